@@ -1,0 +1,629 @@
+#include "items/boundaryloop.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "items/drawitem.h"
+#include "items/flood_fixtures.h"
+#include "items/lineitem.h"
+#include "items/transform.h"
+#include "support/constants.h"
+#include "support/filestatus.h"
+#include "support/log.h"
+#include "support/textfile.h"
+
+using namespace flood_test;
+
+namespace {
+
+using Xs = std::vector<int>;
+
+class BoundaryLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_folder.isValid());
+    ResetLogState();
+    g_logFolder = m_folder.path();
+    ResetFileStatus();
+    ResetFloodEdgeState();
+  }
+  void TearDown() override {
+    ResetFloodEdgeState();
+    ResetFileStatus();
+    ResetLogState();
+  }
+
+  QString Path(const char* name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+
+  // The loop's record as the drawing file holds it.
+  QByteArray Record(const CBoundaryLoop& loop) const {
+    CTextFileWriter writer;
+    EXPECT_EQ(writer.Open(Path("loop.txt")), 1);
+    loop.Write(writer);
+    writer.Close();
+    QFile file(Path("loop.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+
+  // Reads a loop record from the bytes; the answer of Read.
+  int ReadLoop(const QByteArray& bytes, CBoundaryLoop& loop) const {
+    QFile file(Path("in.txt"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    CTextFileReader reader;
+    EXPECT_EQ(reader.Open(Path("in.txt")), 1);
+    const int result = loop.Read(reader);
+    reader.Close();
+    return result;
+  }
+
+  // The crossings of a segment, each as (x, y).
+  static std::vector<std::pair<int, int>> SegmentHits(const CBoundaryLoop& loop, int x1, int y1,
+                                                      int x2, int y2) {
+    std::vector<int> xs(static_cast<std::size_t>(loop.GetMaxCrossings()) + 2);
+    std::vector<int> ys(xs.size());
+    xs[0] = x1;
+    ys[0] = y1;
+    xs[1] = x2;
+    ys[1] = y2;
+    const int n = loop.IntersectSegment(xs.data(), ys.data());
+    std::vector<std::pair<int, int>> hits;
+    for (int i = 0; i < n; ++i) hits.emplace_back(xs[i], ys[i]);
+    return hits;
+  }
+
+  QTemporaryDir m_folder;
+};
+
+// ---- The shapes ----
+
+std::unique_ptr<CBoundaryLoop> Square() { return Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }
+std::unique_ptr<CBoundaryLoop> Diamond() { return Polygon({{5, 0}, {10, 5}, {5, 10}, {0, 5}}); }
+// The upper half of the circle of radius 10 about the origin, counter-clockwise.
+std::unique_ptr<CBoundaryLoop> HalfDisc() {
+  return LoopOf(Edges(Arc({10, 0}, {-10, 0}, 0, 0, 10, 1), Line({-10, 0}, {10, 0})));
+}
+// Where the discs of radius 10 about (0, 0) and (12, 0) overlap: x from 2 to 10.
+std::unique_ptr<CBoundaryLoop> Lens() {
+  return LoopOf(Edges(Arc({6, -8}, {6, 8}, 0, 0, 10, 1), Arc({6, 8}, {6, -8}, 12, 0, 10, 1)));
+}
+std::unique_ptr<CBoundaryLoop> Circle() {
+  return LoopOf(Edges(Arc({10, 0}, {10, 0}, 0, 0, 10, 1)));
+}
+// A U whose inside steps down twice: arms 10 wide up to 30, steps at 20, floor at 10.
+std::unique_ptr<CBoundaryLoop> SteppedU() {
+  return Polygon({{0, 0},
+                  {40, 0},
+                  {40, 30},
+                  {30, 30},
+                  {30, 20},
+                  {25, 20},
+                  {25, 10},
+                  {15, 10},
+                  {15, 20},
+                  {10, 20},
+                  {10, 30},
+                  {0, 30}});
+}
+// A square of 30 and, separately, the square hole in its middle (clockwise, as traced).
+std::unique_ptr<CBoundaryLoop> Outer() { return Polygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}}); }
+std::unique_ptr<CBoundaryLoop> Hole() { return Polygon({{10, 10}, {10, 20}, {20, 20}, {20, 10}}); }
+
+struct ScanCase {
+  int y;
+  Xs strict;
+  Xs inclusive;
+};
+struct Shape {
+  const char* name;
+  std::function<std::unique_ptr<CBoundaryLoop>()> make;
+  std::vector<ScanCase> scans;
+  int sense;
+};
+
+const std::vector<Shape>& Shapes() {
+  static const std::vector<Shape> shapes = {
+      {"square",
+       Square,
+       {{5, {0, 10}, {0, 10}}, {0, {}, {0, 10}}, {10, {}, {0, 10}}, {-1, {}, {}}, {11, {}, {}}},
+       0},
+      {"diamond",
+       Diamond,
+       {{10, {5, 5}, {5, 5}},
+        {5, {0, 10}, {0, 10}},
+        {0, {5, 5}, {5, 5}},
+        {2, {3, 7}, {3, 7}},
+        {8, {3, 7}, {3, 7}}},
+       0},
+      {"half disc",
+       HalfDisc,
+       {{5, {-9, 9}, {-9, 9}}, {0, {}, {-10, 10}}, {10, {0, 0}, {0, 0}}, {-1, {}, {}}},
+       0},
+      {"lens",
+       Lens,
+       {{0, {2, 10}, {2, 10}},
+        {4, {3, 9}, {3, 9}},
+        {-4, {3, 9}, {3, 9}},
+        {8, {6, 6}, {6, 6}},
+        {-8, {6, 6}, {6, 6}},
+        {9, {}, {}}},
+       0},
+      {"circle",
+       Circle,
+       {{10, {0, 0}, {0, 0}},
+        {-10, {0, 0}, {0, 0}},
+        {0, {-10, 10}, {-10, 10}},
+        {6, {-8, 8}, {-8, 8}},
+        {11, {}, {}}},
+       0},
+      {"U with steps",
+       SteppedU,
+       {{30, {}, {0, 10, 30, 40}},
+        {25, {0, 10, 30, 40}, {0, 10, 30, 40}},
+        {20, {0, 10, 30, 40}, {0, 15, 25, 40}},
+        {15, {0, 15, 25, 40}, {0, 15, 25, 40}},
+        {10, {0, 15, 25, 40}, {0, 40}},
+        {5, {0, 40}, {0, 40}},
+        {0, {}, {0, 40}}},
+       0},
+      {"hole", Hole, {{15, {10, 20}, {10, 20}}, {10, {}, {10, 20}}}, 1},
+  };
+  return shapes;
+}
+
+TEST_F(BoundaryLoopTest, ScanLinesGiveTheSpansInside) {
+  for (const Shape& shape : Shapes()) {
+    const auto loop = shape.make();
+    ASSERT_EQ(loop->IsValid(), 1) << shape.name;
+    for (const ScanCase& scan : shape.scans) {
+      EXPECT_EQ(Spans(*loop, scan.y, 0), scan.strict) << shape.name << " strict y " << scan.y;
+      EXPECT_EQ(Spans(*loop, scan.y, 1), scan.inclusive) << shape.name << " inclusive y " << scan.y;
+    }
+    // Reversed, the boundary covers the same region.
+    loop->Reverse();
+    for (const ScanCase& scan : shape.scans) {
+      EXPECT_EQ(Spans(*loop, scan.y, 0), scan.strict) << shape.name << " reversed y " << scan.y;
+      EXPECT_EQ(Spans(*loop, scan.y, 1), scan.inclusive) << shape.name << " reversed y " << scan.y;
+    }
+  }
+  EXPECT_EQ(g_glitchCount, 0);
+}
+
+TEST_F(BoundaryLoopTest, SenseOfEveryShapeAndItsReverse) {
+  for (const Shape& shape : Shapes()) {
+    const auto loop = shape.make();
+    EXPECT_EQ(loop->GetSense(), shape.sense) << shape.name;
+    loop->Reverse();
+    EXPECT_EQ(loop->GetSense(), 1 - shape.sense) << shape.name;
+  }
+  // Triangles whose extreme vertices coincide, either way round.
+  EXPECT_EQ(Polygon({{0, 0}, {10, 0}, {0, 10}})->GetSense(), 0);
+  EXPECT_EQ(Polygon({{0, 0}, {0, 10}, {10, 0}})->GetSense(), 1);
+  EXPECT_EQ(Polygon({{0, 5}, {10, 0}, {10, 10}})->GetSense(), 0);
+  EXPECT_EQ(Polygon({{10, 10}, {10, 0}, {0, 5}})->GetSense(), 1);
+  // Every vertex on one level: the arc above or below decides.
+  const auto dome = LoopOf(
+      Edges(Line({-10, 0}, {0, 0}), Line({0, 0}, {10, 0}), Arc({10, 0}, {-10, 0}, 0, 0, 10, 1)));
+  const auto bowl = LoopOf(
+      Edges(Line({10, 0}, {0, 0}), Line({0, 0}, {-10, 0}), Arc({-10, 0}, {10, 0}, 0, 0, 10, 1)));
+  for (CBoundaryLoop* loop : {dome.get(), bowl.get()}) {
+    EXPECT_EQ(loop->GetSense(), 0);
+    loop->Reverse();
+    EXPECT_EQ(loop->GetSense(), 1);
+  }
+  // Two edges between two vertices on one level: the one reaching furthest out decides.
+  const Pt a{-10, 0}, b{10, 0};
+  auto crescent = [&](int direction0, int direction1) {
+    // Round the circle of radius 10 over the top, and back under a flatter arc (the circle
+    // of radius 26 about (0, -24), which reaches y = 2).
+    return LoopOf(Edges(Arc(a, b, 0, 0, 10, direction0), Arc(b, a, 0, -24, 26, direction1)));
+  };
+  EXPECT_EQ(crescent(0, 1)->GetSense(), 1);  // over the top left to right: clockwise
+  auto reversed = crescent(0, 1);
+  reversed->Reverse();
+  EXPECT_EQ(reversed->GetSense(), 0);
+  // The edge over the top second in the loop.
+  const auto second = LoopOf(Edges(Line(b, a), Arc(a, b, 0, 0, 10, 0)));
+  EXPECT_EQ(second->GetSense(), 1);
+  const auto secondBelow = LoopOf(Edges(Line(a, b), Arc(b, a, 0, 0, 10, 0)));
+  EXPECT_EQ(secondBelow->GetSense(), 1);
+  EXPECT_EQ(g_glitchCount, 0);
+  // Nothing to decide by.
+  CBoundaryLoop empty;
+  EXPECT_EQ(empty.GetSense(), 0);
+  EXPECT_EQ(g_firstGlitchCode, 3111);
+  EXPECT_EQ(g_firstGlitchNumber, 1);
+}
+
+TEST_F(BoundaryLoopTest, PointsInsideTheShapes) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CBoundaryLoop>()> make;
+    int x, y;
+    int strict, inclusive;
+  } cases[] = {
+      {"square middle", Square, 5, 5, 1, 1},
+      {"square side", Square, 0, 5, 0, 1},
+      {"square corner", Square, 10, 10, 0, 1},
+      {"square outside", Square, 11, 5, 0, 0},
+      {"diamond top vertex", Diamond, 5, 10, 0, 1},
+      {"diamond beside the top", Diamond, 4, 10, 0, 0},
+      {"half disc", HalfDisc, 0, 5, 1, 1},
+      {"half disc base", HalfDisc, 3, 0, 0, 1},
+      {"below the half disc", HalfDisc, 0, -1, 0, 0},
+      {"lens", Lens, 6, 0, 1, 1},
+      {"beside the lens", Lens, 1, 0, 0, 0},
+      {"lens tip", Lens, 6, 8, 0, 1},
+      {"circle touching point", Circle, 0, 10, 0, 1},
+      {"beside the touching point", Circle, 1, 10, 0, 0},
+      {"U arm", SteppedU, 5, 25, 1, 1},
+      {"between the U's arms", SteppedU, 20, 25, 0, 0},
+      {"U step", SteppedU, 12, 20, 0, 1},
+      {"U floor", SteppedU, 20, 10, 0, 1},
+      {"under the U floor", SteppedU, 20, 9, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const auto loop = c.make();
+    EXPECT_EQ(loop->ContainsPoint(c.x, c.y, 0), c.strict) << c.name;
+    EXPECT_EQ(loop->ContainsPoint(c.x, c.y, 1), c.inclusive) << c.name;
+  }
+  EXPECT_EQ(CBoundaryLoop().ContainsPoint(0, 0, 1), 0);
+}
+
+TEST_F(BoundaryLoopTest, SquareWithASquareHole) {
+  const auto outer = Outer();
+  const auto hole = Hole();
+  // A point of the fill lies inside the outer boundary and not in the hole (whose boundary
+  // belongs to the hole).
+  auto inFill = [&](int x, int y) {
+    return outer->ContainsPoint(x, y, 0) == 1 && hole->ContainsPoint(x, y, 1) == 0;
+  };
+  EXPECT_TRUE(inFill(5, 5));
+  EXPECT_TRUE(inFill(25, 15));
+  EXPECT_TRUE(inFill(15, 25));
+  EXPECT_FALSE(inFill(15, 15));
+  EXPECT_FALSE(inFill(10, 15));
+  EXPECT_FALSE(inFill(20, 20));
+  EXPECT_FALSE(inFill(0, 15));
+  EXPECT_FALSE(inFill(35, 15));
+  EXPECT_EQ(Spans(*outer, 15, 0), (Xs{0, 30}));
+  EXPECT_EQ(Spans(*hole, 15, 1), (Xs{10, 20}));
+  EXPECT_EQ(outer->GetSense(), 0);
+  EXPECT_EQ(hole->GetSense(), 1);
+}
+
+TEST_F(BoundaryLoopTest, Validity) {
+  EXPECT_EQ(CBoundaryLoop().IsValid(), 0);
+  EXPECT_EQ(Circle()->IsValid(), 1);
+  EXPECT_EQ(LoopOf(Edges(Ellipse({20, 0}, {20, 0}, 0, 0, 20, 10, 0, 1)))->IsValid(), 1);
+  CBoundaryLoop quarter;  // one open arc: its end is not its start
+  quarter.Append(Arc({10, 0}, {0, 10}, 0, 0, 10, 1));
+  EXPECT_EQ(quarter.IsValid(), 0);
+  EXPECT_EQ(LoopOf(Edges(Bezier({0, 0}, {0, 0}, {0, 0}, 100, 100, -100, 100, {0, 0})))->IsValid(),
+            0);
+  const auto twoLines = LoopOf(Edges(Line({0, 0}, {10, 0}), Line({10, 0}, {0, 0})));
+  EXPECT_EQ(twoLines->IsValid(), 0);
+  EXPECT_EQ(Spans(*twoLines, 0, 1), Xs{});
+  EXPECT_EQ(SegmentHits(*twoLines, -5, 0, 15, 0).size(), 0u);
+  EXPECT_EQ(HalfDisc()->IsValid(), 1);
+  EXPECT_EQ(Polygon({{0, 0}, {10, 0}, {0, 10}})->IsValid(), 1);
+}
+
+TEST_F(BoundaryLoopTest, ExtremeVertices) {
+  const auto u = SteppedU();
+  // The ends of the level pieces where the boundary turns back (the bottom, the tops of the
+  // arms, the floor between them) are extremes; the ends of the steps are passed through.
+  const int expected[] = {1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+  for (int i = 0; i < u->GetCount(); ++i) EXPECT_EQ(u->IsExtremeVertex(i), expected[i]) << i;
+  EXPECT_EQ(g_glitchCount, 0);
+  EXPECT_EQ(u->IsExtremeVertex(12), 0);
+  EXPECT_EQ(g_firstGlitchCode, 3114);
+  EXPECT_EQ(g_firstGlitchNumber, 1);
+}
+
+TEST_F(BoundaryLoopTest, SegmentCrossings) {
+  using Hs = std::vector<std::pair<int, int>>;
+  const auto square = Square();
+  EXPECT_EQ(SegmentHits(*square, -5, 5, 15, 5), (Hs{{0, 5}, {10, 5}}));
+  EXPECT_EQ(SegmentHits(*square, 15, 5, -5, 5), (Hs{{0, 5}, {10, 5}}));
+  EXPECT_EQ(SegmentHits(*square, 5, 15, 5, -5), (Hs{{5, 0}, {5, 10}}));
+  EXPECT_EQ(SegmentHits(*square, -5, 5, 5, 5), (Hs{}));  // odd: refused
+  // Along an edge: the boundary, not the inside.
+  EXPECT_EQ(SegmentHits(*square, -5, 0, 15, 0), (Hs{}));
+  const auto diamond = Diamond();
+  // Through both side vertices: each counts once.
+  EXPECT_EQ(SegmentHits(*diamond, -5, 5, 15, 5), (Hs{{0, 5}, {10, 5}}));
+  EXPECT_EQ(SegmentHits(*diamond, 15, 5, -5, 5), (Hs{{0, 5}, {10, 5}}));
+  // Touching the top vertex from outside: no crossing.
+  EXPECT_EQ(SegmentHits(*diamond, 0, 10, 10, 10), (Hs{}));
+  const auto circle = Circle();
+  EXPECT_EQ(SegmentHits(*circle, -20, 10, 20, 10), (Hs{}));  // a tangent
+  EXPECT_EQ(SegmentHits(*circle, -20, 0, 20, 0), (Hs{{-10, 0}, {10, 0}}));
+  const auto lens = Lens();
+  EXPECT_EQ(SegmentHits(*lens, 6, -20, 6, 20), (Hs{{6, -8}, {6, 8}}));
+  EXPECT_EQ(SegmentHits(*lens, 0, 0, 20, 0), (Hs{{2, 0}, {10, 0}}));
+  const auto u = SteppedU();
+  EXPECT_EQ(SegmentHits(*u, -5, 25, 45, 25), (Hs{{0, 25}, {10, 25}, {30, 25}, {40, 25}}));
+}
+
+TEST_F(BoundaryLoopTest, BoxesAndRanges) {
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  EXPECT_EQ(HalfDisc()->GetBoundingBox(minX, minY, maxX, maxY), 1);
+  EXPECT_EQ((std::vector<int>{minX, minY, maxX, maxY}), (std::vector<int>{-10, 0, 10, 10}));
+  EXPECT_EQ(Lens()->GetBoundingBox(minX, minY, maxX, maxY), 1);
+  EXPECT_EQ((std::vector<int>{minX, minY, maxX, maxY}), (std::vector<int>{2, -8, 10, 8}));
+  // A whole circle left of and below the origin: the box reaches outward on every side.
+  const auto circle = LoopOf(Edges(Arc({-90, -50}, {-90, -50}, -100, -50, 10.5, 1)));
+  EXPECT_EQ(circle->GetBoundingBox(minX, minY, maxX, maxY), 1);
+  EXPECT_EQ((std::vector<int>{minX, minY, maxX, maxY}), (std::vector<int>{-111, -61, -89, -39}));
+  const auto ellipse = LoopOf(Edges(Ellipse({0, 20}, {0, 20}, 0.5, 0, 20, 10, g_halfPi, 1)));
+  EXPECT_EQ(ellipse->GetBoundingBox(minX, minY, maxX, maxY), 1);
+  EXPECT_EQ((std::vector<int>{minX, minY, maxX, maxY}), (std::vector<int>{-10, -20, 11, 20}));
+  int lo = 0, hi = 0;
+  HalfDisc()->GetYRange(lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 10);
+  SteppedU()->GetYRange(lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 30);
+  EXPECT_EQ(g_glitchCount, 0);
+  CBoundaryLoop empty;
+  EXPECT_EQ(empty.GetBoundingBox(minX, minY, maxX, maxY), 0);
+  EXPECT_EQ(g_firstGlitchCode, 3108);
+  empty.GetYRange(lo, hi);
+  EXPECT_EQ(g_glitchCount, 2);
+  EXPECT_EQ(lo, 0);
+}
+
+TEST_F(BoundaryLoopTest, TracingAddsTakesBackAndCloses) {
+  CBoundaryLoop loop;
+  EXPECT_EQ(loop.RemoveLast(), kLoopEmptyCode);
+  EXPECT_EQ(g_firstGlitchCode, 3115);
+  ResetLogState();
+  g_logFolder = m_folder.path();
+
+  // A lead-in from (-10, 5), then the square from (0, 0).
+  CLineItem line;
+  const int codes[] = {100, 101, 102, 103, 104};
+  const Pt starts[] = {{-10, 5}, {0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(loop.AddEdge(starts[i].x, starts[i].y, &line, 0, codes[i]), 1);
+  }
+  EXPECT_EQ(loop.GetFirstCode(), 100);
+  EXPECT_EQ(loop.RemoveLast(), 103);
+  ASSERT_EQ(loop.AddEdge(0, 10, &line, 0, 104), 1);
+  int x = 5, y = 5;
+  EXPECT_EQ(loop.CloseAtPoint(x, y), 0);  // no edge starts there: the loop stays
+  EXPECT_EQ(loop.GetCount(), 5);
+  x = 0;
+  y = 0;
+  EXPECT_EQ(loop.CloseAtPoint(x, y), 1);
+  EXPECT_EQ(loop.GetCount(), 4);
+  EXPECT_EQ(loop.GetFirstCode(), 101);
+  loop.JoinEnds();
+  EXPECT_EQ(loop.GetSense(), 0);
+  EXPECT_EQ(Spans(loop, 5, 0), (Xs{0, 10}));
+  EXPECT_EQ(loop.GetEdge(3)->GetEndX(), 0);
+  EXPECT_EQ(loop.GetEdge(3)->GetEndY(), 0);
+
+  // One edge left: taking it back empties the loop.
+  CBoundaryLoop single;
+  single.AddEdge(0, 0, &line, 0, 107);
+  EXPECT_EQ(single.RemoveLast(), kLoopEmptyCode);
+  EXPECT_EQ(single.GetCount(), 0);
+  EXPECT_EQ(g_glitchCount, 0);
+}
+
+TEST_F(BoundaryLoopTest, ClosingDropsAFirstEdgeTheLastCovers) {
+  // Round a circle of radius 100 from (100, 0) and back in along it from (71, 71).
+  auto loop = LoopOf(Edges(Arc({100, 0}, {0, 0}, 0, 0, 100, 1), Line({0, 100}, {0, 0}),
+                           Line({0, -100}, {0, 0}), Arc({71, 71}, {0, 0}, 0, 0, 100, 1)));
+  int x = 100, y = 0;
+  EXPECT_EQ(loop->CloseAtPoint(x, y), 1);
+  EXPECT_EQ(loop->GetCount(), 3);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 100);
+  EXPECT_EQ(loop->GetEdge(0)->GetKind(), kEdgeLine);
+}
+
+// An item of a curved kind that answers the getters the loop asks.
+class FakeItem final : public CDrawItem {
+ public:
+  explicit FakeItem(int type) : CDrawItem(type) {}
+  void GetCircle(double& cx, double& cy, double& radius) const override {
+    cx = 1.5;
+    cy = 2.5;
+    radius = 10.25;
+  }
+  void GetCentre(int& x, int& y) const override {
+    x = 3;
+    y = 4;
+  }
+  void GetCentreExact(double& x, double& y) const override {
+    x = 3.5;
+    y = 4.5;
+  }
+  int GetRadius() const override { return 12; }
+  void GetSemiAxes(int& a, int& b) const override {
+    a = 30;
+    b = 20;
+  }
+  void GetRadii(double& a, double& b) const override {
+    a = 30.5;
+    b = 20.5;
+  }
+  double GetRotation() const override { return 0.25; }
+  void GetStart(int& x, int& y) const override {
+    x = 0;
+    y = 0;
+  }
+  void GetEnd(int& x, int& y) const override {
+    x = 300;
+    y = 0;
+  }
+  void GetControlPoint(int i, double& x, double& y) const override {
+    x = i == 0 ? 100.0 : 200.0;
+    y = i == 0 ? 300.0 : -300.0;
+  }
+};
+
+TEST_F(BoundaryLoopTest, EdgesMadeFromItems) {
+  struct Case {
+    int type;
+    int travel;
+    const char* record;  // the new edge's record, its end still unset
+    int glitchNumber;    // of a travel code that is not 4 or 5
+  } cases[] = {
+      {kItemArc, kDirectionClockwise, "1\r\n7\r\n8\r\n0\r\n0\r\n1.5\r\n2.5\r\n10.25\r\n0\r\n", 1},
+      {kItemCircle, kDirectionCounterClockwise, "1\r\n7\r\n8\r\n0\r\n0\r\n3\r\n4\r\n12\r\n1\r\n",
+       2},
+      {kItemEllipse, kDirectionClockwise,
+       "2\r\n7\r\n8\r\n0\r\n0\r\n3\r\n4\r\n30\r\n20\r\n0.25\r\n0\r\n", 3},
+      {kItemEllipseArc, kDirectionCounterClockwise,
+       "2\r\n7\r\n8\r\n0\r\n0\r\n3.5\r\n4.5\r\n30.5\r\n20.5\r\n0.25\r\n1\r\n", 3},
+      {kItemBezier, kDirectionAlongCurve,
+       "3\r\n7\r\n8\r\n0\r\n0\r\n0\r\n0\r\n300\r\n0\r\n100\r\n300\r\n200\r\n-300\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    FakeItem item(c.type);
+    CBoundaryLoop loop;
+    ASSERT_EQ(loop.AddEdge(7, 8, &item, c.travel, 120), 1);
+    EXPECT_EQ(loop.GetEdge(0)->GetCode(), 120);
+    EXPECT_EQ(Record(loop).toStdString(), "1\r\n" + std::string(c.record)) << c.type;
+    if (c.glitchNumber != 0) {
+      ResetLogState();
+      g_logFolder = m_folder.path();
+      ASSERT_EQ(loop.AddEdge(7, 8, &item, kDirectionUp, 121), 1);
+      EXPECT_EQ(g_firstGlitchCode, 3101) << c.type;
+      EXPECT_EQ(g_firstGlitchNumber, c.glitchNumber) << c.type;
+      EXPECT_EQ(g_firstGlitchValues[0], kDirectionUp);
+      EXPECT_EQ(loop.GetEdge(1)->GetSense(), 0);  // counter-clockwise
+    }
+  }
+  FakeItem text(kItemText);
+  CBoundaryLoop loop;
+  EXPECT_EQ(loop.AddEdge(0, 0, &text, kDirectionClockwise, 100), 0);
+  EXPECT_EQ(loop.GetCount(), 0);
+}
+
+TEST_F(BoundaryLoopTest, GrowthKeepsOneSlotFree) {
+  CBoundaryLoop loop;
+  EXPECT_EQ(loop.GetCapacity(), 0);
+  EXPECT_EQ(loop.Reserve(0), 1);
+  EXPECT_EQ(loop.GetCapacity(), 50);
+  for (int i = 0; i < 49; ++i) ASSERT_EQ(loop.Append(Line({i, 0}, {i, 0})), 1);
+  EXPECT_EQ(loop.GetCapacity(), 50);
+  ASSERT_EQ(loop.Append(Line({49, 0}, {49, 0})), 1);
+  EXPECT_EQ(loop.GetCapacity(), 100);
+  EXPECT_EQ(loop.Reserve(200), 1);
+  EXPECT_EQ(loop.GetCapacity(), 260);  // 50 + 200 + 10 beats doubling
+  EXPECT_EQ(loop.GetEdge(49)->GetStartX(), 49);
+  loop.RemoveAll();
+  EXPECT_EQ(loop.GetCount(), 0);
+  EXPECT_EQ(loop.GetCapacity(), 260);
+  EXPECT_EQ(loop.Append(nullptr), 0);
+}
+
+TEST_F(BoundaryLoopTest, VerticesCopiesMovesAndTransforms) {
+  auto loop = HalfDisc();
+  int x = 0, y = 0;
+  EXPECT_EQ(loop->GetVertex(1, x, y), 1);
+  EXPECT_EQ(x, -10);
+  EXPECT_EQ(loop->GetVertex(2, x, y), 0);
+  loop->SetVertex(0, 10, 1);
+  EXPECT_EQ(loop->GetEdge(1)->GetEndY(), 1);
+  loop->SetVertex(0, 10, 0);
+  loop->SetVertex(5, 0, 0);
+  EXPECT_EQ(g_firstGlitchCode, 3116);
+  ResetLogState();
+  g_logFolder = m_folder.path();
+
+  const auto copy = loop->Clone();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(Record(*copy), Record(*loop));
+  copy->MoveBy(100, 50);
+  EXPECT_EQ(Spans(*copy, 55, 0), (Xs{91, 109}));
+  EXPECT_EQ(Spans(*loop, 5, 0), (Xs{-9, 9}));  // the original is its own
+
+  // A stretch turns the arc into an elliptic edge twice as wide.
+  CTransform stretch;
+  stretch.SetStretch(1, 2.0, 0);
+  loop->Transform(stretch);
+  EXPECT_EQ(loop->GetEdge(0)->GetKind(), kEdgeEllipse);
+  EXPECT_EQ(Spans(*loop, 0, 1), (Xs{-20, 20}));
+  EXPECT_EQ(Spans(*loop, 6, 0), (Xs{-16, 16}));
+  EXPECT_EQ(loop->GetSense(), 0);
+  CTransform mirror;
+  mirror.SetReflection(0, 0);
+  loop->Transform(mirror);
+  EXPECT_EQ(Spans(*loop, -6, 0), (Xs{-16, 16}));
+  EXPECT_EQ(loop->GetSense(), 1);
+  EXPECT_EQ(g_glitchCount, 0);
+}
+
+// ---- Drawing-file records ----
+
+std::unique_ptr<CBoundaryLoop> EveryKind() {
+  return LoopOf(Edges(Line({0, 0}, {0, 0}), Arc({300, 0}, {0, 0}, 300, 100, 100, 1),
+                      Ellipse({300, 200}, {0, 0}, 150, 200, 150, 75, 0.0, 1),
+                      Bezier({0, 200}, {0, 0}, {0, 200}, -100, 150, -100, 50, {0, 0})));
+}
+
+TEST_F(BoundaryLoopTest, RecordsReadBackTheSameEdges) {
+  const auto loop = EveryKind();
+  const QByteArray bytes = Record(*loop);
+  EXPECT_TRUE(bytes.startsWith("4\r\n0\r\n0\r\n0\r\n300\r\n0\r\n1\r\n300\r\n0\r\n"));
+  CBoundaryLoop back;
+  EXPECT_EQ(ReadLoop(bytes, back), 1);
+  EXPECT_EQ(g_fileStatus, 0);
+  EXPECT_EQ(back.GetCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(back.GetEdge(i)->GetKind(), i);
+  EXPECT_EQ(Record(back), bytes);
+  for (int y = -10; y <= 260; y += 10) {
+    EXPECT_EQ(Spans(back, y, 0), Spans(*loop, y, 0)) << y;
+  }
+  // An empty loop is written and read as a count of 0.
+  CBoundaryLoop empty;
+  EXPECT_EQ(Record(empty), QByteArray("0\r\n"));
+  CBoundaryLoop none;
+  EXPECT_EQ(ReadLoop("0\r\n", none), 1);
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST_F(BoundaryLoopTest, DamagedRecordsAreRefused) {
+  const QByteArray good = Record(*EveryKind());
+  const int lineRecord = QByteArray("0\r\n0\r\n0\r\n300\r\n0\r\n").size();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int status;
+    int edgesKept;
+  } cases[] = {
+      {"no count", "", kFileEndedTooSoon, 0},
+      {"count not a number", "four\r\n", kFileIllegalValue, 0},
+      {"negative count", "-1\r\n", kFileIllegalValue, 0},
+      {"kind 7", "1\r\n7\r\n0\r\n0\r\n0\r\n0\r\n", kFileIllegalValue, 0},
+      {"kind -1", "1\r\n-1\r\n", kFileIllegalValue, 0},
+      {"kind not a number", "1\r\nline\r\n", kFileIllegalValue, 0},
+      {"more edges counted than stored", "5" + good.mid(1), kFileEndedTooSoon, 4},
+      {"cut inside the second edge", good.left(3 + lineRecord + 10), kFileEndedTooSoon, 1},
+      {"a bad direction", "1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n2\r\n", kFileIllegalValue,
+       0},
+  };
+  for (const Case& c : cases) {
+    ResetFileStatus();
+    CBoundaryLoop loop;
+    EXPECT_EQ(ReadLoop(c.bytes, loop), 0) << c.name;
+    EXPECT_EQ(g_fileStatus, c.status) << c.name;
+    EXPECT_EQ(loop.GetCount(), c.edgesKept) << c.name;
+  }
+}
+
+}  // namespace
