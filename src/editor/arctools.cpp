@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -60,30 +61,17 @@ void CEditDrawing::ShowArcFeedback(CDrawItem& arc) {
 }
 
 void CEditDrawing::ClickArcThreePoints() {
-  LogScope trace(2432);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
-  if (m_clickStep == 0 && !BeginConstruction(kItemArc, kPromptArcStart)) {
-    trace.Exit(kLogMemory);
-    return;
-  }
-  CDrawItem* arc = ConstructionOfKind(kItemArc, 2432);
-  if (arc == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2432);
+  CZephDoc* document = BeginClick(trace, kClickSnaps);
+  if (document == nullptr) return;
+  CDrawItem* arc = ToolConstruction(trace, kItemArc, kPromptArcStart);
+  if (arc == nullptr) return;
   RemoveRubberBand();
   IOwnerView& view = GetOwnerView();
   const int step = m_clickStep;
   if (step <= 2) {
-    ClearMarks();
-    SnapPoint(g_snapMode);
+    SnapAndMark();
     arc->SetStart(g_snapPoint.x, g_snapPoint.y);
-    ToggleSnapMark();
     if (step == 2) {
       m_clickStep = 3;
       document->SelectPointsAt(g_snapPoint.x, g_snapPoint.y);
@@ -91,12 +79,9 @@ void CEditDrawing::ClickArcThreePoints() {
     }
     ShowSnapPointValues(0);
   } else if (step <= 5) {
-    if (GetMarkCount() == 2) ToggleSnapMark();
-    SnapPoint(g_snapMode);
-    arc->SetEnd(g_snapPoint.x, g_snapPoint.y);
     const DrawingPoint start = StartOf(*arc);
-    if (GetMarkCount() == 0) DrawMark(start.x, start.y, nullptr, 1);
-    ToggleSnapMark();
+    SnapAndMarkFrom(start);
+    arc->SetEnd(g_snapPoint.x, g_snapPoint.y);
     if (step == 4) ShowPromptText(kPromptArcEnd);
     const bool same = start == g_snapPoint;
     // Whether the fixed radius spans the chord; a chord it cannot span shows no arc.
@@ -177,38 +162,23 @@ void CEditDrawing::ClickArcThreePoints() {
   if (m_clickStep > 7) {
     ClearMarks();
     FinishConstruction();
-    SetPrompt(0);
     ShowSnapPointValues(0);
   }
-  trace.Exit();
 }
 
 void CEditDrawing::ClickArcCentre() {
-  LogScope trace(2433);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
-  if (m_clickStep == 0 && !BeginConstruction(kItemArc, kPromptArcCentre)) {
-    trace.Exit(kLogMemory);
-    return;
-  }
-  CDrawItem* arc = ConstructionOfKind(kItemArc, 2433);
-  if (arc == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2433);
+  CZephDoc* document = BeginClick(trace, kClickSnaps);
+  if (document == nullptr) return;
+  CDrawItem* arc = ToolConstruction(trace, kItemArc, kPromptArcCentre);
+  if (arc == nullptr) return;
   RemoveRubberBand();
   IOwnerView& view = GetOwnerView();
   DrawingPoint& centre = m_toolGesture.first;
   const int step = m_clickStep;
   if (step <= 2) {
-    ClearMarks();
-    SnapPoint(g_snapMode);
+    SnapAndMark();
     centre = g_snapPoint;
-    ToggleSnapMark();
     if (step == 2) {
       if (g_arcAngleSet != 0) arc->SetAngle(g_arcAngle);
       m_clickStep = 3;
@@ -303,32 +273,18 @@ void CEditDrawing::ClickArcCentre() {
   if (m_clickStep > 7) {
     FinishConstruction();
     ClearMarks();
-    SetPrompt(0);
     ShowSnapPointValues(0);
   }
-  trace.Exit();
 }
 
 void CEditDrawing::ClickCircle() {
-  LogScope trace(2434);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
-  if (m_clickStep == 0) {
-    if (!BeginConstruction(kItemCircle, kPromptCircleCentre)) {
-      trace.Exit(kLogMemory);
-      return;
-    }
-    if (g_circleRadiusSet != 0) m_construction->SetRadius(RoundToInt(g_circleRadius));
-  }
-  CDrawItem* circle = ConstructionOfKind(kItemCircle, 2434);
-  if (circle == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2434);
+  CZephDoc* document = BeginClick(trace, kClickSnaps);
+  if (document == nullptr) return;
+  const bool starting = m_clickStep == 0;
+  CDrawItem* circle = ToolConstruction(trace, kItemCircle, kPromptCircleCentre);
+  if (circle == nullptr) return;
+  if (starting && g_circleRadiusSet != 0) circle->SetRadius(RoundToInt(g_circleRadius));
   // With a fixed radius one press, drag and release places the circle.
   if (m_clickStep == 2 && g_circleRadiusSet != 0) m_clickStep = 5;
   RemoveRubberBand();
@@ -359,8 +315,6 @@ void CEditDrawing::ClickCircle() {
   if (m_clickStep > 4) {
     ClearMarks();
     FinishConstruction();  // radius 0 (released on the centre) is refused
-    SetPrompt(0);
     ShowSnapPointValues(0);
   }
-  trace.Exit();
 }

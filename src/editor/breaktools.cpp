@@ -4,6 +4,7 @@
 // the values bar measures its x and y read-outs from.
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -22,21 +23,14 @@ constexpr int kMessageNothingAhead = 72;
 }  // namespace
 
 void CEditDrawing::ClickBreak() {
-  LogScope trace(2462);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    m_clickStep = 0;
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2462);
+  CZephDoc* document = BeginClick(trace, kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
   if (m_clickStep == 0) {
     if (m_breakPieceIndex < 0) SetPrompt(kPromptBreak);
     m_clickStep = 1;
   }
-  if (m_clickStep < 2) {
-    trace.Exit();
-    return;
-  }
+  if (m_clickStep < 2) return;
   m_clickStep = 0;
   // A click while the pieces are being offered waits for the answers.
   if (m_breakPieceIndex >= 0) {
@@ -62,7 +56,7 @@ void CEditDrawing::ClickBreak() {
     HideCursorFeedback();
     {
       CCrossHairsHidden hidden(*this);
-      DrawItem(item, static_cast<int>(g_backgroundColour & zeph::kColourMask));
+      DrawItem(item, BackgroundColourMode());
     }
     SetBreakOffer(item, 0);
     SetBreakFlashPhase(1);
@@ -70,17 +64,12 @@ void CEditDrawing::ClickBreak() {
     GetOwnerView().ResetValuesBarScroll();
     GetOwnerView().ShowBreakButtons();
   }
-  trace.Exit();
 }
 
 void CEditDrawing::ClickExtend() {
-  LogScope trace(2463);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    m_clickStep = 0;
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2463);
+  CZephDoc* document = BeginClick(trace, kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
   if (m_clickStep == 0) {
     m_clickStep = 1;
     GetOwnerView().ResetValuesBarScroll();
@@ -102,11 +91,10 @@ void CEditDrawing::ClickExtend() {
     }
   }
   GetOwnerView().ShowCursorPoint();
-  trace.Exit();
 }
 
 void CEditDrawing::ClickOrigin() {
-  LogScope trace(2464);
+  CClickTrace trace(2464);
   SetSnapDistance();
   // While the origin is chosen the read-outs show drawing coordinates.
   g_readoutOrigin = {};
@@ -126,5 +114,4 @@ void CEditDrawing::ClickOrigin() {
     ShowSnapPointValues(0);
     m_clickStep = 0;
   }
-  trace.Exit();
 }

@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "document/undostep.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -39,19 +40,14 @@ DrawingPoint CopyOffset(int k, std::int64_t dx, std::int64_t dy) {
 }  // namespace
 
 void CEditDrawing::ClickCopy() {
-  LogScope trace(kLogCopy);
-  CZephDoc* document = GestureDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(kLogCopy);
+  if (BeginClick(trace, kClickSnaps | kClickEndsWithoutDrawing) == nullptr) return;
   if (g_copyPlacing == 0) {
     if (ClickPhaseOf(m_clickStep) == kPhaseReleased) {
       ChooseAtRelease();
       EnableOkForChoice();
       m_clickStep = 0;
     }
-    trace.Exit();
     return;
   }
   if (g_copyPlacing != 1) {
@@ -84,19 +80,16 @@ void CEditDrawing::ClickCopy() {
     m_copyReference = {x, y};
     m_copyLast = m_copyReference;
     m_clickStep = 1;
-    trace.Exit();
     return;
   }
   if (m_pickList.empty()) {
     // Nothing to place in this gesture (the copies could not be made).
     if (ClickPhaseOf(m_clickStep) == kPhaseReleased) m_clickStep = 0;
-    trace.Exit();
     return;
   }
   if (ClickPhaseOf(m_clickStep) == kPhaseReleased) {
     PlaceCopies();
     m_clickStep = 0;
-    trace.Exit();
     return;
   }
 
@@ -105,11 +98,7 @@ void CEditDrawing::ClickCopy() {
   const DrawingPoint r = m_copyReference;
   if (mode != kSnapNone) {
     SnapPoint(mode);
-    g_readoutMove = {g_snapPoint.x - r.x, g_snapPoint.y - r.y};
-    g_readoutLength = VectorLength(g_readoutMove.x, g_readoutMove.y);
-    g_readoutAngle = g_readoutMove.x == 0 && g_readoutMove.y == 0
-                         ? 0.0
-                         : AngleOf(g_readoutMove.y, g_readoutMove.x);
+    ReadMove(g_snapPoint.x - r.x, g_snapPoint.y - r.y);
   } else {
     const double dx = static_cast<double>(g_cursorPoint.x) - r.x;
     const double dy = static_cast<double>(g_cursorPoint.y) - r.y;
@@ -137,7 +126,6 @@ void CEditDrawing::ClickCopy() {
   }
   GetOwnerView().ShowMoveValues();
   DragCopies(g_snapPoint);
-  trace.Exit();
 }
 
 int CEditDrawing::MakeCopies() {

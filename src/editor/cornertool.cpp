@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "document/document.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -23,8 +24,6 @@ constexpr int kMessageNoCorners = 64;
 constexpr int kMessageFilletTooLarge = 65;
 constexpr int kMessageChamferTooLarge = 66;
 constexpr int kMessageTooManyItems = 68;
-
-int BackgroundColourMode() { return static_cast<int>(g_backgroundColour & zeph::kColourMask); }
 
 DrawingPoint RefPoint(const CZephDoc& document, const CItemRef& ref) {
   return {document.GetRefX(ref), document.GetRefY(ref)};
@@ -108,13 +107,9 @@ void CEditDrawing::FinishCorner() {
 }
 
 void CEditDrawing::ClickCorner() {
-  LogScope trace(2460);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
+  CClickTrace trace(2460);
+  CZephDoc* document = BeginClick(trace, kClickSnaps);
+  if (document == nullptr) return;
   if (m_clickStep == 0) {
     document->SetUndoGroup(1);
     m_feedbackDrawn = 0;
@@ -228,7 +223,6 @@ void CEditDrawing::ClickCorner() {
       DrawItem(m_corner.line2, BackgroundColourMode());
       PlaceCornerEnds(std::min(q, m_corner.shorter));
       FinishCorner();
-      trace.Exit();
       return;
     }
     m_clickStep = 3;
@@ -258,5 +252,4 @@ void CEditDrawing::ClickCorner() {
       FinishCorner();
     }
   }
-  trace.Exit();
 }

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "document/document.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -30,37 +31,23 @@ void ReadControl(const DrawingPoint& from) {
 }  // namespace
 
 void CEditDrawing::ClickCurve() {
-  LogScope trace(2436);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
+  CClickTrace trace(2436);
+  CZephDoc* document = BeginClick(trace, kClickSnaps);
+  if (document == nullptr) return;
   DrawingToolGesture& gesture = m_toolGesture;
-  if (m_clickStep == 0) {
-    if (!BeginConstruction(kItemBezier, kPromptCurveStart)) {
-      trace.Exit(kLogMemory);
-      return;
-    }
-    gesture.controlLine = -1;
-  }
-  CDrawItem* curve = ConstructionOfKind(kItemBezier, 2436);
-  if (curve == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  const bool starting = m_clickStep == 0;
+  CDrawItem* curve = ToolConstruction(trace, kItemBezier, kPromptCurveStart);
+  if (curve == nullptr) return;
+  if (starting) gesture.controlLine = -1;
   RemoveRubberBand();
   IOwnerView& view = GetOwnerView();
   DrawingPoint& start = gesture.first;
   DrawingPoint& end = gesture.second;
   const int step = m_clickStep;
   if (step <= 2) {
-    ClearMarks();
-    SnapPoint(g_snapMode);
+    SnapAndMark();
     start = g_snapPoint;
     curve->SetStart(start.x, start.y);
-    ToggleSnapMark();
     if (step == 2) {
       m_clickStep = 3;
       ShowPromptText(kPromptPressDown);
@@ -68,12 +55,9 @@ void CEditDrawing::ClickCurve() {
     }
     ShowSnapPointValues(0);
   } else if (step <= 5) {
-    if (GetMarkCount() == 2) ToggleSnapMark();
-    SnapPoint(g_snapMode);
+    SnapAndMarkFrom(start);
     end = g_snapPoint;
     curve->SetEnd(end.x, end.y);
-    if (GetMarkCount() == 0) DrawMark(start.x, start.y, nullptr, 1);
-    ToggleSnapMark();
     if (step == 5) {
       if (start == end) {
         // Start and end together make no curve: the gesture ends without one.
@@ -119,9 +103,7 @@ void CEditDrawing::ClickCurve() {
     EraseControlLines();
     ClearMarks();
     FinishConstruction();
-    SetPrompt(0);
   }
-  trace.Exit();
 }
 
 void CEditDrawing::EraseControlLines() {

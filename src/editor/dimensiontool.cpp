@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -19,12 +20,9 @@
 namespace {}  // namespace
 
 void CEditDrawing::ClickDimension() {
-  LogScope trace(2441);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2441);
+  CZephDoc* document = BeginClick(trace, 0);
+  if (document == nullptr) return;
   DrawingToolGesture& gesture = m_toolGesture;
   if (m_clickStep == 0) {
     m_feedbackDrawn = 0;
@@ -48,11 +46,8 @@ void CEditDrawing::ClickDimension() {
     m_clickStep = 1;
     SetPrompt(kPromptDimensionLine);
   }
-  CDrawItem* dimension = ConstructionOfKind(kItemDimension, 2441);
-  if (dimension == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CDrawItem* dimension = ConstructionOfKind(kItemDimension, trace);
+  if (dimension == nullptr) return;
   const int step = m_clickStep;
   if (step == 2) {
     const CDrawItem* line = document->FindNearestItem(&GetMapping(), kPickLines, nullptr, 0.0);
@@ -80,12 +75,10 @@ void CEditDrawing::ClickDimension() {
         RoundToInt(gesture.a * g_cursorPoint.x + gesture.b * g_cursorPoint.y + gesture.c));
     if (step == 5) {
       FinishConstruction();
-      SetPrompt(0);
     } else {
       DrawRubberBand();
       if (step == 4) ShowPromptText(kPromptPlaceDimension);
     }
   }
   GetOwnerView().ShowCursorPoint();
-  trace.Exit();
 }

@@ -51,6 +51,7 @@ void CEditDrawing::FinishConstruction() {
   }
   item.reset();  // refused: the drawing has shown any message
   m_clickStep = 0;
+  SetPrompt(0);
 }
 
 const CDrawItem* CEditDrawing::GetShapeLine(int index) const {
@@ -84,6 +85,15 @@ int CEditDrawing::MakeShapeLines(int count) {
     return 0;
   }
   return 1;
+}
+
+bool CEditDrawing::BeginShape(int count, int prompt) {
+  m_feedbackDrawn = 0;
+  GetDocument()->GetSelectedPoints().RemoveAll();
+  if (MakeShapeLines(count) == 0) return false;
+  m_clickStep = 1;
+  SetPrompt(prompt);
+  return true;
 }
 
 void CEditDrawing::ToggleShapeFeedback() {

@@ -103,7 +103,7 @@ void CEditDrawing::OnPromptCancel() {
   if (m_breakPieceIndex >= 0 && m_breakItem != nullptr) {
     StopTimer(kTimerFlashBreak);
     HideCrossHairs();
-    const int background = static_cast<int>(g_backgroundColour & zeph::kColourMask);
+    const int background = BackgroundColourMode();
     const auto pieceAt = [](int i) -> CDrawItem* {
       const auto index = static_cast<std::size_t>(i);
       return index < g_splitPieces.size() ? g_splitPieces[index] : nullptr;
@@ -130,103 +130,6 @@ int CEditDrawing::IsBreakOffered() const {
 }
 
 // ---- Dispatch ----
-
-CEditDrawing::ClickHandler CEditDrawing::ResolveClickHandler(int tool, int& glitchNumber) {
-  glitchNumber = 0;
-  // A null answer is a tool that cannot be chosen (Hunt and Grid never become the tool).
-  switch (tool) {
-    case kToolNewLine:
-      return &CEditDrawing::ClickNewLine;
-    case kToolLine:
-      return &CEditDrawing::ClickLine;
-    case kToolArc:
-      return g_arcPointChoice == 1 ? &CEditDrawing::ClickArcCentre
-                                   : &CEditDrawing::ClickArcThreePoints;
-    case kToolCircle:
-      return &CEditDrawing::ClickCircle;
-    case kToolEllipse:
-      return &CEditDrawing::ClickEllipse;
-    case kToolCurve:
-      return &CEditDrawing::ClickCurve;
-    case kToolFill:
-      return &CEditDrawing::ClickFill;
-    case kToolText:
-      return &CEditDrawing::ClickText;
-    case kToolShape:  // square and regular polygon from a side, rectangle from two corners
-      if (g_shapeSubMode < 0 || g_shapeSubMode > 2) {
-        glitchNumber = 2;
-        return nullptr;
-      }
-      return g_shapeSubMode == 1 ? &CEditDrawing::ClickRectangle : &CEditDrawing::ClickPolygon;
-    case kToolDimension:
-      return &CEditDrawing::ClickDimension;
-    case kToolCorner:
-      return &CEditDrawing::ClickCorner;
-    case kToolInsert:
-      return &CEditDrawing::ClickInsert;
-    case kToolBreak:
-      return &CEditDrawing::ClickBreak;
-    case kToolExtend:
-      return &CEditDrawing::ClickExtend;
-    case kToolOrigin:
-      return &CEditDrawing::ClickOrigin;
-    case kToolHunt:
-    case kToolGrid:
-      return nullptr;
-    // ---- Move tool ----
-    case kToolMove:
-      switch (g_toolSubMode) {
-        case 0:
-          return &CEditDrawing::ClickMoveItem;
-        case 1:
-          return &CEditDrawing::ClickMoveItems;
-        case 3:
-          return &CEditDrawing::ClickMovePoints;
-        case 2:
-        case 4:
-        case 5:
-          return &CEditDrawing::ClickMovePoint;
-        default:
-          glitchNumber = 3;
-          return nullptr;
-      }
-    // ---- Copy tool ----
-    case kToolCopy:
-      return &CEditDrawing::ClickCopy;
-    // ---- Rotate, Reflect, Enlarge and Stretch ----
-    case kToolRotate:
-    case kToolReflect:
-    case kToolEnlarge:
-    case kToolStretch:
-      return &CEditDrawing::ClickTransform;
-    // ---- Object, Delete and Colour tools ----
-    case kToolObject:  // Identify (0, 1), Transfer, Hide, Delete
-      switch (g_objectSubMode) {
-        case 0:
-        case 1:
-          return &CEditDrawing::ClickObjectIdentify;
-        case 2:
-          return &CEditDrawing::ClickObjectTransfer;
-        case 3:
-          return &CEditDrawing::ClickObjectHide;
-        case 4:
-          return &CEditDrawing::ClickObjectDelete;
-        default:
-          glitchNumber = 4;
-          return nullptr;
-      }
-    case kToolDelete:
-      return &CEditDrawing::ClickDelete;
-    case kToolColour:
-      return &CEditDrawing::ClickColour;
-    // ---- Modify and Values tools ----
-    case kToolModify:
-    case kToolValues:
-      return &CEditDrawing::ClickModify;
-    default:
-      return nullptr;
-  }
-}
 
 int CEditDrawing::IsToolAvailable(int tool) const {
   int glitchNumber = 0;

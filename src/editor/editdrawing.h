@@ -24,6 +24,7 @@
 #include "items/drawitem.h"
 #include "items/itemdocument.h"
 
+class CClickTrace;
 class IOwnerView;
 class CSavedScreenArea;
 
@@ -38,6 +39,10 @@ inline constexpr int kTextNone = 0;
 inline constexpr int kTextTyping = 1;
 inline constexpr int kTextEditing = 2;
 inline constexpr int kTextKept = 3;
+
+// What a click handler's start does besides finding the drawing (flags of BeginClick).
+inline constexpr int kClickSnaps = 1;               // sets the snap distance
+inline constexpr int kClickEndsWithoutDrawing = 2;  // without a drawing the step goes back to 0
 
 class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   Q_OBJECT
@@ -158,6 +163,13 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void SnapPoint(int mode);
   // The view shows g_snapPoint (mode: both, x only or y only).
   void ShowSnapPointValues(int mode);
+  // A first point being chosen: the marks off, g_snapPoint snapped and marked.
+  void SnapAndMark();
+  // A later point being chosen: the mark of its last place off, g_snapPoint snapped and
+  // marked, and the first point marked again when no mark is left.
+  void SnapAndMarkFrom(const DrawingPoint& first);
+  // The move read-outs for a move of (mx, my): the move, its angle and its length.
+  static void ReadMove(int mx, int my);
 
   // ---- Tool handlers ----
   void ClickNewLine();
@@ -201,10 +213,13 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // group is closed).
   DrawItemPtr CreateToolItem(int type);
   // Hands the construction item to the document: drawn in its own colour when taken, else
-  // destroyed. The step becomes 0.
+  // destroyed. The step becomes 0 and the prompt is cleared.
   void FinishConstruction();
   // Makes the n lines of a shape sharing one new group number; 0 after message 224.
   int MakeShapeLines(int count);
+  // A shape tool's first press: its n lines made, the chosen points dropped, the step 1 and
+  // the prompt shown. False after message 224, with nothing started.
+  bool BeginShape(int count, int prompt);
   // Adds the shape's lines as one undo step.
   void FinishShape();
   // The shape's lines once more in exclusive-or: drawn when they were not, removed when they
@@ -405,19 +420,24 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
 
   // ---- Steps several tools share (toolsteps.cpp) ----
  private:
+  // The start every click handler shares: the drawing it works on, with the snap distance set
+  // for the tools that snap (kClickSnaps). Null when the window has no drawing: the trace's
+  // exit is then 9000, and with kClickEndsWithoutDrawing the step goes back to 0.
+  CZephDoc* BeginClick(CClickTrace& trace, int flags);
   // A drawing tool's first press: a new item of the kind in the drawing colour and current
   // object, pen width 1, becomes the construction item; the chosen points are dropped, the step
   // becomes 1 and the prompt shows. False after message 224, with nothing started.
   bool BeginConstruction(int type, int prompt);
   // The construction item when it is of the tool's kind; otherwise null, after a glitch under
-  // logCode, with the step back to 0.
-  CDrawItem* ConstructionOfKind(int type, int logCode);
+  // the trace's code and with the trace's exit 9000, with the step back to 0.
+  CDrawItem* ConstructionOfKind(int type, CClickTrace& trace);
+  // The construction item of a drawing tool that starts it with BeginConstruction: made at step
+  // 0, then checked by ConstructionOfKind. Null when either fails (a failed creation exits the
+  // trace with 8000).
+  CDrawItem* ToolConstruction(CClickTrace& trace, int type, int prompt);
   // A gesture that makes nothing: marks off, the construction item destroyed, the step back to
   // 0 and no prompt.
   void DropConstruction();
-  // The document for a Move or Copy event with the snap distance set; null, with the step back
-  // to 0, when there is none.
-  CZephDoc* GestureDocument();
   // The pick list could not be filled: it is emptied, the undo group closed and message 224
   // shown.
   void DropPickForMemory();
@@ -568,7 +588,8 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void TrackColourSwatch(QPoint point);
   void RemoveColourSwatch();
 
-  void ArmTransformTool(int countIndex);
+  // What the old tool leaves is tidied before newTool is taken up.
+  void LeaveTool(int oldTool, int oldState, int newTool);
   // Whether a dormant item is drawn dormant by DrawItemsFrom for the current tool.
   bool ShowsChoosingDisplay() const;
   // The visible chosen items.

@@ -58,20 +58,7 @@ void SetUpOverlayXorColours() {
   }
 }
 
-int GetToolSubMode(int tool) {
-  switch (tool) {
-    case kToolMove:
-      return g_toolSubMode;
-    case kToolShape:
-      return g_shapeSubMode;
-    case kToolCorner:
-      return g_cornerSubMode;
-    case kToolObject:
-      return g_objectSubMode;
-    default:
-      return -1;
-  }
-}
+int BackgroundColourMode() { return static_cast<int>(g_backgroundColour & zeph::kColourMask); }
 
 void ResetEditorState() {
   g_currentTool = -1;

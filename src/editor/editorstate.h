@@ -147,9 +147,8 @@ extern DrawingPoint g_readoutOrigin;
 extern std::array<zeph::ColourRef, 45> g_overlayXorColours;
 // Builds g_overlayXorColours from the colour table and the background colour.
 void SetUpOverlayXorColours();
-
-// The sub-mode of tool that the flyout list shows, -1 for a tool without sub-modes.
-int GetToolSubMode(int tool);
+// The colour mode that draws an item in the background colour, taking it off the screen.
+int BackgroundColourMode();
 
 // Back to the start values. For tests.
 void ResetEditorState();

@@ -20,8 +20,6 @@ bool IsTimerIndex(int index) { return index >= 0 && index < kEditorTimerCount; }
 // Typed anew or edited: the states with a caret.
 bool IsTextState(int state) { return state == kTextTyping || state == kTextEditing; }
 
-int BackgroundColourMode() { return static_cast<int>(g_backgroundColour & zeph::kColourMask); }
-
 }  // namespace
 
 int CEditDrawing::GetTimerId(int index) const {

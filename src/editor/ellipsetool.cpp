@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/document.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -15,29 +16,19 @@
 namespace {}  // namespace
 
 void CEditDrawing::ClickEllipse() {
-  LogScope trace(2435);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2435);
+  if (BeginClick(trace, 0) == nullptr) return;
   DrawingToolGesture& gesture = m_toolGesture;
-  if (m_clickStep == 0) {
-    if (!BeginConstruction(kItemEllipse, kPromptEllipseAxis)) {
-      trace.Exit(kLogMemory);
-      return;
-    }
-    m_construction->SetRotation(g_ellipseSlope);
+  const bool starting = m_clickStep == 0;
+  CDrawItem* ellipse = ToolConstruction(trace, kItemEllipse, kPromptEllipseAxis);
+  if (ellipse == nullptr) return;
+  if (starting) {
+    ellipse->SetRotation(g_ellipseSlope);
     const double c = std::cos(g_ellipseSlope);
     const double s = std::sin(g_ellipseSlope);
     gesture.c2 = c * c;
     gesture.cs = c * s;
     gesture.s2 = s * s;
-  }
-  CDrawItem* ellipse = ConstructionOfKind(kItemEllipse, 2435);
-  if (ellipse == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
   }
   RemoveRubberBand();
   const int step = m_clickStep;
@@ -61,12 +52,10 @@ void CEditDrawing::ClickEllipse() {
         RoundToInt(VectorLength(g_cursorPoint.x - foot.x, g_cursorPoint.y - foot.y)));
     if (step == 5) {
       FinishConstruction();  // a semi-axis of 0 is refused
-      SetPrompt(0);
     } else {
       DrawRubberBand();
       if (step == 4) ShowPromptText(kPromptEllipseOtherAxis);
     }
   }
   GetOwnerView().ShowCursorPoint();
-  trace.Exit();
 }

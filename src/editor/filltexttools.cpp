@@ -5,6 +5,7 @@
 #include <new>
 
 #include "document/document.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -18,12 +19,9 @@
 namespace {}  // namespace
 
 void CEditDrawing::ClickFill() {
-  LogScope trace(2437);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2437);
+  CZephDoc* document = BeginClick(trace, 0);
+  if (document == nullptr) return;
   IOwnerView& view = GetOwnerView();
   if (m_clickStep == 0) {
     m_clickStep = 1;
@@ -70,16 +68,11 @@ void CEditDrawing::ClickFill() {
     }
   }
   view.ShowCursorPoint();
-  trace.Exit();
 }
 
 void CEditDrawing::ClickText() {
-  LogScope trace(2438);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2438);
+  if (BeginClick(trace, 0) == nullptr) return;
   if (m_clickStep == 0) {
     // A text still being typed is finished before the next one starts.
     FinishText();
@@ -100,11 +93,8 @@ void CEditDrawing::ClickText() {
     m_clickStep = 1;
     SetPrompt(kPromptTextStart);
   }
-  CDrawItem* text = ConstructionOfKind(kItemText, 2438);
-  if (text == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CDrawItem* text = ConstructionOfKind(kItemText, trace);
+  if (text == nullptr) return;
   text->SetPosition(g_cursorPoint.x, g_cursorPoint.y);
   if (m_clickStep == 2) {
     // Typing begins: the text goes into the drawing when it ends.
@@ -117,5 +107,4 @@ void CEditDrawing::ClickText() {
     StartTimer(kTimerCaret, 0);
   }
   GetOwnerView().ShowCursorPoint();
-  trace.Exit();
 }

@@ -3,6 +3,7 @@
 // undo step and puts the symbol's items back where they are stored.
 #include "document/document.h"
 #include "document/undostep.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -34,9 +35,10 @@ void CEditDrawing::RestoreSymbolPlace() {
 }
 
 void CEditDrawing::ClickInsert() {
-  LogScope trace(2461);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr || g_symbolDoc == nullptr) {
+  CClickTrace trace(2461);
+  CZephDoc* document = BeginClick(trace, kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
+  if (g_symbolDoc == nullptr) {
     m_clickStep = 0;
     trace.Exit(kLogInvalid);
     return;
@@ -74,7 +76,6 @@ void CEditDrawing::ClickInsert() {
     m_symbolDisplacement = g_snapPoint;
     SetOnlyGrip(m_symbolDisplacement.x, m_symbolDisplacement.y);
     m_feedbackDrawn = 1;
-    trace.Exit();
     return;
   }
   // The release: one undo step, each group of the symbol a fresh group of the drawing.
@@ -99,5 +100,4 @@ void CEditDrawing::ClickInsert() {
   m_clickStep = 0;
   SetPrompt(0);
   step.Close();
-  trace.Exit();
 }

@@ -7,6 +7,7 @@
 
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -62,13 +63,9 @@ void CEditDrawing::ShowSnapPointValues(int mode) {
 }
 
 void CEditDrawing::ClickNewLine() {
-  LogScope trace(2430);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
+  CClickTrace trace(2430);
+  CZephDoc* document = BeginClick(trace, kClickSnaps);
+  if (document == nullptr) return;
   if (m_clickStep == 0) {
     m_clickStep = 1;
     SetPrompt(kPromptLineStart);
@@ -86,17 +83,12 @@ void CEditDrawing::ClickNewLine() {
   } else {
     ToggleLineStartMark(nullptr);
   }
-  trace.Exit();
 }
 
 void CEditDrawing::ClickLine() {
-  LogScope trace(2431);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
+  CClickTrace trace(2431);
+  CZephDoc* document = BeginClick(trace, kClickSnaps);
+  if (document == nullptr) return;
   int mode = g_snapMode;
   // Without a constraint the end hunts within the join distance even with snapping off.
   if (mode == kSnapNone && g_lineLengthSet == 0 && g_lineAngleSet == 0) mode = kSnapHunt;
@@ -149,13 +141,7 @@ void CEditDrawing::ClickLine() {
     g_readoutLength = length;
   }
   m_construction->SetEnd(g_snapPoint.x, g_snapPoint.y);
-  if (mode != kSnapNone) {
-    g_readoutMove = {g_snapPoint.x - g_lineStart.x, g_snapPoint.y - g_lineStart.y};
-    g_readoutAngle = g_readoutMove.x == 0 && g_readoutMove.y == 0
-                         ? 0.0
-                         : AngleOf(g_readoutMove.y, g_readoutMove.x);
-    g_readoutLength = VectorLength(g_readoutMove.x, g_readoutMove.y);
-  }
+  if (mode != kSnapNone) ReadMove(g_snapPoint.x - g_lineStart.x, g_snapPoint.y - g_lineStart.y);
   // The end point, the move from the start, the length and the angle.
   GetOwnerView().ShowMoveValues();
   if (m_clickStep >= 2) {
@@ -175,5 +161,4 @@ void CEditDrawing::ClickLine() {
     DrawItem(m_construction.get(), kDrawXor);
     m_feedbackDrawn = 1;
   }
-  trace.Exit();
 }

@@ -7,6 +7,7 @@
 
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr int kMessageNoMemory = 224;
-
-int BackgroundColourMode() { return static_cast<int>(g_backgroundColour & zeph::kColourMask); }
 
 }  // namespace
 
@@ -68,13 +67,9 @@ void CEditDrawing::GetDimensionOffsetLine(int type, const DrawingPoint& p1, cons
 }
 
 void CEditDrawing::ClickModify() {
-  LogScope trace(2465);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    m_clickStep = 0;
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2465);
+  CZephDoc* document = BeginClick(trace, kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
   const int step = m_clickStep;
   LogAction(2465, step, g_toolState);
 
@@ -122,7 +117,6 @@ void CEditDrawing::ClickModify() {
   } else if (step >= 2) {
     PickForModify();
   }
-  trace.Exit();
 }
 
 void CEditDrawing::DragControlPoint() {

@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -64,11 +65,7 @@ void CEditDrawing::SnapMove(int mode, const DrawingPoint& from, const DrawingPoi
     } else {
       SnapPoint(mode);
     }
-    const int mx = offset.x + g_snapPoint.x - from.x;
-    const int my = offset.y + g_snapPoint.y - from.y;
-    g_readoutMove = {mx, my};
-    g_readoutAngle = mx == 0 && my == 0 ? 0.0 : AngleOf(my, mx);
-    g_readoutLength = VectorLength(mx, my);
+    ReadMove(offset.x + g_snapPoint.x - from.x, offset.y + g_snapPoint.y - from.y);
   }
   GetOwnerView().ShowMoveValues();
 }
@@ -88,7 +85,7 @@ void CEditDrawing::ListPickedHandles() {
 
 void CEditDrawing::WipePicked() {
   CCrossHairsHidden hidden(*this);
-  const int background = static_cast<int>(g_backgroundColour & zeph::kColourMask);
+  const int background = BackgroundColourMode();
   for (const CDrawItem* item : m_pickList) DrawItem(item, background);
 }
 
@@ -152,20 +149,14 @@ void CEditDrawing::AbandonMove() {
 // ---- Move an item ----
 
 void CEditDrawing::ClickMoveItem() {
-  LogScope trace(2466);
-  CZephDoc* document = GestureDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2466);
+  CZephDoc* document = BeginClick(trace, kClickSnaps | kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
   if (m_clickStep == 0) {
     // What the last gesture moved is not moved again when this press finds nothing.
     m_pickList.clear();
     CDrawItem* item = document->FindNearestItem(&GetMapping(), kPickAnyItem, nullptr, 0.0);
-    if (item == nullptr) {
-      trace.Exit();
-      return;
-    }
+    if (item == nullptr) return;
     if (AddToPickList(item) == 0) {
       DropPickForMemory();
       trace.Exit(kLogMemory);
@@ -198,12 +189,10 @@ void CEditDrawing::ClickMoveItem() {
     m_feedbackDrawn = 0;
     m_moveLast = m_moveRef;
     document->SetUndoGroup(1);
-    trace.Exit();
     return;
   }
   if (m_pickList.empty()) {
     if (m_clickStep >= 2) m_clickStep = 0;
-    trace.Exit();
     return;
   }
   if (m_clickStep == 1) {
@@ -221,7 +210,6 @@ void CEditDrawing::ClickMoveItem() {
       if (m_moveGripShown != 0) SetOnlyGrip(m_moveLast.x, m_moveLast.y);
       m_feedbackDrawn = 1;
     }
-    trace.Exit();
     return;
   }
   // The release.
@@ -237,18 +225,14 @@ void CEditDrawing::ClickMoveItem() {
   m_pickList.clear();
   m_clickStep = 0;
   SetPrompt(kPromptMoveItem);
-  trace.Exit();
 }
 
 // ---- Move items ----
 
 void CEditDrawing::ClickMoveItems() {
-  LogScope trace(2467);
-  CZephDoc* document = GestureDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2467);
+  CZephDoc* document = BeginClick(trace, kClickSnaps | kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
   if (g_moveDragging == 0) {
     if (m_clickStep == 0) m_feedbackDrawn = 0;
     if (m_clickStep >= 2) {
@@ -256,7 +240,6 @@ void CEditDrawing::ClickMoveItems() {
       GetOwnerView().EnableOKButton(GetChosenCount() != 0 ? 1 : 0);
       m_clickStep = 0;
     }
-    trace.Exit();
     return;
   }
   if (m_clickStep == 0) {
@@ -273,7 +256,6 @@ void CEditDrawing::ClickMoveItems() {
   }
   if (m_pickList.empty()) {
     if (m_clickStep >= 2) m_clickStep = 0;
-    trace.Exit();
     return;
   }
   CCrossHairsHidden hidden(*this);
@@ -303,7 +285,6 @@ void CEditDrawing::ClickMoveItems() {
     toggleGrips();
     m_moveLast = g_snapPoint;
     m_feedbackDrawn = 1;
-    trace.Exit();
     return;
   }
   // The release: the items stay chosen, with their grips, for the next drag.
@@ -316,18 +297,14 @@ void CEditDrawing::ClickMoveItems() {
   document->SetUndoGroup(0);
   m_moveOffset = g_readoutMove;
   m_clickStep = 0;
-  trace.Exit();
 }
 
 // ---- Move points ----
 
 void CEditDrawing::ClickMovePoints() {
-  LogScope trace(2468);
-  CZephDoc* document = GestureDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2468);
+  CZephDoc* document = BeginClick(trace, kClickSnaps | kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
   CItemRefList& points = document->GetSelectedPoints();
   if (g_moveDragging == 0) {
     if (m_clickStep == 0) m_feedbackDrawn = 0;
@@ -346,7 +323,6 @@ void CEditDrawing::ClickMovePoints() {
       GetOwnerView().EnableOKButton(points.GetCount() != 0 ? 1 : 0);
       m_clickStep = 0;
     }
-    trace.Exit();
     return;
   }
   if (m_clickStep == 0) {
@@ -378,7 +354,6 @@ void CEditDrawing::ClickMovePoints() {
   if (m_clickStep <= 1) {
     DrawPickedXor(0);
     m_feedbackDrawn = 1;
-    trace.Exit();
     return;
   }
   // The release: the points stay chosen, with their grips, for the next drag.
@@ -388,18 +363,14 @@ void CEditDrawing::ClickMovePoints() {
   m_clickStep = 0;
   m_moveOffset = g_readoutMove;
   document->SetUndoGroup(0);
-  trace.Exit();
 }
 
 // ---- Move a point, Drag out a line, Split a point ----
 
 void CEditDrawing::ClickMovePoint() {
-  LogScope trace(2469);
-  CZephDoc* document = GestureDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2469);
+  CZephDoc* document = BeginClick(trace, kClickSnaps | kClickEndsWithoutDrawing);
+  if (document == nullptr) return;
   const int subMode = g_toolSubMode;
   CItemRefList& points = document->GetSelectedPoints();
   if (m_clickStep == 0) {
@@ -426,7 +397,6 @@ void CEditDrawing::ClickMovePoint() {
     m_clickStep = 1;
     if (handle.IsInvalid() != 0) {
       m_pickList.clear();
-      trace.Exit();
       return;
     }
     if (subMode == kMovePoint) {
@@ -468,7 +438,6 @@ void CEditDrawing::ClickMovePoint() {
       document->SetUndoGroup(0);
       m_clickStep = 0;
     }
-    trace.Exit();
     return;
   }
   CCrossHairsHidden hidden(*this);
@@ -485,7 +454,6 @@ void CEditDrawing::ClickMovePoint() {
     DrawPickedXor(0);
     SetOnlyGrip(m_moveLast.x, m_moveLast.y);
     m_feedbackDrawn = 1;
-    trace.Exit();
     return;
   }
   // The release.
@@ -497,5 +465,4 @@ void CEditDrawing::ClickMovePoint() {
   ShowPromptText(0);
   m_clickStep = 0;
   document->SetUndoGroup(0);
-  trace.Exit();
 }

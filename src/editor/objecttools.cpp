@@ -5,6 +5,7 @@
 // What happens to the choice is the prompt's OK.
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -30,7 +31,7 @@ CDrawItem* CEditDrawing::NearestItemAtRelease() {
 }
 
 void CEditDrawing::ClickObjectIdentify() {
-  LogScope trace(2470);
+  CClickTrace trace(2470);
   bool released = false;
   CDrawItem* item = ObjectItemAtRelease(released);
   if (item == nullptr) {
@@ -44,28 +45,20 @@ void CEditDrawing::ClickObjectIdentify() {
     ChooseObject(object, 0);
     GetOwnerView().SelectObjectInList(object, 1);
   }
-  trace.Exit();
 }
 
 void CEditDrawing::ClickObjectTransfer() {
-  LogScope trace(2471);
-  if (m_clickStep != kStepReleased) {
-    trace.Exit();
-    return;
-  }
+  CClickTrace trace(2471);
+  if (m_clickStep != kStepReleased) return;
   m_clickStep = 0;
   ChooseAtRelease();
   if (m_chosenCount > 0) GetOwnerView().EnableOKButton(1);
-  trace.Exit();
 }
 
 void CEditDrawing::ClickObjectHide() {
-  LogScope trace(2472);
+  CClickTrace trace(2472);
   GetOwnerView().ShowCursorPoint();
-  if (m_clickStep != kStepReleased) {
-    trace.Exit();
-    return;
-  }
+  if (m_clickStep != kStepReleased) return;
   m_clickStep = 0;
   CDrawItem* item = NearestItemAtRelease();
   CZephDoc* document = GetDocument();
@@ -91,11 +84,10 @@ void CEditDrawing::ClickObjectHide() {
     }
   }
   GetOwnerView().SelectObjectInList(object, wasHidden ? 0 : 1);
-  trace.Exit();
 }
 
 void CEditDrawing::ClickObjectDelete() {
-  LogScope trace(2473);
+  CClickTrace trace(2473);
   bool released = false;
   CDrawItem* item = ObjectItemAtRelease(released);
   if (item == nullptr) {
@@ -108,33 +100,25 @@ void CEditDrawing::ClickObjectDelete() {
   GetOwnerView().SelectObjectInList(object, remove != 0 ? 0 : 1);
   // The tick just set counts as much as the items chosen.
   EnableOkForChoice();
-  trace.Exit();
 }
 
 void CEditDrawing::ClickDelete() {
-  LogScope trace(2474);
+  CClickTrace trace(2474);
   if (m_clickStep == 0) {
     ShowPromptText(kPromptDeleteRelease);
     m_clickStep = 1;
   }
-  if (m_clickStep != kStepReleased) {
-    trace.Exit();
-    return;
-  }
+  if (m_clickStep != kStepReleased) return;
   const int hadChosen = m_chosenCount;
   ChooseAtRelease();
   UpdateDeleteFlash(hadChosen);
   ShowPromptText(0);
   m_clickStep = 0;
-  trace.Exit();
 }
 
 void CEditDrawing::ClickColour() {
-  LogScope trace(2475);
-  if (m_clickStep != kStepReleased) {
-    trace.Exit();
-    return;
-  }
+  CClickTrace trace(2475);
+  if (m_clickStep != kStepReleased) return;
   m_clickStep = 0;
   ChooseAtRelease();
   // Before the first choice every item has its dormant bit clear: their colours are not
@@ -144,5 +128,4 @@ void CEditDrawing::ClickColour() {
       document->CollectUsedColours(g_recolourCount, g_recolourColours) != 0) {
     GetOwnerView().DrawFieldValues();
   }
-  trace.Exit();
 }

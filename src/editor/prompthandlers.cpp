@@ -40,8 +40,6 @@ constexpr int kObjectTransfer = 2;
 constexpr int kObjectDelete = 4;
 constexpr int kClickStepSecondPoint = 3;
 
-int BackgroundMode() { return static_cast<int>(g_backgroundColour & zeph::kColourMask); }
-
 bool IsChosen(const CDrawItem& item) { return item.IsInvisible() == 0 && item.IsSelected() == 0; }
 
 int CountChosen(CZephDoc& document) {
@@ -62,7 +60,7 @@ void RemoveChosen(CEditDrawing& drawing, CZephDoc& document, bool eraseTexts) {
       zeph::CBufferedWnd::CClientDC dc(drawing);
       item->EraseTextBox(&dc.get(), &drawing.GetMapping());
     } else {
-      drawing.DrawItem(item, BackgroundMode());
+      drawing.DrawItem(item, BackgroundColourMode());
     }
     if (document.RemoveItemAt(i) == 0) break;
   }
@@ -382,7 +380,9 @@ void CPromptHandlers::AnswerBreak(CEditDrawing& drawing, int keep, int logCode) 
   CDrawItem* piece = at < g_splitPieces.size() ? g_splitPieces[at] : nullptr;
   if (at < g_splitKeep.size()) g_splitKeep[at] = static_cast<std::uint8_t>(keep);
   // The piece stays on the screen as it was answered, whatever the flashing showed.
-  if (keep == 0 && drawing.GetBreakFlashPhase() != 0) drawing.DrawItem(piece, BackgroundMode());
+  if (keep == 0 && drawing.GetBreakFlashPhase() != 0) {
+    drawing.DrawItem(piece, BackgroundColourMode());
+  }
   if (keep != 0 && drawing.GetBreakFlashPhase() == 0) drawing.DrawItem(piece, kDrawOwnColour);
   const int next = index + 1;
   if (next < g_splitCount - 1) {

@@ -1,5 +1,9 @@
-// Choosing a tool: what the old tool leaves is tidied, the new tool starts in its first state
-// and the editing view shows its caption, prompt and object list.
+// The tools' table, a row per tool: its click handler and what choosing it starts it with.
+// Choosing a tool tidies what the old tool leaves, starts the new one in its first state and
+// has the editing view show its caption, prompt and object list.
+#include <array>
+#include <span>
+
 #include "document/document.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
@@ -17,15 +21,302 @@ void CEditDrawing::SetPrompt(int stringId) {
 
 void CEditDrawing::ShowPromptText(int stringId) { GetOwnerView().SetPromptText(stringId); }
 
-void CEditDrawing::ArmTransformTool(int countIndex) {
+namespace {
+
+// What a tool's own settings leave for SetTool to finish with.
+struct ToolChoice {
+  int oldTool = 0;
+  int action = 0;
+  int actionEnabled = 0;
+  int cursorReadout = 1;
+  bool retainPicks = false;
+  bool showOrderButtons = false;
+};
+
+// The click handler, the tool state, the caption of OK, the first prompt and whether the
+// object list shows.
+struct ToolStartValues {
+  CEditDrawing::ClickHandler handler = nullptr;
+  int state = kStateIdle;
+  int action = 0;
+  int prompt = 0;
+  bool objectList = false;
+};
+
+// A tool's row: its click handler and what choosing it starts it with. A tool whose values
+// change with the sub-mode lists them by sub-mode: choosing the tool with a sub-mode out of
+// range takes the row's own, and a click then reaches no handler but reports the glitch
+// number. The settings are what the row's columns do not say, run after them.
+struct ToolStart {
+  ToolStartValues values{};
+  std::span<const ToolStartValues> bySubMode{};
+  int subModeGlitch = 0;
+  bool restartsClick = false;         // the click step goes back to 0
+  std::int32_t* subModeOf = nullptr;  // the tool's own sub-mode takes the one chosen
+  void (*settings)(CEditDrawing&, int subMode, ToolChoice&) = nullptr;
+
+  const ToolStartValues& ValuesFor(int subMode) const {
+    return subMode >= 0 && static_cast<std::size_t>(subMode) < bySubMode.size()
+               ? bySubMode[static_cast<std::size_t>(subMode)]
+               : values;
+  }
+};
+
+void StartMove(CEditDrawing&, int, ToolChoice&) { g_moveDragging = 0; }
+
+void StartCopy(CEditDrawing&, int, ToolChoice&) {
+  g_copyPlacing = 0;
+  // The option counts once a run; later changes made in the values bar stay.
+  if (g_copyOptionRead == 0) {
+    g_makeNewObject = GetOptionFlag(kOptionCopyNewObject);
+    g_copyOptionRead = 1;
+  }
+  g_actionCount = static_cast<std::uint16_t>(g_toolActionCounts[0] > 0 ? g_toolActionCounts[0] : 1);
+}
+
+void StartTransform(CEditDrawing&, int, ToolChoice&) {
   if (g_transformOptionsRead == 0) {
     g_keepOriginals = GetOptionFlag(kOptionTransformKeepOriginal);
     g_makeNewObject = GetOptionFlag(kOptionTransformNewObject);
     g_transformOptionsRead = 1;
   }
+  // The remembered count of Rotate, Enlarge and Stretch; Reflect always starts with one.
+  static constexpr int kCountIndex[] = {1, -1, 2, 3};
+  const int countIndex = kCountIndex[g_currentTool - kToolRotate];
   const int remembered =
       countIndex >= 0 ? g_toolActionCounts[static_cast<std::size_t>(countIndex)] : 0;
   g_actionCount = static_cast<std::uint16_t>(remembered > 0 ? remembered : 1);
+  if (g_currentTool == kToolStretch) g_stretchWarningArmed = 1;
+}
+
+void StartObject(CEditDrawing&, int subMode, ToolChoice& choice) {
+  g_objectChosen = 0;
+  g_recolourCount = 0;
+  if (subMode == 3) g_showHiddenObjects = 0;
+  if (subMode == 1) choice.cursorReadout = 0;
+}
+
+void StartColour(CEditDrawing&, int, ToolChoice&) { g_recolourCount = 0; }
+
+// From Values, Modify goes on with what Values showed.
+void StartModify(CEditDrawing& window, int, ToolChoice& choice) {
+  if (choice.oldTool != kToolValues) return;
+  choice.retainPicks = true;
+  if (window.GetPickCount() == 1) {
+    CDrawItem* item = window.GetPicked(0);
+    item->PublishProperties();
+    if (item->GetType() == kItemBezier) g_toolState = kStateCurveHandles;
+    if (item->GetType() == kItemDimension) g_toolState = kStateDimensionPicked;
+    if (item->GetType() == kItemFill) choice.showOrderButtons = true;
+    if (item->GetType() == kItemText) {
+      window.ShowPromptText(kPromptTypeText);
+      // A text kept open for Values goes on from what was typed and where.
+      if (window.GetTextState() != kTextKept) item->BeginEdit(-1);
+      window.SetTextState(kTextEditing);
+      window.setFocus();
+      window.StartTimer(kTimerCaret, 0);
+    }
+  } else if (window.GetPickCount() > 1 && window.GetPicked(0)->GetGroupNumber() != 0) {
+    g_valueFieldCount = 1;
+    choice.action = kActionRemoveProtection;
+    choice.actionEnabled = 1;
+  }
+}
+
+// From Modify, Values shows what Modify picked.
+void StartValues(CEditDrawing& window, int, ToolChoice& choice) {
+  if (choice.oldTool != kToolModify) return;
+  choice.retainPicks = true;
+  if (window.GetPickCount() == 1) {
+    window.GetPicked(0)->PublishInformation();
+  } else if (window.GetPickCount() > 1 && window.GetDocument() != nullptr) {
+    window.GetDocument()->PublishShapeValues(window.GetPicked(0)->GetGroupNumber());
+  }
+}
+
+// Move and Object by their flyout entries.
+constexpr ToolStartValues kShapeStarts[] = {
+    {.handler = &CEditDrawing::ClickPolygon},  // square
+    {.handler = &CEditDrawing::ClickRectangle},
+    {.handler = &CEditDrawing::ClickPolygon},  // regular polygon
+};
+constexpr ToolStartValues kMoveStarts[] = {
+    {.handler = &CEditDrawing::ClickMoveItem, .prompt = kPromptMoveItem},
+    {.handler = &CEditDrawing::ClickMoveItems,
+     .state = kStateChoosing,
+     .action = kActionMoveItems,
+     .prompt = kPromptChooseMove,
+     .objectList = true},
+    {.handler = &CEditDrawing::ClickMovePoint},
+    {.handler = &CEditDrawing::ClickMovePoints,
+     .action = kActionMovePoints,
+     .prompt = kPromptChoosePoints},
+    {.handler = &CEditDrawing::ClickMovePoint},  // drag out a line
+    {.handler = &CEditDrawing::ClickMovePoint},  // split a point
+};
+constexpr ToolStartValues kObjectStarts[] = {
+    {.handler = &CEditDrawing::ClickObjectIdentify,
+     .state = kStateObjectIdentify,
+     .prompt = kPromptIdentify,
+     .objectList = true},
+    {.handler = &CEditDrawing::ClickObjectIdentify,
+     .state = kStateObjectIdentify,
+     .prompt = kPromptName,
+     .objectList = true},
+    {.handler = &CEditDrawing::ClickObjectTransfer,
+     .state = kStateChoosing,
+     .action = kActionTransfer,
+     .prompt = kPromptChooseTransfer,
+     .objectList = true},
+    {.handler = &CEditDrawing::ClickObjectHide,
+     .state = kStateObjectHide,
+     .prompt = kPromptChooseHide,
+     .objectList = true},
+    {.handler = &CEditDrawing::ClickObjectDelete,
+     .state = kStateObjectDelete,
+     .action = kActionDeleteObjects,
+     .prompt = kPromptChooseDeleteObjects,
+     .objectList = true},
+};
+
+// A row per tool. Hunt and Grid have no handler: they only switch the snap mode.
+constexpr std::array<ToolStart, kToolCount> MakeToolStarts() {
+  std::array<ToolStart, kToolCount> t{};
+  t[kToolNewLine] = {.values = {.handler = &CEditDrawing::ClickNewLine}};
+  t[kToolLine] = {.values = {.handler = &CEditDrawing::ClickLine}};
+  // The centre form is the values bar's construction setting, not a sub-mode.
+  t[kToolArc] = {.values = {.handler = &CEditDrawing::ClickArcThreePoints}, .restartsClick = true};
+  t[kToolCircle] = {.values = {.handler = &CEditDrawing::ClickCircle}};
+  t[kToolEllipse] = {.values = {.handler = &CEditDrawing::ClickEllipse}};
+  t[kToolCurve] = {.values = {.handler = &CEditDrawing::ClickCurve}};
+  t[kToolFill] = {.values = {.handler = &CEditDrawing::ClickFill}};
+  t[kToolText] = {.values = {.handler = &CEditDrawing::ClickText}};
+  t[kToolShape] = {.bySubMode = kShapeStarts, .subModeGlitch = 2, .subModeOf = &g_shapeSubMode};
+  t[kToolDimension] = {.values = {.handler = &CEditDrawing::ClickDimension}};
+  t[kToolCorner] = {.values = {.handler = &CEditDrawing::ClickCorner},
+                    .subModeOf = &g_cornerSubMode};
+  t[kToolInsert] = {.values = {.handler = &CEditDrawing::ClickInsert}};
+  t[kToolMove] = {.bySubMode = kMoveStarts,
+                  .subModeGlitch = 3,
+                  .restartsClick = true,
+                  .subModeOf = &g_toolSubMode,
+                  .settings = StartMove};
+  t[kToolCopy] = {.values = {.handler = &CEditDrawing::ClickCopy,
+                             .state = kStateChoosing,
+                             .action = kActionCopy,
+                             .prompt = kPromptChooseCopy,
+                             .objectList = true},
+                  .restartsClick = true,
+                  .settings = StartCopy};
+  t[kToolRotate] = {.values = {.handler = &CEditDrawing::ClickTransform,
+                               .state = kStateChoosing,
+                               .action = kActionRotate,
+                               .prompt = kPromptChooseRotate,
+                               .objectList = true},
+                    .restartsClick = true,
+                    .settings = StartTransform};
+  t[kToolReflect] = {.values = {.handler = &CEditDrawing::ClickTransform,
+                                .state = kStateChoosing,
+                                .action = kActionReflect,
+                                .prompt = kPromptChooseReflect,
+                                .objectList = true},
+                     .restartsClick = true,
+                     .settings = StartTransform};
+  t[kToolEnlarge] = {.values = {.handler = &CEditDrawing::ClickTransform,
+                                .state = kStateChoosing,
+                                .action = kActionScale,
+                                .prompt = kPromptChooseScale,
+                                .objectList = true},
+                     .restartsClick = true,
+                     .settings = StartTransform};
+  t[kToolStretch] = {.values = {.handler = &CEditDrawing::ClickTransform,
+                                .state = kStateChoosing,
+                                .action = kActionStretch,
+                                .prompt = kPromptChooseStretch,
+                                .objectList = true},
+                     .restartsClick = true,
+                     .settings = StartTransform};
+  t[kToolObject] = {.values = {.objectList = true},
+                    .bySubMode = kObjectStarts,
+                    .subModeGlitch = 4,
+                    .restartsClick = true,
+                    .subModeOf = &g_objectSubMode,
+                    .settings = StartObject};
+  t[kToolDelete] = {.values = {.handler = &CEditDrawing::ClickDelete,
+                               .state = kStateChoosing,
+                               .action = kActionDelete,
+                               .objectList = true},
+                    .restartsClick = true};
+  t[kToolModify] = {.values = {.handler = &CEditDrawing::ClickModify, .state = kStateModifyWaiting},
+                    .restartsClick = true,
+                    .settings = StartModify};
+  t[kToolValues] = {.values = {.handler = &CEditDrawing::ClickModify, .state = kStateValues},
+                    .restartsClick = true,
+                    .settings = StartValues};
+  t[kToolColour] = {.values = {.handler = &CEditDrawing::ClickColour,
+                               .state = kStateChoosing,
+                               .prompt = kPromptChooseRecolour,
+                               .objectList = true},
+                    .restartsClick = true,
+                    .settings = StartColour};
+  t[kToolBreak] = {.values = {.handler = &CEditDrawing::ClickBreak}};
+  t[kToolExtend] = {.values = {.handler = &CEditDrawing::ClickExtend}};
+  t[kToolOrigin] = {.values = {.handler = &CEditDrawing::ClickOrigin}};
+  return t;
+}
+
+constexpr std::array<ToolStart, kToolCount> kToolStarts = MakeToolStarts();
+
+}  // namespace
+
+CEditDrawing::ClickHandler CEditDrawing::ResolveClickHandler(int tool, int& glitchNumber) {
+  glitchNumber = 0;
+  if (tool < 0 || tool >= kToolCount) return nullptr;
+  if (tool == kToolArc && g_arcPointChoice == 1) return &CEditDrawing::ClickArcCentre;
+  const ToolStart& row = kToolStarts[static_cast<std::size_t>(tool)];
+  if (row.bySubMode.empty()) return row.values.handler;
+  const auto subMode = static_cast<std::size_t>(*row.subModeOf);
+  if (*row.subModeOf < 0 || subMode >= row.bySubMode.size()) {
+    glitchNumber = row.subModeGlitch;
+    return nullptr;
+  }
+  return row.bySubMode[subMode].handler;
+}
+
+void CEditDrawing::LeaveTool(int oldTool, int oldState, int newTool) {
+  if (oldTool == kToolLine && g_lineStartSet != 0) ToggleLineStartMark(nullptr);
+  if (oldTool == kToolMove || oldTool == kToolCopy) ClearGrips();
+  if (oldTool == kToolDelete) StopTimer(kTimerFlashChosen);
+  if ((oldState == kStateCurveHandles || oldState == kStateControlPointDrag) &&
+      GetPickCount() > 0) {
+    DrawCurveHandles(2, nullptr);
+  }
+  if (oldTool == kToolModify && m_textState == kTextEditing && newTool == kToolValues) {
+    // The text stays picked for Values, with its caret no longer blinking.
+    m_textState = kTextKept;
+    StopTimer(kTimerCaret);
+  } else if (oldTool == kToolValues && m_textState == kTextKept && newTool != kToolModify) {
+    // Leaving Values ends the edit kept for it, committed like any other.
+    m_textState = kTextEditing;
+  }
+  CancelOperation();
+  GetOwnerView().RemovePromptButtons();
+  CZephDoc* document = GetDocument();
+  if (oldState == kStateObjectHide && document != nullptr) {
+    // Leaving the hide choice commits it.
+    for (int i = 0; i < document->GetItemCount(); ++i) {
+      CDrawItem* item = document->GetItem(i);
+      if (item->IsSelected() != 0) item->SetHidden();
+    }
+  }
+  if (newTool == kToolLine) ToggleLineStartMark(nullptr);
+  if (newTool == kToolOrigin && oldTool == kToolOrigin) g_readoutOrigin = {};
+  // Points chosen for a point operation are never carried into the next tool, nor into a
+  // restarted choice.
+  if (document != nullptr && document->GetSelectedPoints().GetCount() != 0) {
+    ClearGrips();
+    document->GetSelectedPoints().RemoveAll();
+  }
 }
 
 int CEditDrawing::SetTool(int tool, int subMode) {
@@ -40,187 +331,24 @@ int CEditDrawing::SetTool(int tool, int subMode) {
   }
   const int oldTool = g_currentTool;
   const int oldState = g_toolState;
-  if (oldTool == kToolLine && g_lineStartSet != 0) ToggleLineStartMark(nullptr);
-  if (oldTool == kToolMove || oldTool == kToolCopy) ClearGrips();
-  if (oldTool == kToolDelete) StopTimer(kTimerFlashChosen);
-  if ((oldState == kStateCurveHandles || oldState == kStateControlPointDrag) &&
-      GetPickCount() > 0) {
-    DrawCurveHandles(2, nullptr);
-  }
-  if (oldTool == kToolModify && m_textState == kTextEditing && wanted == kToolValues) {
-    // The text stays picked for Values, with its caret no longer blinking.
-    m_textState = kTextKept;
-    StopTimer(kTimerCaret);
-  } else if (oldTool == kToolValues && m_textState == kTextKept && wanted != kToolModify) {
-    // Leaving Values ends the edit kept for it, committed like any other.
-    m_textState = kTextEditing;
-  }
-  CancelOperation();
-  GetOwnerView().RemovePromptButtons();
-  CZephDoc* document = GetDocument();
-  if (oldState == kStateObjectHide && document != nullptr) {
-    // Leaving the hide choice commits it.
-    for (int i = 0; i < document->GetItemCount(); ++i) {
-      CDrawItem* item = document->GetItem(i);
-      if (item->IsSelected() != 0) item->SetHidden();
-    }
-  }
-  if (wanted == kToolLine) ToggleLineStartMark(nullptr);
-  if (wanted == kToolOrigin && oldTool == kToolOrigin) g_readoutOrigin = {};
-  // Points chosen for a point operation are never carried into the next tool, nor into a
-  // restarted choice.
-  if (document != nullptr && document->GetSelectedPoints().GetCount() != 0) {
-    ClearGrips();
-    document->GetSelectedPoints().RemoveAll();
-  }
+  LeaveTool(oldTool, oldState, wanted);
 
   g_currentTool = wanted;
   g_currentSubMode = subMode;
   m_actionId = 0;
   m_cursorReadout = 1;
-  bool retainPicks = false;
-  bool showObjectList = false;
-  int prompt = 0;
-  int actionEnabled = 0;
-  bool showOrderButtons = false;
-
-  switch (wanted) {
-    case kToolArc:
-      g_toolState = kStateIdle;
-      m_clickStep = 0;
-      break;
-    case kToolShape:
-      g_toolState = kStateIdle;
-      g_shapeSubMode = subMode;
-      break;
-    case kToolCorner:
-      g_toolState = kStateIdle;
-      g_cornerSubMode = subMode;
-      break;
-    case kToolMove:
-      g_toolState = subMode == 1 ? kStateChoosing : kStateIdle;
-      m_clickStep = 0;
-      g_toolSubMode = subMode;
-      g_moveDragging = 0;
-      m_actionId = subMode == 1 ? kActionMoveItems : subMode == 3 ? kActionMovePoints : 0;
-      prompt = subMode == 1   ? kPromptChooseMove
-               : subMode == 0 ? kPromptMoveItem
-               : subMode == 3 ? kPromptChoosePoints
-                              : 0;
-      showObjectList = subMode == 1;
-      break;
-    case kToolCopy:
-      g_toolState = kStateChoosing;
-      m_clickStep = 0;
-      g_copyPlacing = 0;
-      if (g_copyOptionRead == 0) {
-        g_makeNewObject = GetOptionFlag(kOptionCopyNewObject);
-        g_copyOptionRead = 1;
-      }
-      g_actionCount =
-          static_cast<std::uint16_t>(g_toolActionCounts[0] > 0 ? g_toolActionCounts[0] : 1);
-      m_actionId = kActionCopy;
-      prompt = kPromptChooseCopy;
-      showObjectList = true;
-      break;
-    case kToolRotate:
-    case kToolReflect:
-    case kToolEnlarge:
-    case kToolStretch: {
-      g_toolState = kStateChoosing;
-      m_clickStep = 0;
-      static constexpr int kCountIndex[] = {1, -1, 2, 3};
-      static constexpr int kAction[] = {kActionRotate, kActionReflect, kActionScale,
-                                        kActionStretch};
-      static constexpr int kPrompt[] = {kPromptChooseRotate, kPromptChooseReflect,
-                                        kPromptChooseScale, kPromptChooseStretch};
-      const int k = wanted - kToolRotate;
-      ArmTransformTool(kCountIndex[k]);
-      if (wanted == kToolStretch) g_stretchWarningArmed = 1;
-      m_actionId = kAction[k];
-      prompt = kPrompt[k];
-      showObjectList = true;
-      break;
-    }
-    case kToolObject:
-      g_toolState = subMode == 3                   ? kStateObjectHide
-                    : subMode == 0 || subMode == 1 ? kStateObjectIdentify
-                    : subMode == 2                 ? kStateChoosing
-                    : subMode == 4                 ? kStateObjectDelete
-                                                   : kStateIdle;
-      m_clickStep = 0;
-      g_objectSubMode = subMode;
-      g_objectChosen = 0;
-      g_recolourCount = 0;
-      if (subMode == 3) g_showHiddenObjects = 0;
-      if (subMode == 1) m_cursorReadout = 0;
-      m_actionId = subMode == 2 ? kActionTransfer : subMode == 4 ? kActionDeleteObjects : 0;
-      prompt = subMode == 3   ? kPromptChooseHide
-               : subMode == 0 ? kPromptIdentify
-               : subMode == 1 ? kPromptName
-               : subMode == 2 ? kPromptChooseTransfer
-               : subMode == 4 ? kPromptChooseDeleteObjects
-                              : 0;
-      showObjectList = true;
-      break;
-    case kToolDelete:
-      g_toolState = kStateChoosing;
-      m_clickStep = 0;
-      m_actionId = kActionDelete;
-      showObjectList = true;
-      break;
-    case kToolModify:
-      g_toolState = kStateModifyWaiting;
-      m_clickStep = 0;
-      if (oldTool == kToolValues) {
-        retainPicks = true;
-        if (GetPickCount() == 1) {
-          CDrawItem* item = GetPicked(0);
-          item->PublishProperties();
-          if (item->GetType() == kItemBezier) g_toolState = kStateCurveHandles;
-          if (item->GetType() == kItemDimension) g_toolState = kStateDimensionPicked;
-          if (item->GetType() == kItemFill) showOrderButtons = true;
-          if (item->GetType() == kItemText) {
-            ShowPromptText(kPromptTypeText);
-            // A text kept open for Values goes on from what was typed and where.
-            if (m_textState != kTextKept) item->BeginEdit(-1);
-            m_textState = kTextEditing;
-            setFocus();
-            StartTimer(kTimerCaret, 0);
-          }
-        } else if (GetPickCount() > 1 && GetPicked(0)->GetGroupNumber() != 0) {
-          g_valueFieldCount = 1;
-          m_actionId = kActionRemoveProtection;
-          actionEnabled = 1;
-        }
-      }
-      break;
-    case kToolValues:
-      g_toolState = kStateValues;
-      m_clickStep = 0;
-      if (oldTool == kToolModify) {
-        retainPicks = true;
-        if (GetPickCount() == 1) {
-          GetPicked(0)->PublishInformation();
-        } else if (GetPickCount() > 1 && document != nullptr) {
-          document->PublishShapeValues(GetPicked(0)->GetGroupNumber());
-        }
-      }
-      break;
-    case kToolColour:
-      g_toolState = kStateChoosing;
-      m_clickStep = 0;
-      g_recolourCount = 0;
-      prompt = kPromptChooseRecolour;
-      showObjectList = true;
-      break;
-    default:
-      g_toolState = kStateIdle;
-      break;
-  }
+  const ToolStart& start = kToolStarts[static_cast<std::size_t>(wanted)];
+  const ToolStartValues& values = start.ValuesFor(subMode);
+  g_toolState = values.state;
+  if (start.restartsClick) m_clickStep = 0;
+  if (start.subModeOf != nullptr) *start.subModeOf = subMode;
+  ToolChoice choice{.oldTool = oldTool, .action = values.action};
+  if (start.settings != nullptr) start.settings(*this, subMode, choice);
+  m_actionId = choice.action;
+  m_cursorReadout = choice.cursorReadout;
 
   m_chosenCount = 0;
-  if (!retainPicks) {
+  if (!choice.retainPicks) {
     m_pickList.clear();
     if (g_toolState == kStateObjectHide || oldState == kStateObjectHide) {
       RefreshHiddenObjects(1);
@@ -228,12 +356,13 @@ int CEditDrawing::SetTool(int tool, int subMode) {
       EndChoosing();
     }
   }
-  GetOwnerView().SetAction(m_actionId, actionEnabled);
-  SetPrompt(prompt);
-  if (showOrderButtons && document != nullptr) {
+  GetOwnerView().SetAction(m_actionId, choice.actionEnabled);
+  SetPrompt(values.prompt);
+  CZephDoc* document = GetDocument();
+  if (choice.showOrderButtons && document != nullptr) {
     GetOwnerView().ShowOrderButtons(document->IsFrontmostFill(GetPicked(0)),
                                     document->IsBackmostFill(GetPicked(0)));
   }
-  GetOwnerView().ShowObjectList(showObjectList ? 1 : 0);
+  GetOwnerView().ShowObjectList(values.objectList ? 1 : 0);
   return trace.Return(1);
 }

@@ -6,6 +6,7 @@
 
 #include "document/document.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editordialogs.h"
 #include "editor/editorstate.h"
@@ -32,12 +33,8 @@ double AngleTo(const DrawingPoint& from, const DrawingPoint& to) {
 }  // namespace
 
 void CEditDrawing::ClickPolygon() {
-  LogScope trace(2439);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(2439);
+  if (BeginClick(trace, 0) == nullptr) return;
   IOwnerView& view = GetOwnerView();
   const bool square = g_shapeSubMode == kSubModeSquare;
   if (!square && (g_polygonSidesSet == 0 || g_polygonSides < kMinimumSides ||
@@ -61,15 +58,9 @@ void CEditDrawing::ClickPolygon() {
   int mode = g_snapMode;
   if (mode == kSnapNone && g_sideLengthSet == 0 && g_polygonRotationSet == 0) mode = kSnapHunt;
   const int n = square ? 4 : g_polygonSides;
-  if (m_clickStep == 0) {
-    m_feedbackDrawn = 0;
-    document->GetSelectedPoints().RemoveAll();
-    if (MakeShapeLines(n) == 0) {
-      trace.Exit(kLogMemory);
-      return;
-    }
-    m_clickStep = 1;
-    SetPrompt(kPromptShapeCorner);
+  if (m_clickStep == 0 && !BeginShape(n, kPromptShapeCorner)) {
+    trace.Exit(kLogMemory);
+    return;
   }
   if (GetShapeLineCount() != n) {
     SetGlitchValue(GetShapeLineCount());
@@ -149,17 +140,11 @@ void CEditDrawing::ClickPolygon() {
     view.ShowShapeValues();
   }
   if (m_clickStep > 4) FinishShape();
-  trace.Exit();
 }
 
 void CEditDrawing::ClickRectangle() {
-  LogScope trace(2440);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
-  SetSnapDistance();
+  CClickTrace trace(2440);
+  if (BeginClick(trace, kClickSnaps) == nullptr) return;
   const bool bothFixed = g_rectangleLengthSet != 0 && g_rectangleWidthSet != 0;
   int mode = g_snapMode;
   if (mode == kSnapNone && g_rectangleLengthSet == 0 && g_rectangleWidthSet == 0) {
@@ -173,15 +158,9 @@ void CEditDrawing::ClickRectangle() {
     trace.Exit(kLogHandled, 2);
     return;
   }
-  if (m_clickStep == 0) {
-    m_feedbackDrawn = 0;
-    document->GetSelectedPoints().RemoveAll();
-    if (MakeShapeLines(4) == 0) {
-      trace.Exit(kLogMemory);
-      return;
-    }
-    m_clickStep = 1;
-    SetPrompt(kPromptRectangleCorner);
+  if (m_clickStep == 0 && !BeginShape(4, kPromptRectangleCorner)) {
+    trace.Exit(kLogMemory);
+    return;
   }
   if (GetShapeLineCount() != 4) {
     SetGlitchValue(GetShapeLineCount());
@@ -261,5 +240,4 @@ void CEditDrawing::ClickRectangle() {
     view.ShowRectangleValues();
   }
   if (m_clickStep > 4) FinishShape();
-  trace.Exit();
 }

@@ -1,16 +1,37 @@
-// Steps that several tools take alike: starting and checking a drawing tool's construction
-// item, the start and the drag of a Move or Copy gesture, and an Object tool's release.
+// Steps that several tools take alike: the start of every click handler, starting and checking
+// a drawing tool's construction item, the drag of a Move gesture and an Object tool's release.
 #include "document/document.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "items/geometry.h"
 #include "support/log.h"
+#include "support/numbers.h"
 #include "support/uiutil.h"
 
 namespace {
 constexpr int kMessageNoMemory = 224;
 constexpr int kStepReleased = 2;
 }  // namespace
+
+void CEditDrawing::SnapAndMark() {
+  ClearMarks();
+  SnapPoint(g_snapMode);
+  ToggleSnapMark();
+}
+
+void CEditDrawing::SnapAndMarkFrom(const DrawingPoint& first) {
+  if (GetMarkCount() == 2) ToggleSnapMark();
+  SnapPoint(g_snapMode);
+  if (GetMarkCount() == 0) DrawMark(first.x, first.y, nullptr, 1);
+  ToggleSnapMark();
+}
+
+void CEditDrawing::ReadMove(int mx, int my) {
+  g_readoutMove = {mx, my};
+  g_readoutAngle = mx == 0 && my == 0 ? 0.0 : AngleOf(my, mx);
+  g_readoutLength = VectorLength(mx, my);
+}
 
 bool CEditDrawing::BeginConstruction(int type, int prompt) {
   DrawItemPtr item = CreateToolItem(type);
@@ -26,13 +47,22 @@ bool CEditDrawing::BeginConstruction(int type, int prompt) {
   return true;
 }
 
-CDrawItem* CEditDrawing::ConstructionOfKind(int type, int logCode) {
+CDrawItem* CEditDrawing::ConstructionOfKind(int type, CClickTrace& trace) {
   CDrawItem* item = m_construction.get();
   if (item != nullptr && item->GetType() == type) return item;
   SetGlitchValue(m_clickStep);
-  ReportGlitch(logCode, 1);
+  ReportGlitch(trace.code(), 1);
   m_clickStep = 0;
+  trace.Exit(kLogInvalid);
   return nullptr;
+}
+
+CDrawItem* CEditDrawing::ToolConstruction(CClickTrace& trace, int type, int prompt) {
+  if (m_clickStep == 0 && !BeginConstruction(type, prompt)) {
+    trace.Exit(kLogMemory);
+    return nullptr;
+  }
+  return ConstructionOfKind(type, trace);
 }
 
 void CEditDrawing::DropConstruction() {
@@ -42,13 +72,14 @@ void CEditDrawing::DropConstruction() {
   SetPrompt(0);
 }
 
-CZephDoc* CEditDrawing::GestureDocument() {
+CZephDoc* CEditDrawing::BeginClick(CClickTrace& trace, int flags) {
   CZephDoc* document = GetDocument();
   if (document == nullptr) {
-    m_clickStep = 0;
+    if ((flags & kClickEndsWithoutDrawing) != 0) m_clickStep = 0;
+    trace.Exit(kLogInvalid);
     return nullptr;
   }
-  SetSnapDistance();
+  if ((flags & kClickSnaps) != 0) SetSnapDistance();
   return document;
 }
 

@@ -8,6 +8,7 @@
 #include "document/document.h"
 #include "document/undostep.h"
 #include "document/wholedrawing.h"
+#include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
@@ -46,27 +47,20 @@ bool IsGuideVertical() {
 }  // namespace
 
 void CEditDrawing::ClickTransform() {
-  LogScope trace(kLogClickTransform);
-  CZephDoc* document = GetDocument();
-  if (document == nullptr) {
-    trace.Exit(kLogInvalid);
-    return;
-  }
+  CClickTrace trace(kLogClickTransform);
+  if (BeginClick(trace, kClickSnaps) == nullptr) return;
   LogNumber(m_clickStep);
-  SetSnapDistance();
   // Reflect and Stretch place a line rather than a point.
   const bool guided = g_currentTool == kToolReflect || g_currentTool == kToolStretch;
 
   if (m_clickStep < 2) {
     // Pressed for choosing: the rubber band follows the mouse by itself.
-    trace.Exit();
     return;
   }
   if (m_clickStep == 2) {
     ChooseAtRelease();
     EnableOkForChoice();
     m_clickStep = 0;
-    trace.Exit();
     return;
   }
   if (m_clickStep == kStepPlace) {
@@ -76,9 +70,7 @@ void CEditDrawing::ClickTransform() {
     if (AreCrossHairsShown() != 0) HideCrossHairs();
   }
   if (m_clickStep == kStepPlace || m_clickStep == kStepPressed) {
-    ClearMarks();
-    SnapPoint(g_snapMode);
-    ToggleSnapMark();
+    SnapAndMark();
     if (guided) {
       MoveGuideLine(1);
       // Only the coordinate that places the line matters.
@@ -86,7 +78,6 @@ void CEditDrawing::ClickTransform() {
     } else {
       ShowSnapPointValues(kShowBoth);
     }
-    trace.Exit();
     return;
   }
   if (m_clickStep == kStepReleased) {
@@ -97,7 +88,6 @@ void CEditDrawing::ClickTransform() {
   // The release applies the transform at once: waiting for another mouse event would leave
   // it undone when none comes.
   if (m_clickStep == kStepApply) ApplyTransform();
-  trace.Exit();
 }
 
 void CEditDrawing::ApplyTransform() {

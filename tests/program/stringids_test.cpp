@@ -40,7 +40,7 @@ constexpr Sink kSinks[] = {
     {"ShowDialogWarning", 0},  {"ShowPictureWarning", 0}, {"PictureMessageText", 0},
     {"DrawingFileMessage", 0}, {"MessageText", 0},        {"ChooseValue", 1},
     {"BeginConstruction", 1},  {"FailWith", 1},           {"refuse", 0},
-    {"setLength", 2},
+    {"setLength", 2},          {"ToolConstruction", 2},   {"BeginShape", 1},
 };
 
 // Calls whose id is not written at the call. carrier: a variable or table whose values, as its
@@ -62,9 +62,11 @@ const std::vector<Carried>& CarriedIds() {
       {"editor/prompthandlers.cpp", "SetPrompt(drawing.GetPromptId())", nullptr, {}},
       {"editor/settool.cpp", "SetPromptText(stringId)", nullptr, {}},
       {"editor/toolsteps.cpp", "SetPrompt(prompt)", nullptr, {}},
+      {"editor/toolsteps.cpp", "BeginConstruction(prompt)", nullptr, {}},
+      {"editor/drawtools.cpp", "SetPrompt(prompt)", nullptr, {}},
       // The tools' first prompts and actions.
-      {"editor/settool.cpp", "SetAction(m_actionId)", "m_actionId", {}},
-      {"editor/settool.cpp", "SetPrompt(prompt)", "prompt", {}},
+      {"editor/settool.cpp", "SetAction(m_actionId)", ".action", {}},
+      {"editor/settool.cpp", "SetPrompt(values.prompt)", ".prompt", {}},
       {"editor/transformtools.cpp", "SetAction(m_actionId)", "m_actionId", {}},
       {"editor/transformtools.cpp", "SetPrompt(prompt)", "prompt", {}},
       {"editor/prompthandlers.cpp", "SetPrompt(prompt)", "prompt", {}},
@@ -294,10 +296,23 @@ class IdScan {
     }
   }
 
-  // The values a variable or table is given in the library: its assignments and its list.
+  // The values a variable or table is given in the library: its assignments and its list. A
+  // name with a leading dot is a field of a table's rows: what the rows' initialisers and the
+  // assignments to the field give it.
   void CarrierValues(const QString& name, const QString& folder, std::vector<int>& found,
                      int depth) const {
     if (depth > 3) return;
+    if (name.startsWith(u'.')) {
+      const QRegularExpression field(
+          QStringLiteral(R"(\.%1\s*=\s*([^=,;{}][^,;{}]*))").arg(name.mid(1)));
+      for (const Source& s : m_sources) {
+        if (s.folder != folder) continue;
+        QStringList unknown;
+        auto fields = field.globalMatch(s.text);
+        while (fields.hasNext()) Values(fields.next().captured(1), s, found, unknown);
+      }
+      return;
+    }
     const QRegularExpression assigned(QStringLiteral(R"(\b%1\s*=\s*([^=;{][^;]*);)").arg(name));
     const QRegularExpression listed(QStringLiteral(R"(\b%1\s*(\[\s*\])?\s*=\s*\{)").arg(name));
     static const QRegularExpression tableName(QStringLiteral(R"(^k\w+$)"));
