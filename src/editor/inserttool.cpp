@@ -13,14 +13,14 @@
 
 namespace {
 
-// Adds a copy of the symbol's item to the drawing: 1 when added. Its group comes from the
+// Adds a copy of the symbol's item to the drawing: true when added. Its group comes from the
 // drawing's remapping: the symbol's own numbers mean nothing in the drawing, and a copy made
 // by the symbol document would keep them, so that two insertions would share one group.
-int AddSymbolCopy(CZephDoc& document, const CDrawItem& item) {
+bool AddSymbolCopy(CZephDoc& document, const CDrawItem& item) {
   DrawItemPtr copy = document.CopyItem(&item);
-  if (!copy) return 0;
+  if (!copy) return false;
   copy->SetGroupNumber(document.MapGroupNumber(item.GetGroupNumber()));
-  return document.AddItem(copy) == 1 ? 1 : 0;
+  return document.AddItem(copy) == 1;
 }
 
 }  // namespace
@@ -83,15 +83,15 @@ void CEditDrawing::ClickInsert() {
   {
     CCrossHairsHidden hidden(*this);
     document->SetGroupRemapping(1);
-    int failed = 0;
-    for (int i = 0; i < g_symbolDoc->GetItemCount() && failed == 0; ++i) {
+    bool failed = false;
+    for (int i = 0; i < g_symbolDoc->GetItemCount() && !failed; ++i) {
       CDrawItem* item = g_symbolDoc->GetItem(i);
       item->SetObjectNumber(g_currentObject);
-      if (AddSymbolCopy(*document, *item) == 1) {
+      if (AddSymbolCopy(*document, *item)) {
         // The copy stands where the symbol's item stands now and looks the same.
         DrawItem(item, kDrawOwnColour);
       } else {
-        failed = 1;
+        failed = true;
       }
     }
     document->SetGroupRemapping(0);
