@@ -73,7 +73,7 @@ int GetToolSubMode(int tool) {
   }
 }
 
-void ResetEditorState() {
+void ResetEditorGlobals() {
   g_currentTool = -1;
   g_snapMode = kSnapNone;
   g_toolState = 0;

@@ -152,4 +152,4 @@ void SetUpOverlayXorColours();
 int GetToolSubMode(int tool);
 
 // Back to the start values. For tests.
-void ResetEditorState();
+void ResetEditorGlobals();
