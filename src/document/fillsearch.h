@@ -32,6 +32,8 @@ int GetPathNodeLimit();
 void SetPathNodeLimitForTest(int limit);
 // Whether the last walk stopped at the bound.
 bool WasPathNodeLimitReached();
+// For tests: the bound back to kPathNodeLimit, no walk stopped at it, no nodes indexed.
+void ResetTraceState();
 // For tests: another bound on the work of a whole search (0 or less restores the limit), and
 // the work the last search did.
 void SetSearchWorkLimitForTest(std::int64_t limit);

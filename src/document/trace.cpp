@@ -318,6 +318,11 @@ CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index
 int GetPathNodeLimit() { return g_pathNodeLimit; }
 void SetPathNodeLimitForTest(int limit) { g_pathNodeLimit = limit > 0 ? limit : kPathNodeLimit; }
 bool WasPathNodeLimitReached() { return g_pathNodeLimitReached; }
+void ResetTraceState() {
+  g_pathNodeLimit = kPathNodeLimit;
+  g_pathNodeLimitReached = false;
+  g_pathNodeIndex.clear();
+}
 
 bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   if (item == nullptr) return false;

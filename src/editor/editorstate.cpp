@@ -60,7 +60,7 @@ void SetUpOverlayXorColours() {
 
 int BackgroundColourMode() { return static_cast<int>(g_backgroundColour & zeph::kColourMask); }
 
-void ResetEditorState() {
+void ResetEditorGlobals() {
   g_currentTool = -1;
   g_snapMode = kSnapNone;
   g_toolState = 0;

@@ -151,4 +151,4 @@ void SetUpOverlayXorColours();
 int BackgroundColourMode();
 
 // Back to the start values. For tests.
-void ResetEditorState();
+void ResetEditorGlobals();

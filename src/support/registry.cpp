@@ -935,7 +935,12 @@ double CheckMathResult(double result) {
   return result;
 }
 
-void ResetRegistryState() { g_mathError = 0; }
+void ResetRegistryState() {
+  g_mathError = 0;
+  g_storeCache.clear();
+  g_storeParses = 0;
+  g_settledSeconds = kSettledSeconds;
+}
 
 int GetRegistryStoreParseCountForTest() { return g_storeParses; }
 

@@ -130,7 +130,7 @@ double ReportMathError(int type, double result);
 // an overflow; anything else passes unchanged.
 double CheckMathResult(double result);
 
-// Puts g_mathError back to 0. For tests.
+// Puts g_mathError back to 0 and forgets the parsed stores. For tests.
 void ResetRegistryState();
 // How many times a store file has been parsed since the program started. For tests.
 int GetRegistryStoreParseCountForTest();

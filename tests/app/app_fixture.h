@@ -25,6 +25,7 @@
 #include "support/options.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -81,11 +82,7 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
-    ResetScreenState();
-    ResetOptionsState();
-    ResetUiUtilState();
-    ResetAppGlobals();
+    ResetProgramState();
     g_windowPositionChanged = 0;
     g_samplesFolder.clear();
     g_programFolder = m_folder.path();
@@ -103,11 +100,7 @@ class AppTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetUiUtilState();
-    ResetOptionsState();
-    ResetScreenState();
-    ResetLogState();
-    ResetAppGlobals();
+    ResetProgramState();
   }
 
   // Starts the application with recording views on the command line.

@@ -20,6 +20,7 @@
 #include "support/internet.h"
 #include "support/log.h"
 #include "support/sharedconfig.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {
@@ -45,10 +46,7 @@ void Click(const QDialog& dialog, int id) {
 class AppDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetHelpState();
-    ResetSharedConfigState();
-    ResetInternetState();
+    ResetProgramState();
     ASSERT_TRUE(m_helpFolder.isValid());
     ASSERT_TRUE(QDir(m_helpFolder.path()).mkpath(QStringLiteral("Zeph/html")));
     SetHelpFileNames(m_helpFolder.path());
@@ -60,12 +58,8 @@ class AppDialogsTest : public ::testing::Test {
     SetDialogRunner(nullptr);
     SetPresenter(nullptr);
     GetBuiltInHelpViewer().Clear();
-    ResetHelpState();
-    ResetSharedConfigState();
-    ResetInternetState();
-    g_userName.clear();
     EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode;
-    ResetLogState();
+    ResetProgramState();
   }
 
   // Runs the command with a script that plays the user.

@@ -26,6 +26,7 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -65,11 +66,7 @@ inline std::vector<std::uint8_t> GreyDib(int w, int h, std::uint8_t grey) {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetScreenState();
-    ResetOptionsState();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
+    ResetProgramState();
     SetPresenter(&m_presenter);
     QImage screen(8, 8, QImage::Format_RGB32);
     CImageContext dc(screen);
@@ -84,9 +81,7 @@ class DialogTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetOptionsState();
-    ResetScreenState();
-    ResetLogState();
+    ResetProgramState();
   }
 
   // Runs the dialog with the script as the user; answers how it ended.

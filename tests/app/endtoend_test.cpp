@@ -55,7 +55,6 @@ class EndToEndTest : public AppTest {
     SetPictureCodec(nullptr);
     DeletePrinterDC();
     SetPrinterSystem(nullptr);
-    ResetPrinterState();
   }
 
   // The program as main() starts it, with its own views.

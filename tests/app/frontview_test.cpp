@@ -30,6 +30,7 @@
 #include "support/picture.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -80,12 +81,7 @@ QRect Geometry(const CFrontView& view, int index) {
 class FrontViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetScreenState();
-    ResetHelpState();
-    ResetButtonColours();
-    ResetFrontViewColours();
-    ResetPictureState();
+    ResetProgramState();
     ASSERT_TRUE(m_helpFolder.isValid());
     ASSERT_TRUE(QDir(m_helpFolder.path()).mkpath(QStringLiteral("Zeph/html")));
     SetHelpFileNames(m_helpFolder.path());
@@ -109,14 +105,10 @@ class FrontViewTest : public ::testing::Test {
     zeph::SetPresenter(nullptr);
     g_programFolder = m_savedProgramFolder;
     zeph::GetBuiltInHelpViewer().Clear();
-    ResetHelpState();
-    ResetFrontViewColours();
-    ResetButtonColours();
-    ResetScreenState();
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode;
     }
-    ResetLogState();
+    ResetProgramState();
   }
 
   // A start screen of that size, ready and shown as start-up leaves it.

@@ -25,10 +25,6 @@ class ManagerSheetTest : public SheetTest {
  protected:
   void SetUp() override {
     SheetTest::SetUp();
-    ResetSharedConfigState();
-    ResetSettingsState();
-    ResetPrinterState();
-    ResetFileTypesState();
     ASSERT_TRUE(m_folder.isValid());
     g_sharedSettingsFolder = m_folder.path();
     g_managerFileName = QStringLiteral("Zeph.cmf");
@@ -47,10 +43,6 @@ class ManagerSheetTest : public SheetTest {
     g_currentPrinter = 0;
   }
   void TearDown() override {
-    ResetFileTypesState();
-    ResetPrinterState();
-    ResetSettingsState();
-    ResetSharedConfigState();
     g_samplesFolder.clear();
     SheetTest::TearDown();
   }

@@ -27,7 +27,6 @@ class PreviewTest : public AppTest {
     AppTest::TearDown();
     DeletePrinterDC();
     SetPrinterSystem(nullptr);
-    ResetPrinterState();
   }
 
   // A drawing two metres wide printed at full size: several pages.

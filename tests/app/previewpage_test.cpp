@@ -72,7 +72,6 @@ class PreviewPageTest : public AppTest {
     SetPrintJobDriver(nullptr);
     DeletePrinterDC();
     SetPrinterSystem(nullptr);
-    ResetPrinterState();
   }
 
   // The preview's first page as the screen shows it: the white paper found in the view.

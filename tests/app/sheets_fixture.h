@@ -21,6 +21,7 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -35,9 +36,7 @@ class CRecordingHost final : public IDocumentHost {
 class SheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetOptionsState();
-    ResetScreenState();
+    ResetProgramState();
     QImage screen(8, 8, QImage::Format_RGB32);
     CImageContext dc(screen);
     SetUpDisplay(dc);
@@ -51,9 +50,7 @@ class SheetTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetOptionsState();
-    ResetScreenState();
-    ResetLogState();
+    ResetProgramState();
   }
 
   // The next sheet is played by script (the sheet is the dialog it gets).

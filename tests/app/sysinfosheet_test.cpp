@@ -23,8 +23,6 @@ class SysInfoSheetTest : public SheetTest {
       m_written.push_back(key + u'=' + value);
       return m_writeResult;
     };
-    ResetSettingsState();
-    ResetPrinterState();
     ASSERT_TRUE(m_folder.isValid());
     m_savedData = g_sharedDataFolder;
     g_sharedDataFolder = m_folder.path();
@@ -33,8 +31,6 @@ class SysInfoSheetTest : public SheetTest {
   }
   void TearDown() override {
     g_sharedDataFolder = m_savedData;
-    ResetPrinterState();
-    ResetSettingsState();
     SheetTest::TearDown();
   }
   // The rows a page showed as it opened.

@@ -14,12 +14,10 @@ class ColourDialogTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ResetRecentColours();
   }
   void TearDown() override {
     SetDialogRunner(nullptr);
     SetRecentColourHandler(nullptr);
-    ResetRecentColours();
     ControlsTest::TearDown();
   }
 };

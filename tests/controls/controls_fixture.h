@@ -22,6 +22,7 @@
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -39,10 +40,7 @@ inline QString LoadTestString(int id) {
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetHelpState();
-    ResetUiUtilState();
-    ResetScreenState();
+    ResetThroughControls();
     ASSERT_TRUE(m_helpFolder.isValid());
     ASSERT_TRUE(QDir(m_helpFolder.path()).mkpath(QStringLiteral("Zeph/html")));
     SetHelpFileNames(m_helpFolder.path());
@@ -67,10 +65,7 @@ class ControlsTest : public ::testing::Test {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode;
     }
     GetBuiltInHelpViewer().Clear();
-    ResetHelpState();
-    ResetScreenState();
-    ResetUiUtilState();
-    ResetLogState();
+    ResetThroughControls();
   }
 
   // Shows the host window and makes it the active one, so that focus changes take effect.

@@ -39,7 +39,6 @@ class FileDialogTest : public ControlsTest {
     SetDialogRunner(nullptr);
     SetFileDialogs(nullptr);
     g_samplesFolder.clear();
-    ResetPictureState();
     ControlsTest::TearDown();
   }
 

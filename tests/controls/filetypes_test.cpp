@@ -18,14 +18,12 @@ class FileTypesTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ResetFileTypesState();
     ASSERT_TRUE(m_data.isValid());
     g_fileTypeDataFolder = m_data.path();
     g_programPath = QStringLiteral("/opt/zeph/bin/zephorin");
   }
   void TearDown() override {
     m_page.reset();
-    ResetFileTypesState();
     ControlsTest::TearDown();
   }
 

@@ -16,7 +16,6 @@ class FolderBrowserTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ResetFolderBrowserState();
     ASSERT_NE(GetMyDocumentsFolder(m_documents), 0);
     ASSERT_TRUE(QDir().mkpath(m_documents + QStringLiteral("/Class 5")));
     ASSERT_TRUE(m_plain.isValid());
@@ -24,7 +23,6 @@ class FolderBrowserTest : public ControlsTest {
   }
   void TearDown() override {
     SetDialogRunner(nullptr);
-    ResetFolderBrowserState();
     ControlsTest::TearDown();
   }
 

@@ -16,6 +16,7 @@
 #include "items/floodedge.h"
 #include "items/geometry.h"
 #include "platform/presenter.h"
+#include "common/statereset.h"
 
 inline DrawItemPtr MakeLine(int x1, int y1, int x2, int y2, int colour = 0) {
   DrawItemPtr line = CreateItem(kItemLine);
@@ -95,6 +96,7 @@ class CRecordingHost final : public IDocumentHost {
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetThroughDocument();
     SetDocumentHost(&host);
     zeph::SetPresenter(&presenter);
   }
@@ -103,6 +105,7 @@ class DocumentTest : public ::testing::Test {
     zeph::SetPresenter(nullptr);
     g_journalAllocationLimit = kJournalLimit;
     CZephDoc::SetItemListLimitForTest(kItemListLimit);
+    ResetThroughDocument();
   }
 
   // Adds the item and expects the document to take it; answers the item.

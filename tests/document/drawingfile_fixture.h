@@ -462,7 +462,6 @@ class DrawingFileTest : public DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     ASSERT_TRUE(m_folder.isValid());
-    ResetFileStatus();
     ApplyOptionDefaults();
     SetOldTextMeasurer(&measurer);
     SetSaveFaultForTest(0);
@@ -473,7 +472,6 @@ class DrawingFileTest : public DocumentTest {
     SetSaveFaultForTest(0);
     SetRecentColourHandler(nullptr);
     g_spellChecker.reset();
-    ResetFileStatus();
     ClearOptionChangedFlags();
     ApplyOptionDefaults();
     DocumentTest::TearDown();

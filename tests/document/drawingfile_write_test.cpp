@@ -386,7 +386,6 @@ class SaveDrawingTest : public DrawingFileWriteTest {
   void SetUp() override {
     DrawingFileWriteTest::SetUp();
     SetDocumentHost(&titleHost);
-    ResetUiUtilState();
     QDir().mkpath(PathOf("work"));
     QDir().mkpath(PathOf("samples"));
     GetCurrentFolderOfDrive(0, m_previousFolder);
@@ -398,7 +397,6 @@ class SaveDrawingTest : public DrawingFileWriteTest {
   }
   void TearDown() override {
     SetCurrentFolder(m_previousFolder);
-    ResetUiUtilState();
     DrawingFileWriteTest::TearDown();
   }
 

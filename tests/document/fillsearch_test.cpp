@@ -173,7 +173,6 @@ class FillSearchTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    ResetLogState();
   }
   void TearDown() override {
     SetPathNodeLimitForTest(0);

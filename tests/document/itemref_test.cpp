@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
 class ItemRefTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
+    ResetThroughDocument();
     CItemRefList::SetGrowFailureForTests(false);
   }
   void TearDown() override {
     CItemRefList::SetGrowFailureForTests(false);
-    ResetLogState();
+    ResetThroughDocument();
   }
 
   // Whether the log ring holds the record (code, phase + value).

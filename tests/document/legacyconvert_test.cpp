@@ -22,7 +22,6 @@ class LegacyConvertTest : public DrawingFileTest {
  protected:
   void SetUp() override {
     DrawingFileTest::SetUp();
-    ResetLogState();
   }
 
   // Reads an old fixture into doc; the reader converts its hatches.

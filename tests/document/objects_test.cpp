@@ -22,8 +22,6 @@ class ObjectsTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    ResetItemGlobals();
-    ResetViewGlobals();
     m_doc = std::make_unique<CZephDoc>();
     ResetLogState();
   }

@@ -31,14 +31,11 @@ class PointsTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    ResetItemGlobals();
-    ResetViewGlobals();
     m_doc = std::make_unique<CZephDoc>();
     ResetLogState();
   }
   void TearDown() override {
     m_doc.reset();
-    ResetViewGlobals();
     DocumentTest::TearDown();
   }
 

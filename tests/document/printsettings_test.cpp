@@ -14,6 +14,7 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/textfile.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -21,15 +22,9 @@ class PrintSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    ResetAll();
+    ResetThroughDocument();
   }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetOptionsState();
-    ResetFileStatus();
-    ResetTextFileState();
-  }
+  void TearDown() override { ResetThroughDocument(); }
 
   QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 

@@ -24,12 +24,8 @@ class SpatialIndexTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
   }
   void TearDown() override {
-    ResetViewGlobals();
-    ResetGeometryGlobals();
     DocumentTest::TearDown();
   }
 

@@ -20,7 +20,6 @@ class TraceTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    ResetLogState();
   }
   void TearDown() override {
     SetPathNodeLimitForTest(0);

@@ -56,16 +56,9 @@ class WholeDrawingTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
-    ResetWholeDrawingGlobals();
-    ResetValueFields();
     doc.SetWindowSize(1000, 1000);
   }
   void TearDown() override {
-    ResetViewGlobals();
-    ResetGeometryGlobals();
-    ResetWholeDrawingGlobals();
     DocumentTest::TearDown();
   }
 

@@ -45,7 +45,6 @@ class DrawToolTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    ResetToolParameters();
     SetEditorDialogs(&m_dialogs);
     m_view.document = &m_doc;
     m_view.window = m_window.get();
@@ -58,7 +57,6 @@ class DrawToolTest : public EditorTest {
   void TearDown() override {
     SetEditorDialogs(nullptr);
     EditorTest::TearDown();
-    ResetToolParameters();
   }
 
   void Use(int tool, int subMode = -1) { ASSERT_EQ(m_window->SetTool(tool, subMode), 1); }

@@ -40,7 +40,6 @@ class EditingToolsScriptTest : public ViewTest {
 
   void SetUp() override {
     ViewTest::SetUp();
-    ResetToolParameters();
     InstallEditorPromptParts();
     g_appActive = 1;
     g_snapMode = kSnapNone;
@@ -58,7 +57,6 @@ class EditingToolsScriptTest : public ViewTest {
     SetPromptHandlers(nullptr);
     SetObjectListFactory(nullptr);
     ViewTest::TearDown();
-    ResetToolParameters();
   }
 
   int Scale() const { return Mapping().scaleX; }

@@ -10,13 +10,13 @@
 #include "items/drawitem.h"
 #include "editor_fixture.h"
 #include "view_fixture.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {
 
 TEST(EditingViewSizes, FollowTheSmallFont) {
-  ResetEditingViewGlobals();
-  ResetLogState();
+  ResetThroughEditor();
   CEditingView view;
   ASSERT_EQ(g_smallFontMade, 1);
   FontMeasure small(SmallBoldArial());
@@ -33,13 +33,11 @@ TEST(EditingViewSizes, FollowTheSmallFont) {
   CEditDrawing* drawing = view.GetDrawingWindow();
   EXPECT_EQ(view.Create(), 0);
   EXPECT_EQ(view.GetDrawingWindow(), drawing);
-  ResetEditingViewGlobals();
+  ResetThroughEditor();
 }
 
 TEST(EditingViewSizes, FirstShowBeforeAnyLayoutTakesTheExtentFromTheViewArea) {
-  ResetEditingViewGlobals();
-  ResetLogState();
-  ResetOptionsState();
+  ResetThroughEditor();
   g_viewAreaSize = QSize(800, 600);
   CZephDoc doc;
   CEditingView view;
@@ -52,7 +50,7 @@ TEST(EditingViewSizes, FirstShowBeforeAnyLayoutTakesTheExtentFromTheViewArea) {
   EXPECT_EQ(mapping.anchorY, mapping.windowHeight);
   EXPECT_EQ(mapping.GetZoomLevel(), GetOptionShort(kOptionZoomStart));
   EXPECT_EQ(g_glitchCount, 0);
-  ResetEditingViewGlobals();
+  ResetThroughEditor();
 }
 
 TEST_F(ViewTest, ResizeLaysOutDrawingPaletteAndValuesBar) {

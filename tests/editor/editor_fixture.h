@@ -24,6 +24,7 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -42,29 +43,17 @@ inline DrawItemPtr MakeLine(int x1, int y1, int x2, int y2, ColourRef colour = k
 
 class EditorTest : public ::testing::Test {
  protected:
-  // A Break offer a test left, or split lists it filled by hand, must not reach the next test:
-  // the pieces made are freed and the lists emptied.
-  static void ResetSplitState() {
-    CZephDoc::FreeSplitPieces();
-    ResetIntersectionState();
-  }
-
   static constexpr int kWidth = 200;
   static constexpr int kHeight = 150;
 
   void SetUp() override {
-    ResetLogState();
-    ResetScreenState();
-    ResetOptionsState();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
-    ResetSplitState();
+    ResetThroughEditor();
     SetTimerService(&m_clock);
     SetPresenter(&m_presenter);
     QImage screen(8, 8, QImage::Format_RGB32);
     CImageContext dc(screen);
     SetUpDisplay(dc);
-    ResetEditorState();
+    SetUpOverlayXorColours();  // from the display's colours, as at start-up
     m_window = std::make_unique<CEditDrawing>();
     m_window->resize(kWidth, kHeight);
     m_window->show();
@@ -81,11 +70,7 @@ class EditorTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetSplitState();
-    ResetEditorState();
-    ResetOptionsState();
-    ResetScreenState();
-    ResetLogState();
+    ResetThroughEditor();
   }
 
   // Zoom level with the drawing's origin at device pixel (u, v).

@@ -17,7 +17,6 @@ class EditorClipboardTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    ResetTextEditState();
     m_view.document = &m_doc;
     m_window->SetOwnerView(&m_view);
     m_window->AttachDrawing();
@@ -27,7 +26,6 @@ class EditorClipboardTest : public EditorTest {
     QGuiApplication::clipboard()->setImage(m_sentinel);
   }
   void TearDown() override {
-    ResetTextEditState();
     EditorTest::TearDown();
   }
 

@@ -16,6 +16,7 @@
 #include "platform/qt/imagecontext.h"
 #include "support/log.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {
@@ -33,13 +34,11 @@ class FlyoutTest : public ::testing::Test {
   static constexpr int kListHeight = 200;  // room for six rows of the default font
 
   void SetUp() override {
-    ResetLogState();
-    ResetScreenState();
+    ResetThroughEditor();
     QImage screen(8, 8, QImage::Format_RGB32);
     CImageContext dc(screen);
     SetUpDisplay(dc);
-    ResetEditorState();
-    ResetButtonColours();
+    SetUpOverlayXorColours();  // from the display's colours, as at start-up
     m_owner = std::make_unique<COwnerStub>();
     m_owner->resize(300, 200);
     m_owner->show();
@@ -52,9 +51,7 @@ class FlyoutTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetEditorState();
-    ResetScreenState();
-    ResetLogState();
+    ResetThroughEditor();
   }
 
   void Show(int tool, int numbered) {

@@ -25,12 +25,10 @@ class ModifyToolTest : public DrawToolTest {
  protected:
   void SetUp() override {
     DrawToolTest::SetUp();
-    ResetTextEditState();
     SetEditingView(&m_measuring);
   }
   void TearDown() override {
     SetEditingView(nullptr);
-    ResetTextEditState();
     DrawToolTest::TearDown();
   }
 

@@ -19,14 +19,12 @@ class MoveToolTest : public DrawToolTest {
  protected:
   void SetUp() override {
     DrawToolTest::SetUp();
-    ResetValuesBarParameters();
     InstallEditorPromptParts();
   }
   void TearDown() override {
     SetPromptHandlers(nullptr);
     SetObjectListFactory(nullptr);
     DrawToolTest::TearDown();
-    ResetValuesBarParameters();
   }
 
   // Points in pixels from the drawing's origin.

@@ -32,6 +32,7 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {
@@ -95,20 +96,13 @@ class PaletteTest : public ::testing::Test {
   static constexpr int kHeight = 620;
 
   void SetUp() override {
-    ResetLogState();
-    ResetScreenState();
-    ResetOptionsState();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
-    ResetSharedFonts();
-    ResetEditingViewGlobals();
-    ResetButtonColours();
+    ResetThroughEditor();
     SetTimerService(&m_clock);
     SetPresenter(&m_presenter);
     QImage screen(8, 8, QImage::Format_RGB32);
     CImageContext dc(screen);
     SetUpDisplay(dc);
-    ResetEditorState();
+    SetUpOverlayXorColours();  // from the display's colours, as at start-up
     MakeView(kHeight);
   }
 
@@ -123,11 +117,7 @@ class PaletteTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetEditorState();
-    ResetOptionsState();
-    ResetScreenState();
-    ResetEditingViewGlobals();
-    ResetLogState();
+    ResetThroughEditor();
   }
 
   void MakeView(int height) {

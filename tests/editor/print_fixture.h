@@ -25,6 +25,7 @@
 #include "support/options.h"
 #include "support/printer.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -133,7 +134,7 @@ inline DrawItemPtr MakePrintLine(int x1, int y1, int x2, int y2) {
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetThroughEditor();
     SetPrinterSystem(&m_system);
     SetPrintJobDriver(&m_driver);
     CPrintSettings& s = m_doc.GetPrintSettings();
@@ -156,18 +157,7 @@ class PrintTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetAll();
-  }
-
-  static void ResetAll() {
-    ResetPrinterState();
-    ResetPrintLayoutState();
-    SetPrintableAreaComputer(nullptr);
-    ResetViewGlobals();
-    ResetOptionsState();
-    ResetScreenState();
-    ResetLogState();
-    g_userName.clear();
+    ResetThroughEditor();
   }
 
   void Add(DrawItemPtr item) { ASSERT_EQ(m_doc.AddItem(item), 1); }

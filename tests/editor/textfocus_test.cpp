@@ -30,8 +30,6 @@ class TextFocusTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    ResetTextEditState();
-    ResetToolParameters();
     g_textFont.SetSize(40);  // about 21 pixels high at this zoom
     g_appActive = 1;
     SetOptionFlag(kOptionSpellCheck, 1);
@@ -46,8 +44,6 @@ class TextFocusTest : public ViewTest {
   void TearDown() override {
     SetEditingView(nullptr);
     SetTextSpellCheck(nullptr);
-    ResetToolParameters();
-    ResetTextEditState();
     ViewTest::TearDown();
   }
   static void Type(const char* keys) {

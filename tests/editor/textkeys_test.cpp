@@ -12,13 +12,11 @@ class TextKeysTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    ResetTextEditState();
     m_view.document = &m_doc;
     m_window->SetOwnerView(&m_view);
     m_window->AttachDrawing();
   }
   void TearDown() override {
-    ResetTextEditState();
     EditorTest::TearDown();
   }
   void StartTyping() {

@@ -27,7 +27,6 @@ class TransformToolTest : public DrawToolTest {
  protected:
   void SetUp() override {
     DrawToolTest::SetUp();
-    ResetValuesBarParameters();
     InstallEditorPromptParts();
     SetStringTable(&TransformStrings);
   }
@@ -38,7 +37,6 @@ class TransformToolTest : public DrawToolTest {
     g_journalAllocationLimit = kJournalLimit;
     CZephDoc::SetItemListLimitForTest(kItemListLimit);
     DrawToolTest::TearDown();
-    ResetValuesBarParameters();
   }
 
   // The tool with its count and whether the originals stay; new objects never.

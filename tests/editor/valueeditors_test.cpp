@@ -56,16 +56,11 @@ class ValueEditorTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    ResetToolParameters();
-    ResetValuesBarParameters();
     g_realWorldScale = 1.0;
     g_appActive = 1;
   }
   void TearDown() override {
     SetEditorDialogs(nullptr);
-    ResetToolParameters();
-    ResetValuesBarParameters();
-    ResetValueFields();
     ViewTest::TearDown();
   }
   // The edit box open on a field with a typed text; answers what applying it answered.

@@ -16,6 +16,7 @@
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
 #include "view_fixture.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {
@@ -116,8 +117,6 @@ TEST(ValuesBarChoice, EachToolShowsItsFieldsForItsStep) {
   for (const ChoiceRow& row : ChoiceRows()) {
     SCOPED_TRACE(row.what);
     ResetEditorState();
-    ResetToolParameters();
-    ResetValuesBarParameters();
     g_shapeSubMode = row.subMode;
     g_cornerSubMode = row.subMode;
     g_toolSubMode = row.subMode;
@@ -139,8 +138,7 @@ TEST(ValuesBarChoice, EachToolShowsItsFieldsForItsStep) {
     EXPECT_EQ(editable, row.editable);
     EXPECT_EQ(choice.drawValues, row.values);
   }
-  ResetEditorState();
-  ResetValueFields();
+  ResetThroughEditor();
 }
 
 TEST(ValuesBarTable, EveryFieldHasALabelAndABox) {
@@ -162,13 +160,8 @@ class ValuesBarTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    ResetToolParameters();
-    ResetValuesBarParameters();
   }
   void TearDown() override {
-    ResetToolParameters();
-    ResetValuesBarParameters();
-    ResetValueFields();
     ViewTest::TearDown();
   }
   void UseTool(int tool, int subMode = 0) {

@@ -24,6 +24,7 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -53,32 +54,18 @@ inline QString ViewTestStrings(int id) {
 
 class ViewTest : public ::testing::Test {
  protected:
-  // A Break offer a test left, or split lists it filled by hand, must not reach the next test:
-  // the pieces made are freed and the lists emptied.
-  static void ResetSplitState() {
-    CZephDoc::FreeSplitPieces();
-    ResetIntersectionState();
-  }
-
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 400;
 
   void SetUp() override {
-    ResetLogState();
-    ResetScreenState();
-    ResetOptionsState();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
-    ResetSplitState();
-    ResetSharedFonts();
-    ResetEditingViewGlobals();
+    ResetThroughEditor();
     SetTimerService(&m_clock);
     SetPresenter(&m_presenter);
     SetStringTable(&ViewTestStrings);
     QImage screen(8, 8, QImage::Format_RGB32);
     CImageContext dc(screen);
     SetUpDisplay(dc);
-    ResetEditorState();
+    SetUpOverlayXorColours();  // from the display's colours, as at start-up
     m_view = std::make_unique<CEditingView>();
     m_view->SetDocument(&m_doc);
     ASSERT_EQ(m_view->Create(), 0);
@@ -96,12 +83,7 @@ class ViewTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;
     }
-    ResetSplitState();
-    ResetEditorState();
-    ResetOptionsState();
-    ResetScreenState();
-    ResetEditingViewGlobals();
-    ResetLogState();
+    ResetThroughEditor();
   }
 
   CEditDrawing& Drawing() const { return *m_view->GetDrawingWindow(); }

@@ -54,7 +54,6 @@ class ViewCommandsTest : public ViewTest {
     ViewTest::SetUp();
     // A printer to measure, and the drawing whose margins give its printable area, as the
     // program has them once a drawing is open.
-    ResetPrinterState();
     SetPrinterSystem(&m_printers);
     InstallPrintableAreaComputer();
     SetActivePrintDrawing(&m_doc);
@@ -63,8 +62,6 @@ class ViewCommandsTest : public ViewTest {
   void TearDown() override {
     SetEditorDialogs(nullptr);
     SetPrinterSystem(nullptr);
-    ResetPrinterState();
-    ResetPrintLayoutState();
     g_realWorldScale = 1.0;
     ViewTest::TearDown();
   }

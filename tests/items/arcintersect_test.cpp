@@ -11,6 +11,7 @@
 #include "items/lineitem.h"
 #include "support/constants.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -59,12 +60,10 @@ class CFakeFill final : public CDrawItem {
 class ArcIntersectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetIntersectionState();
+    ResetThroughItems();
   }
   void TearDown() override {
-    ResetLogState();
-    ResetIntersectionState();
+    ResetThroughItems();
   }
 };
 

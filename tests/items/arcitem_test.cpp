@@ -23,6 +23,7 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
@@ -93,17 +94,8 @@ void ExpectCircle(const CArcItem& arc, double cx, double cy, double r, double to
 
 class ArcItemTest : public ItemFixture {
  protected:
-  void SetUp() override { ResetAll(); }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetIntersectionState();
-    ResetItemGlobals();
-    ResetGeometryGlobals();
-    ResetViewGlobals();
-    ResetScreenState();
-    ResetPrinterState();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 // ---- Centre, radius and validity ----

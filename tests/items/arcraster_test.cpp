@@ -12,6 +12,7 @@
 
 #include "platform/recordingcontext.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ constexpr int kCy = 400;
 
 class ArcRasterTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLogState(); }
-  void TearDown() override { ResetLogState(); }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 // The pixels a context received, as offsets from (ox, oy); a pixel set twice fails the test.

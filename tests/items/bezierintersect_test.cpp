@@ -17,6 +17,7 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -30,13 +31,8 @@ using curvetest::PointD;
 
 class BezierIntersectTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    ResetLogState();
-    ResetIntersectionState();
-    ResetItemGlobals();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 std::vector<PointD> Results(int count) {

@@ -21,6 +21,7 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -32,16 +33,8 @@ using curvetest::PointD;
 
 class BezierItemTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    ResetLogState();
-    ResetIntersectionState();
-    ResetItemGlobals();
-    ResetBezierValueFields();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
   static void ExpectGlitch(int code, int n) {
     EXPECT_GE(g_glitchCount, 1);
     EXPECT_EQ(g_firstGlitchCode, code);

@@ -20,6 +20,7 @@
 #include "support/filestatus.h"
 #include "support/log.h"
 #include "support/textfile.h"
+#include "common/statereset.h"
 
 using namespace flood_test;
 
@@ -31,15 +32,11 @@ class BoundaryLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
+    ResetThroughItems();
     g_logFolder = m_folder.path();
-    ResetFileStatus();
-    ResetFloodEdgeState();
   }
   void TearDown() override {
-    ResetFloodEdgeState();
-    ResetFileStatus();
-    ResetLogState();
+    ResetThroughItems();
   }
 
   QString Path(const char* name) const { return m_folder.filePath(QString::fromLatin1(name)); }

@@ -21,6 +21,7 @@
 #include "support/printer.h"
 #include "support/screen.h"
 #include "textfakes.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -75,21 +76,10 @@ std::vector<DcCall> TextsOf(const CRecordingContext& dc) {
 class DimensionItemTest : public ItemFixture {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetThroughItems();
     SetEditingView(&m_view);
   }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetItemGlobals();
-    ResetGeometryGlobals();
-    ResetViewGlobals();
-    ResetScreenState();
-    ResetPrinterState();
-    ResetOptionsState();
-    ResetItemServices();
-    ResetDimensionValueFields();
-  }
+  void TearDown() override { ResetThroughItems(); }
   // Lays the dimension out at kPointScale in the document.
   void LayOut(const CDimensionItem& item) {
     item.NormalisePoints();

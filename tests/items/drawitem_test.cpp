@@ -21,6 +21,7 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -43,16 +44,8 @@ std::unique_ptr<CLineItem> MakeLine(int x1, int y1, int x2, int y2) {
 
 class DrawItemTest : public ItemFixture {
  protected:
-  void SetUp() override { ResetAll(); }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetIntersectionState();
-    ResetItemGlobals();
-    ResetGeometryGlobals();
-    ResetScreenState();
-    ResetPrinterState();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 // ---- Factory ----

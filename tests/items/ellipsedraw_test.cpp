@@ -14,6 +14,7 @@
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -75,10 +76,9 @@ double OffCurve(double cx, double cy, double a, double b, double th, double x, d
 class EllipseDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetItemGlobals();
+    ResetThroughItems();
   }
-  void TearDown() override { ResetLogState(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 TEST_F(EllipseDrawTest, UprightEllipsesGoThroughTheContextsEllipse) {

@@ -10,18 +10,17 @@
 #include "items/intersect.h"
 #include "support/constants.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
 class EllipseGeomTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetIntersectionState();
+    ResetThroughItems();
   }
   void TearDown() override {
-    ResetIntersectionState();
-    ResetLogState();
+    ResetThroughItems();
   }
 };
 

@@ -19,6 +19,7 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -123,16 +124,8 @@ std::vector<std::pair<int, int>> Results(int count) {
 
 class EllipseItemTest : public ItemFixture {
  protected:
-  void SetUp() override { ResetAll(); }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetIntersectionState();
-    ResetGeometryGlobals();
-    ResetViewGlobals();
-    ResetItemGlobals();
-    ResetEllipseValueFields();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 // ---- A round ellipse behaves as a circle ----

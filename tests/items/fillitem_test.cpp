@@ -27,6 +27,7 @@
 #include "support/printer.h"
 #include "support/screen.h"
 #include "support/textfile.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -197,21 +198,8 @@ class CFillTestDocument final : public IItemDocument {
 
 class FillItemTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAll(); }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetFileStatus();
-    ResetTextFileState();
-    ResetPrinterState();
-    ResetOptionsState();
-    ResetScreenState();
-    ResetViewGlobals();
-    ResetGeometryGlobals();
-    ResetFillValueFields();
-    ResetItemGlobals();
-    ResetFloodEdgeState();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 // ---- Spans ----

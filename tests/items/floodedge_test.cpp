@@ -17,6 +17,7 @@
 #include "support/filestatus.h"
 #include "support/log.h"
 #include "support/textfile.h"
+#include "common/statereset.h"
 
 using namespace flood_test;
 
@@ -26,15 +27,11 @@ class FloodEdgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
+    ResetThroughItems();
     g_logFolder = m_folder.path();
-    ResetFileStatus();
-    ResetFloodEdgeState();
   }
   void TearDown() override {
-    ResetFloodEdgeState();
-    ResetFileStatus();
-    ResetLogState();
+    ResetThroughItems();
   }
 
   static std::vector<int> Scan(const CFloodEdge& edge, int y) {

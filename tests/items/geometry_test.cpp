@@ -12,6 +12,7 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/options.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -21,14 +22,8 @@ using zeph::DcPoint;
 
 class GeometryTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAll(); }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetOptionsState();
-    ResetGeometryGlobals();
-    ResetViewGlobals();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 TEST_F(GeometryTest, LimitsAndSmallTests) {

@@ -18,6 +18,7 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/textfile.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -30,14 +31,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class HatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAll(); }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetFileStatus();
-    ResetTextFileState();
-    ResetPrinterState();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 
   QString FilePath() const { return m_folder.filePath(QStringLiteral("hatch.txt")); }
 

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
 class IntersectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetIntersectionState();
+    ResetThroughItems();
   }
   void TearDown() override {
-    ResetIntersectionState();
-    ResetLogState();
+    ResetThroughItems();
   }
 
   // Puts points (i, 10 i) into the result arrays.

@@ -4,18 +4,17 @@
 
 #include "support/log.h"
 #include "support/options.h"
+#include "common/statereset.h"
 
 namespace {
 
 class LegacySegmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetOptionsState();
+    ResetThroughItems();
   }
   void TearDown() override {
-    ResetOptionsState();
-    ResetLogState();
+    ResetThroughItems();
   }
   static CLegacySegment Make(int x1, int y1, int x2, int y2, int state, int group) {
     CLegacySegment s;

@@ -10,6 +10,7 @@
 #include "items/intersect.h"
 #include "items/lineitem.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -129,12 +130,10 @@ struct Point {
 class LineIntersectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetIntersectionState();
+    ResetThroughItems();
   }
   void TearDown() override {
-    ResetIntersectionState();
-    ResetLogState();
+    ResetThroughItems();
   }
 
   static std::vector<Point> Meet(const Ends& line, CDrawItem& other, bool beyondEnds = false) {

@@ -19,6 +19,7 @@
 #include "support/printer.h"
 #include "support/screen.h"
 #include "support/sysinfo.h"
+#include "common/statereset.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
@@ -57,17 +58,8 @@ void ExpectEnds(const CLineItem& line, const Ends& expected, const char* name = 
 
 class LineItemTest : public ItemFixture {
  protected:
-  void SetUp() override { ResetAll(); }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetIntersectionState();
-    ResetItemGlobals();
-    ResetGeometryGlobals();
-    ResetViewGlobals();
-    ResetScreenState();
-    ResetPrinterState();
-  }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 // ---- Shape and validity ----
@@ -538,7 +530,6 @@ class LineDrawTest : public LineItemTest {
     mapping.printScaleY = 5.0;
   }
   void TearDown() override {
-    ResetSystemInfo();
     LineItemTest::TearDown();
   }
   QList<QString> Draw(const CLineItem& line, int mode, int thin = 0) {

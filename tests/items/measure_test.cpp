@@ -12,6 +12,7 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/options.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -21,17 +22,12 @@ using zeph::DcOp;
 class MeasureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetThroughItems();
     zeph::SetPresenter(&m_presenter);
   }
   void TearDown() override {
     zeph::SetPresenter(nullptr);
-    ResetAll();
-  }
-  static void ResetAll() {
-    ResetLogState();
-    ResetOptionsState();
-    ResetViewGlobals();
+    ResetThroughItems();
   }
 
   // The text the last values-bar call drew, after checking where it went.

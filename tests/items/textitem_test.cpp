@@ -21,6 +21,7 @@
 #include "support/screen.h"
 #include "support/textutil.h"
 #include "textfakes.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -57,24 +58,12 @@ std::vector<DcCall> CallsOf(const CRecordingContext& dc, DcOp op) {
 class TextItemTest : public ItemFixture {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetThroughItems();
     SetEditingView(&m_view);
     SetTextSpellCheck(&m_spell);
     m_window.mapping = MakeMapping(kPointScale, 100, 100);
   }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetItemGlobals();
-    ResetGeometryGlobals();
-    ResetViewGlobals();
-    ResetScreenState();
-    ResetPrinterState();
-    ResetOptionsState();
-    ResetItemServices();
-    ResetTextEditState();
-    ResetTextValueFields();
-  }
+  void TearDown() override { ResetThroughItems(); }
   // One keystroke through the window.
   int Key(CTextItem& item, unsigned key, int isKeyDown, std::int16_t* outcome = nullptr) {
     std::int16_t out = 99;

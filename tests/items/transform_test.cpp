@@ -6,13 +6,14 @@
 
 #include "support/log.h"
 #include "support/numbers.h"
+#include "common/statereset.h"
 
 namespace {
 
 class SlopeTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLogState(); }
-  void TearDown() override { ResetLogState(); }
+  void SetUp() override { ResetThroughItems(); }
+  void TearDown() override { ResetThroughItems(); }
 };
 
 TEST_F(SlopeTest, SetKeepsRunNonNegative) {

@@ -6,6 +6,7 @@
 #include "items/item_fixture.h"
 #include "items/lineitem.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ class CStandInCircle final : public CDrawItem {
 class UsedSegmentsTest : public ItemFixture {
  protected:
   void SetUp() override {
-    ResetLogState();
+    ResetThroughItems();
     FreePathNodes();
   }
   void TearDown() override {
     FreePathNodes();
-    ResetLogState();
+    ResetThroughItems();
   }
 };
 

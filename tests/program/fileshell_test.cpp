@@ -217,16 +217,10 @@ class UpdateCheckTest : public FileShellTest {
     m_oldDataDirs = qgetenv("XDG_DATA_DIRS");
     // The machine settings the program reads live under the first of these.
     qputenv("XDG_DATA_DIRS", m_shared.path().toUtf8());
-    ResetDataFolders();
-    ResetSettingsState();
-    ResetInternetState();
   }
   void TearDown() override {
     FileShellTest::TearDown();
     qputenv("XDG_DATA_DIRS", m_oldDataDirs);
-    ResetDataFolders();
-    ResetSettingsState();
-    ResetInternetState();
   }
 
   QTemporaryDir m_shared;

@@ -15,6 +15,7 @@
 #include "app/frontview.h"
 #include "app/valuedialogs.h"
 #include "common/golden.h"
+#include "common/statereset.h"
 #include "controls/frontbutton.h"
 #include "controls/viewcontrols.h"
 #include "document/wholedrawing.h"
@@ -45,18 +46,7 @@ bool Near(DrawingPoint a, DrawingPoint b, int tolerance) {
 void ProgramTest::SetUp() {
   if (!NoDisplayReason().isEmpty()) GTEST_SKIP() << NoDisplayReason().toStdString();
   // A run of several tests in one process starts each program afresh.
-  ResetLogState();
-  ResetScreenState();
-  ResetOptionsState();
-  ResetUiUtilState();
-  ResetAppGlobals();
-  ResetViewGlobals();
-  ResetGeometryGlobals();
-  ResetIntersectionState();
-  ResetSharedFonts();
-  ResetEditingViewGlobals();
-  ResetEditorState();
-  ResetToolParameters();
+  ResetProgramState();
 }
 
 void ProgramTest::TearDown() {
@@ -83,12 +73,7 @@ void ProgramTest::TearDown() {
   m_app.reset();
   DeleteAuxiliaryDocuments();
   g_spellChecker.reset();
-  ResetEditorState();
-  ResetUiUtilState();
-  ResetOptionsState();
-  ResetScreenState();
-  ResetLogState();
-  ResetAppGlobals();
+  ResetProgramState();
 }
 
 void ProgramTest::StartProgram() {

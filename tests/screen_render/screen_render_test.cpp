@@ -11,6 +11,7 @@
 #include "platform/qt/imagecontext.h"
 #include "support/fontspec.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -56,12 +57,10 @@ struct Canvas {
 class ScreenRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetScreenState();
-    ResetSharedFonts();
+    ResetThroughSupport();
   }
   void TearDown() override {
-    ResetScreenState();
-    ResetSharedFonts();
+    ResetThroughSupport();
   }
 };
 

@@ -103,11 +103,3 @@ class FakeHttpClient final : public zeph::IHttpClient {
   std::deque<zeph::HttpResponse> responses;
 };
 
-// Installs the fake for the life of the object.
-class ScopedHttpClient {
- public:
-  explicit ScopedHttpClient(zeph::IHttpClient* client) { zeph::SetHttpClient(client); }
-  ~ScopedHttpClient() { zeph::SetHttpClient(nullptr); }
-  ScopedHttpClient(const ScopedHttpClient&) = delete;
-  ScopedHttpClient& operator=(const ScopedHttpClient&) = delete;
-};

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void SetTimes(const QString& path, time_t seconds, long nanoseconds) {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
+    ResetThroughSupport();
     ASSERT_TRUE(m_dir.isValid());
     m_root = m_dir.path();
   }

@@ -6,18 +6,19 @@
 #include <QStringList>
 
 #include "platform/presenter.h"
+#include "common/statereset.h"
 
 namespace {
 
 class FileStatusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetFileStatus();
+    ResetThroughSupport();
     zeph::SetPresenter(&m_presenter);
   }
   void TearDown() override {
     zeph::SetPresenter(nullptr);
-    ResetFileStatus();
+    ResetThroughSupport();
   }
   zeph::ScriptedPresenter m_presenter;
 };

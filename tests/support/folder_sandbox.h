@@ -16,6 +16,7 @@
 #include "support/log.h"
 #include "support/settings.h"
 #include "support/sysinfo.h"
+#include "common/statereset.h"
 
 class FolderSandbox : public EnvSandbox {
  protected:
@@ -37,11 +38,7 @@ class FolderSandbox : public EnvSandbox {
     m_music = m_home + QStringLiteral("/Music");
     m_pictures = m_home + QStringLiteral("/Pictures");
 
-    ResetLogState();
-    ResetDataFolders();
-    ResetSettingsState();
-    ResetFileStatus();
-    ResetAppGlobals();
+    ResetThroughSupport();
     m_oldVista = g_isVistaOrLater;
     g_isVistaOrLater = 1;
     // A glitch report goes here, never into the folders under test.
@@ -51,11 +48,7 @@ class FolderSandbox : public EnvSandbox {
   void TearDown() override {
     // Every operation closes its own entry in the log's call stack, whichever way it ends.
     EXPECT_EQ(g_callDepth, 0);
-    ResetLogState();
-    ResetDataFolders();
-    ResetSettingsState();
-    ResetFileStatus();
-    ResetAppGlobals();
+    ResetThroughSupport();
     g_isVistaOrLater = m_oldVista;
     RestoreEnv();
   }

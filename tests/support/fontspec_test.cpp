@@ -11,6 +11,7 @@
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/sysinfo.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -35,15 +36,10 @@ std::vector<std::pair<int, int>> LogRecords() {
 
 class FontSpecTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAll(); }
+  void SetUp() override { ResetThroughSupport(); }
   void TearDown() override {
     g_osClass = m_osClass;
-    ResetAll();
-  }
-  static void ResetAll() {
-    ResetLogState();
-    ResetScreenState();
-    ResetSharedFonts();
+    ResetThroughSupport();
   }
 
  private:

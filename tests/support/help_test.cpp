@@ -9,6 +9,7 @@
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ class HelpTest : public ::testing::Test {
     ASSERT_TRUE(m_folder.isValid());
     for (const char* name : {"Zeph/html", "Zeph_s/html"})
       ASSERT_TRUE(QDir(m_folder.path()).mkpath(QString::fromLatin1(name)));
-    ResetHelpState();
-    ResetLogState();
+    ResetThroughSupport();
     SetHelpFileNames(m_folder.path());
     GetBuiltInHelpViewer().Clear();
     zeph::SetPresenter(&m_presenter);
@@ -74,8 +74,7 @@ class HelpTest : public ::testing::Test {
   void TearDown() override {
     zeph::SetPresenter(nullptr);
     GetBuiltInHelpViewer().Clear();
-    ResetHelpState();
-    ResetLogState();
+    ResetThroughSupport();
   }
 
   QTemporaryDir m_folder;

@@ -34,6 +34,7 @@ class InternetTest : public NetSandbox {
  protected:
   void SetUp() override {
     NetSandbox::SetUp();
+    zeph::SetHttpClient(&m_client);  // after the reset, which uninstalls it
     SetInternetWakeHandler([this] { ++m_wakes; });
   }
   void TearDown() override {
@@ -58,7 +59,6 @@ class InternetTest : public NetSandbox {
   }
 
   FakeHttpClient m_client;
-  ScopedHttpClient m_installed{&m_client};
   FakeMainFrame m_frame;
   int m_wakes = 0;
 };

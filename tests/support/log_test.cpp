@@ -18,6 +18,7 @@
 #include "platform/presenter.h"
 #include "support/appservices.h"
 #include "support/constants.h"
+#include "common/statereset.h"
 
 // Readable texts in failure messages.
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -51,8 +52,7 @@ class LogTest : public ::testing::Test {
     SetEnv("TMPDIR", MakeFolder(QStringLiteral("tmp")));
     SetZone("UTC0");
     m_oldCurrent = QDir::currentPath();
-    ResetLogState();
-    ResetAppGlobals();
+    ResetThroughSupport();
     zeph::SetPresenter(&m_presenter);
     g_logFolder = m_logs;
     g_startTime = CTime::FromLocal(2026, 12, 8, 9, 5, 7);
@@ -60,8 +60,7 @@ class LogTest : public ::testing::Test {
 
   void TearDown() override {
     QDir::setCurrent(m_oldCurrent);
-    ResetLogState();
-    ResetAppGlobals();
+    ResetThroughSupport();
     SetAppServices(nullptr);
     zeph::SetPresenter(nullptr);
     g_startTime = CTime();

@@ -15,6 +15,7 @@
 #include "support/reportupload.h"
 #include "support/settings.h"
 #include "support/usagelog.h"
+#include "common/statereset.h"
 
 class NetSandbox : public EnvSandbox {
  protected:
@@ -27,27 +28,16 @@ class NetSandbox : public EnvSandbox {
     SetEnv("XDG_DATA_DIRS", MakeFolder(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
     SetEnv("TMPDIR", MakeFolder(QStringLiteral("tmp")));
     m_home = home;
-    ResetAll();
+    ResetThroughSupport();
     // Glitch reports go here, never into the folders under test.
     g_logFolder = MakeFolder(QStringLiteral("logs"));
     m_oldStartTime = g_startTime;
   }
 
   void TearDown() override {
-    ResetAll();
+    ResetThroughSupport();
     g_startTime = m_oldStartTime;
     RestoreEnv();
-  }
-
-  static void ResetAll() {
-    ResetLogState();
-    ResetDataFolders();
-    ResetSettingsState();
-    ResetFileStatus();
-    ResetAppGlobals();
-    ResetInternetState();
-    ResetReportUploadState();
-    ResetUsageLogState();
   }
 
   // The shared data folder, made.

@@ -11,6 +11,7 @@
 
 #include "support/constants.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -182,11 +183,11 @@ class NumbersGlitch : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
+    ResetThroughSupport();
     const QString path = m_folder.path();
     GetLogHooks().roamingDataFolder = [path] { return path; };
   }
-  void TearDown() override { ResetLogState(); }
+  void TearDown() override { ResetThroughSupport(); }
 
  private:
   QTemporaryDir m_folder;

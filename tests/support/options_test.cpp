@@ -19,6 +19,7 @@
 #include "support/log.h"
 #include "support/settings.h"
 #include "support/sharedconfig.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ class OptionsTest : public ::testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(Q("config"))));
-    ResetLogState();
-    ResetFileStatus();
-    ResetAppGlobals();
-    ResetDataFolders();
-    ResetSettingsState();
-    ResetSharedConfigState();
-    ResetHelpState();
-    ResetOptionsState();
+    ResetThroughSupport();
     SetStringTable(StatusTexts);
     SetAppServices(&m_app);
     zeph::SetPresenter(&m_presenter);
@@ -65,13 +59,7 @@ class OptionsTest : public ::testing::Test {
     EXPECT_EQ(g_callDepth, 0);
     zeph::SetPresenter(nullptr);
     SetAppServices(nullptr);
-    ResetFileStatus();
-    ResetOptionsState();
-    ResetSharedConfigState();
-    ResetSettingsState();
-    ResetDataFolders();
-    ResetAppGlobals();
-    ResetLogState();
+    ResetThroughSupport();
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
   }
 

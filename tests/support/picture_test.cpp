@@ -20,6 +20,7 @@
 #include "support/files.h"
 #include "support/log.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -141,18 +142,14 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
-    ResetPictureState();
-    ResetScreenState();
+    ResetThroughSupport();
     g_logFolder = m_folder.path();
     zeph::SetPictureCodec(&m_codec);
   }
   void TearDown() override {
     EXPECT_EQ(g_callDepth, 0);
     zeph::SetPictureCodec(nullptr);
-    ResetPictureState();
-    ResetScreenState();
-    ResetLogState();
+    ResetThroughSupport();
   }
 
   QString WriteFile(const char* name, const QByteArray& bytes) const {

@@ -18,6 +18,7 @@
 #include "support/screen.h"
 #include "support/settings.h"
 #include "support/sharedconfig.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -91,20 +92,14 @@ class FakePrinterSystem final : public zeph::IPrinterSystem {
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetThroughSupport();
     zeph::SetPrinterSystem(&m_system);
     SetPrintableAreaComputer([this] { ++m_areaComputed; });
   }
   void TearDown() override {
     EXPECT_EQ(g_callDepth, 0);
     zeph::SetPrinterSystem(nullptr);
-    ResetAll();
-  }
-  static void ResetAll() {
-    ResetPrinterState();
-    ResetScreenState();
-    ResetLogState();
-    ResetSharedConfigState();
+    ResetThroughSupport();
   }
   static QStringList Names() {
     QStringList names;

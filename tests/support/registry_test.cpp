@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -33,14 +34,12 @@ class RegistryTest : public ::testing::Test {
     m_savedDataDirs = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_DIRS", (m_root.filePath(QStringLiteral("machine")) + ":/usr/share").toUtf8());
-    ResetLogState();
-    ResetRegistryState();
+    ResetThroughSupport();
   }
   void TearDown() override {
     qputenv("XDG_CONFIG_HOME", m_savedConfig);
     qputenv("XDG_DATA_DIRS", m_savedDataDirs);
-    ResetLogState();
-    ResetRegistryState();
+    ResetThroughSupport();
     SetRegistryStoreSettleTimeForTest(-1);
   }
 

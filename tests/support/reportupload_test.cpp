@@ -30,8 +30,11 @@ void SetReply(const QByteArray& reply) {
 
 class ReportUploadTest : public NetSandbox {
  protected:
+  void SetUp() override {
+    NetSandbox::SetUp();
+    zeph::SetHttpClient(&m_client);  // after the reset, which uninstalls it
+  }
   FakeHttpClient m_client;
-  ScopedHttpClient m_installed{&m_client};
 };
 
 TEST(QueryPacking, Numbers) {

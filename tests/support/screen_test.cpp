@@ -11,6 +11,7 @@
 #include "platform/recordingcontext.h"
 #include "support/log.h"
 #include "support/options.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -40,17 +41,11 @@ zeph::DcFont FakeFont(bool italic = false) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetThroughSupport();
     m_dc.SelectFont(FakeFont());
     m_dc.Clear();
   }
-  void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    ResetLogState();
-    ResetScreenState();
-    ResetOptionsState();
-    SetColourSchemePalette(nullptr);
-  }
+  void TearDown() override { ResetThroughSupport(); }
 
   void ExpectGlitch(int code, int n) {
     EXPECT_EQ(g_glitchCount, 1);

@@ -17,6 +17,7 @@
 #include "support/registry.h"
 #include "support/settings.h"
 #include "support/textfile.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ class SharedConfigTest : public ::testing::Test {
       QDir().mkpath(folder);
       qputenv(name, QFile::encodeName(folder));
     }
-    ResetLogState();
-    ResetFileStatus();
-    ResetAppGlobals();
-    ResetDataFolders();
-    ResetSettingsState();
-    ResetSharedConfigState();
+    ResetThroughSupport();
     g_managerFileName = Q("Zeph.cmf");
     g_sharedSettingsFolder = m_dir.filePath(Q("manager"));
     QDir().mkpath(g_sharedSettingsFolder);
@@ -49,12 +45,7 @@ class SharedConfigTest : public ::testing::Test {
     if (m_checkCallStack) {
       EXPECT_EQ(g_callDepth, 0);
     }
-    ResetSharedConfigState();
-    ResetSettingsState();
-    ResetDataFolders();
-    ResetAppGlobals();
-    ResetFileStatus();
-    ResetLogState();
+    ResetThroughSupport();
     int i = 0;
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
       qputenv(name, m_oldEnvironment[static_cast<std::size_t>(i++)]);

@@ -8,20 +8,17 @@
 
 #include "support/help.h"
 #include "support/log.h"
+#include "common/statereset.h"
 
 namespace {
 
 class SystemInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetSystemInfo();
-    ResetHelpState();
+    ResetThroughSupport();
   }
   void TearDown() override {
-    ResetLogState();
-    ResetSystemInfo();
-    ResetHelpState();
+    ResetThroughSupport();
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include "support/filestatus.h"
 #include "support/fontspec.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -20,12 +21,10 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    ResetFileStatus();
-    ResetTextFileState();
+    ResetThroughSupport();
   }
   void TearDown() override {
-    ResetFileStatus();
-    ResetTextFileState();
+    ResetThroughSupport();
   }
 
   QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }

@@ -17,6 +17,7 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/settings.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -47,20 +48,13 @@ QString TestStrings(int id) {
 class UiUtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetThroughSupport();
     zeph::SetPresenter(&m_presenter);
   }
   void TearDown() override {
     EXPECT_EQ(g_callDepth, 0);
     zeph::SetPresenter(nullptr);
-    ResetAll();
-  }
-  static void ResetAll() {
-    ResetLogState();
-    ResetUiUtilState();
-    ResetPrinterState();
-    ResetFileStatus();
-    zeph::StandInDesktop().Reset();
+    ResetThroughSupport();
   }
 
   zeph::ScriptedPresenter m_presenter;
@@ -372,12 +366,8 @@ class UiUtilFilesTest : public FolderSandbox {
  protected:
   void SetUp() override {
     FolderSandbox::SetUp();
-    ResetUiUtilState();
-    ResetPrinterState();
   }
   void TearDown() override {
-    ResetUiUtilState();
-    ResetPrinterState();
     FolderSandbox::TearDown();
   }
 };

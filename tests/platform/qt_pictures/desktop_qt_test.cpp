@@ -16,6 +16,7 @@
 #include "support/log.h"
 #include "support/picture.h"
 #include "support/uiutil.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -24,14 +25,12 @@ using zeph::CursorShape;
 class QtDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLogState();
-    ResetUiUtilState();
+    ResetThroughSupport();
     zeph::SetDesktop(&m_desktop);
   }
   void TearDown() override {
     zeph::SetDesktop(nullptr);
-    ResetUiUtilState();
-    ResetLogState();
+    ResetThroughSupport();
   }
   static Qt::CursorShape OverrideShape() {
     const QCursor* cursor = QGuiApplication::overrideCursor();

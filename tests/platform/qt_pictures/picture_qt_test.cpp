@@ -15,6 +15,7 @@
 #include "support/log.h"
 #include "support/picture.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ class QtPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
-    ResetScreenState();
-    ResetPictureState();
+    ResetThroughSupport();
     g_logFolder = m_folder.path();
     zeph::SetPictureCodec(&m_codec);
 
@@ -52,9 +51,7 @@ class QtPictureTest : public ::testing::Test {
   }
   void TearDown() override {
     zeph::SetPictureCodec(nullptr);
-    ResetPictureState();
-    ResetScreenState();
-    ResetLogState();
+    ResetThroughSupport();
   }
 
   static void WriteFile(const QString& path, const QByteArray& bytes) {

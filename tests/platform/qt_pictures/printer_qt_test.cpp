@@ -12,6 +12,7 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/screen.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -20,16 +21,13 @@ class QtPrinterTest : public ::testing::Test {
   void SetUp() override {
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
-    ResetPrinterState();
-    ResetScreenState();
+    ResetThroughSupport();
     g_logFolder = m_folder.path();
   }
   void TearDown() override {
     ResetPrinterState();  // closes the printer before its system goes
     zeph::SetPrinterSystem(nullptr);
-    ResetScreenState();
-    ResetLogState();
+    ResetThroughSupport();
   }
 
   // The page sizes of the PDF file, in points.

@@ -17,6 +17,7 @@
 #include "support/picture.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
+#include "common/statereset.h"
 
 namespace {
 
@@ -65,10 +66,7 @@ class RenderingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.isValid());
-    ResetLogState();
-    ResetScreenState();
-    ResetPictureState();
-    ResetSharedFonts();
+    ResetThroughSupport();
     g_logFolder = m_folder.path();
     zeph::SetPictureCodec(&m_codec);
     SetTextLayout(&m_layout);
@@ -76,10 +74,7 @@ class RenderingTest : public ::testing::Test {
   void TearDown() override {
     SetTextLayout(nullptr);
     zeph::SetPictureCodec(nullptr);
-    ResetSharedFonts();
-    ResetPictureState();
-    ResetScreenState();
-    ResetLogState();
+    ResetThroughSupport();
   }
 
   QTemporaryDir m_folder;

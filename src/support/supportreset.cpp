@@ -1,0 +1,57 @@
+#include "support/supportreset.h"
+
+#include "support/appservices.h"
+#include "support/constants.h"
+#include "support/controlservices.h"
+#include "support/datafolders.h"
+#include "support/filestatus.h"
+#include "support/fontspec.h"
+#include "support/help.h"
+#include "support/internet.h"
+#include "support/log.h"
+#include "support/options.h"
+#include "support/picture.h"
+#include "support/printer.h"
+#include "support/registry.h"
+#include "support/reportupload.h"
+#include "support/safesave.h"
+#include "support/screen.h"
+#include "support/settings.h"
+#include "support/sharedconfig.h"
+#include "support/sysinfo.h"
+#include "support/textfile.h"
+#include "support/textutil.h"
+#include "support/uiutil.h"
+#include "support/usagelog.h"
+
+void ResetSupportState() {
+  // The start-up globals first: the folders, settings and help below are derived from them.
+  ResetAppGlobals();
+  SetAppServices(nullptr);
+  g_startTime = CTime();
+  ResetDataFolders();
+  ResetSettingsState();
+  ResetSharedConfigState();
+  ResetOptionsState();
+  ResetRegistryState();
+  ResetFileStatus();
+  ResetTextFileState();
+  SetSyncToDisk(true);
+  g_copyLeftFailuresForTest = 0;
+  ResetProductKind();
+  ResetSharedFonts();
+  ResetScreenState();
+  ResetPrinterState();
+  ResetPictureState();
+  ResetSystemInfo();
+  ResetUiUtilState();
+  ResetHelpState();
+  SetColourSchemePalette(nullptr);
+  SetTextLayout(nullptr);
+  g_internet = nullptr;  // the owner deletes it
+  ResetInternetState();
+  ResetReportUploadState();
+  ResetUsageLogState();
+  // Last, so that nothing the resets above logged reaches the next test.
+  ResetLogState();
+}

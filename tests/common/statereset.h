@@ -1,0 +1,53 @@
+#pragma once
+// One reset for a test's fixture: every library the test links puts all of its globals back
+// to their start values, so that no test's state reaches the next. A fixture calls the reset
+// of the highest layer its program links (a derived fixture leaves it to its base). The
+// layers go from the top down: an upper library frees what it holds of a lower one (the
+// split pieces in the items' split list) before the lower one is emptied, and the log is
+// cleared after everything the resets above may have logged.
+#include "app/appreset.h"
+#include "controls/controlsreset.h"
+#include "document/documentreset.h"
+#include "editor/editorreset.h"
+#include "items/itemsreset.h"
+#include "platform/platformreset.h"
+#include "spell/spell.h"
+#include "support/supportreset.h"
+
+inline void ResetThroughSupport() {
+  ResetSupportState();
+  zeph::ResetPlatformState();
+}
+
+inline void ResetThroughSpell() {
+  ResetSpellState();
+  ResetThroughSupport();
+}
+
+inline void ResetThroughItems() {
+  ResetItemsState();
+  ResetThroughSupport();
+}
+
+inline void ResetThroughDocument() {
+  ResetDocumentState();
+  ResetItemsState();
+  ResetThroughSpell();
+}
+
+inline void ResetThroughControls() {
+  zeph::ResetControlsState();
+  ResetThroughSupport();
+}
+
+inline void ResetThroughEditor() {
+  ResetEditorState();
+  zeph::ResetControlsState();
+  ResetThroughDocument();
+}
+
+// The whole program, as at start-up.
+inline void ResetProgramState() {
+  ResetAppState();
+  ResetThroughEditor();
+}
