@@ -113,8 +113,17 @@ void CEditDrawing::Redo() {
 void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
   CZephDoc* document = GetDocument();
   if (document == nullptr) return;
-  CClientDC dc(*this);
   const int tool = g_currentTool;
+  // A corner waiting for its size has already cut its lines back in a step still open, with
+  // the new item only as feedback: the gesture is given up first, so that its half-made
+  // change never mixes with a step from the journal. Undo then ends there, as taking back
+  // the corner in progress is what the user sees it do.
+  if (tool == kToolCorner && m_clickStep != 0) {
+    const bool recorded = document->GetJournal().groupState == 2;
+    AbandonGesture();
+    if (redo == 0 && recorded) return;
+  }
+  CClientDC dc(*this);
   // Before the step.
   if (tool == kToolLine) {
     if (g_lineStartSet != 0) ToggleLineStartMark(&dc.get());

@@ -137,8 +137,7 @@ TEST_F(CornerToolTest, FixedFilletAndChamferCutBothLinesBackAndOneUndoRestoresTh
     const DrawingPoint ends[] = {StartOf(added), EndOf(added)};
     const DrawingPoint cutEnds[] = {EndOf(l1), StartOf(l2)};
     for (const DrawingPoint& cutEnd : cutEnds) {
-      EXPECT_TRUE(Distance(ends[0], cutEnd) < 1.0 || Distance(ends[1], cutEnd) < 1.0)
-          << c.subMode;
+      EXPECT_TRUE(Distance(ends[0], cutEnd) < 1.0 || Distance(ends[1], cutEnd) < 1.0) << c.subMode;
     }
     EXPECT_EQ(added->GetColour(), static_cast<int>(kRed));
     if (c.subMode == 0) {
@@ -174,8 +173,8 @@ TEST_F(CornerToolTest, DraggedSizeFollowsTheCursorWithinTheShorterLeg) {
   const DrawingPoint far1 = At(kFar1);
   const struct {
     QPoint release;
-    int items;        // after the corner
-    double cut;       // how far the longer line is cut back
+    int items;   // after the corner
+    double cut;  // how far the longer line is cut back
   } cases[] = {
       {{80, 100}, 3, 20.0 * s},
       // On the corner: a fiftieth of the shorter leg, never nothing.
@@ -207,7 +206,7 @@ TEST_F(CornerToolTest, DraggedSizeFollowsTheCursorWithinTheShorterLeg) {
 
 TEST_F(CornerToolTest, CancellingTheGestureLeavesTheDrawingAndTheScreenAsBefore) {
   // Each way a gesture ends before its last release, at each point of the gesture.
-  enum class Stop { kCancel, kOtherTool, kLeftWindowThenCancel, kDeactivated };
+  enum class Stop { kCancel, kOtherTool, kLeftWindowThenCancel, kDeactivated, kUndo, kRedo };
   const struct {
     const char* name;
     Stop stop;
@@ -220,6 +219,10 @@ TEST_F(CornerToolTest, CancellingTheGestureLeavesTheDrawingAndTheScreenAsBefore)
       {"another tool while sizing", Stop::kOtherTool, true, 0},
       {"release lost outside, then cancel", Stop::kLeftWindowThenCancel, true, 1},
       {"feedback taken away, then cancel", Stop::kDeactivated, true, 0},
+      // Undo takes back the corner in progress, and no step before it.
+      {"undo while sizing a fillet", Stop::kUndo, true, 0},
+      {"undo while sizing a chamfer", Stop::kUndo, true, 1},
+      {"redo while sizing", Stop::kRedo, true, 0},
   };
   for (const auto& c : cases) {
     m_doc.ClearDrawing();
@@ -257,6 +260,12 @@ TEST_F(CornerToolTest, CancellingTheGestureLeavesTheDrawingAndTheScreenAsBefore)
         m_window->EraseFeedback();
         QTest::mouseMove(m_window.get(), {80, 100});
         m_window->CancelOperation();
+        break;
+      case Stop::kUndo:
+        m_window->Undo(1);
+        break;
+      case Stop::kRedo:
+        m_window->Redo();
         break;
     }
     EXPECT_EQ(m_window->GetClickStep(), 0) << c.name;

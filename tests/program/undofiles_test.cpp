@@ -89,6 +89,43 @@ TEST_F(UndoFilesTest, UndoAndRedoByTheirKeysWithNoMenuOpened) {
   EXPECT_EQ(DescribeDrawing(), drawn);
 }
 
+TEST_F(UndoFilesTest, CtrlZWhileACornerWaitsForItsSizeTakesBackThatCornerOnly) {
+  StartProgram();
+  CreateDrawing();
+  // Two lines meeting at (300, 250); the second is a step of its own before the corner, which
+  // the Undo must leave alone.
+  ASSERT_NE(DrawLine({100, 250}, {300, 250}), nullptr);
+  ASSERT_NE(DrawLine({300, 250}, {300, 100}), nullptr);
+  const std::vector<std::string> drawn = DescribeDrawing();
+  PickTool(kToolCorner, 0);
+  Click({298, 248});
+  MoveTo(&Window(), {270, 220});
+  Settle();
+  ASSERT_NE(Window().GetClickStep(), 0) << "the corner waits for its size";
+  ASSERT_NE(DescribeDrawing(), drawn) << "the lines are cut back while the size is chosen";
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Window().GetClickStep(), 0);
+  EXPECT_EQ(DescribeDrawing(), drawn) << "the rectangle and the line as they were";
+  MoveTo(&Window(), {600, 400});
+  Settle(50);
+  const QImage shown = DrawingScreen();
+  App().RefreshDrawing();
+  Settle(100);
+  EXPECT_EQ(shown, DrawingScreen()) << "no corner left on the screen";
+  // The next corner starts afresh and is a step of its own.
+  Click({298, 248});
+  Drag({288, 248}, {270, 248});
+  ASSERT_EQ(ItemsOfKind(kItemArc).size(), 1U);
+  const std::vector<std::string> cornered = DescribeDrawing();
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(DescribeDrawing(), drawn);
+  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(DescribeDrawing(), cornered);
+}
+
 TEST_F(UndoFilesTest, UndoAndRedoRefillTheObjectListShown) {
   StartProgram();
   CreateDrawing();
