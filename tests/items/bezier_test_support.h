@@ -1,69 +1,16 @@
 #pragma once
-// What the curve tests share: a document that records what items ask of it and keeps a real
-// intersection cache, stand-ins for the circle and the arc (read only through the getters the
-// intersection routines use), and curve makers.
+// What the curve tests share: stand-ins for the circle and the arc (read only through the
+// getters the intersection routines use), and curve makers.
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "items/bezieritem.h"
 #include "items/drawitem.h"
-#include "items/intersect.h"
 #include "items/itemdocument.h"
 #include "support/constants.h"
 
 namespace curvetest {
-
-class CCurveTestDocument final : public IItemDocument {
- public:
-  struct Record {
-    UndoKind kind{};
-    int dx = 0;
-    int dy = 0;
-  };
-  std::int16_t recordAnswer = 1;
-  std::vector<Record> records;
-  int changedCount = 0;
-  int undoOn = 1;
-  std::vector<int> enableUndoCalls;
-  std::vector<ItemSerial> drops;
-  CIntersectionCacheList cache;
-  int findCalls = 0;
-
-  std::int16_t RecordItemChange(UndoKind kind, CDrawItem*) override {
-    records.push_back({kind, 0, 0});
-    return undoOn != 0 ? recordAnswer : std::int16_t{0};
-  }
-  std::int16_t RecordItemMove(UndoKind kind, CDrawItem*, int dx, int dy) override {
-    records.push_back({kind, dx, dy});
-    return undoOn != 0 ? recordAnswer : std::int16_t{0};
-  }
-  int EnableUndo(int on) override {
-    enableUndoCalls.push_back(on);
-    const int previous = undoOn;
-    undoOn = on;
-    return previous;
-  }
-  void MarkChanged() override { ++changedCount; }
-  void DropCachedIntersections(const CDrawItem* item) override {
-    drops.push_back(item->GetSerial());
-    cache.Drop(item->GetSerial());
-  }
-  int FindCachedIntersections(const CDrawItem* a, const CDrawItem* b) override {
-    ++findCalls;
-    return cache.Find(a->GetSerial(), b->GetSerial());
-  }
-  void CacheIntersections(int count, const CDrawItem* a, const CDrawItem* b) override {
-    cache.Add(count, a->GetSerial(), b->GetSerial());
-  }
-  int MapGroupNumber(int group) override { return group; }
-  int GetFillOrder(const CDrawItem*, int&, int&) const override { return 0; }
-  QString GetFilePath() const override { return {}; }
-  int GetItemCount() const override { return 0; }
-  double GetPrintingScale() const override { return 0.0; }
-  double GetAutomaticPrintScale() const override { return 1.0; }
-  double GetRealWorldScale() const override { return 1.0; }
-};
 
 // A circle as the intersection routines see it: integer centre and radius.
 class CTestCircle final : public CDrawItem {

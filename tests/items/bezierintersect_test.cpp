@@ -8,20 +8,20 @@
 #include <memory>
 #include <vector>
 
+#include "common/statereset.h"
 #include "items/bezier_test_support.h"
 #include "items/bezieritem.h"
 #include "items/ellipseitem.h"
+#include "items/fakedocument.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
 #include "items/lineitem.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
-#include "common/statereset.h"
 
 namespace {
 
-using curvetest::CCurveTestDocument;
 using curvetest::CTestArc;
 using curvetest::CTestCircle;
 using curvetest::CTestText;
@@ -340,7 +340,7 @@ TEST_F(BezierIntersectTest, SegmentsIntersect) {
 // ---- The document's cache ----
 
 // Asks the curve in the document for its crossings with other, as the cache should answer.
-void CheckCachedPair(CCurveTestDocument& document, CBezierItem& wave, CDrawItem& other,
+void CheckCachedPair(CFakeDocument& document, CBezierItem& wave, CDrawItem& other,
                      const std::function<void(int dy)>& moveOther, const char* name) {
   const int entries = document.cache.GetEntryCount();
   const std::vector<PointD> first = Results(wave.IntersectWith(&other));
@@ -376,7 +376,7 @@ void CheckCachedPair(CCurveTestDocument& document, CBezierItem& wave, CDrawItem&
 }
 
 TEST_F(BezierIntersectTest, TheCacheAnswersUntilEitherItemChanges) {
-  CCurveTestDocument document;
+  CFakeDocument document;
   auto wave = Wave();
   wave->SetDocument(&document);
   CTestCircle circle(50000, 20000, 30000);
@@ -417,7 +417,7 @@ TEST_F(BezierIntersectTest, TheCacheAnswersUntilEitherItemChanges) {
 }
 
 TEST_F(BezierIntersectTest, AnswersOfAGoneItemAreNeverServedForANewOne) {
-  CCurveTestDocument document;
+  CFakeDocument document;
   auto wave = Wave();
   wave->SetDocument(&document);
   auto circle = std::make_unique<CTestCircle>(50000, 20000, 30000);
@@ -434,7 +434,7 @@ TEST_F(BezierIntersectTest, AnswersOfAGoneItemAreNeverServedForANewOne) {
 }
 
 TEST_F(BezierIntersectTest, ItemsOutsideTheDocumentAreNotCached) {
-  CCurveTestDocument document;
+  CFakeDocument document;
   auto wave = Wave();
   wave->SetDocument(&document);
   CTestCircle circle(50000, 20000, 30000);  // in no document

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/statereset.h"
 #include "items/bezier_test_support.h"
+#include "items/fakedocument.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
 #include "items/lineitem.h"
@@ -21,11 +23,9 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
-#include "common/statereset.h"
 
 namespace {
 
-using curvetest::CCurveTestDocument;
 using curvetest::DenseSamples;
 using curvetest::DistanceToPolyline;
 using curvetest::MakeCurve;
@@ -229,7 +229,7 @@ TEST_F(BezierItemTest, PiecesFollowTheCurveTheyWereCutFrom) {
 }
 
 TEST_F(BezierItemTest, CreatePieceBuildsWithRecordingSwitchedOff) {
-  CCurveTestDocument document;
+  CFakeDocument document;
   auto arch = Arch();
   arch->SetColour(0xFF);
   arch->SetDocument(&document);
@@ -561,7 +561,7 @@ TEST_F(BezierItemTest, FarOffControlPointsCannotMakeSamplingRunForEver) {
 // ---- Setters ----
 
 TEST_F(BezierItemTest, SettersFollowTheSetterConvention) {
-  CCurveTestDocument document;
+  CFakeDocument document;
   auto curve = Arch();
   curve->SetDocument(&document);
   struct Case {
@@ -704,7 +704,7 @@ TEST_F(BezierItemTest, TransformsRoundTrip) {
        [](CTransform& t) { t.SetStretch(1, 0.25, 3000); }, 1},
   };
   for (const Step& step : steps) {
-    CCurveTestDocument document;
+    CFakeDocument document;
     auto curve = MakeCurve(1000, 2000, 60000.25, -3000.5, 40000.75, 90000.125, 100000, 100000);
     auto original = MakeCurve(1000, 2000, 60000.25, -3000.5, 40000.75, 90000.125, 100000, 100000);
     curve->SetDocument(&document);

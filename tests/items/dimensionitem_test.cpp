@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/statereset.h"
+#include "fakedocument.h"
 #include "items/geometry.h"
 #include "items/item_fixture.h"
 #include "items/itemservices.h"
@@ -21,7 +23,6 @@
 #include "support/printer.h"
 #include "support/screen.h"
 #include "textfakes.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class DimensionItemTest : public ItemFixture {
   }
 
   CMeasuringView m_view;
-  CScaledDocument m_document;
+  CFakeDocument m_document;
   // Device x = 100 + x / 264, device y = 300 - y / 264.
   CViewMapping m_mapping = MakeMapping(kPointScale, 100, 300);
 };
@@ -757,7 +758,7 @@ TEST_F(DimensionItemTest, SettersRecordTheirUndoKinds) {
     c.change(*item, bold);
     ASSERT_EQ(m_document.records.size(), 1u) << c.name;
     EXPECT_EQ(m_document.records[0].kind, c.kind) << c.name;
-    EXPECT_EQ(m_document.drops, 0) << c.name;
+    EXPECT_EQ(m_document.drops.size(), 0u) << c.name;
     m_document.ClearLog();
     c.change(*item, bold);
     if (c.kind != UndoKind::kMove) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
 #include "items/fakedocument.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
@@ -19,7 +20,6 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -538,55 +538,6 @@ TEST_F(EllipseItemTest, ValidityRefusesDegenerateAndHugeShapes) {
   }
 }
 
-// A document that keeps the snapshot of an elliptic arc's whole geometry, as the real one
-// does for undo kind 29, and undoes or redoes by exchanging it with recording off.
-class SnapshotDocument final : public IItemDocument {
- public:
-  CFakeDocument fake;
-  std::vector<std::pair<std::unique_ptr<CEllipseArcUndoState>, CDrawItem*>> snapshots;
-
-  std::int16_t RecordItemChange(UndoKind kind, CDrawItem* item) override {
-    const std::int16_t answer = fake.RecordItemChange(kind, item);
-    if (answer == 1 && kind == UndoKind::kEllipseArcGeometry) {
-      auto state = std::make_unique<CEllipseArcUndoState>();
-      if (state->Capture(item) == 0) return 0;
-      snapshots.emplace_back(std::move(state), item);
-    }
-    return answer;
-  }
-  // Undo and redo alike: the snapshot and the item change places.
-  int Exchange() {
-    const int was = EnableUndo(0);
-    int result = 1;
-    for (auto& [state, item] : snapshots) result &= state->Swap(item);
-    EnableUndo(was);
-    return result;
-  }
-  std::int16_t RecordItemMove(UndoKind kind, CDrawItem* item, int dx, int dy) override {
-    return fake.RecordItemMove(kind, item, dx, dy);
-  }
-  int EnableUndo(int on) override { return fake.EnableUndo(on); }
-  void MarkChanged() override { fake.MarkChanged(); }
-  void DropCachedIntersections(const CDrawItem* item) override {
-    fake.DropCachedIntersections(item);
-  }
-  int FindCachedIntersections(const CDrawItem* a, const CDrawItem* b) override {
-    return fake.FindCachedIntersections(a, b);
-  }
-  void CacheIntersections(int count, const CDrawItem* a, const CDrawItem* b) override {
-    fake.CacheIntersections(count, a, b);
-  }
-  int MapGroupNumber(int group) override { return fake.MapGroupNumber(group); }
-  int GetFillOrder(const CDrawItem* f, int& p, int& c) const override {
-    return fake.GetFillOrder(f, p, c);
-  }
-  QString GetFilePath() const override { return {}; }
-  int GetItemCount() const override { return 0; }
-  double GetPrintingScale() const override { return 0.0; }
-  double GetAutomaticPrintScale() const override { return 1.0; }
-  double GetRealWorldScale() const override { return 1.0; }
-};
-
 struct ArcGeometry {
   int sx, sy, ex, ey;
   double cx, cy, a, b, rotation;
@@ -604,7 +555,8 @@ ArcGeometry GeometryOf(const CDrawItem& arc) {
 }
 
 TEST_F(EllipseItemTest, MovingAHandleIsUndoneAsOneWholeGeometry) {
-  SnapshotDocument doc;
+  CFakeDocument doc;
+  doc.keepArcSnapshots = true;
   const auto arc = MakeArc(1000, 500, 4000, 2000, 0.4, 0.3, 2.2);
   arc->SetDocument(&doc);
   const ArcGeometry before = GeometryOf(*arc);
@@ -624,27 +576,27 @@ TEST_F(EllipseItemTest, MovingAHandleIsUndoneAsOneWholeGeometry) {
   EXPECT_NEAR(
       EllipseValue(after.cx, after.cy, after.a, after.b, after.rotation, after.ex, after.ey), 1.0,
       1e-3);
-  ASSERT_EQ(doc.fake.records.size(), 1u);
-  EXPECT_EQ(doc.fake.records[0].kind, UndoKind::kEllipseArcGeometry);
+  ASSERT_EQ(doc.records.size(), 1u);
+  EXPECT_EQ(doc.records[0].kind, UndoKind::kEllipseArcGeometry);
   ASSERT_EQ(doc.snapshots.size(), 1u);
 
   // Undo brings back every field exactly; redo the moved geometry; with recording off.
-  doc.fake.ClearLog();
-  ASSERT_EQ(doc.Exchange(), 1);
+  doc.ClearLog();
+  ASSERT_EQ(doc.ExchangeSnapshots(), 1);
   EXPECT_EQ(GeometryOf(*arc), before);
-  ASSERT_EQ(doc.Exchange(), 1);
+  ASSERT_EQ(doc.ExchangeSnapshots(), 1);
   EXPECT_EQ(GeometryOf(*arc), after);
-  EXPECT_EQ(doc.fake.undoOn, 1);
-  EXPECT_EQ(doc.fake.enableUndoCalls, (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(doc.undoOn, 1);
+  EXPECT_EQ(doc.enableUndoCalls, (std::vector<int>{0, 1, 0, 1}));
 
   // A refused record leaves the arc alone; a zero move records nothing.
-  doc.fake.ClearLog();
-  doc.fake.recordAnswer = kUndoRefused;
+  doc.ClearLog();
+  doc.recordAnswer = kUndoRefused;
   arc->MoveHandle(0, 50, 50);
   EXPECT_EQ(GeometryOf(*arc), after);
-  doc.fake.recordAnswer = 1;
+  doc.recordAnswer = 1;
   arc->MoveHandle(0, 0, 0);
-  EXPECT_EQ(doc.fake.records.size(), 1u);
+  EXPECT_EQ(doc.records.size(), 1u);
   arc->SetDocument(nullptr);
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
+#include "fakedocument.h"
 #include "items/boundaryloop.h"
 #include "items/floodedge.h"
 #include "items/geometry.h"
@@ -27,7 +29,6 @@
 #include "support/printer.h"
 #include "support/screen.h"
 #include "support/textfile.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -152,49 +153,6 @@ bool Logged(int code, int phase, int value) {
   }
   return false;
 }
-
-// A document that answers undo requests as told, and takes over the hatch pattern when it
-// answers 1 to kind 26, as the real journal does.
-class CFillTestDocument final : public IItemDocument {
- public:
-  std::int16_t answer = 1;
-  std::vector<std::pair<UndoKind, const CDrawItem*>> records;
-  std::vector<std::pair<int, int>> moves;
-  int changed = 0;
-  std::vector<std::unique_ptr<CHatchPattern>> keptPatterns;
-  int fillPosition = 0;  // 0: the fill is not in the leading block
-  int fillCount = 0;
-
-  std::int16_t RecordItemChange(UndoKind kind, CDrawItem* item) override {
-    records.push_back({kind, item});
-    if (answer == 1 && kind == UndoKind::kHatchPattern && item->GetHatchPattern() != nullptr) {
-      keptPatterns.emplace_back(item->GetHatchPattern());
-    }
-    return answer;
-  }
-  std::int16_t RecordItemMove(UndoKind kind, CDrawItem* item, int dx, int dy) override {
-    records.push_back({kind, item});
-    moves.push_back({dx, dy});
-    return answer;
-  }
-  int EnableUndo(int) override { return 1; }
-  void MarkChanged() override { ++changed; }
-  void DropCachedIntersections(const CDrawItem*) override {}
-  int FindCachedIntersections(const CDrawItem*, const CDrawItem*) override { return -1; }
-  void CacheIntersections(int, const CDrawItem*, const CDrawItem*) override {}
-  int MapGroupNumber(int group) override { return group; }
-  int GetFillOrder(const CDrawItem*, int& position, int& count) const override {
-    if (fillPosition == 0) return 0;
-    position = fillPosition;
-    count = fillCount;
-    return 1;
-  }
-  QString GetFilePath() const override { return {}; }
-  int GetItemCount() const override { return 0; }
-  double GetPrintingScale() const override { return 0.0; }
-  double GetAutomaticPrintScale() const override { return 1.0; }
-  double GetRealWorldScale() const override { return 1.0; }
-};
 
 class FillItemTest : public ::testing::Test {
  protected:
@@ -551,7 +509,7 @@ TEST_F(FillItemTest, MoveByMovesLoopsNotTheHatch) {
   auto fill = RingFill(kFillHatch);
   ASSERT_EQ(fill->SetHatch(4, 0.0, 1.0), 1);
   const double originX = fill->GetHatchPattern()->GetLine(0)->GetOriginX();
-  CFillTestDocument document;
+  CFakeDocument document;
   fill->SetDocument(&document);
 
   fill->MoveBy(0, 0);
@@ -559,15 +517,16 @@ TEST_F(FillItemTest, MoveByMovesLoopsNotTheHatch) {
 
   fill->MoveBy(1000, -2000);
   ASSERT_EQ(document.records.size(), 1u);
-  EXPECT_EQ(document.records[0].first, UndoKind::kMove);
-  EXPECT_EQ(document.moves[0], (std::pair<int, int>{1000, -2000}));
-  EXPECT_EQ(document.changed, 1);
+  EXPECT_EQ(document.records[0].kind, UndoKind::kMove);
+  EXPECT_EQ(std::make_pair(document.records[0].dx, document.records[0].dy),
+            (std::pair<int, int>{1000, -2000}));
+  EXPECT_EQ(document.changedCount, 1);
   EXPECT_EQ(fill->GetHandleX(0), 1000);
   EXPECT_EQ(fill->GetHandleY(0), -2000);
   EXPECT_EQ(fill->GetHandleX(4), 41000);  // the hole's first vertex
   EXPECT_EQ(fill->GetHatchPattern()->GetLine(0)->GetOriginX(), originX);
 
-  document.answer = kUndoRefused;
+  document.recordAnswer = kUndoRefused;
   fill->MoveBy(5, 5);
   EXPECT_EQ(fill->GetHandleX(0), 1000);
   fill->SetDocument(nullptr);
@@ -664,15 +623,15 @@ TEST_F(FillItemTest, SetFillStyle) {
   EXPECT_EQ(g_firstGlitchCode, 1849);
   EXPECT_EQ(g_firstGlitchNumber, 0);
 
-  CFillTestDocument document;
+  CFakeDocument document;
   fill.SetDocument(&document);
   fill.SetFillStyle(kFillSolid);  // unchanged: nothing recorded
   EXPECT_TRUE(document.records.empty());
   fill.SetFillStyle(kFillHatch);
   ASSERT_EQ(document.records.size(), 1u);
-  EXPECT_EQ(document.records[0].first, UndoKind::kFillStyle);
+  EXPECT_EQ(document.records[0].kind, UndoKind::kFillStyle);
   EXPECT_EQ(fill.GetFillStyle(), kFillHatch);
-  document.answer = kUndoRefused;
+  document.recordAnswer = kUndoRefused;
   fill.SetFillStyle(kFillBlend);
   EXPECT_EQ(fill.GetFillStyle(), kFillHatch);
   fill.SetDocument(nullptr);
@@ -686,7 +645,7 @@ TEST_F(FillItemTest, ReplacedPatternsGoToTheJournalOrAreFreed) {
   EXPECT_EQ(fill->GetHatchPattern()->GetNumber(), g_hatchDefinitions[1].GetNumber());
   EXPECT_EQ(fill->IsHatched(), 1);
 
-  CFillTestDocument document;
+  CFakeDocument document;
   fill->SetDocument(&document);
   // Answer 1: the journal holds the old pattern now.
   CHatchPattern* before = fill->GetHatchPattern();
@@ -694,16 +653,16 @@ TEST_F(FillItemTest, ReplacedPatternsGoToTheJournalOrAreFreed) {
   ASSERT_EQ(document.keptPatterns.size(), 1u);
   EXPECT_EQ(document.keptPatterns[0].get(), before);
   EXPECT_NE(fill->GetHatchPattern(), before);
-  EXPECT_EQ(document.records.back().first, UndoKind::kHatchPattern);
-  EXPECT_EQ(document.changed, 1);
+  EXPECT_EQ(document.records.back().kind, UndoKind::kHatchPattern);
+  EXPECT_EQ(document.changedCount, 1);
 
   // Answer 0 (recording off): the old pattern is freed here.
-  document.answer = 0;
+  document.recordAnswer = 0;
   ASSERT_EQ(fill->SetHatch(3, 0.0, 1.0), 1);
   EXPECT_EQ(document.keptPatterns.size(), 1u);
 
   // Refused: nothing changes, the new pattern is dropped.
-  document.answer = kUndoRefused;
+  document.recordAnswer = kUndoRefused;
   before = fill->GetHatchPattern();
   EXPECT_EQ(fill->SetHatch(4, 0.0, 1.0), 0);
   EXPECT_EQ(fill->GetHatchPattern(), before);
@@ -738,7 +697,7 @@ TEST_F(FillItemTest, HatchSettersRefuseDegenerateValues) {
   EXPECT_EQ(fill->GetHatchPattern(), pattern);
 
   // The present values change nothing and answer 1.
-  CFillTestDocument document;
+  CFakeDocument document;
   fill->SetDocument(&document);
   EXPECT_EQ(fill->SetHatchAngle(pattern->GetAngle()), 1);
   EXPECT_EQ(fill->SetHatchSpacing(pattern->GetScale()), 1);
@@ -861,7 +820,7 @@ TEST_F(FillItemTest, ValuesBar) {
   EXPECT_EQ(g_valueHoleCount, 1);
   EXPECT_TRUE(g_valuePlottingOrder.isEmpty());
 
-  CFillTestDocument document;
+  CFakeDocument document;
   document.fillPosition = 2;
   document.fillCount = 5;
   fill->SetDocument(&document);

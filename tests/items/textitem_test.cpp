@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/statereset.h"
+#include "fakedocument.h"
 #include "items/geometry.h"
 #include "items/item_fixture.h"
 #include "items/itemservices.h"
@@ -21,7 +23,6 @@
 #include "support/screen.h"
 #include "support/textutil.h"
 #include "textfakes.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class TextItemTest : public ItemFixture {
   CMeasuringView m_view;
   CFakeSpellCheck m_spell;
   CFakeWindow m_window;
-  CScaledDocument m_document;
+  CFakeDocument m_document;
 };
 
 // ---- Attributes, setters and validity ----
@@ -156,7 +157,7 @@ TEST_F(TextItemTest, SettersRecordTheirUndoKinds) {
     EXPECT_EQ(m_document.records[0].kind, c.kind) << c.name;
     EXPECT_EQ(m_document.changedCount, 1) << c.name;
     // Texts cross nothing: no cached intersections to drop.
-    EXPECT_EQ(m_document.drops, 0) << c.name;
+    EXPECT_EQ(m_document.drops.size(), 0u) << c.name;
     // The same value again records nothing.
     m_document.ClearLog();
     c.change(*item, bold);

@@ -15,6 +15,7 @@
 #include "items/boundaryloop.h"
 #include "items/dimensionitem.h"
 #include "items/drawitem.h"
+#include "items/fakedocument.h"
 #include "items/fillitem.h"
 #include "items/floodedge.h"
 #include "items/geometry.h"
@@ -77,7 +78,7 @@ TEST(NineKindsRender, OneItemOfEachKind) {
   auto app = MakeGuiApplication();
   CImageView view;
   SetEditingView(&view);
-  CPlainDocument document(1.0);
+  CFakeDocument document;
 
   const std::array<zeph::ColourRef, kItemTypeCount> colours = {
       zeph::MakeColour(0, 0, 0),    zeph::MakeColour(200, 0, 0),   zeph::MakeColour(0, 130, 0),

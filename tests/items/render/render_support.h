@@ -1,7 +1,7 @@
 #pragma once
 // What the rendering tests share: the white of an empty sheet, panels of one sheet seen at a
-// zoom level, ink counts, the Qt application that fonts need, and the editing view and
-// document that texts and dimensions measure and scale with.
+// zoom level, ink counts, the Qt application that fonts need, and the editing view that texts
+// and dimensions measure with.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "items/itemdocument.h"
 #include "items/itemservices.h"
 #include "items/viewmapping.h"
 #include "platform/qt/imagecontext.h"
@@ -83,29 +82,6 @@ class CImageView final : public IEditingView {
  private:
   QImage m_image;
   zeph::CImageContext m_dc;
-};
-
-// A document that records nothing; dimensions read the drawing's real-world scale from it.
-class CPlainDocument final : public IItemDocument {
- public:
-  explicit CPlainDocument(double realWorldScale) : m_realWorldScale(realWorldScale) {}
-  std::int16_t RecordItemChange(UndoKind, CDrawItem*) override { return 0; }
-  std::int16_t RecordItemMove(UndoKind, CDrawItem*, int, int) override { return 0; }
-  int EnableUndo(int) override { return 0; }
-  void MarkChanged() override {}
-  void DropCachedIntersections(const CDrawItem*) override {}
-  int FindCachedIntersections(const CDrawItem*, const CDrawItem*) override { return -1; }
-  void CacheIntersections(int, const CDrawItem*, const CDrawItem*) override {}
-  int MapGroupNumber(int group) override { return group; }
-  int GetFillOrder(const CDrawItem*, int&, int&) const override { return 0; }
-  QString GetFilePath() const override { return {}; }
-  int GetItemCount() const override { return 0; }
-  double GetPrintingScale() const override { return 1.0; }
-  double GetAutomaticPrintScale() const override { return 1.0; }
-  double GetRealWorldScale() const override { return m_realWorldScale; }
-
- private:
-  double m_realWorldScale;
 };
 
 inline CFontSpec Font(int points) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "items/dimensionitem.h"
+#include "items/fakedocument.h"
 #include "items/itemdocument.h"
 #include "items/itemservices.h"
 #include "items/measure.h"
@@ -27,7 +28,7 @@ constexpr int kScale = 264;  // drawing units per pixel: 96 dots per inch at ful
 std::unique_ptr<CDimensionItem> MakeDimension(int x1, int y1, int x2, int y2, int offset,
                                               std::uint8_t mode, std::uint8_t position,
                                               std::uint8_t ends, zeph::ColourRef colour,
-                                              CPlainDocument& document) {
+                                              CFakeDocument& document) {
   auto item = std::make_unique<CDimensionItem>();
   item->SetStart(x1, y1);
   item->SetEnd(x2, y2);
@@ -62,7 +63,8 @@ void DrawSheet() {
   ResetLogState();
   CImageView view;
   SetEditingView(&view);
-  CPlainDocument document(50.0);  // 1 to 50: metres
+  CFakeDocument document;
+  document.realWorldScale = 50.0;  // 1 to 50: metres
 
   CViewMapping mapping;
   mapping.scaleX = mapping.scaleY = kScale;
