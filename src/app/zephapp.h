@@ -29,7 +29,7 @@ inline constexpr int kViewNone = 2;
 
 // What the command line asks for.
 struct CommandLine {
-  QString drawingName;   // trimmed, outer quote pairs removed; empty for none
+  QString drawingName;          // trimmed, outer quote pairs removed; empty for none
   int keepDocumentsFolder = 0;  // "/S" was given
 };
 // Reads switches "/G", "/L", "/S" (either case, blanks between) and then the drawing's name.

@@ -18,8 +18,7 @@ int FirstButtonOf(unsigned style) {
   return (buttons == kMbYesNo || buttons == kMbYesNoCancel) ? kIdYes : kIdOk;
 }
 
-int ScriptedPresenter::ShowMessageBox(const QString& text, const QString& caption,
-                                      unsigned style) {
+int ScriptedPresenter::ShowMessageBox(const QString& text, const QString& caption, unsigned style) {
   int answer = FirstButtonOf(style);
   if (!m_answers.empty()) {
     answer = m_answers.front();

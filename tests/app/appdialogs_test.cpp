@@ -13,6 +13,7 @@
 
 #include "app/appdialogs.h"
 #include "app/sysinfosheet.h"
+#include "common/statereset.h"
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
 #include "support/appservices.h"
@@ -20,7 +21,6 @@
 #include "support/internet.h"
 #include "support/log.h"
 #include "support/sharedconfig.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/statereset.h"
 #include "controls/dialogplus.h"
 #include "document/document.h"
 #include "items/drawitem.h"
@@ -26,7 +27,6 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "app_fixture.h"
-#include "directprint.h"
 #include "common/pdfpage.h"
+#include "directprint.h"
 #include "document/drawingfile.h"
 #include "document/wholedrawing.h"
 #include "editor/editdrawing.h"

@@ -25,7 +25,9 @@ class PictureDialogTest : public DialogTest {
     StandInDesktop().SetClipboardPicture(present, present ? DcSize{4, 3} : DcSize{});
     StandInDesktop().SetClipboardBitmap(std::move(dib));
   }
-  static bool PasteEnabled(QDialog& d) { return FindControl(d, kIdcPasteFromClipboard)->isEnabled(); }
+  static bool PasteEnabled(QDialog& d) {
+    return FindControl(d, kIdcPasteFromClipboard)->isEnabled();
+  }
   static bool PasteChecked(QDialog& d) {
     return qobject_cast<QAbstractButton*>(FindControl(d, kIdcPasteFromClipboard))->isChecked();
   }

@@ -182,8 +182,8 @@ TEST_F(SymbolDialogsTest, LibraryListFindsEveryCaseOfTheExtensionBelowTheProgram
     ASSERT_NE(list, nullptr);
     QStringList shown;
     for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Plans/Garden"), QStringLiteral("Plans/Old/Kitchen"),
-                                  QStringLiteral("Shapes")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Plans/Garden"),
+                                  QStringLiteral("Plans/Old/Kitchen"), QStringLiteral("Shapes")}));
     list->setCurrentRow(1);
     Shoot(d, QStringLiteral("dialog_symbol_library.png"));
     Ok(d);
@@ -209,7 +209,8 @@ TEST_F(SymbolDialogsTest, LibraryOkWithoutASelectionIsCancelAndOtherTakesAnyFile
   EXPECT_EQ(Run(other, [](QDialog& d) { Click(d, kIdcLibraryOther); }), kIdOk);
   EXPECT_EQ(other.m_path, QStringLiteral("/somewhere/else.zsy"));
   ASSERT_EQ(ScriptedFileDialogs().requests().size(), 1u);
-  EXPECT_EQ(ScriptedFileDialogs().requests()[0].title, QStringLiteral("Loading a symbol library file"));
+  EXPECT_EQ(ScriptedFileDialogs().requests()[0].title,
+            QStringLiteral("Loading a symbol library file"));
 }
 
 TEST_F(SymbolDialogsTest, ChoosingASymbolCopiesThePickedObject) {

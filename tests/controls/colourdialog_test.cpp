@@ -12,9 +12,7 @@ namespace {
 
 class ColourDialogTest : public ControlsTest {
  protected:
-  void SetUp() override {
-    ControlsTest::SetUp();
-  }
+  void SetUp() override { ControlsTest::SetUp(); }
   void TearDown() override {
     SetDialogRunner(nullptr);
     SetRecentColourHandler(nullptr);

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <map>
 
+#include "common/statereset.h"
 #include "controls/timers.h"
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
@@ -22,7 +23,6 @@
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 

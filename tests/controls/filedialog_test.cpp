@@ -59,10 +59,9 @@ class FileDialogTest : public ControlsTest {
 
 TEST_F(FileDialogTest, FiltersShowTheirDescriptionsWithTheRealPatterns) {
   EXPECT_EQ(FileFilterToNameFilters(kDrawingFilter),
-            (QStringList{QStringLiteral("Zephorin files (*.zpd)"),
-                         QStringLiteral("Backup files (*.zpk)"),
-                         QStringLiteral("Symbol library files (*.zsy)"),
-                         QStringLiteral("All files (*)")}));
+            (QStringList{
+                QStringLiteral("Zephorin files (*.zpd)"), QStringLiteral("Backup files (*.zpk)"),
+                QStringLiteral("Symbol library files (*.zsy)"), QStringLiteral("All files (*)")}));
   // A description whose shown patterns differ from the real ones, several patterns, a
   // description without patterns and an empty pattern list.
   EXPECT_EQ(FileFilterToNameFilters(QStringLiteral(
@@ -145,8 +144,9 @@ TEST_F(FileDialogTest, HelpKeyAnswersOnlyOverTheSamplesButton) {
   });
   SetDialogRunner(&runner);
   dialog.DoModal();
-  EXPECT_EQ(HelpPagesShown(), (std::vector<QString>{QStringLiteral("html/sample_files_button.htm"),
-                                                    QStringLiteral("html/sample_files_button.htm")}));
+  EXPECT_EQ(HelpPagesShown(),
+            (std::vector<QString>{QStringLiteral("html/sample_files_button.htm"),
+                                  QStringLiteral("html/sample_files_button.htm")}));
 }
 
 TEST_F(FileDialogTest, SaveDialogAddsTheDefaultExtensionAndLeavesTheReplaceQuestionToTheCaller) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
 #include "document/document.h"
 #include "document/printsettings.h"
 #include "editor/viewframe.h"
@@ -25,7 +26,6 @@
 #include "support/options.h"
 #include "support/printer.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "common/statereset.h"
 #include "fakedocument.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
@@ -23,7 +24,6 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 

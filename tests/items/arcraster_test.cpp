@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
 #include "platform/recordingcontext.h"
 #include "support/log.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/statereset.h"
 #include "items/bezier_test_support.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
@@ -21,7 +22,6 @@
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
 #include "items/boundaryloop.h"
 #include "items/floodedge.h"
 #include "items/geometry.h"
@@ -27,7 +28,6 @@
 #include "support/printer.h"
 #include "support/screen.h"
 #include "support/textfile.h"
-#include "common/statereset.h"
 
 namespace {
 

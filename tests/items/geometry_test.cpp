@@ -8,11 +8,11 @@
 #include <ostream>
 #include <vector>
 
+#include "common/statereset.h"
 #include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/options.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "common/statereset.h"
 #include "items/transform.h"
 #include "items/viewmapping.h"
 #include "platform/recordingcontext.h"
@@ -18,7 +19,6 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/textfile.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/statereset.h"
 #include "items/geometry.h"
 #include "items/item_fixture.h"
 #include "items/itemservices.h"
@@ -21,7 +22,6 @@
 #include "support/screen.h"
 #include "support/textutil.h"
 #include "textfakes.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/presenter.h"
 #include "common/statereset.h"
+#include "platform/presenter.h"
 
 namespace {
 

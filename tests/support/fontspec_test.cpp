@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
 #include "platform/recordingcontext.h"
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/sysinfo.h"
-#include "common/statereset.h"
 
 namespace {
 

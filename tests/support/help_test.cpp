@@ -6,10 +6,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "common/statereset.h"
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
 #include "support/log.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/statereset.h"
 #include "platform/presenter.h"
 #include "support/appservices.h"
 #include "support/datafolders.h"
@@ -19,7 +20,6 @@
 #include "support/log.h"
 #include "support/settings.h"
 #include "support/sharedconfig.h"
-#include "common/statereset.h"
 
 namespace {
 

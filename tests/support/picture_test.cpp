@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/statereset.h"
 #include "platform/desktop.h"
 #include "platform/filedialogs.h"
 #include "platform/presenter.h"
@@ -20,7 +21,6 @@
 #include "support/files.h"
 #include "support/log.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/statereset.h"
 #include "platform/printersystem.h"
 #include "platform/recordingcontext.h"
 #include "support/filestatus.h"
@@ -18,7 +19,6 @@
 #include "support/screen.h"
 #include "support/settings.h"
 #include "support/sharedconfig.h"
-#include "common/statereset.h"
 
 namespace {
 

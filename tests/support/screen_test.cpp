@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/statereset.h"
 #include "platform/recordingcontext.h"
 #include "support/log.h"
 #include "support/options.h"
-#include "common/statereset.h"
 
 namespace {
 

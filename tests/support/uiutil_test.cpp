@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
 #include "folder_sandbox.h"
 #include "platform/desktop.h"
 #include "platform/presenter.h"
@@ -17,7 +18,6 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/settings.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -364,12 +364,8 @@ TEST(UiScroll, CodesMoveThePositionWithinItsRange) {
 
 class UiUtilFilesTest : public FolderSandbox {
  protected:
-  void SetUp() override {
-    FolderSandbox::SetUp();
-  }
-  void TearDown() override {
-    FolderSandbox::TearDown();
-  }
+  void SetUp() override { FolderSandbox::SetUp(); }
+  void TearDown() override { FolderSandbox::TearDown(); }
 };
 
 TEST_F(UiUtilFilesTest, OnlyFullPathsOfExistingFilesBecomeRecentFiles) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "common/statereset.h"
 #include "platform/picturecodec.h"
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/qtpicturecodec.h"
@@ -15,7 +16,6 @@
 #include "support/log.h"
 #include "support/picture.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace {
 
