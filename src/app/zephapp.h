@@ -69,7 +69,7 @@ class CZephApp : public QObject {
   // there is one, leaves none, which ends the program).
   bool InitInstance(const QString& commandLine);
   // The program's own services installed before start-up (Qt presenter, printer, desktop ...).
-  // Tests leave them out and keep their stand-ins.
+  // Tests leave them out and run on their doubles.
   static void InstallPlatformServices();
 
   CMainFrame* GetMainFrame() const { return m_frame.get(); }

@@ -14,6 +14,8 @@
 #include "app/mainframe.h"
 #include "app/views.h"
 #include "app/zephapp.h"
+#include "common/controlsdoubles.h"
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "controls/dialogplus.h"
 #include "document/document.h"

@@ -12,6 +12,7 @@
 
 #include "app/frontview.h"
 #include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "document/document.h"
 #include "document/drawingfile.h"
 #include "editor/buttoncolours.h"
@@ -85,7 +86,7 @@ class FrontViewTest : public ::testing::Test {
     ASSERT_TRUE(m_helpFolder.isValid());
     ASSERT_TRUE(QDir(m_helpFolder.path()).mkpath(QStringLiteral("Zeph/html")));
     SetHelpFileNames(m_helpFolder.path());
-    zeph::GetBuiltInHelpViewer().Clear();
+    zeph::TestHelpViewer().Clear();
     zeph::SetPresenter(&m_presenter);
     zeph::SetFileDialogs(&m_files);
     zeph::SetPictureCodec(&m_pictures);
@@ -104,7 +105,7 @@ class FrontViewTest : public ::testing::Test {
     zeph::SetPictureCodec(nullptr);
     zeph::SetPresenter(nullptr);
     g_programFolder = m_savedProgramFolder;
-    zeph::GetBuiltInHelpViewer().Clear();
+    zeph::TestHelpViewer().Clear();
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode;
     }
@@ -377,7 +378,7 @@ TEST_F(FrontViewTest, TellMeAndTheHelpKeyShowTheProgramsFunctions) {
   view.GetButton(0)->click();
   view.show();
   QTest::keyClick(&view, Qt::Key_F1);
-  const auto& requests = zeph::GetBuiltInHelpViewer().requests();
+  const auto& requests = zeph::TestHelpViewer().requests();
   ASSERT_EQ(requests.size(), 2U);
   for (const auto& request : requests) {
     EXPECT_EQ(request.page, QStringLiteral("html/topic_Zephorin_functions.htm"));

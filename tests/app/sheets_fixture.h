@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/controlsdoubles.h"
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "controls/dialogplus.h"
 #include "controls/propertysheet.h"

@@ -7,6 +7,7 @@
 
 #include "app/spellcheck.h"
 #include "app/spelldictdialog.h"
+#include "common/controlsdoubles.h"
 #include "controls/edits.h"
 #include "dialogs_fixture.h"
 #include "spell/spell.h"

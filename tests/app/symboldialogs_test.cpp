@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/symboldialogs.h"
+#include "common/testdoubles.h"
 #include "dialogs_fixture.h"
 #include "editor/showdrawing.h"
 #include "items/textitem.h"
@@ -200,17 +201,16 @@ TEST_F(SymbolDialogsTest, LibraryOkWithoutASelectionIsCancelAndOtherTakesAnyFile
   EXPECT_EQ(Run(empty, [](QDialog& d) { Ok(d); }), kIdCancel);
   EXPECT_TRUE(empty.m_path.isEmpty());
 
-  ScriptedFileDialogs().Clear();
+  TestFileDialogs().Clear();
   FileDialogResult chosen;
   chosen.answer = kIdOk;
   chosen.path = QStringLiteral("/somewhere/else.zsy");
-  ScriptedFileDialogs().QueueResult(chosen);
+  TestFileDialogs().QueueResult(chosen);
   CChooseLibraryDialog other;
   EXPECT_EQ(Run(other, [](QDialog& d) { Click(d, kIdcLibraryOther); }), kIdOk);
   EXPECT_EQ(other.m_path, QStringLiteral("/somewhere/else.zsy"));
-  ASSERT_EQ(ScriptedFileDialogs().requests().size(), 1u);
-  EXPECT_EQ(ScriptedFileDialogs().requests()[0].title,
-            QStringLiteral("Loading a symbol library file"));
+  ASSERT_EQ(TestFileDialogs().requests().size(), 1u);
+  EXPECT_EQ(TestFileDialogs().requests()[0].title, QStringLiteral("Loading a symbol library file"));
 }
 
 TEST_F(SymbolDialogsTest, ChoosingASymbolCopiesThePickedObject) {

@@ -6,6 +6,7 @@
 
 #include "app/editordialogsimpl.h"
 #include "app/valuedialogs.h"
+#include "common/controlsdoubles.h"
 #include "dialogs_fixture.h"
 #include "editor/showdrawing.h"
 #include "items/measure.h"

@@ -2,6 +2,7 @@
 // file reader's hook.
 #include <QColorDialog>
 
+#include "common/controlsdoubles.h"
 #include "controls/colourdialog.h"
 #include "controls/dialogplus.h"
 #include "controls_fixture.h"

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/controlsdoubles.h"
+#include "common/testdoubles.h"
 #include "controls/dialogplus.h"
 #include "controls/filezephodialog.h"
 #include "controls_fixture.h"
@@ -136,7 +138,7 @@ TEST_F(FileDialogTest, HelpKeyAnswersOnlyOverTheSamplesButton) {
     ASSERT_NE(button, nullptr);
     // Elsewhere in the dialog: no help at all.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    EXPECT_TRUE(GetBuiltInHelpViewer().requests().empty());
+    EXPECT_TRUE(TestHelpViewer().requests().empty());
     button->setFocus();
     QTest::keyClick(button, Qt::Key_F1);
     EXPECT_TRUE(files.OnHelpInfo());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "document/dochost.h"
 #include "document/document.h"

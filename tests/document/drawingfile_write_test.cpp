@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/testdoubles.h"
 #include "drawingfile_fixture.h"
 #include "platform/filedialogs.h"
 #include "support/datafolders.h"
@@ -428,8 +429,8 @@ TEST_F(SaveDrawingTest, NewDrawingAsksForAName) {
   EXPECT_EQ(doc.GetFilePath(), PathOf("work/tree.zpd"));
   EXPECT_TRUE(QFileInfo::exists(PathOf("work/tree.zpd")));
   EXPECT_EQ(titleHost.titles, 1);
-  EXPECT_EQ(StandInRecentFiles(), QStringList{PathOf("work/tree.zpd")});
-  EXPECT_EQ(LastStatusText(), QStringLiteral("The drawing has been saved."));
+  EXPECT_EQ(TestRecentFiles().paths(), QStringList{PathOf("work/tree.zpd")});
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("The drawing has been saved."));
   EXPECT_EQ(doc.IsChanged(), 0);
 }
 
@@ -491,8 +492,8 @@ TEST_F(SaveDrawingTest, SameNameSavesWithoutTitleChange) {
   doc.SetFilePath(PathOf("work/plan.zpd"));
   EXPECT_EQ(doc.SaveDrawing(0), 1);
   EXPECT_EQ(titleHost.titles, 0);
-  EXPECT_TRUE(StandInRecentFiles().isEmpty());
-  EXPECT_EQ(LastStatusText(), QStringLiteral("The drawing has been saved."));
+  EXPECT_TRUE(TestRecentFiles().paths().isEmpty());
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("The drawing has been saved."));
 }
 
 TEST_F(SaveDrawingTest, SampleIsSavedIntoTheCurrentFolder) {

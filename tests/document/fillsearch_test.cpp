@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testdoubles.h"
 #include "document/doc_fixture.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
@@ -185,13 +186,13 @@ class FillSearchTest : public DocumentTest {
     const std::string before = Dump(doc);
     const int records = doc.GetJournal().undoCount;
     const int changed = doc.IsChanged();
-    const zeph::CursorShape cursor = zeph::StandInDesktop().cursor();
+    const zeph::CursorShape cursor = zeph::TestDesktop().cursor();
     presenter.Clear();
     DrawItemPtr fill = doc.FillAreaAtPoint(x, y);
     EXPECT_EQ(Dump(doc), before) << "the drawing changed";
     EXPECT_EQ(doc.GetJournal().undoCount, records);
     EXPECT_EQ(doc.IsChanged(), changed);
-    EXPECT_EQ(zeph::StandInDesktop().cursor(), cursor);
+    EXPECT_EQ(zeph::TestDesktop().cursor(), cursor);
     EXPECT_LE(presenter.shown().size(), 1u);
     if (fill) {
       EXPECT_TRUE(presenter.shown().empty());

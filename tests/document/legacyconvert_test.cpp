@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platformdoubles.h"
 #include "document/legacyconvert.h"
 #include "drawingfile_fixture.h"
 #include "items/hatch.h"

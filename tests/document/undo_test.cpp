@@ -2,10 +2,10 @@
 #include <QString>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "doc_fixture.h"
 #include "items/hatch.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/log.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "controls/timers.h"
 #include "document/document.h"

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "controls/input.h"
 #include "controls/timers.h"

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "document/document.h"
 #include "document/printsettings.h"
@@ -20,7 +21,6 @@
 #include "items/geometry.h"
 #include "items/viewmapping.h"
 #include "platform/printersystem.h"
-#include "platform/recordingcontext.h"
 #include "support/appservices.h"
 #include "support/log.h"
 #include "support/options.h"

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "controls/timers.h"
 #include "document/document.h"

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "fakedocument.h"
 #include "items/geometry.h"
@@ -19,7 +20,6 @@
 #include "items/transform.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/printer.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
-#include "platform/recordingcontext.h"
 #include "support/log.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "items/ellipseitem.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"

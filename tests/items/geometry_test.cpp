@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/options.h"

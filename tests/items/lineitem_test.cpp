@@ -6,6 +6,7 @@
 #include <QString>
 #include <cmath>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "fakedocument.h"
 #include "items/geometry.h"
@@ -14,7 +15,6 @@
 #include "items/transform.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/printer.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
-#include "platform/recordingcontext.h"
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/sysinfo.h"

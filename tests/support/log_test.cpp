@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "platform/presenter.h"
 #include "support/appservices.h"

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "platform/printersystem.h"
-#include "platform/recordingcontext.h"
 #include "support/filestatus.h"
 #include "support/log.h"
 #include "support/screen.h"

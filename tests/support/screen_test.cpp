@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
-#include "platform/recordingcontext.h"
 #include "support/log.h"
 #include "support/options.h"
 
