@@ -19,6 +19,7 @@
 
 #include "app/mainframe.h"
 #include "app/zephapp.h"
+#include "common/controlsdoubles.h"
 #include "controls/dialogplus.h"
 #include "document/document.h"
 #include "editor/zephview.h"

@@ -39,12 +39,10 @@ void CheckEndState(const CZephDoc& doc, int mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static fuzz::CSilentPresenter presenter;
   static CNoMeasurer measurer;
   static bool started = false;
   if (!started) {
     started = true;
-    zeph::SetPresenter(&presenter);
     SetOldTextMeasurer(&measurer);
     g_spellChecker = std::make_unique<CSpell>();
     // The checker goes before the log at exit, as when the program shuts down.

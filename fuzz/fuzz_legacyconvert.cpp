@@ -13,8 +13,6 @@
 #include "items/drawitem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static fuzz::CSilentPresenter presenter;
-  zeph::SetPresenter(&presenter);
   const QString path = fuzz::Home() + QStringLiteral("/tmp/legacy.zpd");
   int count = 0;
   if (!fuzz::WriteLegacyDrawing(path, data, size, count)) return 0;

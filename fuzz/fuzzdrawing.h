@@ -1,7 +1,7 @@
 #pragma once
-// What the fuzz targets of drawing files share: a presenter that answers every box, the
-// drawing file that holds arbitrary old hatch segment records, and the check that what was
-// read is written and reads back whole.
+// What the fuzz targets of drawing files share: the drawing file that holds arbitrary old hatch
+// segment records, and the check that what was read is written and reads back whole. Their
+// message boxes take the first button, as every box does without a user interface.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -10,17 +10,8 @@
 #include "document/document.h"
 #include "document/drawingfile.h"
 #include "fuzzcommon.h"
-#include "platform/presenter.h"
 
 namespace fuzz {
-
-// Answers every box with its first button and keeps nothing.
-class CSilentPresenter final : public zeph::IPresenter {
- public:
-  int ShowMessageBox(const QString&, const QString&, unsigned style) override {
-    return zeph::FirstButtonOf(style);
-  }
-};
 
 // A "Zephorin3" drawing that holds only old hatch segments: the first two bytes say how many,
 // the rest are the records. Written to path; false when the input is too short or too long or

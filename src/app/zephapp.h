@@ -29,7 +29,7 @@ inline constexpr int kViewNone = 2;
 
 // What the command line asks for.
 struct CommandLine {
-  QString drawingName;   // trimmed, outer quote pairs removed; empty for none
+  QString drawingName;          // trimmed, outer quote pairs removed; empty for none
   int keepDocumentsFolder = 0;  // "/S" was given
 };
 // Reads switches "/G", "/L", "/S" (either case, blanks between) and then the drawing's name.
@@ -69,7 +69,7 @@ class CZephApp : public QObject {
   // there is one, leaves none, which ends the program).
   bool InitInstance(const QString& commandLine);
   // The program's own services installed before start-up (Qt presenter, printer, desktop ...).
-  // Tests leave them out and keep their stand-ins.
+  // Tests leave them out and run on their doubles.
   static void InstallPlatformServices();
 
   CMainFrame* GetMainFrame() const { return m_frame.get(); }

@@ -281,13 +281,6 @@ IDialogRunner& GetDialogRunner() {
 
 void SetDialogRunner(IDialogRunner* runner) { g_dialogRunner = runner; }
 
-int CScriptedDialogRunner::RunModal(QDialog& dialog) {
-  ++m_runs;
-  dialog.setResult(0);
-  if (m_script) m_script(dialog);
-  return dialog.result();
-}
-
 // ---- CDialogPlus ----
 
 CDialogPlus::CDialogPlus(int templateId, QWidget* parent)

@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 #include "platform/presenter.h"
 
@@ -74,20 +73,6 @@ class IDialogRunner {
 IDialogRunner& GetDialogRunner();
 // Installs a runner (not owned); null restores Qt's.
 void SetDialogRunner(IDialogRunner* runner);
-
-// A runner that hands each dialog to a function, for tests: the function plays the user
-// (fills controls, calls OnCommand(kIdOk) ...) and the dialog's result is answered.
-class CScriptedDialogRunner final : public IDialogRunner {
- public:
-  using Script = std::function<void(QDialog&)>;
-  explicit CScriptedDialogRunner(Script script) : m_script(std::move(script)) {}
-  int RunModal(QDialog& dialog) override;
-  int runs() const { return m_runs; }
-
- private:
-  Script m_script;
-  int m_runs = 0;
-};
 
 class CDialogPlus : public QDialog {
   Q_OBJECT

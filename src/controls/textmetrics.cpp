@@ -1,7 +1,6 @@
 #include "controls/textmetrics.h"
 
 #include "platform/qt/imagecontext.h"
-#include "platform/recordingcontext.h"
 
 namespace zeph {
 namespace {
@@ -9,16 +8,6 @@ namespace {
 const ITextMetrics* g_controlTextMetrics = nullptr;
 
 }  // namespace
-
-TextMetrics CFixedTextMetrics::GetTextMetrics(const DcFont& font) const {
-  return FakeTextMetrics(font);
-}
-
-DcSize CFixedTextMetrics::GetTextExtent(const DcFont& font, QStringView text) const {
-  int width = 0;
-  for (const QChar c : text) width += FakeCharWidth(c, font);
-  return {width, FakeTextMetrics(font).height};
-}
 
 void SetControlTextMetrics(const ITextMetrics* metrics) { g_controlTextMetrics = metrics; }
 const ITextMetrics* GetControlTextMetrics() { return g_controlTextMetrics; }

@@ -19,13 +19,6 @@ class ITextMetrics {
   virtual DcSize GetTextExtent(const DcFont& font, QStringView text) const = 0;
 };
 
-// The fake font of the recording context: every character's advance fixed by the font height.
-class CFixedTextMetrics final : public ITextMetrics {
- public:
-  TextMetrics GetTextMetrics(const DcFont& font) const override;
-  DcSize GetTextExtent(const DcFont& font, QStringView text) const override;
-};
-
 // The metrics the controls measure with instead of their contexts' own; null (the default)
 // keeps the contexts' own. Not owned.
 void SetControlTextMetrics(const ITextMetrics* metrics);

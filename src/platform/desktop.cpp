@@ -1,48 +1,25 @@
 #include "platform/desktop.h"
 
-#include <utility>
-
 namespace zeph {
 namespace {
+
+// Without a screen no cursor is imposed, so the one replaced is always the windows' own; the
+// clipboard holds nothing.
+class CHeadlessDesktop final : public IDesktop {
+ public:
+  CursorShape SetCursor(CursorShape) override { return CursorShape::kOwn; }
+  bool GetClipboardPictureSize(DcSize&) override { return false; }
+};
+
 IDesktop* g_desktop = nullptr;
+
 }  // namespace
 
-CStandInDesktop& StandInDesktop() {
-  static CStandInDesktop desktop;
-  return desktop;
+IDesktop& GetDesktop() {
+  static CHeadlessDesktop headless;
+  return g_desktop != nullptr ? *g_desktop : headless;
 }
-
-IDesktop& GetDesktop() { return g_desktop != nullptr ? *g_desktop : StandInDesktop(); }
 
 void SetDesktop(IDesktop* desktop) { g_desktop = desktop; }
-
-CursorShape CStandInDesktop::SetCursor(CursorShape shape) {
-  const CursorShape previous = m_cursor;
-  m_cursor = shape;
-  ++m_cursorChanges;
-  return previous;
-}
-
-bool CStandInDesktop::GetClipboardPictureSize(DcSize& size) {
-  if (!m_clipboardHasPicture) return false;
-  size = m_clipboardSize;
-  return true;
-}
-
-void CStandInDesktop::SetClipboardPicture(bool present, DcSize size) {
-  m_clipboardHasPicture = present;
-  m_clipboardSize = present ? size : DcSize{};
-}
-
-bool CStandInDesktop::GetClipboardBitmap(std::vector<std::uint8_t>& block) {
-  block = m_clipboardBitmap;
-  return !block.empty();
-}
-
-void CStandInDesktop::SetClipboardBitmap(std::vector<std::uint8_t> block) {
-  m_clipboardBitmap = std::move(block);
-}
-
-void CStandInDesktop::Reset() { *this = CStandInDesktop(); }
 
 }  // namespace zeph

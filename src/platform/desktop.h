@@ -1,7 +1,8 @@
 #pragma once
 // The desktop around the program's windows: the mouse cursor shown over them, the clipboard's
 // picture and the key messages as the program reads them. The user interface installs the Qt
-// desktop at start-up; until then, and in tests, a stand-in keeps everything in memory.
+// desktop at start-up; until then a desktop without a screen shows no cursor and its
+// clipboard holds nothing.
 #include <cstdint>
 #include <vector>
 
@@ -51,35 +52,9 @@ class IDesktop {
   }
 };
 
-// The desktop in use; the stand-in until the user interface installs its own.
+// The desktop in use; the one without a screen until the user interface installs its own.
 IDesktop& GetDesktop();
-// Installs a desktop (not owned); null restores the stand-in.
+// Installs a desktop (not owned); null restores the one without a screen.
 void SetDesktop(IDesktop* desktop);
-
-// Headless desktop: remembers the cursor, and holds a clipboard picture only when told to.
-class CStandInDesktop final : public IDesktop {
- public:
-  CursorShape SetCursor(CursorShape shape) override;
-  bool GetClipboardPictureSize(DcSize& size) override;
-  bool GetClipboardBitmap(std::vector<std::uint8_t>& block) override;
-
-  CursorShape cursor() const { return m_cursor; }
-  int cursorChanges() const { return m_cursorChanges; }
-  // Puts a picture of size on the clipboard, or (present false) empties it.
-  void SetClipboardPicture(bool present, DcSize size = {});
-  // Puts a device-independent bitmap on the clipboard (an empty block: none).
-  void SetClipboardBitmap(std::vector<std::uint8_t> block);
-  void Reset();
-
- private:
-  CursorShape m_cursor = CursorShape::kOwn;
-  int m_cursorChanges = 0;
-  bool m_clipboardHasPicture = false;
-  DcSize m_clipboardSize;
-  std::vector<std::uint8_t> m_clipboardBitmap;
-};
-
-// The built-in stand-in, for tests that look at what it was given.
-CStandInDesktop& StandInDesktop();
 
 }  // namespace zeph

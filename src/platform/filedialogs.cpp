@@ -2,31 +2,26 @@
 
 namespace zeph {
 namespace {
-IFileDialogs* g_fileDialogs = nullptr;
-}  // namespace
 
-CScriptedFileDialogs& ScriptedFileDialogs() {
-  static CScriptedFileDialogs dialogs;
-  return dialogs;
-}
-
-IFileDialogs& GetFileDialogs() {
-  return g_fileDialogs != nullptr ? *g_fileDialogs : ScriptedFileDialogs();
-}
-
-void SetFileDialogs(IFileDialogs* dialogs) { g_fileDialogs = dialogs; }
-
-FileDialogResult CScriptedFileDialogs::ShowFileDialog(const FileDialogRequest& request) {
-  m_requests.push_back(request);
-  if (m_results.empty()) {
+// Without a user interface no one can choose a file.
+class CCancelledFileDialogs final : public IFileDialogs {
+ public:
+  FileDialogResult ShowFileDialog(const FileDialogRequest& request) override {
     FileDialogResult cancelled;
     cancelled.lastFolder = request.initialFolder;
     return cancelled;
   }
-  FileDialogResult result = m_results.front();
-  m_results.pop_front();
-  if (result.filterIndex == 0) result.filterIndex = request.filterIndex;
-  return result;
+};
+
+IFileDialogs* g_fileDialogs = nullptr;
+
+}  // namespace
+
+IFileDialogs& GetFileDialogs() {
+  static CCancelledFileDialogs cancelled;
+  return g_fileDialogs != nullptr ? *g_fileDialogs : cancelled;
 }
+
+void SetFileDialogs(IFileDialogs* dialogs) { g_fileDialogs = dialogs; }
 
 }  // namespace zeph

@@ -1,10 +1,8 @@
 #pragma once
 // The program's open and save dialogs, behind one replaceable interface so that tests and
 // headless runs answer them without a display. The dialogs of the user interface are
-// installed at start-up; until then a scripted stand-in answers.
+// installed at start-up; until then every dialog is cancelled.
 #include <QString>
-#include <deque>
-#include <vector>
 
 namespace zeph {
 
@@ -31,8 +29,7 @@ struct FileDialogResult {
   bool samplesChosen = false;  // the dialog was ended by the samples button
   QString path;                // the file chosen, with answer kIdOk
   QString lastFolder;          // the folder last shown in the dialog
-  // The filter selected when the dialog closed, counted from 1; 0 when not known (a scripted
-  // answer without one reports the filter its request selected).
+  // The filter selected when the dialog closed, counted from 1; 0 when not known.
   int filterIndex = 0;
 };
 
@@ -42,28 +39,10 @@ class IFileDialogs {
   virtual FileDialogResult ShowFileDialog(const FileDialogRequest& request) = 0;
 };
 
+// The dialogs in use. Until the user interface installs its own, every dialog is cancelled,
+// its last folder being the one it opened in.
 IFileDialogs& GetFileDialogs();
-// Installs the dialogs (not owned); null restores the scripted stand-in.
+// Installs the dialogs (not owned); null restores the cancelling ones.
 void SetFileDialogs(IFileDialogs* dialogs);
-
-// Headless dialogs: answer from a script (cancel when it is empty, the last folder being the
-// one the dialog opened in) and remember every request.
-class CScriptedFileDialogs final : public IFileDialogs {
- public:
-  FileDialogResult ShowFileDialog(const FileDialogRequest& request) override;
-  void QueueResult(const FileDialogResult& result) { m_results.push_back(result); }
-  const std::vector<FileDialogRequest>& requests() const { return m_requests; }
-  void Clear() {
-    m_results.clear();
-    m_requests.clear();
-  }
-
- private:
-  std::deque<FileDialogResult> m_results;
-  std::vector<FileDialogRequest> m_requests;
-};
-
-// The built-in stand-in.
-CScriptedFileDialogs& ScriptedFileDialogs();
 
 }  // namespace zeph

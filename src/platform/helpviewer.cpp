@@ -2,23 +2,22 @@
 
 namespace zeph {
 namespace {
+
+// Without a user interface there is no window to show a page in.
+class CNoHelpViewer final : public IHelpViewer {
+ public:
+  void ShowHelpPage(const QString&, const QString&, int) override {}
+};
+
 IHelpViewer* g_helpViewer = nullptr;
+
 }  // namespace
 
-RecordingHelpViewer& GetBuiltInHelpViewer() {
-  static RecordingHelpViewer viewer;
-  return viewer;
-}
-
 IHelpViewer& GetHelpViewer() {
-  return g_helpViewer != nullptr ? *g_helpViewer : GetBuiltInHelpViewer();
+  static CNoHelpViewer none;
+  return g_helpViewer != nullptr ? *g_helpViewer : none;
 }
 
 void SetHelpViewer(IHelpViewer* viewer) { g_helpViewer = viewer; }
-
-void RecordingHelpViewer::ShowHelpPage(const QString& helpFolder, const QString& page,
-                                       int command) {
-  m_requests.push_back({helpFolder, page, command});
-}
 
 }  // namespace zeph

@@ -1,9 +1,8 @@
 #pragma once
 // The help window behind a small interface: support code asks for a page of an HTML help
-// folder, the user interface shows it. Until the user interface installs its window, and in
-// tests, a headless stand-in records what it was asked to show.
+// folder, the user interface shows it. Until the user interface installs its window, nothing
+// is shown.
 #include <QString>
-#include <vector>
 
 namespace zeph {
 
@@ -23,30 +22,9 @@ class IHelpViewer {
   virtual void ShowHelpPage(const QString& helpFolder, const QString& page, int command) = 0;
 };
 
-// The viewer in use; the recording stand-in until the user interface installs its own.
+// The viewer in use; one that shows nothing until the user interface installs its own.
 IHelpViewer& GetHelpViewer();
-// Installs a viewer (not owned); null restores the built-in stand-in.
+// Installs a viewer (not owned); null restores the one that shows nothing.
 void SetHelpViewer(IHelpViewer* viewer);
-
-// Headless viewer: shows nothing and remembers every request.
-class RecordingHelpViewer : public IHelpViewer {
- public:
-  struct Request {
-    QString helpFolder;
-    QString page;
-    int command = 0;
-  };
-
-  void ShowHelpPage(const QString& helpFolder, const QString& page, int command) override;
-
-  const std::vector<Request>& requests() const { return m_requests; }
-  void Clear() { m_requests.clear(); }
-
- private:
-  std::vector<Request> m_requests;
-};
-
-// The built-in stand-in, so tests can read what it recorded.
-RecordingHelpViewer& GetBuiltInHelpViewer();
 
 }  // namespace zeph

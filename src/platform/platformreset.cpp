@@ -20,7 +20,6 @@ void ResetPlatformState() {
   SetPictureCodec(nullptr);
   SetPresenter(nullptr);
   SetPrinterSystem(nullptr);
-  StandInDesktop().Reset();
 }
 
 }  // namespace zeph

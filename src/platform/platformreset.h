@@ -4,8 +4,8 @@
 namespace zeph {
 
 // Uninstalls every service the application installs (desktop, dialogs, printers, pictures,
-// the web, help, messages, file output), so the stand-ins answer again, and clears the
-// stand-in desktop.
+// the web, help, messages, file output), so the defaults for runs without a user interface
+// answer again.
 void ResetPlatformState();
 
 }  // namespace zeph

@@ -2,31 +2,29 @@
 
 namespace zeph {
 namespace {
-ScriptedPresenter& BuiltInPresenter() {
-  static ScriptedPresenter presenter;
-  return presenter;
-}
+
+// Without a user interface no one can choose: every box takes its first button.
+class CSilentPresenter final : public IPresenter {
+ public:
+  int ShowMessageBox(const QString&, const QString&, unsigned style) override {
+    return FirstButtonOf(style);
+  }
+};
+
 IPresenter* g_presenter = nullptr;
+
 }  // namespace
 
-IPresenter& GetPresenter() { return g_presenter != nullptr ? *g_presenter : BuiltInPresenter(); }
+IPresenter& GetPresenter() {
+  static CSilentPresenter silent;
+  return g_presenter != nullptr ? *g_presenter : silent;
+}
 
 void SetPresenter(IPresenter* presenter) { g_presenter = presenter; }
 
 int FirstButtonOf(unsigned style) {
   const unsigned buttons = style & kMbButtonMask;
   return (buttons == kMbYesNo || buttons == kMbYesNoCancel) ? kIdYes : kIdOk;
-}
-
-int ScriptedPresenter::ShowMessageBox(const QString& text, const QString& caption,
-                                      unsigned style) {
-  int answer = FirstButtonOf(style);
-  if (!m_answers.empty()) {
-    answer = m_answers.front();
-    m_answers.pop_front();
-  }
-  m_shown.push_back({text, caption, style, answer});
-  return answer;
 }
 
 }  // namespace zeph

@@ -2,8 +2,6 @@
 // Message boxes (and later modal dialogs) go through one replaceable presenter, so that
 // tests and headless runs answer them without a display.
 #include <QString>
-#include <deque>
-#include <vector>
 
 namespace zeph {
 
@@ -36,35 +34,11 @@ class IPresenter {
   virtual int ShowMessageBox(const QString& text, const QString& caption, unsigned style) = 0;
 };
 
-// The presenter in use; a scripted one until the user interface installs its own.
+// The presenter in use. Until the user interface installs its own, every box is answered
+// with its first button and shown nowhere.
 IPresenter& GetPresenter();
-// Installs a presenter (not owned); null restores the built-in scripted one.
+// Installs a presenter (not owned); null restores the silent one.
 void SetPresenter(IPresenter* presenter);
-
-// Headless presenter: answers from a script, and remembers every box it was asked to show.
-class ScriptedPresenter : public IPresenter {
- public:
-  struct Shown {
-    QString text;
-    QString caption;
-    unsigned style = 0;
-    int answer = 0;
-  };
-
-  int ShowMessageBox(const QString& text, const QString& caption, unsigned style) override;
-
-  // Queues the answer for the next box; without one the box gets its first button.
-  void QueueAnswer(int answer) { m_answers.push_back(answer); }
-  const std::vector<Shown>& shown() const { return m_shown; }
-  void Clear() {
-    m_answers.clear();
-    m_shown.clear();
-  }
-
- private:
-  std::deque<int> m_answers;
-  std::vector<Shown> m_shown;
-};
 
 // The button a box's style offers first (OK, or Yes).
 int FirstButtonOf(unsigned style);

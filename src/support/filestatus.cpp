@@ -60,22 +60,17 @@ constexpr int kMessageOfStatus[] = {
 
 QString (*g_stringTable)(int id) = nullptr;
 
-// Keeps the last text when no status bar is installed, so that tests can see it.
-class KeptStatusText final : public IStatusBar {
+// Without the main window there is no status bar to show a text in.
+class CNoStatusBar final : public IStatusBar {
  public:
-  void SetStatusText(const QString& text, bool) override { m_text = text; }
-  QString m_text;
+  void SetStatusText(const QString&, bool) override {}
 };
-
-KeptStatusText& StandInStatusBar() {
-  static KeptStatusText bar;
-  return bar;
-}
 
 IStatusBar* g_statusBar = nullptr;
 
 IStatusBar& CurrentStatusBar() {
-  return g_statusBar != nullptr ? *g_statusBar : StandInStatusBar();
+  static CNoStatusBar none;
+  return g_statusBar != nullptr ? *g_statusBar : none;
 }
 
 }  // namespace
@@ -135,12 +130,9 @@ void ShowStatusText(const QString& text, int updateNow) {
 
 void SetStatusBar(IStatusBar* bar) { g_statusBar = bar; }
 
-QString LastStatusText() { return StandInStatusBar().m_text; }
-
 void ResetFileStatus() {
   g_fileStatus = 0;
   g_fileLineNumber = 0;
   g_stringTable = nullptr;
   g_statusBar = nullptr;
-  StandInStatusBar().m_text.clear();
 }

@@ -65,8 +65,8 @@ QString LoadStringText(int id);
 // the status is 0; the status is not cleared.
 void ShowFileError(const QString& path);
 
-// Status-bar text: pane 0 of the main window. Installed by the application; until then, and
-// in tests, the text is kept by a stand-in.
+// Status-bar text: pane 0 of the main window. Installed by the application; until then the
+// text is shown nowhere.
 void ShowStatusMessage(int id, int updateNow);
 void ShowStatusText(const QString& text, int updateNow);
 
@@ -75,10 +75,8 @@ class IStatusBar {
   virtual ~IStatusBar() = default;
   virtual void SetStatusText(const QString& text, bool updateNow) = 0;
 };
-// Registers the status bar (not owned); null restores the stand-in.
+// Registers the status bar (not owned); null restores the one that shows nothing.
 void SetStatusBar(IStatusBar* bar);
-// What the stand-in was last given (for tests).
-QString LastStatusText();
 
 // Puts the file status, the line number, the string table and the status bar back as at program
 // start.

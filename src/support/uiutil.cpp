@@ -67,16 +67,11 @@ ColourRef PaletteColour(int red, int green, int blue) {
 
 // ---- Recent files ----
 
-class CStandInRecentFiles final : public IRecentFileList {
+// Without the application's list there is no menu to show a path in.
+class CNoRecentFiles final : public IRecentFileList {
  public:
-  void Add(const QString& path) override { m_paths.append(path); }
-  QStringList m_paths;
+  void Add(const QString&) override {}
 };
-
-CStandInRecentFiles& StandInList() {
-  static CStandInRecentFiles list;
-  return list;
-}
 
 IRecentFileList* g_recentFileList = nullptr;
 
@@ -280,12 +275,11 @@ int ApplyScrollCode(int& pos, int max, int page, unsigned code, unsigned thumb, 
 // ---- Recent files ----
 
 IRecentFileList& GetRecentFileList() {
-  return g_recentFileList != nullptr ? *g_recentFileList : StandInList();
+  static CNoRecentFiles none;
+  return g_recentFileList != nullptr ? *g_recentFileList : none;
 }
 
 void SetRecentFileList(IRecentFileList* list) { g_recentFileList = list; }
-
-const QStringList& StandInRecentFiles() { return StandInList().m_paths; }
 
 void AddToRecentFiles(const QString& path) {
   LogScope trace(20201);
@@ -373,5 +367,4 @@ void ResetUiUtilState() {
   g_windowPosition = WindowPosition();
   g_windowPositionValid = 0;
   g_recentFileList = nullptr;
-  StandInList().m_paths.clear();
 }

@@ -4,7 +4,6 @@
 // larger font, colour arithmetic, scroll-bar arithmetic, the recent-file list and the main
 // window's position kept in the user settings file.
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -95,12 +94,11 @@ class IRecentFileList {
   virtual ~IRecentFileList() = default;
   virtual void Add(const QString& path) = 0;
 };
-// The registered list, or a stand-in that keeps the paths given (most recent last).
+// The registered list, or one that drops the paths given until the application registers
+// its own.
 IRecentFileList& GetRecentFileList();
-// Registers the list (not owned); null restores the stand-in.
+// Registers the list (not owned); null restores the one that drops them.
 void SetRecentFileList(IRecentFileList* list);
-// The stand-in's paths, for tests.
-const QStringList& StandInRecentFiles();
 // Adds a full path of an existing file to the recent-file list; anything else is a glitch.
 void AddToRecentFiles(const QString& path);
 
@@ -128,6 +126,6 @@ void WriteWindowPosition();
 // bottom = top + g_printableHeight.
 void GetPrintableRect(UiRect& r);
 
-// Puts every global above, the stand-in recent-file list and the registered list back as at
-// program start. For tests.
+// Puts every global above and the registered recent-file list back as at program start. For
+// tests.
 void ResetUiUtilState();

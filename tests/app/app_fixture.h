@@ -14,6 +14,9 @@
 #include "app/mainframe.h"
 #include "app/views.h"
 #include "app/zephapp.h"
+#include "common/controlsdoubles.h"
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
 #include "controls/dialogplus.h"
 #include "document/document.h"
 #include "editor/zephview.h"
@@ -25,7 +28,6 @@
 #include "support/options.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 

@@ -13,6 +13,9 @@
 
 #include "app/appdialogs.h"
 #include "app/sysinfosheet.h"
+#include "common/controlsdoubles.h"
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
 #include "support/appservices.h"
@@ -20,7 +23,6 @@
 #include "support/internet.h"
 #include "support/log.h"
 #include "support/sharedconfig.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {
@@ -50,14 +52,14 @@ class AppDialogsTest : public ::testing::Test {
     ASSERT_TRUE(m_helpFolder.isValid());
     ASSERT_TRUE(QDir(m_helpFolder.path()).mkpath(QStringLiteral("Zeph/html")));
     SetHelpFileNames(m_helpFolder.path());
-    GetBuiltInHelpViewer().Clear();
+    TestHelpViewer().Clear();
     SetPresenter(&m_presenter);
     g_userName.clear();
   }
   void TearDown() override {
     SetDialogRunner(nullptr);
     SetPresenter(nullptr);
-    GetBuiltInHelpViewer().Clear();
+    TestHelpViewer().Clear();
     EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode;
     ResetProgramState();
   }
@@ -168,7 +170,7 @@ TEST_F(AppDialogsTest, TheHelpButtonShowsTheDialogsOwnTopic) {
       {RunCheckUpdatesDialog, 0, QStringLiteral("dialog_check_for_updates")},
   };
   for (const Case& c : cases) {
-    GetBuiltInHelpViewer().Clear();
+    TestHelpViewer().Clear();
     Play(c.run, [&c](QDialog& dialog) {
       if (c.helpId != 0) {
         Click(dialog, c.helpId);
@@ -177,8 +179,8 @@ TEST_F(AppDialogsTest, TheHelpButtonShowsTheDialogsOwnTopic) {
       }
       Click(dialog, kIdOk);
     });
-    ASSERT_EQ(GetBuiltInHelpViewer().requests().size(), 1U) << c.page.toStdString();
-    EXPECT_EQ(GetBuiltInHelpViewer().requests()[0].page, QStringLiteral("html/%1.htm").arg(c.page));
+    ASSERT_EQ(TestHelpViewer().requests().size(), 1U) << c.page.toStdString();
+    EXPECT_EQ(TestHelpViewer().requests()[0].page, QStringLiteral("html/%1.htm").arg(c.page));
   }
 }
 

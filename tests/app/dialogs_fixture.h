@@ -15,6 +15,9 @@
 #include <functional>
 #include <vector>
 
+#include "common/controlsdoubles.h"
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "controls/dialogplus.h"
 #include "document/document.h"
 #include "items/drawitem.h"
@@ -26,7 +29,6 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -76,7 +78,7 @@ class DialogTest : public ::testing::Test {
   void TearDown() override {
     SetDialogRunner(nullptr);
     SetPresenter(nullptr);
-    StandInDesktop().Reset();
+    TestDesktop().Reset();
     DeleteAuxiliaryDocuments();
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode << "/" << g_firstGlitchNumber;

@@ -10,8 +10,10 @@
 #include <algorithm>
 
 #include "app_fixture.h"
-#include "directprint.h"
 #include "common/pdfpage.h"
+#include "common/platformdoubles.h"
+#include "common/recordingcontext.h"
+#include "directprint.h"
 #include "document/drawingfile.h"
 #include "document/wholedrawing.h"
 #include "editor/editdrawing.h"
@@ -24,7 +26,6 @@
 #include "platform/printersystem.h"
 #include "platform/qt/qtpicturecodec.h"
 #include "platform/qt/qtprintersystem.h"
-#include "platform/recordingcontext.h"
 #include "support/fontspec.h"
 #include "support/picture.h"
 #include "support/printer.h"

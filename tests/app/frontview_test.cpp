@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include "app/frontview.h"
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "document/document.h"
 #include "document/drawingfile.h"
 #include "editor/buttoncolours.h"
@@ -30,7 +32,6 @@
 #include "support/picture.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ class FrontViewTest : public ::testing::Test {
     ASSERT_TRUE(m_helpFolder.isValid());
     ASSERT_TRUE(QDir(m_helpFolder.path()).mkpath(QStringLiteral("Zeph/html")));
     SetHelpFileNames(m_helpFolder.path());
-    zeph::GetBuiltInHelpViewer().Clear();
+    zeph::TestHelpViewer().Clear();
     zeph::SetPresenter(&m_presenter);
     zeph::SetFileDialogs(&m_files);
     zeph::SetPictureCodec(&m_pictures);
@@ -104,7 +105,7 @@ class FrontViewTest : public ::testing::Test {
     zeph::SetPictureCodec(nullptr);
     zeph::SetPresenter(nullptr);
     g_programFolder = m_savedProgramFolder;
-    zeph::GetBuiltInHelpViewer().Clear();
+    zeph::TestHelpViewer().Clear();
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode;
     }
@@ -165,9 +166,10 @@ TEST_F(FrontViewTest, OnAPaletteDisplayTheOverlayColoursComeFromTheTableByEntry)
   CFrontView view;
   view.SetUpColours();
   const auto table = [](int i) { return g_colourTable[static_cast<std::size_t>(i)]; };
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(g_overlayXorColours[static_cast<std::size_t>(i)], table(15 - i));
-  const std::pair<int, int> mapped[] = {{16, 3}, {17, 1}, {18, 4},  {19, 4}, {20, 1},
-                                        {21, 2}, {22, 5}, {26, 1},  {27, 1}, {28, 1},
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(g_overlayXorColours[static_cast<std::size_t>(i)], table(15 - i));
+  const std::pair<int, int> mapped[] = {{16, 3}, {17, 1},  {18, 4}, {19, 4}, {20, 1},
+                                        {21, 2}, {22, 5},  {26, 1}, {27, 1}, {28, 1},
                                         {29, 4}, {30, 12}, {31, 1}, {32, 6}};
   for (const auto& [entry, from] : mapped) {
     EXPECT_EQ(g_overlayXorColours[static_cast<std::size_t>(entry)], table(from)) << entry;
@@ -189,10 +191,10 @@ TEST_F(FrontViewTest, WithThePictureTheButtonsStandInAColumnAtTheRightEdge) {
   };
   const int low = 12 * lineHeight + 185;
   const Case cases[] = {
-      {1000, 700, 30, 15},       // roomy: 100 x 120 buttons
-      {640, low, 30, 15},        // just tall enough for the wide margins
-      {640, low - 1, 15, 5},     // a small window: narrow margins
-      {300, 260, 15, 5},         // narrower than four buttons of 120
+      {1000, 700, 30, 15},    // roomy: 100 x 120 buttons
+      {640, low, 30, 15},     // just tall enough for the wide margins
+      {640, low - 1, 15, 5},  // a small window: narrow margins
+      {300, 260, 15, 5},      // narrower than four buttons of 120
   };
   for (const Case& c : cases) {
     CFrontView& view = MakeView(c.width, c.height);
@@ -201,8 +203,7 @@ TEST_F(FrontViewTest, WithThePictureTheButtonsStandInAColumnAtTheRightEdge) {
     const int h = std::min(100, (c.height + c.gap - 2 * c.top) / 4 - c.gap);
     const int w = std::min(120, c.width / 4);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(Geometry(view, i),
-                QRect(c.width - 30 - w, c.top + i * (h + c.gap), w, h))
+      EXPECT_EQ(Geometry(view, i), QRect(c.width - 30 - w, c.top + i * (h + c.gap), w, h))
           << c.width << "x" << c.height << " button " << i;
     }
   }
@@ -377,7 +378,7 @@ TEST_F(FrontViewTest, TellMeAndTheHelpKeyShowTheProgramsFunctions) {
   view.GetButton(0)->click();
   view.show();
   QTest::keyClick(&view, Qt::Key_F1);
-  const auto& requests = zeph::GetBuiltInHelpViewer().requests();
+  const auto& requests = zeph::TestHelpViewer().requests();
   ASSERT_EQ(requests.size(), 2U);
   for (const auto& request : requests) {
     EXPECT_EQ(request.page, QStringLiteral("html/topic_Zephorin_functions.htm"));

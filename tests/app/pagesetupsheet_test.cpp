@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "app/pagesetupsheet.h"
+#include "common/controlsdoubles.h"
 #include "document/document.h"
 #include "document/printsettings.h"
 #include "sheets_fixture.h"

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "app/picturedialog.h"
+#include "common/testdoubles.h"
 #include "dialogs_fixture.h"
 #include "platform/picturecodec.h"
 #include "platform/qt/qtpicturecodec.h"
@@ -22,10 +23,12 @@ class PictureDialogTest : public DialogTest {
   }
   static void OnClipboard(std::vector<std::uint8_t> dib) {
     const bool present = !dib.empty();
-    StandInDesktop().SetClipboardPicture(present, present ? DcSize{4, 3} : DcSize{});
-    StandInDesktop().SetClipboardBitmap(std::move(dib));
+    TestDesktop().SetClipboardPicture(present, present ? DcSize{4, 3} : DcSize{});
+    TestDesktop().SetClipboardBitmap(std::move(dib));
   }
-  static bool PasteEnabled(QDialog& d) { return FindControl(d, kIdcPasteFromClipboard)->isEnabled(); }
+  static bool PasteEnabled(QDialog& d) {
+    return FindControl(d, kIdcPasteFromClipboard)->isEnabled();
+  }
   static bool PasteChecked(QDialog& d) {
     return qobject_cast<QAbstractButton*>(FindControl(d, kIdcPasteFromClipboard))->isChecked();
   }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/controlsdoubles.h"
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
 #include "controls/dialogplus.h"
 #include "controls/propertysheet.h"
 #include "document/dochost.h"
@@ -21,7 +24,6 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 

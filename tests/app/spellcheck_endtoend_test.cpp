@@ -6,6 +6,7 @@
 
 #include "app/spellcheck.h"
 #include "app_fixture.h"
+#include "common/controlsdoubles.h"
 #include "editor/editdrawing.h"
 #include "editor/editingview.h"
 #include "editor/editorstate.h"

@@ -7,6 +7,7 @@
 
 #include "app/spellcheck.h"
 #include "app/spelldictdialog.h"
+#include "common/controlsdoubles.h"
 #include "controls/edits.h"
 #include "dialogs_fixture.h"
 #include "spell/spell.h"
@@ -39,7 +40,8 @@ class SpellCheckTest : public DialogTest {
   int Check(const QString& text, std::vector<Step> steps, int allowCancel = 1) {
     std::size_t next = 0;
     CScriptedDialogRunner runner([&](QDialog& dialog) {
-      ASSERT_LT(next, steps.size()) << "an unexpected dialog " << dialog.windowTitle().toStdString();
+      ASSERT_LT(next, steps.size())
+          << "an unexpected dialog " << dialog.windowTitle().toStdString();
       steps[next++](dialog);
     });
     SetDialogRunner(&runner);
@@ -98,8 +100,8 @@ TEST_F(SpellCheckTest, ChangeReplacesTheWordWithTheChosenSuggestion) {
                              ASSERT_GT(list->count(), 0);
                              EXPECT_EQ(list->currentRow(), 0);
                              EXPECT_TRUE(FindControl(d, kIdcSpellChange)->isEnabled());
-                             const auto items = list->findItems(QStringLiteral("the"),
-                                                                Qt::MatchFixedString);
+                             const auto items =
+                                 list->findItems(QStringLiteral("the"), Qt::MatchFixedString);
                              ASSERT_FALSE(items.isEmpty());
                              list->setCurrentItem(items.front());
                              ClickAs(d, kIdcSpellChange);
@@ -128,14 +130,14 @@ TEST_F(SpellCheckTest, CancelAsksWhetherToSkipContinueOrSwitchOff) {
 
   // Continue: the same word is shown again, and the check goes on from it.
   QString again;
-  const int result = Check(QStringLiteral("a wrng word"),
-                           {[](QDialog& d) { ClickAs(d, kIdCancel); },
-                            [](QDialog& d) { ClickAs(d, kIdCancel); },
-                            [&](QDialog& d) {
-                              again = Highlighted(d);
-                              ClickAs(d, kIdcSpellIgnore);  // "word" is unknown too
-                              ClickAs(d, kIdcSpellIgnore);
-                            }});
+  const int result =
+      Check(QStringLiteral("a wrng word"),
+            {[](QDialog& d) { ClickAs(d, kIdCancel); }, [](QDialog& d) { ClickAs(d, kIdCancel); },
+             [&](QDialog& d) {
+               again = Highlighted(d);
+               ClickAs(d, kIdcSpellIgnore);  // "word" is unknown too
+               ClickAs(d, kIdcSpellIgnore);
+             }});
   EXPECT_EQ(again, QStringLiteral("wrng"));
   EXPECT_EQ(result, kSpellTextUnchanged);
 
@@ -185,8 +187,8 @@ TEST_F(SpellCheckTest, TypingThenChangeRestartsAtTheBeginningOfTheTypedText) {
 }
 
 TEST_F(SpellCheckTest, AddPutsTheWordInTheDrawingsList) {
-  const int result = Check(QStringLiteral("Zephy sat"),
-                           {[](QDialog& d) { ClickAs(d, kIdcSpellAdd); }});
+  const int result =
+      Check(QStringLiteral("Zephy sat"), {[](QDialog& d) { ClickAs(d, kIdcSpellAdd); }});
   EXPECT_EQ(result, kSpellTextUnchanged);
   EXPECT_EQ(m_drawingList->ContainsWord(QStringLiteral("ZEPHY")), 1);
   EXPECT_EQ(m_spell->GetUserList()->ContainsWord(QStringLiteral("ZEPHY")), 0);
@@ -229,7 +231,8 @@ TEST_F(SpellCheckTest, ScreenshotOfBothDialogs) {
 // ---- The dictionary dialog ----
 
 TEST_F(SpellCheckTest, DictionaryDialogWritesTheListBackOnOkOnly) {
-  for (const char* word : {"ZEBRA", "APPLE", "MANGO"}) m_drawingList->AddWord(QString::fromLatin1(word));
+  for (const char* word : {"ZEBRA", "APPLE", "MANGO"})
+    m_drawingList->AddWord(QString::fromLatin1(word));
   m_drawingList->ClearModified();
   auto words = [this] {
     std::vector<QString> all;
@@ -268,10 +271,11 @@ TEST_F(SpellCheckTest, DictionaryDialogWritesTheListBackOnOkOnly) {
   }
   {  // Clear all words and OK: an empty list.
     CSpellDictionaryDialog dialog(*m_drawingList, nullptr);
-    EXPECT_EQ(Run(dialog, [](QDialog& d) {
-                Click(d, kIdcClearAllWords);
-                Click(d, kIdOk);
-              }),
+    EXPECT_EQ(Run(dialog,
+                  [](QDialog& d) {
+                    Click(d, kIdcClearAllWords);
+                    Click(d, kIdOk);
+                  }),
               kIdOk);
     EXPECT_EQ(m_drawingList->GetWordCount(), 0);
   }

@@ -8,6 +8,7 @@
 #include "app/symboldialogs.h"
 #include "app/valuedialogs.h"
 #include "app_fixture.h"
+#include "common/controlsdoubles.h"
 #include "controls/dialogplus.h"
 #include "editor/editordialogs.h"
 #include "editor/showdrawing.h"

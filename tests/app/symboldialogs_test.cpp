@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/symboldialogs.h"
+#include "common/testdoubles.h"
 #include "dialogs_fixture.h"
 #include "editor/showdrawing.h"
 #include "items/textitem.h"
@@ -182,8 +183,8 @@ TEST_F(SymbolDialogsTest, LibraryListFindsEveryCaseOfTheExtensionBelowTheProgram
     ASSERT_NE(list, nullptr);
     QStringList shown;
     for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Plans/Garden"), QStringLiteral("Plans/Old/Kitchen"),
-                                  QStringLiteral("Shapes")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Plans/Garden"),
+                                  QStringLiteral("Plans/Old/Kitchen"), QStringLiteral("Shapes")}));
     list->setCurrentRow(1);
     Shoot(d, QStringLiteral("dialog_symbol_library.png"));
     Ok(d);
@@ -200,16 +201,16 @@ TEST_F(SymbolDialogsTest, LibraryOkWithoutASelectionIsCancelAndOtherTakesAnyFile
   EXPECT_EQ(Run(empty, [](QDialog& d) { Ok(d); }), kIdCancel);
   EXPECT_TRUE(empty.m_path.isEmpty());
 
-  ScriptedFileDialogs().Clear();
+  TestFileDialogs().Clear();
   FileDialogResult chosen;
   chosen.answer = kIdOk;
   chosen.path = QStringLiteral("/somewhere/else.zsy");
-  ScriptedFileDialogs().QueueResult(chosen);
+  TestFileDialogs().QueueResult(chosen);
   CChooseLibraryDialog other;
   EXPECT_EQ(Run(other, [](QDialog& d) { Click(d, kIdcLibraryOther); }), kIdOk);
   EXPECT_EQ(other.m_path, QStringLiteral("/somewhere/else.zsy"));
-  ASSERT_EQ(ScriptedFileDialogs().requests().size(), 1u);
-  EXPECT_EQ(ScriptedFileDialogs().requests()[0].title, QStringLiteral("Loading a symbol library file"));
+  ASSERT_EQ(TestFileDialogs().requests().size(), 1u);
+  EXPECT_EQ(TestFileDialogs().requests()[0].title, QStringLiteral("Loading a symbol library file"));
 }
 
 TEST_F(SymbolDialogsTest, ChoosingASymbolCopiesThePickedObject) {

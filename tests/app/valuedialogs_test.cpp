@@ -6,6 +6,7 @@
 
 #include "app/editordialogsimpl.h"
 #include "app/valuedialogs.h"
+#include "common/controlsdoubles.h"
 #include "dialogs_fixture.h"
 #include "editor/showdrawing.h"
 #include "items/measure.h"
@@ -24,12 +25,8 @@ TEST_F(ValueDialogsTest, ObjectChooserReadsNumbersNamesAndNewNames) {
     bool accepted;
   };
   const Case cases[] = {
-      {"12", 12, true},
-      {"Object 12", 12, true},
-      {"  oBJECT   7 ", 7, true},
-      {"Roof", 5, true},
-      {"Sixteen chars ab", -2, true},
-      {"Seventeen chars a", -1, false},
+      {"12", 12, true},  {"Object 12", 12, true},        {"  oBJECT   7 ", 7, true},
+      {"Roof", 5, true}, {"Sixteen chars ab", -2, true}, {"Seventeen chars a", -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -118,7 +115,9 @@ TEST_F(ValueDialogsTest, GridAlwaysBoxesExcludeEachOtherAndTheSettingsComeBack) 
   dialog.m_gridSize = 4;
   dialog.m_colour = 1;
   const int result = Run(dialog, [&](QDialog& d) {
-    auto check = [&](int id) { return qobject_cast<QAbstractButton*>(FindControl(d, id))->isChecked(); };
+    auto check = [&](int id) {
+      return qobject_cast<QAbstractButton*>(FindControl(d, id))->isChecked();
+    };
     EXPECT_TRUE(check(kIdcGridAlwaysHidden));
     Click(d, kIdcGridAlwaysShown);
     EXPECT_TRUE(check(kIdcGridAlwaysShown));
@@ -150,10 +149,8 @@ TEST_F(ValueDialogsTest, PrintingScaleOffersTheSeriesFromTheAutomaticScale) {
     double values[4];
   };
   const Case cases[] = {
-      {730, {1000, 2000, 5000, 10000}},
-      {1000, {1000, 2000, 5000, 10000}},
-      {150, {200, 500, 1000, 2000}},
-      {1, {1, 2, 5, 10}},
+      {730, {1000, 2000, 5000, 10000}}, {1000, {1000, 2000, 5000, 10000}},
+      {150, {200, 500, 1000, 2000}},    {1, {1, 2, 5, 10}},
       {3.2, {5, 10, 20, 50}},
   };
   for (const Case& c : cases) {
@@ -207,7 +204,7 @@ TEST_F(ValueDialogsTest, PolygonSidesAreKeptBetween3And500) {
     bool accepted;
     int sides;
   };
-  const Case cases[] = {{"2", false, 0}, {"3", true, 3}, {"500", true, 500},
+  const Case cases[] = {{"2", false, 0},   {"3", true, 3}, {"500", true, 500},
                         {"501", false, 0}, {"", false, 0}, {"six", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

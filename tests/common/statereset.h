@@ -4,8 +4,10 @@
 // of the highest layer its program links (a derived fixture leaves it to its base). The
 // layers go from the top down: an upper library frees what it holds of a lower one (the
 // split pieces in the items' split list) before the lower one is emptied, and the log is
-// cleared after everything the resets above may have logged.
+// cleared after everything the resets above may have logged. Last, a fresh set of the test
+// doubles is installed in place of the program's defaults (common/testdoubles.h).
 #include "app/appreset.h"
+#include "common/testdoubles.h"
 #include "controls/controlsreset.h"
 #include "document/documentreset.h"
 #include "editor/editorreset.h"
@@ -17,6 +19,7 @@
 inline void ResetThroughSupport() {
   ResetSupportState();
   zeph::ResetPlatformState();
+  InstallTestDoubles();
 }
 
 inline void ResetThroughSpell() {
@@ -50,4 +53,11 @@ inline void ResetThroughEditor() {
 inline void ResetProgramState() {
   ResetAppState();
   ResetThroughEditor();
+}
+
+// The whole program as it starts on its own, with no doubles: for the tests that run the
+// program's own start-up, which installs the services it runs on.
+inline void ResetProgramStateWithoutDoubles() {
+  ResetProgramState();
+  UninstallTestDoubles();
 }

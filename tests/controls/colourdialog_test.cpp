@@ -2,6 +2,7 @@
 // file reader's hook.
 #include <QColorDialog>
 
+#include "common/controlsdoubles.h"
 #include "controls/colourdialog.h"
 #include "controls/dialogplus.h"
 #include "controls_fixture.h"
@@ -12,9 +13,7 @@ namespace {
 
 class ColourDialogTest : public ControlsTest {
  protected:
-  void SetUp() override {
-    ControlsTest::SetUp();
-  }
+  void SetUp() override { ControlsTest::SetUp(); }
   void TearDown() override {
     SetDialogRunner(nullptr);
     SetRecentColourHandler(nullptr);

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <map>
 
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "controls/timers.h"
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
@@ -22,7 +24,6 @@
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -44,7 +45,7 @@ class ControlsTest : public ::testing::Test {
     ASSERT_TRUE(m_helpFolder.isValid());
     ASSERT_TRUE(QDir(m_helpFolder.path()).mkpath(QStringLiteral("Zeph/html")));
     SetHelpFileNames(m_helpFolder.path());
-    GetBuiltInHelpViewer().Clear();
+    TestHelpViewer().Clear();
     TestStrings().clear();
     SetStringTable(&LoadTestString);
     SetPresenter(&m_presenter);
@@ -64,7 +65,7 @@ class ControlsTest : public ::testing::Test {
     if (!m_glitchExpected) {
       EXPECT_EQ(g_glitchCount, 0) << "glitch " << g_firstGlitchCode;
     }
-    GetBuiltInHelpViewer().Clear();
+    TestHelpViewer().Clear();
     ResetThroughControls();
   }
 
@@ -85,7 +86,7 @@ class ControlsTest : public ::testing::Test {
   // The help pages asked for, as topic names.
   static std::vector<QString> HelpPagesShown() {
     std::vector<QString> pages;
-    for (const auto& request : GetBuiltInHelpViewer().requests()) pages.push_back(request.page);
+    for (const auto& request : TestHelpViewer().requests()) pages.push_back(request.page);
     return pages;
   }
 

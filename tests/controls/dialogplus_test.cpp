@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "common/controlsdoubles.h"
 #include "controls/dialogplus.h"
 #include "controls_fixture.h"
 

@@ -4,10 +4,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "common/controlsdoubles.h"
+#include "common/recordingcontext.h"
 #include "controls/displaytext.h"
 #include "controls/textmetrics.h"
 #include "controls_fixture.h"
-#include "platform/recordingcontext.h"
 
 namespace zeph::testing {
 namespace {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/controlsdoubles.h"
+#include "common/testdoubles.h"
 #include "controls/dialogplus.h"
 #include "controls/filezephodialog.h"
 #include "controls_fixture.h"
@@ -59,10 +61,9 @@ class FileDialogTest : public ControlsTest {
 
 TEST_F(FileDialogTest, FiltersShowTheirDescriptionsWithTheRealPatterns) {
   EXPECT_EQ(FileFilterToNameFilters(kDrawingFilter),
-            (QStringList{QStringLiteral("Zephorin files (*.zpd)"),
-                         QStringLiteral("Backup files (*.zpk)"),
-                         QStringLiteral("Symbol library files (*.zsy)"),
-                         QStringLiteral("All files (*)")}));
+            (QStringList{
+                QStringLiteral("Zephorin files (*.zpd)"), QStringLiteral("Backup files (*.zpk)"),
+                QStringLiteral("Symbol library files (*.zsy)"), QStringLiteral("All files (*)")}));
   // A description whose shown patterns differ from the real ones, several patterns, a
   // description without patterns and an empty pattern list.
   EXPECT_EQ(FileFilterToNameFilters(QStringLiteral(
@@ -137,7 +138,7 @@ TEST_F(FileDialogTest, HelpKeyAnswersOnlyOverTheSamplesButton) {
     ASSERT_NE(button, nullptr);
     // Elsewhere in the dialog: no help at all.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    EXPECT_TRUE(GetBuiltInHelpViewer().requests().empty());
+    EXPECT_TRUE(TestHelpViewer().requests().empty());
     button->setFocus();
     QTest::keyClick(button, Qt::Key_F1);
     EXPECT_TRUE(files.OnHelpInfo());
@@ -145,8 +146,9 @@ TEST_F(FileDialogTest, HelpKeyAnswersOnlyOverTheSamplesButton) {
   });
   SetDialogRunner(&runner);
   dialog.DoModal();
-  EXPECT_EQ(HelpPagesShown(), (std::vector<QString>{QStringLiteral("html/sample_files_button.htm"),
-                                                    QStringLiteral("html/sample_files_button.htm")}));
+  EXPECT_EQ(HelpPagesShown(),
+            (std::vector<QString>{QStringLiteral("html/sample_files_button.htm"),
+                                  QStringLiteral("html/sample_files_button.htm")}));
 }
 
 TEST_F(FileDialogTest, SaveDialogAddsTheDefaultExtensionAndLeavesTheReplaceQuestionToTheCaller) {

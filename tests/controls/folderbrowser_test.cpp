@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
+#include "common/controlsdoubles.h"
 #include "controls/dialogplus.h"
 #include "controls/folderbrowser.h"
 #include "controls_fixture.h"

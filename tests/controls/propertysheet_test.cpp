@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/controlsdoubles.h"
 #include "controls/propertysheet.h"
 #include "controls_fixture.h"
 #include "support/sysinfo.h"

@@ -3,11 +3,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/controlsdoubles.h"
+#include "common/recordingcontext.h"
 #include "controls/dialogplus.h"
 #include "controls/table.h"
 #include "controls/textmetrics.h"
 #include "controls_fixture.h"
-#include "platform/recordingcontext.h"
 
 namespace zeph::testing {
 namespace {

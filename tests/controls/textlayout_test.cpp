@@ -5,9 +5,9 @@
 #include <QString>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "controls/textlayout.h"
 #include "controls_fixture.h"
-#include "platform/recordingcontext.h"
 
 namespace zeph::testing {
 namespace {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/platformdoubles.h"
+#include "common/testdoubles.h"
 #include "drawingfile_fixture.h"
 #include "platform/filedialogs.h"
 #include "support/datafolders.h"
@@ -194,7 +196,7 @@ TEST_F(CommandsTest, SamplesButtonOpensTheSecondDialogAndKeepsTheCurrentFolder) 
   GetCurrentFolderOfDrive(0, after);
   EXPECT_EQ(after, before);
   EXPECT_EQ(recent.paths, QStringList{sample});
-  EXPECT_EQ(LastStatusText(), QStringLiteral("The drawing has been loaded."));
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("The drawing has been loaded."));
 }
 
 TEST_F(CommandsTest, AFailedOpenIsNeverAnnouncedAsLoaded) {
@@ -206,7 +208,7 @@ TEST_F(CommandsTest, AFailedOpenIsNeverAnnouncedAsLoaded) {
   ASSERT_EQ(presenter.shown().size(), 1u);  // the file-error message naming the file
   EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("letter.zpd")));
   EXPECT_TRUE(recent.paths.isEmpty());
-  EXPECT_NE(LastStatusText(), QStringLiteral("The drawing has been loaded."));
+  EXPECT_NE(TestStatusBar().text(), QStringLiteral("The drawing has been loaded."));
 
   ResetFileStatus();
   EXPECT_EQ(doc.OpenFile(PathOf(QStringLiteral("missing.zpd"))), 0);

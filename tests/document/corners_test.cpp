@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/testdoubles.h"
 #include "doc_fixture.h"
 #include "document/document.h"
 #include "items/viewmapping.h"
@@ -48,12 +49,12 @@ class CornersTest : public DocumentTest {
     m_mapping.originY = 10000;
     m_mapping.scaleX = 10;
     m_mapping.scaleY = 10;
-    zeph::StandInDesktop().Reset();
+    zeph::TestDesktop().Reset();
   }
   void TearDown() override {
     CZephDoc::SetCornerTablesFailForTest(false);
     g_savedCursor.reset();
-    zeph::StandInDesktop().Reset();
+    zeph::TestDesktop().Reset();
     DocumentTest::TearDown();
   }
 
@@ -270,7 +271,7 @@ TEST_F(CornersTest, FewerThanTwoItemsOrLinesFindNothingAndEmptyTheList) {
   EXPECT_EQ(texts->FindCorners(&m_mapping, 1), -1);
   CZephDoc::SetCornerTablesFailForTest(true);
   EXPECT_EQ(texts->FindCorners(&m_mapping, 1), -1);
-  EXPECT_EQ(zeph::StandInDesktop().cursor(), zeph::CursorShape::kOwn);
+  EXPECT_EQ(zeph::TestDesktop().cursor(), zeph::CursorShape::kOwn);
 }
 
 TEST_F(CornersTest, EveryWayOutOfAnInteractiveSearchPutsTheCursorBack) {
@@ -287,24 +288,24 @@ TEST_F(CornersTest, EveryWayOutOfAnInteractiveSearchPutsTheCursorBack) {
   for (std::size_t i = 0; i < docs.size(); ++i) {
     for (bool tables : {true, false}) {
       CZephDoc::SetCornerTablesFailForTest(!tables);
-      const int changes = zeph::StandInDesktop().cursorChanges();
+      const int changes = zeph::TestDesktop().cursorChanges();
       EXPECT_EQ(docs[i]->FindCorners(&m_mapping, 1), answers[i]) << i;
-      EXPECT_EQ(zeph::StandInDesktop().cursorChanges(), changes + 2) << i;
-      EXPECT_EQ(zeph::StandInDesktop().cursor(), zeph::CursorShape::kOwn) << i;
+      EXPECT_EQ(zeph::TestDesktop().cursorChanges(), changes + 2) << i;
+      EXPECT_EQ(zeph::TestDesktop().cursor(), zeph::CursorShape::kOwn) << i;
       EXPECT_FALSE(g_savedCursor.has_value()) << i;
     }
   }
   // The quick search leaves the cursor alone.
-  const int changes = zeph::StandInDesktop().cursorChanges();
+  const int changes = zeph::TestDesktop().cursorChanges();
   EXPECT_EQ(docs[0]->FindCorners(&m_mapping, 0), 1);
   EXPECT_EQ(docs[2]->FindCorners(&m_mapping, 0), 0);
-  EXPECT_EQ(zeph::StandInDesktop().cursorChanges(), changes);
+  EXPECT_EQ(zeph::TestDesktop().cursorChanges(), changes);
   // A wait cursor the caller shows stays up.
   ShowWaitCursor();
   EXPECT_EQ(docs[0]->FindCorners(&m_mapping, 1), 1);
-  EXPECT_EQ(zeph::StandInDesktop().cursor(), zeph::CursorShape::kWait);
+  EXPECT_EQ(zeph::TestDesktop().cursor(), zeph::CursorShape::kWait);
   HideWaitCursor();
-  EXPECT_EQ(zeph::StandInDesktop().cursor(), zeph::CursorShape::kOwn);
+  EXPECT_EQ(zeph::TestDesktop().cursor(), zeph::CursorShape::kOwn);
 }
 
 TEST_F(CornersTest, AFullCornerListDropsTheRest) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
 #include "document/dochost.h"
 #include "document/document.h"
 #include "items/boundaryloop.h"
@@ -16,7 +18,6 @@
 #include "items/floodedge.h"
 #include "items/geometry.h"
 #include "platform/presenter.h"
-#include "common/statereset.h"
 
 inline DrawItemPtr MakeLine(int x1, int y1, int x2, int y2, int colour = 0) {
   DrawItemPtr line = CreateItem(kItemLine);

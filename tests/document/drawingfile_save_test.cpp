@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "common/platformdoubles.h"
 #include "drawingfile_fixture.h"
 #include "platform/filedialogs.h"
 #include "support/datafolders.h"

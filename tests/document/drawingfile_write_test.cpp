@@ -1,11 +1,12 @@
 // Writing drawing files: the newest format byte for byte, random drawings read back item by
 // item, the backups in both ways, a save that fails at any step, and File > Save and Save as.
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
-#include <sys/stat.h>
 
+#include "common/testdoubles.h"
 #include "drawingfile_fixture.h"
 #include "platform/filedialogs.h"
 #include "support/datafolders.h"
@@ -51,9 +52,9 @@ TEST_F(DrawingFileWriteTest, NewestFileWritesBackByteForByte) {
 }
 
 TEST_F(DrawingFileWriteTest, EveryVersionReadsBackAsItWasRead) {
-  for (const char* file : {"zavil4.zpd", "zephorin1.zpd", "zephorin2.zpd", "zephorin2m.zpd",
-                           "zephorin3.zpd", "zephorin4.zpd", "zephorin5.zpd", "zephorin6.zpd",
-                           "zephorin7a.zpd"}) {
+  for (const char* file :
+       {"zavil4.zpd", "zephorin1.zpd", "zephorin2.zpd", "zephorin2m.zpd", "zephorin3.zpd",
+        "zephorin4.zpd", "zephorin5.zpd", "zephorin6.zpd", "zephorin7a.zpd"}) {
     SCOPED_TRACE(file);
     CZephDoc doc;
     ASSERT_EQ(doc.ReadDrawingFile(FixturePath(file), kReadOpen), 1);
@@ -106,12 +107,15 @@ TEST_F(DrawingFileWriteTest, TextsKeepTheirLineBreaksOnOneLine) {
   Add(doc, std::move(text));
   doc.SetObjectName(1, QStringLiteral("a\nb"));
   const QByteArray bytes = Write(doc, PathOf("breaks.zpd"));
-  EXPECT_TRUE(bytes.contains("one\x7ftwo\x7fthree\x7f" "four\r\n"));
+  EXPECT_TRUE(
+      bytes.contains("one\x7ftwo\x7fthree\x7f"
+                     "four\r\n"));
   CZephDoc back;
   ASSERT_EQ(back.ReadDrawingFile(PathOf("breaks.zpd"), kReadOpen), 1);
   ASSERT_EQ(g_fileStatus, kFileOk);
   ASSERT_EQ(back.GetItemCount(), 1);
-  EXPECT_EQ(back.GetItem(0)->GetText(), QStringLiteral("one\x7ftwo\x7fthree\x7f" "four"));
+  EXPECT_EQ(back.GetItem(0)->GetText(), QStringLiteral("one\x7ftwo\x7fthree\x7f"
+                                                       "four"));
   EXPECT_EQ(back.GetNameCount(), 1);
 }
 
@@ -187,9 +191,9 @@ TEST_F(DrawingFileWriteTest, BackupsInTheFolderOrBesideTheDrawing) {
     int series;
     const char* backup;
   };
-  for (const Case c : {Case{1, 0, "Backup/Backup of plan.zpd"}, Case{0, 0, "Backup of plan.zpk"},
-                       Case{1, 1, "Backup/Backup of plan(2).zpd"},
-                       Case{0, 1, "Backup of plan(2).zpk"}}) {
+  for (const Case c :
+       {Case{1, 0, "Backup/Backup of plan.zpd"}, Case{0, 0, "Backup of plan.zpk"},
+        Case{1, 1, "Backup/Backup of plan(2).zpd"}, Case{0, 1, "Backup of plan(2).zpk"}}) {
     SCOPED_TRACE(c.backup);
     QDir(Folder()).removeRecursively();
     QDir().mkpath(Folder());
@@ -206,8 +210,7 @@ TEST_F(DrawingFileWriteTest, BackupsInTheFolderOrBesideTheDrawing) {
     EXPECT_TRUE(FileBytes(path).startsWith("Zephorin7\r\n"));
     EXPECT_EQ(FileBytes(PathOf(c.backup)), QByteArray("first"));
     if (c.series != 0) {
-      EXPECT_EQ(FileBytes(PathOf(c.useFolder ? "Backup/Backup of plan.zpd"
-                                             : "Backup of plan.zpk")),
+      EXPECT_EQ(FileBytes(PathOf(c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk")),
                 QByteArray("older"));
     }
   }
@@ -306,7 +309,8 @@ TEST_P(SaveFaultTest, EveryStepThatFailsLeavesEverythingAsItWas) {
     }
     QStringList expected{QStringLiteral("plan.zpd")};
     if (c.oldBackup) {
-      expected.prepend(c.useFolder ? QStringLiteral("Backup") : QStringLiteral("Backup of plan.zpk"));
+      expected.prepend(c.useFolder ? QStringLiteral("Backup")
+                                   : QStringLiteral("Backup of plan.zpk"));
     }
     EXPECT_EQ(FolderEntries(Folder()), expected);
     if (c.useFolder && c.oldBackup) {
@@ -425,8 +429,8 @@ TEST_F(SaveDrawingTest, NewDrawingAsksForAName) {
   EXPECT_EQ(doc.GetFilePath(), PathOf("work/tree.zpd"));
   EXPECT_TRUE(QFileInfo::exists(PathOf("work/tree.zpd")));
   EXPECT_EQ(titleHost.titles, 1);
-  EXPECT_EQ(StandInRecentFiles(), QStringList{PathOf("work/tree.zpd")});
-  EXPECT_EQ(LastStatusText(), QStringLiteral("The drawing has been saved."));
+  EXPECT_EQ(TestRecentFiles().paths(), QStringList{PathOf("work/tree.zpd")});
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("The drawing has been saved."));
   EXPECT_EQ(doc.IsChanged(), 0);
 }
 
@@ -488,8 +492,8 @@ TEST_F(SaveDrawingTest, SameNameSavesWithoutTitleChange) {
   doc.SetFilePath(PathOf("work/plan.zpd"));
   EXPECT_EQ(doc.SaveDrawing(0), 1);
   EXPECT_EQ(titleHost.titles, 0);
-  EXPECT_TRUE(StandInRecentFiles().isEmpty());
-  EXPECT_EQ(LastStatusText(), QStringLiteral("The drawing has been saved."));
+  EXPECT_TRUE(TestRecentFiles().paths().isEmpty());
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("The drawing has been saved."));
 }
 
 TEST_F(SaveDrawingTest, SampleIsSavedIntoTheCurrentFolder) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testdoubles.h"
 #include "document/doc_fixture.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
@@ -31,7 +32,9 @@ struct Shape {
   bool hidden = false;
 };
 
-Shape L(int x1, int y1, int x2, int y2) { return {Shape::kLine, {double(x1), double(y1), double(x2), double(y2)}}; }
+Shape L(int x1, int y1, int x2, int y2) {
+  return {Shape::kLine, {double(x1), double(y1), double(x2), double(y2)}};
+}
 Shape HiddenL(int x1, int y1, int x2, int y2) {
   Shape s = L(x1, y1, x2, y2);
   s.hidden = true;
@@ -112,8 +115,8 @@ std::string Dump(const CZephDoc& doc) {
   char buffer[256];
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    std::snprintf(buffer, sizeof buffer, "%d type %d colour %d object %d group %d state %d:",
-                  i, item->GetType(), item->GetColour(), item->GetObjectNumber(),
+    std::snprintf(buffer, sizeof buffer, "%d type %d colour %d object %d group %d state %d:", i,
+                  item->GetType(), item->GetColour(), item->GetObjectNumber(),
                   item->GetGroupNumber(), item->GetState());
     out += buffer;
     for (int h = 0; h < item->GetHandleCount(); ++h) {
@@ -130,8 +133,8 @@ std::string Dump(const CZephDoc& doc) {
       double cy = 0;
       double r = 0;
       item->GetCircle(cx, cy, r);
-      std::snprintf(buffer, sizeof buffer, " angle %a centre %a %a radius %a", item->GetAngle(),
-                    cx, cy, r);
+      std::snprintf(buffer, sizeof buffer, " angle %a centre %a %a radius %a", item->GetAngle(), cx,
+                    cy, r);
       out += buffer;
     } else if (type == kItemBezier) {
       for (int c = 0; c < 2; ++c) {
@@ -171,9 +174,7 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
 
 class FillSearchTest : public DocumentTest {
  protected:
-  void SetUp() override {
-    DocumentTest::SetUp();
-  }
+  void SetUp() override { DocumentTest::SetUp(); }
   void TearDown() override {
     SetPathNodeLimitForTest(0);
     DocumentTest::TearDown();
@@ -185,13 +186,13 @@ class FillSearchTest : public DocumentTest {
     const std::string before = Dump(doc);
     const int records = doc.GetJournal().undoCount;
     const int changed = doc.IsChanged();
-    const zeph::CursorShape cursor = zeph::StandInDesktop().cursor();
+    const zeph::CursorShape cursor = zeph::TestDesktop().cursor();
     presenter.Clear();
     DrawItemPtr fill = doc.FillAreaAtPoint(x, y);
     EXPECT_EQ(Dump(doc), before) << "the drawing changed";
     EXPECT_EQ(doc.GetJournal().undoCount, records);
     EXPECT_EQ(doc.IsChanged(), changed);
-    EXPECT_EQ(zeph::StandInDesktop().cursor(), cursor);
+    EXPECT_EQ(zeph::TestDesktop().cursor(), cursor);
     EXPECT_LE(presenter.shown().size(), 1u);
     if (fill) {
       EXPECT_TRUE(presenter.shown().empty());
@@ -207,8 +208,7 @@ class FillSearchTest : public DocumentTest {
   }
 
   bool ShowedNoBoundary() const {
-    return presenter.shown().size() == 1 &&
-           presenter.shown()[0].text == LoadProgramString(368);
+    return presenter.shown().size() == 1 && presenter.shown()[0].text == LoadProgramString(368);
   }
 };
 
@@ -230,54 +230,129 @@ TEST_F(FillSearchTest, FindsTheRegionAroundThePoint) {
   const std::vector<RegionCase> cases = {
       {"inner of two nested rectangles",
        Join({Rect(0, 0, 10000, 10000), Rect(3000, 3000, 7000, 7000)}),
-       5000, 5000, {3000, 3000, 7000, 7000}, 0, {{4000, 6000}}, {{2000, 5000}, {8000, 5000}}},
+       5000,
+       5000,
+       {3000, 3000, 7000, 7000},
+       0,
+       {{4000, 6000}},
+       {{2000, 5000}, {8000, 5000}}},
       {"ring between two nested rectangles",
        Join({Rect(0, 0, 10000, 10000), Rect(3000, 3000, 7000, 7000)}),
-       1500, 5000, {0, 0, 10000, 10000}, 1, {{1500, 1500}, {8500, 5000}},
+       1500,
+       5000,
+       {0, 0, 10000, 10000},
+       1,
+       {{1500, 1500}, {8500, 5000}},
        {{5000, 5000}, {11000, 5000}}},
       {"island to the right of the point becomes a hole",
        Join({Rect(0, 0, 10000, 10000), Rect(6000, 4000, 8000, 6000)}),
-       3000, 5000, {0, 0, 10000, 10000}, 1, {{3000, 5000}, {9000, 5000}}, {{7000, 5000}}},
+       3000,
+       5000,
+       {0, 0, 10000, 10000},
+       1,
+       {{3000, 5000}, {9000, 5000}},
+       {{7000, 5000}}},
       {"a point on a square's side is not inside it",
        Join({Rect(0, 0, 10000, 10000), Rect(3000, 3000, 7000, 7000)}),
-       7000, 5000, {0, 0, 10000, 10000}, 1, {{8000, 5000}}, {{5000, 5000}}, false},
+       7000,
+       5000,
+       {0, 0, 10000, 10000},
+       1,
+       {{8000, 5000}},
+       {{5000, 5000}},
+       false},
       {"two identical lines count once",
        Join({Rect(0, 0, 10000, 10000), {L(0, 10000, 0, 0)}}),
-       5000, 5000, {0, 0, 10000, 10000}, 0, {{100, 5000}}, {{-100, 5000}}},
+       5000,
+       5000,
+       {0, 0, 10000, 10000},
+       0,
+       {{100, 5000}},
+       {{-100, 5000}}},
       {"collinear lines overlapping in part close the side",
        {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(10000, 10000, 0, 10000),
         L(0, 10000, 0, 4000), L(0, 6000, 0, 0)},
-       5000, 5000, {0, 0, 10000, 10000}, 0, {{100, 5000}}, {{-100, 5000}}},
+       5000,
+       5000,
+       {0, 0, 10000, 10000},
+       0,
+       {{100, 5000}},
+       {{-100, 5000}}},
       {"a chain of three overlapping lines",
-       {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(10000, 10000, 0, 10000),
-        L(0, 0, 0, 6000), L(0, 4000, 0, 10000), L(0, 0, 0, 10000)},
-       5000, 5000, {0, 0, 10000, 10000}, 0, {{100, 5000}}, {{-100, 5000}}},
+       {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(10000, 10000, 0, 10000), L(0, 0, 0, 6000),
+        L(0, 4000, 0, 10000), L(0, 0, 0, 10000)},
+       5000,
+       5000,
+       {0, 0, 10000, 10000},
+       0,
+       {{100, 5000}},
+       {{-100, 5000}}},
       {"a circle inside a square is a hole",
        Join({Rect(0, 0, 10000, 10000), {C(5000, 5000, 2000)}}),
-       1000, 5000, {0, 0, 10000, 10000}, 1, {{1000, 1000}}, {{5000, 5000}}},
+       1000,
+       5000,
+       {0, 0, 10000, 10000},
+       1,
+       {{1000, 1000}},
+       {{5000, 5000}}},
       {"inside a circle",
        Join({Rect(0, 0, 10000, 10000), {C(5000, 5000, 2000)}}),
-       5000, 5500, {3000, 3000, 7000, 7000}, 0, {{5000, 3500}}, {{1000, 1000}}},
+       5000,
+       5500,
+       {3000, 3000, 7000, 7000},
+       0,
+       {{5000, 3500}},
+       {{1000, 1000}}},
       {"tangent circles: only the clicked one",
        {C(3000, 3000, 2000), C(7000, 3000, 2000)},
-       2500, 3500, {1000, 1000, 5000, 5000}, 0, {{4500, 3000}}, {{5500, 3000}}},
+       2500,
+       3500,
+       {1000, 1000, 5000, 5000},
+       0,
+       {{4500, 3000}},
+       {{5500, 3000}}},
       {"a curve closes the region over a line",
        {L(0, 0, 10000, 0), B(10000, 0, 10000, 8000, 0, 8000, 0, 0)},
-       5000, 2000, {0, 0, 10000, 6000}, 0, {{5000, 5500}, {1000, 1000}}, {{5000, 7000}}},
+       5000,
+       2000,
+       {0, 0, 10000, 6000},
+       0,
+       {{5000, 5500}, {1000, 1000}},
+       {{5000, 7000}}},
       {"an arc closes the region over a line",
        {L(-5000, 0, 5000, 0), A(5000, 0, -5000, 0, M_PI)},
-       0, 2000, {-5000, 0, 5000, 5000}, 0, {{0, 4500}}, {{0, -500}}},
+       0,
+       2000,
+       {-5000, 0, 5000, 5000},
+       0,
+       {{0, 4500}},
+       {{0, -500}}},
       {"hidden items, texts and dimensions never bound",
        Join({Rect(0, 0, 10000, 10000),
              {HiddenL(5000, 0, 5000, 10000), D(2000, 0, 2000, 10000), T(3000, 5000)}}),
-       7000, 5000, {0, 0, 10000, 10000}, 0, {{1000, 5000}, {9000, 5000}}, {}},
+       7000,
+       5000,
+       {0, 0, 10000, 10000},
+       0,
+       {{1000, 5000}, {9000, 5000}},
+       {}},
       {"a line sticking into the room is walked round",
        Join({Rect(0, 0, 10000, 10000), {L(0, 5000, 4000, 5000)}}),
-       6000, 5000, {0, 0, 10000, 10000}, 0, {{1000, 4000}, {1000, 6000}}, {}},
+       6000,
+       5000,
+       {0, 0, 10000, 10000},
+       0,
+       {{1000, 4000}, {1000, 6000}},
+       {}},
       {"lines crossing beyond the corners",
        {L(-1000, 0, 11000, 0), L(10000, -1000, 10000, 11000), L(11000, 10000, -1000, 10000),
         L(0, 11000, 0, -1000)},
-       5000, 5000, {0, 0, 10000, 10000}, 0, {{500, 500}}, {{-500, 5000}}},
+       5000,
+       5000,
+       {0, 0, 10000, 10000},
+       0,
+       {{500, 500}},
+       {{-500, 5000}}},
   };
   for (const RegionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,12 +398,15 @@ TEST_F(FillSearchTest, WithoutAClosedBoundaryTheUserIsTold) {
       {"an empty drawing", {}, 0, 0},
       {"nothing to the left", Rect(0, 0, 1000, 1000), -500, 500},
       {"a crossing at the point's own x does not count", Rect(0, 0, 1000, 1000), 0, 500},
-      {"an open outline", {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(0, 10000, 0, 0)},
-       5000, 5000},
+      {"an open outline",
+       {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(0, 10000, 0, 0)},
+       5000,
+       5000},
       {"an outline of hidden lines",
        {HiddenL(0, 0, 1000, 0), HiddenL(1000, 0, 1000, 1000), HiddenL(1000, 1000, 0, 1000),
         HiddenL(0, 1000, 0, 0)},
-       500, 500},
+       500,
+       500},
       {"texts and dimensions only", {T(0, 0), D(-1000, -1000, -1000, 1000)}, 500, 0},
       {"a point on the outline of the only shape", Rect(0, 0, 1000, 1000), 1000, 500},
   };
@@ -349,8 +427,8 @@ TEST_F(FillSearchTest, EveryItemGetsItsOwnEndsBackWhateverItsCode) {
   // The second side line is merged into the third for the search and then found to repeat the
   // fourth: it is left out, and must still get its own end back.
   const std::vector<std::vector<Shape>> drawings = {
-      {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(10000, 10000, 0, 10000),
-       L(0, 0, 0, 6000), L(0, 4000, 0, 10000), L(0, 0, 0, 10000)},
+      {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(10000, 10000, 0, 10000), L(0, 0, 0, 6000),
+       L(0, 4000, 0, 10000), L(0, 0, 0, 10000)},
       {L(0, 0, 10000, 0), L(10000, 0, 10000, 10000), L(10000, 10000, 0, 10000),
        L(0, 10000, 0, 5000), L(0, 7000, 0, 2000), L(0, 3000, 0, 0), L(0, 0, 0, 10000)},
       {A(4000, 0, -4000, 0, M_PI), A(0, 4000, 0, -4000, M_PI), L(-4000, 0, 4000, 0)},
@@ -396,7 +474,8 @@ TEST_F(FillSearchTest, ACurveCrossingAMergedArcGivesTheSameFillBeforeAndAfter) {
 
 TEST_F(FillSearchTest, MarksTellWhatTheSearchMadeOfEachItem) {
   CZephDoc doc;
-  Build(doc, Join({Rect(0, 0, 10000, 10000), Rect(6000, 4000, 8000, 6000),
+  Build(doc, Join({Rect(0, 0, 10000, 10000),
+                   Rect(6000, 4000, 8000, 6000),
                    {L(0, 10000, 10000, 10000), HiddenL(1, 1, 2, 2), T(5000, 5000)}}));
   DrawItemPtr fill = Fill(doc, 3000, 5000);
   ASSERT_NE(fill, nullptr);
@@ -639,7 +718,12 @@ std::vector<Shape> RandomDrawing(std::mt19937& random, int unit) {
       const int quarters = 1 + static_cast<int>(random() % 3);
       const auto at = [&](int q) {
         const int qq = q % 4;
-        return std::pair{cx + (qq == 0 ? r : qq == 2 ? -r : 0), cy + (qq == 1 ? r : qq == 3 ? -r : 0)};
+        return std::pair{cx + (qq == 0   ? r
+                               : qq == 2 ? -r
+                                         : 0),
+                         cy + (qq == 1   ? r
+                               : qq == 3 ? -r
+                                         : 0)};
       };
       const auto [sx, sy] = at(quarter);
       const auto [ex, ey] = at(quarter + quarters);
@@ -719,8 +803,8 @@ TEST_F(FillSearchTest, ASearchOnADenseDrawingEndsWithinItsBounds) {
   CZephDoc doc;
   std::vector<Shape> shapes;
   for (int i = 0; i < 300; ++i) {
-    shapes.push_back(L(coordinate(random), coordinate(random), coordinate(random),
-                       coordinate(random)));
+    shapes.push_back(
+        L(coordinate(random), coordinate(random), coordinate(random), coordinate(random)));
   }
   for (int i = 0; i < 20; ++i) {
     shapes.push_back(C(coordinate(random), coordinate(random), 500 + coordinate(random) / 10));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platformdoubles.h"
 #include "document/legacyconvert.h"
 #include "drawingfile_fixture.h"
 #include "items/hatch.h"
@@ -20,9 +21,7 @@ namespace {
 
 class LegacyConvertTest : public DrawingFileTest {
  protected:
-  void SetUp() override {
-    DrawingFileTest::SetUp();
-  }
+  void SetUp() override { DrawingFileTest::SetUp(); }
 
   // Reads an old fixture into doc; the reader converts its hatches.
   static void Open(CZephDoc& doc, const char* name) {
@@ -319,16 +318,17 @@ TEST_F(LegacyConvertTest, InsertedOldDrawingIsConvertedWithinItsUndoStep) {
 TEST_F(LegacyConvertTest, EveryInsertedOldDrawingIsUndoneAndRedoneAsOneStep) {
   // Temporary lines come and go inside the insert's step; the journal's records name list
   // positions, so their coming and going must be in the step too.
-  for (const char* file : {"crossing.zpd", "families.zpd", "gap400.zpd", "gap401.zpd",
-                           "island.zpd", "kinds.zpd", "loose.zpd", "loose2.zpd", "openside.zpd",
-                           "plan.zpd", "rectangle.zpd"}) {
+  for (const char* file :
+       {"crossing.zpd", "families.zpd", "gap400.zpd", "gap401.zpd", "island.zpd", "kinds.zpd",
+        "loose.zpd", "loose2.zpd", "openside.zpd", "plan.zpd", "rectangle.zpd"}) {
     SCOPED_TRACE(file);
     presenter.Clear();
     CZephDoc doc;
     DrawItemPtr own = MakeLine(-50000, -50000, -40000, -40000);
     ASSERT_EQ(doc.AddItem(own), 1);
     const int glitches = g_glitchCount;
-    ASSERT_EQ(doc.ReadDrawingFile(FixturePath((std::string("legacy/") + file).c_str()), kReadInsert), 1);
+    ASSERT_EQ(
+        doc.ReadDrawingFile(FixturePath((std::string("legacy/") + file).c_str()), kReadInsert), 1);
     const int inserted = doc.GetItemCount();
     presenter.Clear();
     doc.Undo(nullptr, nullptr, 1);

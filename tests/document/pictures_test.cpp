@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/testdoubles.h"
 #include "doc_fixture.h"
 #include "document/document.h"
 #include "platform/desktop.h"
@@ -267,10 +268,10 @@ TEST(DibConversion, HeadersAreNeverTrusted) {
 class PicturesTest : public DocumentTest {
  protected:
   void TearDown() override {
-    zeph::StandInDesktop().Reset();
+    zeph::TestDesktop().Reset();
     DocumentTest::TearDown();
   }
-  static void OnClipboard(Bytes dib) { zeph::StandInDesktop().SetClipboardBitmap(std::move(dib)); }
+  static void OnClipboard(Bytes dib) { zeph::TestDesktop().SetClipboardBitmap(std::move(dib)); }
 
   CZephDoc doc;
 };

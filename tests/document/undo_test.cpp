@@ -2,9 +2,9 @@
 #include <QString>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "doc_fixture.h"
 #include "items/hatch.h"
-#include "platform/recordingcontext.h"
 #include "items/viewmapping.h"
 #include "support/log.h"
 
@@ -34,7 +34,8 @@ DrawItemPtr Counted() { return std::make_unique<CCountedItem>(); }
 std::vector<int> KindBytes(const CZephDoc& doc) {
   std::vector<int> bytes;
   const CUndoJournal& j = doc.GetJournal();
-  for (int i = 0; i < j.undoCount; ++i) bytes.push_back(j.records[static_cast<std::size_t>(i)].kindByte);
+  for (int i = 0; i < j.undoCount; ++i)
+    bytes.push_back(j.records[static_cast<std::size_t>(i)].kindByte);
   return bytes;
 }
 
@@ -272,7 +273,7 @@ TEST_F(UndoTest, JournalGrowsFromSixteenKilobytesToOneMegabyteAndNoFurther) {
     int bytes;
     int capacity;
   } cases[] = {
-      {16380, 32768}, {40000, 65536}, {100000, 131072}, {200000, 262144},
+      {16380, 32768},   {40000, 65536},    {100000, 131072},   {200000, 262144},
       {400000, 524288}, {600000, 1048576}, {1000000, 1048576},
   };
   for (const auto& c : cases) {
@@ -324,7 +325,8 @@ TEST_F(UndoTest, NoSpaceAnsweredNoInAGroupRollsTheStepBack) {
   EXPECT_EQ(x, 0);
   doc.SetUndoGroup(0);
   ASSERT_EQ(presenter.shown().size(), 1u);
-  EXPECT_TRUE(presenter.shown()[0].text.startsWith(QStringLiteral("There is not enough space in the Undo buffer")));
+  EXPECT_TRUE(presenter.shown()[0].text.startsWith(
+      QStringLiteral("There is not enough space in the Undo buffer")));
   EXPECT_EQ(doc.GetJournal().groupStatus, 1);
   // Outside a group the refusal stops just that change.
   presenter.QueueAnswer(zeph::kIdNo);
@@ -377,7 +379,8 @@ TEST_F(UndoTest, RedoRecordsAreFreedBeforeOldStepsAreDropped) {
   g_journalAllocationLimit = kJournalFirstCapacity;
   CDrawItem* line = Add(doc, MakeLine(0, 0, 1000, 0));
   int colour = 0;
-  while (doc.GetJournal().top + 200 < kJournalFirstCapacity - kJournalSpare) line->SetColour(++colour);
+  while (doc.GetJournal().top + 200 < kJournalFirstCapacity - kJournalSpare)
+    line->SetColour(++colour);
   // Steps that add items, undone: their items are owned by redo records.
   for (int i = 0; i < 10; ++i) Add(doc, Counted());
   for (int i = 0; i < 10; ++i) doc.Undo(nullptr, nullptr, 1);
@@ -440,7 +443,8 @@ TEST_F(UndoTest, ACorruptRecordIsAbandonedWithItsMessage) {
   const int glitches = g_glitchCount;
   doc.Undo(nullptr, nullptr, 1);
   ASSERT_EQ(presenter.shown().size(), 1u);
-  EXPECT_EQ(presenter.shown()[0].text, QStringLiteral("Sorry - the undo system has been corrupted."));
+  EXPECT_EQ(presenter.shown()[0].text,
+            QStringLiteral("Sorry - the undo system has been corrupted."));
   EXPECT_EQ(g_glitchCount, glitches + 1);
   EXPECT_EQ(doc.CanUndo(), 0);
   EXPECT_EQ(doc.CanRedo(), 0);
@@ -454,7 +458,8 @@ TEST_F(UndoTest, ACorruptRecordIsAbandonedWithItsMessage) {
   const_cast<CUndoJournal&>(doc.GetJournal()).records[0].kindByte = 60;
   doc.Redo(nullptr, nullptr);
   ASSERT_EQ(presenter.shown().size(), 2u);
-  EXPECT_EQ(presenter.shown()[1].text, QStringLiteral("Sorry - the redo system has been corrupted."));
+  EXPECT_EQ(presenter.shown()[1].text,
+            QStringLiteral("Sorry - the redo system has been corrupted."));
   EXPECT_EQ(doc.CanRedo(), 0);
 }
 

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
 #include "controls/timers.h"
 #include "document/document.h"
 #include "editor/editdrawing.h"
@@ -24,7 +26,6 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
 #include "controls/input.h"
 #include "controls/timers.h"
 #include "document/document.h"
@@ -32,7 +34,6 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 namespace {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "document/document.h"
 #include "document/printsettings.h"
 #include "editor/viewframe.h"
@@ -19,13 +21,11 @@
 #include "items/geometry.h"
 #include "items/viewmapping.h"
 #include "platform/printersystem.h"
-#include "platform/recordingcontext.h"
 #include "support/appservices.h"
 #include "support/log.h"
 #include "support/options.h"
 #include "support/printer.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 

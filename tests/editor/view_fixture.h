@@ -9,6 +9,8 @@
 #include <QTest>
 #include <memory>
 
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
 #include "controls/timers.h"
 #include "document/document.h"
 #include "editor/editdrawing.h"
@@ -24,7 +26,6 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace zeph::testing {
 
@@ -35,20 +36,32 @@ inline constexpr int kIdsPromptOneLine = 302;
 
 inline QString ViewTestStrings(int id) {
   switch (id) {
-    case 1: return QStringLiteral("OK");
-    case 4: return QStringLiteral("&Help");
-    case 5: return QStringLiteral("&Yes");
-    case 6: return QStringLiteral("&No");
-    case 7: return QStringLiteral("Cancel");
-    case 8: return QStringLiteral("Restart");
-    case 9: return QStringLiteral("Bring to &front");
-    case 10: return QStringLiteral("&Send to back");
-    case kIdsSelectNewItems: return QStringLiteral("Select new items");
+    case 1:
+      return QStringLiteral("OK");
+    case 4:
+      return QStringLiteral("&Help");
+    case 5:
+      return QStringLiteral("&Yes");
+    case 6:
+      return QStringLiteral("&No");
+    case 7:
+      return QStringLiteral("Cancel");
+    case 8:
+      return QStringLiteral("Restart");
+    case 9:
+      return QStringLiteral("Bring to &front");
+    case 10:
+      return QStringLiteral("&Send to back");
+    case kIdsSelectNewItems:
+      return QStringLiteral("Select new items");
     case kIdsPromptGrips:
       return QStringLiteral("Drag any one of the grips to\nthe position that you want it.");
-    case kIdsActionCopy: return QStringLiteral("Copy the selected items");
-    case kIdsPromptOneLine: return QStringLiteral("Click where the line starts.");
-    default: return {};
+    case kIdsActionCopy:
+      return QStringLiteral("Copy the selected items");
+    case kIdsPromptOneLine:
+      return QStringLiteral("Click where the line starts.");
+    default:
+      return {};
   }
 }
 

@@ -11,6 +11,8 @@
 #include <set>
 #include <utility>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "fakedocument.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
@@ -18,12 +20,10 @@
 #include "items/transform.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/recordingcontext.h"
-#include "support/log.h"
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
+#include "support/log.h"
 
 namespace {
 

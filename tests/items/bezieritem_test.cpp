@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "items/bezier_test_support.h"
 #include "items/fakedocument.h"
@@ -19,7 +20,6 @@
 #include "items/transform.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "fakedocument.h"
 #include "items/geometry.h"
@@ -16,7 +17,6 @@
 #include "items/transform.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/options.h"

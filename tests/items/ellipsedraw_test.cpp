@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "items/ellipseitem.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -75,9 +75,7 @@ double OffCurve(double cx, double cy, double a, double b, double th, double x, d
 
 class EllipseDrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetThroughItems();
-  }
+  void SetUp() override { ResetThroughItems(); }
   void TearDown() override { ResetThroughItems(); }
 };
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/recordingcontext.h"
 #include "common/statereset.h"
 #include "fakedocument.h"
 #include "items/boundaryloop.h"
@@ -21,7 +22,6 @@
 #include "items/transform.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/filestatus.h"
 #include "support/log.h"

@@ -8,11 +8,11 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/recordingcontext.h"
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/options.h"
-#include "common/statereset.h"
 
 namespace {
 

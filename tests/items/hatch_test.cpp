@@ -10,15 +10,15 @@
 #include <ostream>
 #include <vector>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "items/transform.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/filestatus.h"
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/textfile.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cmath>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "fakedocument.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
@@ -13,13 +15,11 @@
 #include "items/transform.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/screen.h"
 #include "support/sysinfo.h"
-#include "common/statereset.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
@@ -529,9 +529,7 @@ class LineDrawTest : public LineItemTest {
     mapping.printScaleX = 5.0;
     mapping.printScaleY = 5.0;
   }
-  void TearDown() override {
-    LineItemTest::TearDown();
-  }
+  void TearDown() override { LineItemTest::TearDown(); }
   QList<QString> Draw(const CLineItem& line, int mode, int thin = 0) {
     dc.Clear();
     line.Draw(&dc, &mapping, mode, thin);

@@ -6,13 +6,14 @@
 #include <limits>
 #include <vector>
 
+#include "common/platformdoubles.h"
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "items/viewmapping.h"
 #include "platform/presenter.h"
-#include "platform/recordingcontext.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/options.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <QString>
 #include <vector>
 
+#include "common/recordingcontext.h"
+#include "items/drawitem.h"
 #include "items/itemdocument.h"
 #include "items/itemservices.h"
 #include "items/viewmapping.h"
-#include "platform/recordingcontext.h"
 
 // Drawing units per pixel at which f is 1 and a font's measuring height equals its size.
 inline constexpr int kPointScale = 264;

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/recordingcontext.h"
+#include "common/recordingcontext.h"
 #include "support/numbers.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "platform/drawcontext.h"
-#include "platform/recordingcontext.h"
+#include "common/recordingcontext.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

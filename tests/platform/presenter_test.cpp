@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/platformdoubles.h"
+
 namespace zeph {
 
 TEST(ScriptedPresenter, AnswersFromScriptThenFirstButton) {
@@ -16,6 +18,23 @@ TEST(ScriptedPresenter, AnswersFromScriptThenFirstButton) {
   EXPECT_EQ(presenter.shown()[0].answer, kIdCancel);
   SetPresenter(nullptr);
   EXPECT_NE(&GetPresenter(), &presenter);
+}
+
+TEST(Presenter, WithoutOneInstalledEveryBoxTakesItsFirstButton) {
+  SetPresenter(nullptr);
+  const struct {
+    unsigned style;
+    int answer;
+  } cases[] = {
+      {kMbOk | kMbIconInformation, kIdOk},
+      {kMbOkCancel | kMbIconExclamation, kIdOk},
+      {kMbYesNo | kMbIconQuestion, kIdYes},
+      {kMbYesNoCancel | kMbIconQuestion, kIdYes},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetPresenter().ShowMessageBox(QStringLiteral("a"), QString(), c.style), c.answer)
+        << c.style;
+  }
 }
 
 }  // namespace zeph

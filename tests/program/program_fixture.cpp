@@ -46,7 +46,7 @@ bool Near(DrawingPoint a, DrawingPoint b, int tolerance) {
 void ProgramTest::SetUp() {
   if (!NoDisplayReason().isEmpty()) GTEST_SKIP() << NoDisplayReason().toStdString();
   // A run of several tests in one process starts each program afresh.
-  ResetProgramState();
+  ResetProgramStateWithoutDoubles();
 }
 
 void ProgramTest::TearDown() {
@@ -73,7 +73,7 @@ void ProgramTest::TearDown() {
   m_app.reset();
   DeleteAuxiliaryDocuments();
   g_spellChecker.reset();
-  ResetProgramState();
+  ResetProgramStateWithoutDoubles();
 }
 
 void ProgramTest::StartProgram() {

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/presenter.h"
+#include "common/platformdoubles.h"
 #include "common/statereset.h"
+#include "common/testdoubles.h"
+#include "platform/presenter.h"
 
 namespace {
 
@@ -97,14 +99,14 @@ QString TestTable(int id) { return id == 57 ? QStringLiteral("Ready") : QString(
 
 TEST_F(FileStatusTest, StatusBarTextComesFromTheStringTable) {
   ShowStatusMessage(57, 1);
-  EXPECT_TRUE(LastStatusText().isEmpty());  // no table registered: no text for 57
+  EXPECT_TRUE(TestStatusBar().text().isEmpty());  // no table registered: no text for 57
   SetStringTable(&TestTable);
   ShowStatusMessage(57, 1);
-  EXPECT_EQ(LastStatusText(), QStringLiteral("Ready"));
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("Ready"));
   ShowStatusMessage(58, 0);  // an id without a text changes nothing
-  EXPECT_EQ(LastStatusText(), QStringLiteral("Ready"));
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("Ready"));
   ShowStatusText(QStringLiteral("Saving"), 0);
-  EXPECT_EQ(LastStatusText(), QStringLiteral("Saving"));
+  EXPECT_EQ(TestStatusBar().text(), QStringLiteral("Saving"));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/recordingcontext.h"
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/sysinfo.h"
-#include "common/statereset.h"
 
 namespace {
 

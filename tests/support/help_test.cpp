@@ -6,14 +6,15 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
 #include "support/log.h"
-#include "common/statereset.h"
 
 namespace {
 
-using zeph::GetBuiltInHelpViewer;
+using zeph::TestHelpViewer;
 
 const QString kNotAvailable = QStringLiteral(
     "Sorry - the help system is not available.\n\nPlease contact Corvelle Software.");
@@ -68,12 +69,12 @@ class HelpTest : public ::testing::Test {
       ASSERT_TRUE(QDir(m_folder.path()).mkpath(QString::fromLatin1(name)));
     ResetThroughSupport();
     SetHelpFileNames(m_folder.path());
-    GetBuiltInHelpViewer().Clear();
+    TestHelpViewer().Clear();
     zeph::SetPresenter(&m_presenter);
   }
   void TearDown() override {
     zeph::SetPresenter(nullptr);
-    GetBuiltInHelpViewer().Clear();
+    TestHelpViewer().Clear();
     ResetThroughSupport();
   }
 
@@ -107,7 +108,7 @@ TEST_F(HelpTest, ATopicOpensItsPageInTheCurrentHelp) {
   ShowHelpTopic(133, zeph::kHelpDisplayContents);
   ShowHelpTopic(0, zeph::kHelpDisplayIndex);
 
-  const auto& requests = GetBuiltInHelpViewer().requests();
+  const auto& requests = TestHelpViewer().requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].helpFolder, m_folder.filePath(QStringLiteral("Zeph")));
   EXPECT_EQ(requests[0].page, QStringLiteral("html/tool_line.htm"));
@@ -130,7 +131,7 @@ TEST_F(HelpTest, ATopicOutsideTheTableIsAGlitchAndShowsNothing) {
     ASSERT_EQ(g_firstGlitchValueCount, 1) << topic;
     EXPECT_EQ(g_firstGlitchValues[0], topic);
   }
-  EXPECT_TRUE(GetBuiltInHelpViewer().requests().empty());
+  EXPECT_TRUE(TestHelpViewer().requests().empty());
   EXPECT_TRUE(m_presenter.shown().empty());
 }
 
@@ -139,7 +140,7 @@ TEST_F(HelpTest, MissingHelpSaysSoEachTimeATopicIsAsked) {
   ShowHelpTopic(120, zeph::kHelpDisplayTopic);
   ShowHelpTopic(106, zeph::kHelpDisplayTopic);
   EXPECT_EQ(g_helpFileFound[0], -1);
-  EXPECT_TRUE(GetBuiltInHelpViewer().requests().empty());
+  EXPECT_TRUE(TestHelpViewer().requests().empty());
   ASSERT_EQ(m_presenter.shown().size(), 2u);
   EXPECT_EQ(m_presenter.shown()[0].text, kNotAvailable);
   EXPECT_EQ(m_presenter.shown()[0].style, zeph::kMbOk | zeph::kMbIconExclamation);
@@ -166,7 +167,7 @@ TEST_F(HelpTest, HelpOnTheNetworkIsCopiedOnceAndShownFromTheCopy) {
   ShowHelpTopic(120, zeph::kHelpDisplayTopic);
   ShowHelpTopic(107, zeph::kHelpDisplayTopic);
   EXPECT_EQ(copies, 1);
-  const auto& requests = GetBuiltInHelpViewer().requests();
+  const auto& requests = TestHelpViewer().requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].helpFolder, m_folder.filePath(QStringLiteral("Zeph")));
   EXPECT_EQ(requests[1].page, QStringLiteral("html/tool_arc.htm"));

@@ -15,10 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
 #include "platform/presenter.h"
 #include "support/appservices.h"
 #include "support/constants.h"
-#include "common/statereset.h"
 
 // Readable texts in failure messages.
 static void PrintTo(const QString& text, std::ostream* out) {

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <limits>
 
+#include "common/platformdoubles.h"
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "platform/presenter.h"
 #include "support/appservices.h"
 #include "support/datafolders.h"
@@ -19,7 +22,6 @@
 #include "support/log.h"
 #include "support/settings.h"
 #include "support/sharedconfig.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -377,7 +379,7 @@ TEST_F(OptionsTest, WritingGivesOnlyChangedOptionsInTableOrder) {
   EXPECT_EQ(ReadFile(UserFile()),
             QByteArray("[Zephorin]\r\nFontDrawingText=Italic,30,Verdana\r\nPrintLeftMargin=2.5\r\n"
                        "HuntDistance=75\r\nGridSnap=Yes\r\n"));
-  EXPECT_EQ(LastStatusText(), Q("The options have been saved."));
+  EXPECT_EQ(TestStatusBar().text(), Q("The options have been saved."));
   EXPECT_TRUE(m_presenter.shown().empty());
 
   // What the manager set for all users is written into the user's file too.

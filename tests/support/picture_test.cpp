@@ -11,16 +11,17 @@
 #include <memory>
 #include <vector>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "platform/desktop.h"
 #include "platform/filedialogs.h"
 #include "platform/presenter.h"
-#include "platform/recordingcontext.h"
 #include "support/controlservices.h"
 #include "support/datafolders.h"
 #include "support/files.h"
 #include "support/log.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -445,12 +446,12 @@ class PictureChooserTest : public PictureTest {
  protected:
   void SetUp() override {
     PictureTest::SetUp();
-    zeph::ScriptedFileDialogs().Clear();
+    zeph::TestFileDialogs().Clear();
     g_samplesFolder.clear();
     GetCurrentFolderOfDrive(0, m_current);
   }
   void TearDown() override {
-    zeph::ScriptedFileDialogs().Clear();
+    zeph::TestFileDialogs().Clear();
     g_samplesFolder.clear();
     SetCurrentFolder(m_current);
     PictureTest::TearDown();
@@ -467,7 +468,7 @@ class PictureChooserTest : public PictureTest {
 };
 
 TEST_F(PictureChooserTest, StartsInThePathsFolderTheLastFolderOrTheCurrentOne) {
-  zeph::CScriptedFileDialogs& dialogs = zeph::ScriptedFileDialogs();
+  zeph::CScriptedFileDialogs& dialogs = zeph::TestFileDialogs();
   struct Case {
     const char* name;
     QString path;
@@ -510,7 +511,7 @@ TEST_F(PictureChooserTest, StartsInThePathsFolderTheLastFolderOrTheCurrentOne) {
 }
 
 TEST_F(PictureChooserTest, ChosenFileOrSampleFileIsTrimmedIntoThePath) {
-  zeph::CScriptedFileDialogs& dialogs = zeph::ScriptedFileDialogs();
+  zeph::CScriptedFileDialogs& dialogs = zeph::TestFileDialogs();
   dialogs.QueueResult(Chosen(QStringLiteral(" /srv/pictures/view.png "), "/srv/pictures"));
   QString path;
   EXPECT_EQ(ChoosePictureFile(path, QStringLiteral("Background picture")), 1);
@@ -542,14 +543,14 @@ TEST_F(PictureChooserTest, ChosenFileOrSampleFileIsTrimmedIntoThePath) {
 }
 
 TEST(PictureClipboard, OnlyAPictureWithAHeightCounts) {
-  zeph::CStandInDesktop& desktop = zeph::StandInDesktop();
-  desktop.Reset();
+  zeph::CStandInDesktop desktop;
+  zeph::SetDesktop(&desktop);
   EXPECT_EQ(ClipboardHasPicture(), 0);
   desktop.SetClipboardPicture(true, {40, 0});
   EXPECT_EQ(ClipboardHasPicture(), 0);
   desktop.SetClipboardPicture(true, {40, 30});
   EXPECT_EQ(ClipboardHasPicture(), 1);
-  desktop.Reset();
+  zeph::SetDesktop(nullptr);
 }
 
 }  // namespace

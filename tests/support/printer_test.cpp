@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "platform/printersystem.h"
-#include "platform/recordingcontext.h"
 #include "support/filestatus.h"
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/settings.h"
 #include "support/sharedconfig.h"
-#include "common/statereset.h"
 
 namespace {
 

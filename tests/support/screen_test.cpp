@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/recordingcontext.h"
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "support/log.h"
 #include "support/options.h"
-#include "common/statereset.h"
 
 namespace {
 

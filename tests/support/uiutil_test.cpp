@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/statereset.h"
+#include "common/testdoubles.h"
 #include "folder_sandbox.h"
 #include "platform/desktop.h"
 #include "platform/presenter.h"
@@ -17,7 +19,6 @@
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/settings.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(UiUtilTest, OutOfMemoryIsShownWithoutARegisteredStringTable) {
 // ---- Wait cursor ----
 
 TEST_F(UiUtilTest, NestedWaitCursorsRestoreTheFirstCursorOnce) {
-  zeph::CStandInDesktop& desktop = zeph::StandInDesktop();
+  zeph::CStandInDesktop& desktop = zeph::TestDesktop();
   desktop.SetCursor(CursorShape::kOwn);
   ShowWaitCursor();
   EXPECT_EQ(desktop.cursor(), CursorShape::kWait);
@@ -364,12 +365,8 @@ TEST(UiScroll, CodesMoveThePositionWithinItsRange) {
 
 class UiUtilFilesTest : public FolderSandbox {
  protected:
-  void SetUp() override {
-    FolderSandbox::SetUp();
-  }
-  void TearDown() override {
-    FolderSandbox::TearDown();
-  }
+  void SetUp() override { FolderSandbox::SetUp(); }
+  void TearDown() override { FolderSandbox::TearDown(); }
 };
 
 TEST_F(UiUtilFilesTest, OnlyFullPathsOfExistingFilesBecomeRecentFiles) {
@@ -386,11 +383,11 @@ TEST_F(UiUtilFilesTest, OnlyFullPathsOfExistingFilesBecomeRecentFiles) {
   ASSERT_EQ(presenter.shown().size(), 2u);
   EXPECT_TRUE(presenter.shown()[0].text.startsWith(QStringLiteral("Glitch number 20201, 1\n")));
   EXPECT_TRUE(presenter.shown()[1].text.startsWith(QStringLiteral("Glitch number 20201, 2\n")));
-  EXPECT_TRUE(StandInRecentFiles().isEmpty());
+  EXPECT_TRUE(TestRecentFiles().paths().isEmpty());
 
   AddToRecentFiles(drawing);
   EXPECT_EQ(g_glitchCount, 2);
-  EXPECT_EQ(StandInRecentFiles(), QStringList{drawing});
+  EXPECT_EQ(TestRecentFiles().paths(), QStringList{drawing});
   zeph::SetPresenter(nullptr);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The presenter the program installs: real message boxes on the screen. The scripted
-// presenter stays for tests and headless runs.
+// The presenter the program installs: real message boxes on the screen. Headless runs keep the
+// default that answers every box with its first button.
 #include "platform/presenter.h"
 
 class QWidget;

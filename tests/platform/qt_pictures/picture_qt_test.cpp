@@ -8,14 +8,14 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "common/recordingcontext.h"
+#include "common/statereset.h"
 #include "platform/picturecodec.h"
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/qtpicturecodec.h"
-#include "platform/recordingcontext.h"
 #include "support/log.h"
 #include "support/picture.h"
 #include "support/screen.h"
-#include "common/statereset.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/recordingcontext.h"
+#include "common/recordingcontext.h"
 
 #include <algorithm>
 #include <string_view>
