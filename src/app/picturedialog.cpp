@@ -207,7 +207,7 @@ void CChoosePictureDialog::OnPathKillFocus() {
 
 void CChoosePictureDialog::OnBrowse() {
   LogScope trace(kLogBrowse);
-  if (IsWebAddress(m_path) != 0) m_path.clear();
+  if (IsWebAddress(m_path)) m_path.clear();
   QString path = m_path.startsWith(u'>') ? QString() : m_path;
   if (ChoosePictureFile(path, QStringLiteral("Picture")) == 0) return trace.Exit(kLogOk, 1);
   m_path = path;

@@ -719,7 +719,7 @@ void CZephDoc::PublishShapeValues(int group) const {
                            (bx == sx && by == sy) || (bx == ex && by == ey);
       if (!touches) continue;
       const double other = Hypot(static_cast<double>(bx) - ax, static_cast<double>(by) - ay);
-      if (NearlyEqual(other, length) == 0) {
+      if (!NearlyEqual(other, length)) {
         rectangle = true;
         width = other;
       }

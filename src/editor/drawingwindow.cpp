@@ -170,7 +170,7 @@ void CDrawingWindow::PaintPicture(CDrawContext& dc) {
   if (m_pictureShown == 0) return;
   const QString path = m_document->GetPicturePath();
   if (path.isEmpty()) return;
-  if (m_picture->IsOk() == 0 || path != m_picturePathTried) {
+  if (!m_picture->IsOk() || path != m_picturePathTried) {
     // A failed load is tried again only when the path changes, not at every paint.
     if (path != m_picturePathTried) {
       m_picturePathTried = path;
@@ -188,7 +188,7 @@ void CDrawingWindow::PaintPicture(CDrawContext& dc) {
         m_picture->LoadFromFile(path);
       }
     }
-    if (m_picture->IsOk() == 0) {
+    if (!m_picture->IsOk()) {
       LogAction(3601, 5, m_picture->GetState());
       return;
     }

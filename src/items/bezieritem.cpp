@@ -568,7 +568,7 @@ int CBezierItem::Compare(const CDrawItem* other) const {
   other->GetControlPoint(0, c1x, c1y);
   other->GetControlPoint(1, c2x, c2y);
   const auto near = [](double ax, double ay, double bx, double by) {
-    return NearlyEqual(ax, bx) != 0 && NearlyEqual(ay, by) != 0;
+    return NearlyEqual(ax, bx) && NearlyEqual(ay, by);
   };
   const bool same = ax == m_startX && ay == m_startY && bx == m_endX && by == m_endY &&
                     near(c1x, c1y, m_control1X, m_control1Y) &&

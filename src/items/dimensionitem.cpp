@@ -186,7 +186,7 @@ void CDimensionItem::SetUnits(std::uint8_t units) {
 }
 
 void CDimensionItem::SetFont(const CFontSpec& font) {
-  if (m_font.IsEqual(font) != 0) return;
+  if (m_font.IsEqual(font)) return;
   if (!BeginChange(UndoKind::kFont)) return;
   m_font.CopyFrom(font);
 }

@@ -854,7 +854,7 @@ int CEllipseArcItem::Compare(const CDrawItem* other) const {
   other->GetCentreExact(cx, cy);
   other->GetRadii(a, b);
   if (a != m_radiusA || b != m_radiusB || cx != m_centreX || cy != m_centreY ||
-      NearlyEqual(other->GetRotation(), m_rotation) == 0) {
+      !NearlyEqual(other->GetRotation(), m_rotation)) {
     return 0;
   }
   const double turn = g_twoPi;
@@ -872,7 +872,7 @@ int CEllipseArcItem::Compare(const CDrawItem* other) const {
     if (s2 + shift <= e1 && s1 <= e2 + shift) overlap = true;
   }
   if (!overlap) return 0;
-  if (NearlyEqual(s1, s2) != 0 && NearlyEqual(e1, e2) != 0) return 1;
+  if (NearlyEqual(s1, s2) && NearlyEqual(e1, e2)) return 1;
   if ((s2 >= s1 && e1 >= e2) || (s1 <= s2 + turn && e1 >= e2 + turn)) return 2;
   if ((s2 <= s1 && e1 <= e2) || (s2 <= s1 + turn && e2 >= e1 + turn)) return 3;
   if (s1 <= s2 && s2 <= e1 && s1 + turn <= e2 && e2 <= e1 + turn) return -2;

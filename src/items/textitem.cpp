@@ -129,7 +129,7 @@ int CTextItem::GetTextLength() const {
 }
 
 void CTextItem::SetFont(const CFontSpec& font) {
-  if (m_font.IsEqual(font) != 0) return;
+  if (m_font.IsEqual(font)) return;
   if (!BeginChange(UndoKind::kFont)) return;
   m_font.CopyFrom(font);
   DropBox();

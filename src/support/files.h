@@ -48,7 +48,7 @@ void RemoveBackslash(QString& path);
 // length of the path when it has none.
 int FindExtension(const QString& path);
 // 1 when the path has an extension equal to extension (given without '.'), without case.
-int HasExtension(const QString& path, const QString& extension);
+bool HasExtension(const QString& path, const QString& extension);
 // Removes the extension with its '.'.
 void StripExtension(QString& path);
 // Replaces the extension (a leading '.' of extension is skipped); an extension of 4 or more
@@ -59,17 +59,17 @@ void GetNameFromPath(const QString& path, QString& name);
 // The text before the last '/' when that '/' is at index 2 or later; otherwise empty.
 void GetFolderOfPath(const QString& path, QString& folder);
 // 1 for '/' followed by at least one character ("/" alone is not full); "//server" is full.
-int IsFullPath(const QString& path);
+bool IsFullPath(const QString& path);
 
 // ---- File-system tests ----
 // The attribute bits of the path (links followed), or -1 when its status cannot be read.
 int GetFileAttributesOf(const QString& path);
 // 1 when the path's status can be read and it is not a folder.
-int FileExists(const QString& path);
+bool FileExists(const QString& path);
 // 1 when the path is a folder.
-int FolderExists(const QString& path);
+bool FolderExists(const QString& path);
 // 1 when the path's status can be read and it is read-only.
-int IsReadOnlyFile(const QString& path);
+bool IsReadOnlyFile(const QString& path);
 // Makes the path the process's current folder; non-zero on success.
 int SetCurrentFolder(const QString& path);
 // The process's current folder (there are no drives: every drive number gives it); "/" when
@@ -77,12 +77,12 @@ int SetCurrentFolder(const QString& path);
 void GetCurrentFolderOfDrive(int drive, QString& folder);
 // 1 for a "//server/share" path and for a path on a mounted network file system (cifs, smb3,
 // nfs, nfs4, fuse.sshfs) according to the mount table.
-int IsNetworkPath(const QString& path);
+bool IsNetworkPath(const QString& path);
 // The file-system type of the mount that holds the absolute path, from mount-table text in
 // the form of /proc/self/mounts; empty when no mount holds it.
 QString FindMountType(const QString& absolutePath, const QString& mountTable);
 // 1 for the file-system types that are network drives.
-int IsNetworkFileSystemType(const QString& type);
+bool IsNetworkFileSystemType(const QString& type);
 
 // ---- Larger operations ----
 // Copies source into targetFolder as targetName (the source's extension is added when that

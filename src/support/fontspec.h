@@ -28,7 +28,7 @@ class CFontSpec {
 
   // 1 when both have a face name, the names are equal character for character and every
   // other property is equal; 0 otherwise (two default descriptors are not equal).
-  int IsEqual(const CFontSpec& other) const;
+  bool IsEqual(const CFontSpec& other) const;
 
   // A face name is stored on one line of a text file: it is cut at a CR or LF, which is a
   // glitch (20307, n 1).

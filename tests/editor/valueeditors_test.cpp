@@ -515,7 +515,7 @@ TEST_F(EditedItemTest, AFontChosenForAnEditedTextLaysItOutAgainWithItsCaretAtThe
   ASSERT_EQ(m_dialogs.asked, 1);
   // The dialog opens on the font's logical form at 100 percent and angle 0.
   EXPECT_EQ(m_dialogs.opened, startFont);
-  EXPECT_EQ(text->GetFont()->IsEqual(g_valueTextFont), 1);
+  EXPECT_TRUE(text->GetFont()->IsEqual(g_valueTextFont));
   const DcRect box = BoxOf(text);
   ASSERT_GT(box.right, oldRight + 10) << "twice the height makes the text wider";
   const auto [left, right] = TakeOffCaret(text);
@@ -528,7 +528,7 @@ TEST_F(EditedItemTest, AFontChosenForAnEditedTextLaysItOutAgainWithItsCaretAtThe
   const CFontSpec kept = *text->GetFont();
   QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(field.left + 10, field.top + 4));
   EXPECT_EQ(m_dialogs.asked, 2);
-  EXPECT_EQ(text->GetFont()->IsEqual(kept), 1);
+  EXPECT_TRUE(text->GetFont()->IsEqual(kept));
 }
 
 TEST_F(EditedItemTest, AWidthTypedForAnEditedTextLaysItOutAgainWithItsCaretAtTheEnd) {
