@@ -26,8 +26,8 @@ class CFontSpec {
   // Copies size, width, bold and italic, and the face name only when other has one.
   void CopyFrom(const CFontSpec& other);
 
-  // 1 when both have a face name, the names are equal character for character and every
-  // other property is equal; 0 otherwise (two default descriptors are not equal).
+  // True when both have a face name, the names are equal character for character and every
+  // other property is equal; false otherwise (two default descriptors are not equal).
   bool IsEqual(const CFontSpec& other) const;
 
   // A face name is stored on one line of a text file: it is cut at a CR or LF, which is a

@@ -91,7 +91,7 @@ extern QString g_lastPictureFolder;
 // The picture-file chooser, starting at path's folder (or, for an empty path, the folder
 // shown last). 1 and path set when a file was chosen; otherwise 0 and path unchanged.
 int ChoosePictureFile(QString& path, const QString& title);
-// 1 when the clipboard holds a picture with a height.
+// True when the clipboard holds a picture with a height.
 bool ClipboardHasPicture();
 
 // Puts the serial counter and the chooser's folder back as at program start. For tests.

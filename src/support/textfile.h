@@ -173,7 +173,7 @@ bool IsAnsiBlank(std::uint8_t byte);  // tab, LF, CR, space
 // Advances the cursor (a zero-terminated text) over blanks; the number passed.
 int SkipAnsiBlanks(const char*& cursor);
 // A tab in the pattern stands for any number of blanks, a space for at least one; other
-// characters must match (ASCII letters without case). 1 and the cursor past the match, or 0
+// characters must match (ASCII letters without case). true and the cursor past the match, or false
 // and the cursor unchanged.
 bool MatchAnsiPattern(const char*& cursor, const char* pattern);
 // Optional sign and the digits that follow; 0 on overflow (nothing stored), else 1.

@@ -20,7 +20,7 @@ int AskYesNo(int id);
 int AskYesNo(int id, const QString& insert);
 int AskYesNoCancel(int id);
 int AskYesNoCancel(int id, const QString& insert);
-// 1 unless the answer was No.
+// True unless the answer was No.
 bool AskYes(int id);
 bool AskYes(int id, const QString& insert);
 void ShowInformation(int id);
@@ -65,7 +65,7 @@ zeph::ColourRef BlendColours(zeph::ColourRef a, zeph::ColourRef b, double f);
 zeph::ColourRef DarkenColour(zeph::ColourRef c, double f);
 // f limited to 0..1; each channel c + (255 - c) * f.
 zeph::ColourRef LightenColour(zeph::ColourRef c, double f);
-// 1 when red, green and blue are equal (the flag byte is ignored).
+// True when red, green and blue are equal (the flag byte is ignored).
 bool SameRgb(zeph::ColourRef a, zeph::ColourRef b);
 
 // ---- Rectangles and scroll bars ----
