@@ -31,7 +31,7 @@ void CheckEndState(const CZephDoc& doc, int mode) {
   if (mode != kReadInsert) fuzz::Check(doc.IsChanged() == 0);
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    fuzz::Check(item != nullptr && item->IsValid() != 0);
+    fuzz::Check(item != nullptr && item->IsValid());
     fuzz::Check(item->GetObjectNumber() >= 1);
   }
 }

@@ -96,7 +96,7 @@ bool CChoosePictureDialog::OnInitDialog() {
 
 void CChoosePictureDialog::UpdatePasteEnabled() {
   if (GetDlgItem(kIdcPasteFromClipboard) == nullptr) return;
-  EnableControl(kIdcPasteFromClipboard, m_pastedRow >= 0 || ClipboardHasPicture() != 0 ? 1 : 0);
+  EnableControl(kIdcPasteFromClipboard, m_pastedRow >= 0 || ClipboardHasPicture() ? 1 : 0);
 }
 
 void CChoosePictureDialog::DoDataExchange(CDataExchange& dx) {

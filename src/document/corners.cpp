@@ -28,7 +28,7 @@ constexpr double kStraightTolerance = 1e-5;
 bool g_cornerTablesFail = false;
 
 bool IsShownUngrouped(const CDrawItem* item) {
-  return item != nullptr && item->IsInvisible() == 0 && item->GetGroupNumber() == 0;
+  return item != nullptr && !item->IsInvisible() && item->GetGroupNumber() == 0;
 }
 
 // Lines and arcs are the items corners are looked up among.

@@ -303,7 +303,7 @@ int CZephDoc::AddItem(DrawItemPtr& item) {
 }
 
 int CZephDoc::AddItemWithIndex(DrawItemPtr& item, int& index) {
-  if (!item || item->IsValid() == 0) return 0;
+  if (!item || !item->IsValid()) return 0;
   if (GrowItemList() == 0) {
     ShowOutOfMemory();
     return -1;
@@ -344,7 +344,7 @@ DrawItemPtr CZephDoc::TakeItemAt(int index) {
 }
 
 DrawItemPtr CZephDoc::CopyItem(const CDrawItem* item) {
-  if (item == nullptr || item->IsValid() == 0) return nullptr;
+  if (item == nullptr || !item->IsValid()) return nullptr;
   DrawItemPtr copy;
   try {
     copy = CreateItem(item->GetType());

@@ -665,7 +665,7 @@ bool CDrawingReader::ReadLegacySegments() {
     segment.SetState(kind);
     segment.SetCode(spacing);
     // The conversion knows the kinds 0..4 only.
-    if (kind < 0 || segment.IsValid() == 0) {
+    if (kind < 0 || !segment.IsValid()) {
       ++m_ignored;
       continue;
     }

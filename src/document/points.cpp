@@ -40,7 +40,7 @@ template <typename Visit>
 void ForEachShownHandle(const CZephDoc& doc, bool withFills, Visit&& visit) {
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     if (!withFills && item->GetType() == kItemFill) continue;
     const int handles = ReachableHandles(*item);
     for (int h = 0; h < handles; ++h) {
@@ -139,7 +139,7 @@ void CZephDoc::SkipInvisibleItems(CItemRef& ref) const {
   if (index < 0) return;
   while (index < GetItemCount()) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(index)].get();
-    if (item != nullptr && item->IsInvisible() == 0) break;
+    if (item != nullptr && !item->IsInvisible()) break;
     ++index;
   }
   if (index != ref.GetItem()) ref = MakeRef(index, 0);
@@ -160,7 +160,7 @@ CItemRef CZephDoc::FindLineEndAt(const CItemRef& ref) const {
     for (int i = 0; i < GetItemCount(); ++i) {
       const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
       if (i == ref.GetItem() || item == nullptr || item->GetType() != kItemLine ||
-          item->IsInvisible() != 0) {
+          item->IsInvisible()) {
         continue;
       }
       int ex = 0;
@@ -204,7 +204,7 @@ void CZephDoc::SelectLinesAtPoint(int x, int y) {
   m_selectedPoints.RemoveAll();
   for (int i = 0; i < GetItemCount(); ++i) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
-    if (item == nullptr || item->GetType() != kItemLine || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->GetType() != kItemLine || item->IsInvisible()) continue;
     int sx = 0;
     int sy = 0;
     int ex = 0;
@@ -248,7 +248,7 @@ void CZephDoc::AddCoincidentPoints(CItemRefList& list, const CItemRef& ref) cons
 void CZephDoc::AddGroupPoints(CItemRefList& list, int group) const {
   for (int i = 0; i < GetItemCount(); ++i) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
-    if (item == nullptr || item->IsInvisible() != 0 || item->GetType() == kItemFill ||
+    if (item == nullptr || item->IsInvisible() || item->GetType() == kItemFill ||
         item->GetGroupNumber() != group) {
       continue;
     }

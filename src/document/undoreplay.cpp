@@ -147,7 +147,7 @@ class CUndoReplay {
       case UndoKind::kItemReplaced: {
         CDrawItem* current = m_doc.GetItem(r.position);
         Erase(current);
-        const int selected = current->IsSelected();
+        const bool selected = current->IsSelected();
         DrawItemPtr taken = m_doc.TakeItemAt(r.position);
         taken->ClearUndoMark();
         CDrawItem* back = r.storedItem.get();
@@ -195,7 +195,7 @@ class CUndoReplay {
       CDrawItem* toDraw = nullptr;
       for (int i = 0; i < m_doc.GetItemCount(); ++i) {
         CDrawItem* item = m_doc.GetItem(i);
-        if (item->HasUndoMark() == 0) continue;
+        if (!item->HasUndoMark()) continue;
         item->Recalculate();
         item->ClearUndoMark();
       }
@@ -216,7 +216,7 @@ class CUndoReplay {
       return;
     }
     CDrawItem* item = m_lastItem;
-    if (item != nullptr && m_doc.IsListed(item) != 0 && item->HasUndoMark() != 0) {
+    if (item != nullptr && m_doc.IsListed(item) != 0 && item->HasUndoMark()) {
       item->Recalculate();
       item->ClearUndoMark();
       if (!canDraw) return;
@@ -331,7 +331,7 @@ void CZephDoc::Redo(zeph::CDrawContext* dc, const CViewMapping* mapping) {
 
 void CZephDoc::EraseItem(CDrawItem* item, const CViewMapping* mapping,
                          zeph::CDrawContext* dc) const {
-  if (item == nullptr || dc == nullptr || mapping == nullptr || item->HasUndoMark() != 0) return;
+  if (item == nullptr || dc == nullptr || mapping == nullptr || item->HasUndoMark()) return;
   if (item->GetType() == kItemText) {
     item->EraseTextBox(dc, mapping);
   } else {
@@ -384,7 +384,7 @@ void CZephDoc::UpdateLineStart(const CDrawItem* item) const {
 }
 
 int CZephDoc::ReplaceItemAt(int index, DrawItemPtr& item) {
-  if (!item || item->IsValid() == 0 || index < 0 || index >= GetItemCount()) return 0;
+  if (!item || !item->IsValid() || index < 0 || index >= GetItemCount()) return 0;
   const int answer = RecordListChange(UndoKind::kItemReplaced, index);
   if (answer == kUndoRefused) return 0;
   const std::size_t slot = static_cast<std::size_t>(index);

@@ -132,9 +132,9 @@ void CDrawingWindow::PaintDrawing(CDrawContext& dc) {
     // Only the items whose boxes reach the clip box (the document's spatial index), still in
     // list order; a failure names the item by its place in the list.
     m_document->DrawItemsInView(dc, m_mapping, [&](const CDrawItem& item) {
-      if (item.IsInvisible() != 0) return;
+      if (item.IsInvisible()) return;
       int colourMode = kDrawOwnColour;
-      if (item.IsSelected() != 0) {
+      if (item.IsSelected()) {
         if (m_selectionShown != 0) colourMode = kDrawHighlight;
       } else if (m_overrideColour != -1) {
         colourMode = m_overrideColour;
@@ -529,7 +529,7 @@ void CDrawingWindow::ShowGripsOfActive() {
   const int count = m_document->GetItemCount();
   for (int i = 0; i < count && m_gripCount < kGripLimit; ++i) {
     const CDrawItem* item = m_document->GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0 || item->IsSelected() != 0) continue;
+    if (item == nullptr || item->IsInvisible() || item->IsSelected()) continue;
     const int handles = item->GetHandleCount();
     for (int h = 0; h < handles; ++h) AddGripIfNew(*dc, item->GetHandleX(h), item->GetHandleY(h));
   }

@@ -861,7 +861,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   if (hideCrossHairs) HideCrossHairs();
   const bool breakOffered = m_breakPieceIndex >= 0 && m_breakItem != nullptr;
   // The item being broken is shown as the pieces already answered, not whole.
-  const bool breakItemShown = breakOffered && m_breakItem->IsInvisible() == 0;
+  const bool breakItemShown = breakOffered && !m_breakItem->IsInvisible();
   if (breakItemShown) m_breakItem->SetInvisible();
   // The lines of a corner being sized are wiped off the screen and shown only in exclusive-or
   // with the new item: a repaint must leave them so.
@@ -869,7 +869,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   if (g_currentTool == kToolCorner && m_clickStep >= 3 && m_construction) {
     for (int i = 0; i < 2; ++i) {
       CDrawItem* line = i == 0 ? m_corner.line1 : m_corner.line2;
-      if (line != nullptr && line->IsInvisible() == 0) {
+      if (line != nullptr && !line->IsInvisible()) {
         line->SetInvisible();
         cornerLines[i] = line;
       }
@@ -880,7 +880,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   std::vector<CDrawItem*> moving;
   if (moveDrag) {
     for (CDrawItem* item : m_pickList) {
-      if (item->IsInvisible() != 0) continue;
+      if (item->IsInvisible()) continue;
       item->SetInvisible();
       moving.push_back(item);
     }

@@ -306,7 +306,7 @@ void CEditDrawing::LeaveTool(int oldTool, int oldState, int newTool) {
     // Leaving the hide choice commits it.
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsSelected() != 0) item->SetHidden();
+      if (item->IsSelected()) item->SetHidden();
     }
   }
   if (newTool == kToolLine) ToggleLineStartMark(nullptr);

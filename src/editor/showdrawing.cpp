@@ -335,7 +335,7 @@ void CShowDrawing::PickSymbol() {
   const int object = document->GetRefItem(picked)->GetObjectNumber();
   for (int i = 0; i < document->GetItemCount(); ++i) {
     CDrawItem* item = document->GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     item->SetSelected(item->GetObjectNumber() == object ? 0 : 1);
   }
   Invalidate();
@@ -351,7 +351,7 @@ void CShowDrawing::PickHatchSample() {
   const int object = document->GetRefItem(picked)->GetObjectNumber();
   for (int i = 0; i < document->GetItemCount(); ++i) {
     CDrawItem* item = document->GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     if (item->GetType() != kItemFill && item->GetType() != kItemText) continue;
     if (item->GetObjectNumber() == object) {
       item->SetColour(static_cast<int>(g_colourTable[kPickedSampleColour]));

@@ -451,7 +451,7 @@ int CEditingView::ApplyValueEdit() {
     if (line->after == FieldAfter::kArcAngleCheck) {
       DrawItem(item, static_cast<int>(g_backgroundColour));
       line->setItem(*item, value);
-      if (item->IsValid() != 0) {
+      if (item->IsValid()) {
         item->Recalculate();
         line->store(value);
         DrawItem(item, kDrawOwnColour);

@@ -897,7 +897,7 @@ int GetUserPrivilegeLevel() {
     const int failedStep = AccountGroupNames(groups);
     if (failedStep == 0) return trace.Return(PrivilegeLevelOf(false, groups));
     trace.Step(failedStep, kLogHandled);
-    const int level = CanWriteClassesRoot() != 0 ? kPrivilegeElevated : kPrivilegeStandardUser;
+    const int level = CanWriteClassesRoot() ? kPrivilegeElevated : kPrivilegeStandardUser;
     return trace.Return(level);
   } catch (const std::exception& e) {
     SetGlitchMessage(QString::fromLocal8Bit(e.what()));

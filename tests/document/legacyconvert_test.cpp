@@ -411,7 +411,7 @@ TEST_F(LegacyConvertTest, RandomOldHatchesAreNeverLost) {
         if (uniform(0, 9) == 0) sy += uniform(-900, 900);
         CLegacySegment r = Record(sx, sy, ex, ey, object, kind, spacing);
         r.SetColour(object);
-        if (r.IsValid() != 0) records.push_back(r);
+        if (r.IsValid()) records.push_back(r);
       }
       for (int stray = uniform(0, 3); stray > 0; --stray) {
         const int sx = uniform(x0, x1);

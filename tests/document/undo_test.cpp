@@ -17,7 +17,7 @@ class CCountedItem final : public CDrawItem {
   static int alive;
   CCountedItem() : CDrawItem(kItemLine) { ++alive; }
   ~CCountedItem() override { --alive; }
-  int IsValid() const override { return 1; }
+  bool IsValid() const override { return true; }
   void MoveBy(int dx, int dy) override {
     if (!BeginMove(dx, dy)) return;
     x += dx;
@@ -484,8 +484,8 @@ TEST_F(UndoTest, UndoOfAnAdditionUnderAPickingToolDrawsAndSelects) {
   zeph::CRecordingContext dc;
   CViewMapping mapping;
   doc.Undo(&dc, &mapping, 1);
-  EXPECT_EQ(line->IsSelected(), 1);
-  EXPECT_EQ(line->HasUndoMark(), 0);
+  EXPECT_TRUE(line->IsSelected());
+  EXPECT_FALSE(line->HasUndoMark());
   EXPECT_FALSE(dc.calls().empty());
 }
 

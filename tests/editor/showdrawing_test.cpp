@@ -215,7 +215,7 @@ TEST_F(ShowDrawingTest, DoubleClickInTheLibraryPicksAndAcceptsTheDialog) {
   preview->UpdateWindow();
   // The whole library is dormant until a pick.
   for (int i = 0; i < g_symbolLibraryDoc->GetItemCount(); ++i) {
-    EXPECT_EQ(g_symbolLibraryDoc->GetItem(i)->IsSelected(), 1);
+    EXPECT_TRUE(g_symbolLibraryDoc->GetItem(i)->IsSelected());
   }
   const CViewMapping& m = preview->GetMapping();
   const QPoint at(m.DrawingToDeviceX(30000), m.DrawingToDeviceY(10000));
@@ -237,7 +237,7 @@ TEST_F(ShowDrawingTest, DoubleClickInTheLibraryPicksAndAcceptsTheDialog) {
   int maxY = -(1 << 30);
   for (int i = 0; i < 4; ++i) {
     const CDrawItem* item = g_symbolDoc->GetItem(i);
-    EXPECT_EQ(item->IsSelected(), 1);
+    EXPECT_TRUE(item->IsSelected());
     EXPECT_EQ(item->GetObjectNumber(), 30002);
     int x = 0;
     int y = 0;
