@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEndState(doc, mode);
     if (mode == kReadInsert) {
       // The insert is one step: undoing it gives the drawing back.
-      while (doc.CanUndo() != 0 && doc.GetItemCount() > before) doc.Undo(nullptr, nullptr, 1);
+      while (doc.CanUndo() && doc.GetItemCount() > before) doc.Undo(nullptr, nullptr, 1);
       fuzz::Check(doc.GetItemCount() == before);
       continue;
     }

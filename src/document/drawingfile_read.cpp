@@ -783,7 +783,7 @@ int CZephDoc::MapLoadedObjectNumber(int number, int mode) {
     if (map.read[i] == number) return map.given[i];
   }
   int given = 0;
-  if (mode == kReadInsert && IsObjectListed(number) == 0) {
+  if (mode == kReadInsert && !IsObjectListed(number)) {
     // Kept; noted, so that no fresh number of this read can join it.
     given = number;
   }

@@ -219,9 +219,9 @@ CItemRef CZephDoc::FindNearestPoint(const CViewMapping* mapping, int filter,
     for (int h = 0; h < handles; ++h) {
       const int x = item->GetHandleX(h);
       const int y = item->GetHandleY(h);
-      if (IsPointVisible(mapping, x, y) == 0) continue;
+      if (!IsPointVisible(mapping, x, y)) continue;
       const int distance = GetCursorDistance(x, y);
-      if (winner.IsInvalid() != 0 || distance < best) {
+      if (winner.IsInvalid() || distance < best) {
         winner = MakeRef(i, h);
         best = distance;
         winnerX = x;
@@ -229,7 +229,7 @@ CItemRef CZephDoc::FindNearestPoint(const CViewMapping* mapping, int filter,
       }
     }
   }
-  if (winner.IsInvalid() != 0 || filter == kPointAnyItem) return winner;
+  if (winner.IsInvalid() || filter == kPointAnyItem) return winner;
 
   // Items meeting at the winner's point: the one the cursor is over wins (the later of equally
   // near ones). Only handles the filter admits are offered, as in the first pass.
@@ -277,10 +277,10 @@ void CZephDoc::SnapToNearestPoint(const CViewMapping* mapping) const {
       // (emptied ones, texts, items not shown) are passed over, so that they cannot stop the
       // later selected points from being left out.
       while (next < listed &&
-             (selected.GetAt(next).IsInvalid() != 0 || ref.IsAfter(selected.GetAt(next)) != 0)) {
+             (selected.GetAt(next).IsInvalid() || ref.IsAfter(selected.GetAt(next)))) {
         ++next;
       }
-      if (next < listed && selected.GetAt(next).Equals(ref) != 0) {
+      if (next < listed && selected.GetAt(next).Equals(ref)) {
         ++next;
         continue;
       }

@@ -216,7 +216,7 @@ void CEditDrawing::ResyncChoice() {
   CZephDoc* document = GetDocument();
   if (document == nullptr) return;
   const auto keepListed = [document](std::vector<CDrawItem*>& list) {
-    std::erase_if(list, [document](CDrawItem* item) { return document->IsListed(item) == 0; });
+    std::erase_if(list, [document](CDrawItem* item) { return !document->IsListed(item); });
   };
   const auto rebuildGrips = [this]() {
     ClearGrips();

@@ -92,7 +92,7 @@ TEST_F(DrawingFileReadTest, EveryVersionOpensWhole) {
     EXPECT_EQ(doc.GetFilePath(), FixturePath(f.file));
     EXPECT_EQ(doc.IsChanged(), 0);
     EXPECT_EQ(doc.IsUndoEnabled(), 1);
-    EXPECT_EQ(doc.CanUndo(), 0);
+    EXPECT_FALSE(doc.CanUndo());
     // Fills stay in front of everything else, in the file's order.
     for (int i = 0; i < CountOfType(doc, kItemFill); ++i) {
       EXPECT_EQ(doc.GetItem(i)->GetType(), kItemFill);
@@ -293,7 +293,7 @@ TEST_F(DrawingFileReadTest, InsertRenumbersObjectsInUseAsOneUndoStep) {
   EXPECT_EQ(doc.GetJournal().groupState, 0);
   doc.Undo(nullptr, nullptr, 1);
   EXPECT_EQ(doc.GetItemCount(), 1);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
 }
 
 // Fills lead the list in the order the file holds them, ahead of the curves the file stores
@@ -625,7 +625,7 @@ TEST_F(DrawingFileReadTest, EveryTruncationKeepsTheItemsBeforeIt) {
       }
       if (mode == kReadInsert) {
         // What was inserted before the break is one step.
-        while (target.CanUndo() != 0) target.Undo(nullptr, nullptr, 1);
+        while (target.CanUndo()) target.Undo(nullptr, nullptr, 1);
         EXPECT_EQ(target.GetItemCount(), 0);
       }
     }

@@ -105,7 +105,7 @@ TEST_F(LegacyConvertTest, RectangleOfHorizontalLinesBecomesOneFill) {
   EXPECT_EQ(CountOfObject(doc, kObjectNumberConversion), 0);
   ExpectEveryEndDone(doc);
   EXPECT_EQ(doc.IsChanged(), 0);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_TRUE(presenter.shown().empty());
   EXPECT_EQ(g_glitchCount, 0);
 }
@@ -309,7 +309,7 @@ TEST_F(LegacyConvertTest, InsertedOldDrawingIsConvertedWithinItsUndoStep) {
   // One step takes the whole insert back, fill included.
   doc.Undo(nullptr, nullptr, 1);
   EXPECT_EQ(doc.GetItemCount(), 1);
-  EXPECT_EQ(doc.CanUndo(), 1);
+  EXPECT_TRUE(doc.CanUndo());
   doc.Redo(nullptr, nullptr);
   EXPECT_EQ(doc.GetItemCount(), 10);
   EXPECT_EQ(doc.GetItem(0)->GetType(), kItemFill);

@@ -181,14 +181,14 @@ TEST_F(UndoTest, StepKindBytesAndReplayOrder) {
                                               UndoKindNumber(UndoKind::kColour) | kUndoSameStep}));
   doc.Undo(nullptr, nullptr, 1);
   EXPECT_EQ(doc.GetItemCount(), 0);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.GetJournal().redoCount, 3);
   doc.Redo(nullptr, nullptr);
   ASSERT_EQ(doc.GetItemCount(), 2);
   EXPECT_EQ(doc.GetItem(0), a);  // the same objects come back
   EXPECT_EQ(doc.GetItem(1), b);
   EXPECT_EQ(a->GetColour(), 9);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, RemovalsOfOneStepComeBackInTheirPlaces) {
@@ -223,7 +223,7 @@ TEST_F(UndoTest, UndoWithoutRecordsDoesNothing) {
   doc.Undo(nullptr, nullptr, 1);
   doc.Redo(nullptr, nullptr);
   EXPECT_EQ(doc.IsUndoEnabled(), 1);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, TwoUndosAndARedoThenANewChangeFreesTheRest) {
@@ -237,7 +237,7 @@ TEST_F(UndoTest, TwoUndosAndARedoThenANewChangeFreesTheRest) {
   EXPECT_EQ(doc.GetJournal().redoCount, 1);
   EXPECT_EQ(CCountedItem::alive, 2);  // the undone addition is kept for redo
   first->SetColour(3);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
   EXPECT_EQ(CCountedItem::alive, 1);  // freed once, with the redo record
   doc.FreeJournalRecords(0);
   EXPECT_EQ(CCountedItem::alive, 1);
@@ -347,11 +347,11 @@ TEST_F(UndoTest, NoSpaceAnsweredYesGoesOnWithoutUndoAndEmptiesTheJournal) {
   EXPECT_EQ(b->GetColour(), 2);
   EXPECT_EQ(doc.RecordItemChange(UndoKind::kColour, b), 0);
   // No older step may name an item this step deletes: the whole journal has gone.
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(CCountedItem::alive, 0);
   EXPECT_EQ(doc.RemoveItem(b), 1);  // deleted at once
   doc.SetUndoGroup(0);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.GetItemCount(), 0);
 }
 
@@ -386,7 +386,7 @@ TEST_F(UndoTest, RedoRecordsAreFreedBeforeOldStepsAreDropped) {
   // Records until old steps must be dropped.
   for (int i = 0; i < 100; ++i) line->SetColour(++colour);
   EXPECT_EQ(CCountedItem::alive, 0);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, AnItemRefusedByTheListGetsNoRecords) {
@@ -442,11 +442,11 @@ TEST_F(UndoTest, ACorruptRecordIsAbandonedWithItsMessage) {
   ASSERT_EQ(presenter.shown().size(), 1u);
   EXPECT_EQ(presenter.shown()[0].text, QStringLiteral("Sorry - the undo system has been corrupted."));
   EXPECT_EQ(g_glitchCount, glitches + 1);
-  EXPECT_EQ(doc.CanUndo(), 0);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.CanRedo());
   EXPECT_EQ(doc.IsUndoEnabled(), 0);  // until a drawing is opened
   line->SetColour(3);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
 
   doc.EnableUndo(1);
   line->SetColour(4);
@@ -455,14 +455,14 @@ TEST_F(UndoTest, ACorruptRecordIsAbandonedWithItsMessage) {
   doc.Redo(nullptr, nullptr);
   ASSERT_EQ(presenter.shown().size(), 2u);
   EXPECT_EQ(presenter.shown()[1].text, QStringLiteral("Sorry - the redo system has been corrupted."));
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, UndoWithoutKeepingForRedoFreesTheStep) {
   CZephDoc doc;
   Add(doc, Counted());
   doc.Undo(nullptr, nullptr, 0);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
   EXPECT_EQ(CCountedItem::alive, 0);
 }
 

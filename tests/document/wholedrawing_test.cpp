@@ -162,7 +162,7 @@ TEST_F(WholeDrawingTest, SecondPassKeepsToTheFilter) {
   Add(doc, MakeDimension(5000, 5000, 5000, 9000));
   g_cursorPoint = {5000, 5300};
   const CItemRef ref = doc.FindNearestPoint(&mapping, kPointNoTextsOrDimensions, 0);
-  ASSERT_EQ(ref.IsInvalid(), 0);
+  ASSERT_FALSE(ref.IsInvalid());
   EXPECT_EQ(doc.GetRefItem(ref)->GetType(), kItemLine);
 }
 

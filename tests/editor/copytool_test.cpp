@@ -225,7 +225,7 @@ TEST_F(CopyToolTest, NewObjectsAreNamedAfterTheCopiedObjects) {
   for (int n : numbers) {
     EXPECT_NE(n, 3);
     EXPECT_NE(n, 5);
-    EXPECT_EQ(m_doc.IsObjectListed(n), 1) << n;
+    EXPECT_TRUE(m_doc.IsObjectListed(n)) << n;
   }
   EXPECT_NE(numbers[0], numbers[1]) << "each copy an object of its own";
   EXPECT_EQ(m_doc.GetObjectName(numbers[0], -1), QStringLiteral("Box 2"));

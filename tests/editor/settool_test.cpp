@@ -280,7 +280,7 @@ TEST_F(CancelTest, CancellingUndoesOnlyWhatTheGestureRecorded) {
     EXPECT_EQ(m_doc.GetJournal().groupState, 0);
     EXPECT_EQ(m_fake->GetClickStep(), 0);
   }
-  EXPECT_EQ(m_doc.CanUndo(), 1) << "the previous step is still there to undo";
+  EXPECT_TRUE(m_doc.CanUndo()) << "the previous step is still there to undo";
 }
 
 }  // namespace

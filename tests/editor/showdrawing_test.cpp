@@ -223,7 +223,7 @@ TEST_F(ShowDrawingTest, DoubleClickInTheLibraryPicksAndAcceptsTheDialog) {
   QTest::mouseClick(preview, Qt::LeftButton, {}, at);
   QTest::mouseDClick(preview, Qt::LeftButton, {}, at);
   EXPECT_EQ(dialog.result(), kIdOk);
-  EXPECT_EQ(preview->GetPickedPoint().IsInvalid(), 0);
+  EXPECT_FALSE(preview->GetPickedPoint().IsInvalid());
   EXPECT_EQ(preview->GetChosenHatch(), -1);
   for (int i = 0; i < g_symbolLibraryDoc->GetItemCount(); ++i) {
     const CDrawItem* item = g_symbolLibraryDoc->GetItem(i);
@@ -258,7 +258,7 @@ TEST_F(ShowDrawingTest, CopyingKeepsNoTextsAndNeedsTheLibraryMode) {
   ASSERT_EQ(m_preview->SetShowMode(kShowSymbolLibrary), 1);
   ShowAndPaint();
   Click(DeviceOf(1000, 1000));
-  ASSERT_EQ(m_preview->GetPickedPoint().IsInvalid(), 0);
+  ASSERT_FALSE(m_preview->GetPickedPoint().IsInvalid());
   m_preview->CopyPickedSymbol();
   EXPECT_EQ(g_symbolDoc->GetItemCount(), 0);
 

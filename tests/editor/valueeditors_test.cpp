@@ -521,7 +521,7 @@ TEST_F(EditedItemTest, AFontChosenForAnEditedTextLaysItOutAgainWithItsCaretAtThe
   const auto [left, right] = TakeOffCaret(text);
   EXPECT_GE(left, box.right - 4);
   EXPECT_LE(right, box.right + 4);
-  EXPECT_EQ(m_doc.CanUndo(), 1);
+  EXPECT_TRUE(m_doc.CanUndo());
 
   // Cancelled: nothing changes.
   m_dialogs.confirm = false;
