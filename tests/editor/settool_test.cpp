@@ -231,8 +231,8 @@ using RightClickTest = EditorTest;
 // A window on which Modify cannot be chosen.
 class CNoModifyWindow final : public CEditDrawing {
  public:
-  int IsToolAvailable(int tool) const override {
-    return tool == kToolModify ? 0 : CEditDrawing::IsToolAvailable(tool);
+  bool IsToolAvailable(int tool) const override {
+    return tool != kToolModify && CEditDrawing::IsToolAvailable(tool);
   }
 };
 
