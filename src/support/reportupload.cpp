@@ -214,7 +214,7 @@ int HttpGetToBuffer(const QString& url, bool addTerminator, bool probe, bool bro
 
   // An address that is no http address (no server set) is never sent.
   zeph::HttpResponse response;
-  if (zeph::IsHttpUrl(url) != 0) response = client.Get(url, agent, timeouts, zeph::kHttpReplyLimit);
+  if (zeph::IsHttpUrl(url)) response = client.Get(url, agent, timeouts, zeph::kHttpReplyLimit);
   if (!response.opened) {
     if (!probe) return trace.Return(kHttpResultNoConnection, kLogFailed, 2);
     const zeph::HttpResponse site =
