@@ -119,7 +119,7 @@ DocumentFixture& TheDocument() {
 void PaintWalk(const CZephDoc& doc, zeph::CDrawContext& dc, const CViewMapping& mapping) {
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     item->Draw(&dc, &mapping, kDrawOwnColour, 0);
   }
 }

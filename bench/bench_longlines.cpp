@@ -64,7 +64,7 @@ CZephDoc& TheDocument() {
 // As the drawing window paints: the items the index answers for the clip box, in list order.
 void PaintIndexed(const CZephDoc& doc, zeph::CDrawContext& dc, const CViewMapping& mapping) {
   doc.DrawItemsInView(dc, mapping, [&](const CDrawItem& item) {
-    if (item.IsInvisible() == 0) item.Draw(&dc, &mapping, kDrawOwnColour, 0);
+    if (!item.IsInvisible()) item.Draw(&dc, &mapping, kDrawOwnColour, 0);
   });
 }
 
@@ -72,7 +72,7 @@ void PaintIndexed(const CZephDoc& doc, zeph::CDrawContext& dc, const CViewMappin
 void PaintAll(const CZephDoc& doc, zeph::CDrawContext& dc, const CViewMapping& mapping) {
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    if (item->IsInvisible() == 0) item->Draw(&dc, &mapping, kDrawOwnColour, 0);
+    if (!item->IsInvisible()) item->Draw(&dc, &mapping, kDrawOwnColour, 0);
   }
 }
 

@@ -31,7 +31,7 @@ void CheckEndState(const CZephDoc& doc, int mode) {
   if (mode != kReadInsert) fuzz::Check(doc.IsChanged() == 0);
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    fuzz::Check(item != nullptr && item->IsValid() != 0);
+    fuzz::Check(item != nullptr && item->IsValid());
     fuzz::Check(item->GetObjectNumber() >= 1);
   }
 }
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEndState(doc, mode);
     if (mode == kReadInsert) {
       // The insert is one step: undoing it gives the drawing back.
-      while (doc.CanUndo() != 0 && doc.GetItemCount() > before) doc.Undo(nullptr, nullptr, 1);
+      while (doc.CanUndo() && doc.GetItemCount() > before) doc.Undo(nullptr, nullptr, 1);
       fuzz::Check(doc.GetItemCount() == before);
       continue;
     }

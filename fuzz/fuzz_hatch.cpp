@@ -29,7 +29,7 @@ QByteArray WriteRecord(const Record& record, const QString& path) {
 
 void CheckPattern(const CHatchPattern& pattern) {
   fuzz::Check(pattern.GetLineCount() >= 0 && pattern.GetLineCount() <= kHatchLineLimit);
-  for (int i = 0; i < pattern.GetLineCount(); ++i) fuzz::Check(pattern.GetLine(i)->IsValid() == 1);
+  for (int i = 0; i < pattern.GetLineCount(); ++i) fuzz::Check(pattern.GetLine(i)->IsValid());
 }
 
 // Saves the record and reads it back: the reading must be whole. The first save may cut the
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ResetFileStatus();
       return 0;
     }
-    fuzz::Check(line.IsValid() == 1);
+    fuzz::Check(line.IsValid());
   }
   RoundTrip(line);
   ResetFileStatus();

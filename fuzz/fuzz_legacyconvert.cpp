@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every hatch became a fill or stayed as lines; the temporary lines are gone.
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    fuzz::Check(item != nullptr && item->IsValid() != 0);
+    fuzz::Check(item != nullptr && item->IsValid());
     fuzz::Check(item->GetType() == kItemFill || item->GetType() == kItemLine);
     fuzz::Check(item->GetObjectNumber() >= 1);
   }

@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& segments = doc.GetLegacySegments();
   fuzz::Check(int(segments.size()) <= count);
   for (const CLegacySegment& segment : segments) {
-    fuzz::Check(segment.IsValid() != 0);
+    fuzz::Check(segment.IsValid());
     fuzz::Check(segment.GetState() >= 0 && segment.GetState() <= 4);
     int x = 0, y = 0;
     segment.GetEndPoint(1, x, y);
-    fuzz::Check(IsValidX(x) != 0 && IsValidY(y) != 0);
+    fuzz::Check(IsValidX(x) && IsValidY(y));
     fuzz::Check(segment.GetColour() >= 33554432);
   }
   // The conversion runs only after a whole read, and then sees every record kept.

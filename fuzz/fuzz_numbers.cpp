@@ -47,7 +47,7 @@ void ExerciseView(QStringView text, std::int16_t places, std::int16_t mode) {
   double d = 12345.0;
   if (TextToDouble(text, d)) {
     Check(std::isfinite(d));
-    Check(IsNumberText(text, kCommaGroups) == 1);
+    Check(IsNumberText(text, kCommaGroups));
     // Where the standard library reads the same text whole, both give the same double.
     std::string ascii;
     for (QChar c : text) ascii.push_back(static_cast<char>(c.unicode() & 0x7f));
@@ -92,7 +92,7 @@ void ExerciseView(QStringView text, std::int16_t places, std::int16_t mode) {
   RoundTextToSignificantDigits(significant, places, mode);
   // A plain number stays a number after rounding.
   if (IsNumberText(normalised, kCommaRefuse) && OnlyNumberCharacters(normalised)) {
-    Check(IsNumberText(rounded, kCommaRefuse) == 1 || rounded.isEmpty());
+    Check(IsNumberText(rounded, kCommaRefuse) || rounded.isEmpty());
   }
 
   double v = 0;

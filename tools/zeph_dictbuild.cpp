@@ -51,8 +51,7 @@ void KeepReportsBeside(const QString& path) {
 
 bool IsKnown(CSpell& checker, const QString& text) {
   checker.SetWorkingText(text);
-  return checker.NextWord() == 1 && checker.GetWordEnd() == text.size() &&
-         checker.IsKnownWord() == 1;
+  return checker.NextWord() == 1 && checker.GetWordEnd() == text.size() && checker.IsKnownWord();
 }
 
 int Verify(const QString& dictionaryPath, const QStringList& lines) {

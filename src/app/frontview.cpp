@@ -308,10 +308,10 @@ void CFrontView::OnDraw(zeph::CDrawContext& dc) {
 
   if (m_showPicture != 0) {
     // Reading and scaling the picture takes a moment; once cached, a repaint is a copy.
-    const bool slow = m_picture.IsOk() == 0 || m_picture.GetCachedWidth() != w0 ||
-                      m_picture.GetCachedHeight() != h0;
+    const bool slow =
+        !m_picture.IsOk() || m_picture.GetCachedWidth() != w0 || m_picture.GetCachedHeight() != h0;
     if (slow) ShowWaitCursor();
-    if (m_picture.IsOk() == 0) {
+    if (!m_picture.IsOk()) {
       m_picture.LoadFromFile(g_programFolder + u'/' + QString::fromUtf16(kFrontPictureName));
     }
     const int drawn = m_picture.Draw(&dc, {0, 0, w0, h0}, kFitCropCentre, 1);

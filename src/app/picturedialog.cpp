@@ -96,7 +96,7 @@ bool CChoosePictureDialog::OnInitDialog() {
 
 void CChoosePictureDialog::UpdatePasteEnabled() {
   if (GetDlgItem(kIdcPasteFromClipboard) == nullptr) return;
-  EnableControl(kIdcPasteFromClipboard, m_pastedRow >= 0 || ClipboardHasPicture() != 0 ? 1 : 0);
+  EnableControl(kIdcPasteFromClipboard, m_pastedRow >= 0 || ClipboardHasPicture() ? 1 : 0);
 }
 
 void CChoosePictureDialog::DoDataExchange(CDataExchange& dx) {
@@ -207,7 +207,7 @@ void CChoosePictureDialog::OnPathKillFocus() {
 
 void CChoosePictureDialog::OnBrowse() {
   LogScope trace(kLogBrowse);
-  if (IsWebAddress(m_path) != 0) m_path.clear();
+  if (IsWebAddress(m_path)) m_path.clear();
   QString path = m_path.startsWith(u'>') ? QString() : m_path;
   if (ChoosePictureFile(path, QStringLiteral("Picture")) == 0) return trace.Exit(kLogOk, 1);
   m_path = path;

@@ -44,7 +44,7 @@ class CChoosePictureDialog : public CDialogPlus {
   void OnDrawClipboard();
   // Paints the preview into the preview area's drawing context.
   void DrawPreview(CDrawContext& dc, int width, int height);
-  int IsViewingClipboard() const { return m_viewing ? 1 : 0; }
+  bool IsViewingClipboard() const { return m_viewing; }
   int GetPastedRow() const { return m_pastedRow; }
   int GetReferencedRow() const { return m_referencedRow; }
   int GetChosenRow() const { return m_chosenRow; }

@@ -236,7 +236,7 @@ void CSpellCheckDialog::ShowCurrentWord() {
 
 int CSpellCheckDialog::AdvanceToNextUnknown() {
   while (m_spell.NextWord() == 1) {
-    if (m_spell.IsKnownWord() == 0) {
+    if (!m_spell.IsKnownWord()) {
       ShowCurrentWord();
       return 0;
     }
@@ -323,7 +323,7 @@ int CheckText(CSpell& spell, const QString& text, int allowCancel, QWidget* pare
     spell.BeginTextCheck(text);
     for (;;) {
       if (spell.NextWord() != 1) return trace.Return(kSpellTextUnchanged);
-      if (spell.IsKnownWord() == 0) break;
+      if (!spell.IsKnownWord()) break;
     }
     for (;;) {
       {

@@ -314,16 +314,16 @@ bool CZephApp::InitInstance(const QString& commandLine) {
       LogAction(kLogInit, 2, kLogHandled);
     }
   } else {
-    if (FolderExists(g_documentsFolder) == 0) CreateFolderPath(g_documentsFolder);
+    if (!FolderExists(g_documentsFolder)) CreateFolderPath(g_documentsFolder);
     SetCurrentFolder(g_documentsFolder);
   }
 
   // 7. The samples folder.
   Step(4);
-  if (g_samplesFolder.isEmpty() || FolderExists(g_samplesFolder) == 0) {
+  if (g_samplesFolder.isEmpty() || !FolderExists(g_samplesFolder)) {
     LogAction(kLogInit, 3, kLogHandled);
     const QString candidate = JoinPath(g_programFolder, QStringLiteral("Samples"));
-    if (FolderExists(candidate) != 0) {
+    if (FolderExists(candidate)) {
       LogAction(kLogInit, 4, kLogHandled);
       g_samplesFolder = candidate;
     }

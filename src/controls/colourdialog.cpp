@@ -60,14 +60,14 @@ std::array<ColourRef, kRecentColourCount> g_recentColours = [] {
   return empty;
 }();
 
-int IsBasicColour(ColourRef colour) {
+bool IsBasicColour(ColourRef colour) {
   const ColourRef c = ClearColourTopByte(colour);
-  return std::find(g_basicColours.begin(), g_basicColours.end(), c) != g_basicColours.end() ? 1 : 0;
+  return std::find(g_basicColours.begin(), g_basicColours.end(), c) != g_basicColours.end();
 }
 
 void AddRecentColour(ColourRef colour) {
   const ColourRef c = ClearColourTopByte(colour);
-  if (IsBasicColour(c) != 0) return;
+  if (IsBasicColour(c)) return;
   if (std::find(g_recentColours.begin(), g_recentColours.end(), c) != g_recentColours.end()) {
     return;
   }
@@ -108,7 +108,7 @@ int CColourDialog::DoModal() {
   // The user may have changed the custom colours; a basic colour among them is an empty slot.
   for (int i = 0; i < kRecentColourCount; ++i) {
     const ColourRef c = FromQt(QColorDialog::customColor(QtCustomIndex(i)));
-    g_recentColours[static_cast<std::size_t>(i)] = IsBasicColour(c) != 0 ? kEmptyColourSlot : c;
+    g_recentColours[static_cast<std::size_t>(i)] = IsBasicColour(c) ? kEmptyColourSlot : c;
   }
   return result == QDialog::Accepted ? kIdOk : kIdCancel;
 }

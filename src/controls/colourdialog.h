@@ -22,7 +22,7 @@ extern std::array<ColourRef, kRecentColourCount> g_recentColours;
 
 // The colour's low three bytes (red, green, blue).
 constexpr ColourRef ClearColourTopByte(ColourRef colour) { return colour & 0x00FFFFFF; }
-int IsBasicColour(ColourRef colour);
+bool IsBasicColour(ColourRef colour);
 // Puts a colour at the front of the recent list, unless it is basic or already listed.
 void AddRecentColour(ColourRef colour);
 // Every slot empty, as at start-up. For tests.

@@ -24,11 +24,11 @@ void CControl::SetMnemonicFromCaption(const QString& text) {
   m_mnemonic = (at < 0 || at + 1 >= text.size()) ? 0 : ToUpperChar(text.at(at + 1).unicode());
 }
 
-int CControl::MatchesMnemonic(int character) const {
-  if (character < 0 || character >= 128) return 0;
-  if (character == kCharEscape && m_answersEscape != 0) return 1;
+bool CControl::MatchesMnemonic(int character) const {
+  if (character < 0 || character >= 128) return false;
+  if (character == kCharEscape && m_answersEscape != 0) return true;
   const char16_t upper = ToUpperChar(static_cast<char16_t>(character));
-  return (m_mnemonic != 0 && upper == m_mnemonic) ? 1 : 0;
+  return m_mnemonic != 0 && upper == m_mnemonic;
 }
 
 void CControl::SetFont(const DcFont* font, bool redraw) {
@@ -119,12 +119,12 @@ void CControl::PlaceLabel() {
   m_label->Invalidate();
 }
 
-int CControl::IsUsable() const {
+bool CControl::IsUsable() const {
   if (m_window == nullptr) {
     ReportGlitch(20001, 1);
-    return 0;
+    return false;
   }
-  return (m_window->isEnabled() && m_window->isVisible()) ? 1 : 0;
+  return m_window->isEnabled() && m_window->isVisible();
 }
 
 void CControl::SetFocusState(std::int32_t flag) {
@@ -302,7 +302,7 @@ CControl* CControlGroup::GetControl(int index) const {
 int CControlGroup::HandleMnemonic(int character) {
   for (int i = 0; i < m_count; ++i) {
     CControl* control = m_controls[static_cast<std::size_t>(i)];
-    if (control->MatchesMnemonic(character) == 0) continue;
+    if (!control->MatchesMnemonic(character)) continue;
     QWidget* window = control->GetWindow();
     if (window == nullptr) return 1;
     // A hidden or disabled control's letter is not its to answer: pressing it would run a
@@ -331,7 +331,7 @@ int CControlGroup::MoveFocus(int index, int forward) {
     if (i == index) return 0;
     CControl* control = m_controls[static_cast<std::size_t>(i)];
     if (m_canTakeFocus[static_cast<std::size_t>(i)] == 0) continue;
-    if (control->IsUsable() == 0) continue;
+    if (!control->IsUsable()) continue;
     if (control->GetKind() == CControl::kPushButton && control->IsCheckedStyle() &&
         !control->IsChecked()) {
       continue;
@@ -359,7 +359,7 @@ void CControlGroup::SetFocusFrom(int index) {
     CControl* control = m_controls[static_cast<std::size_t>(i)];
     if (control->GetWindow() == nullptr) {
       ReportGlitch(20008, 1);
-    } else if (control->IsUsable() != 0) {
+    } else if (control->IsUsable()) {
       control->GetWindow()->setFocus(Qt::OtherFocusReason);
       return;
     }

@@ -55,7 +55,7 @@ class CControl {
 
   // The upper-cased character after the first '&', 0 when none.
   void SetMnemonicFromCaption(const QString& text);
-  int MatchesMnemonic(int character) const;
+  bool MatchesMnemonic(int character) const;
   // Keeps the font (null: none), gives it to the label, forgets the measured caption.
   void SetFont(const DcFont* font, bool redraw);
   const DcFont* GetFont() const { return m_font ? &*m_font : nullptr; }
@@ -65,8 +65,8 @@ class CControl {
   void PlaceLabel();
   int GetCaptionWidth();
   int GetCaptionHeight() const { return m_captionHeight; }
-  // 1 when the window is enabled and visible.
-  int IsUsable() const;
+  // True when the window is enabled and visible.
+  bool IsUsable() const;
   void SetFocusState(std::int32_t flag);
   // Toggles the focus mark: the label's dotted frame, or the control's own mark.
   void DrawFocus(CDrawContext* dc);

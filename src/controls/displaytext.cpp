@@ -145,14 +145,14 @@ void CDispTextWnd::OnPaint(CDrawContext& target) {
     layout.LayOutText(dc.get(), rect, m_text, m_firstLine, m_alignment);
   }
   dc->SelectFont(previousFont);
-  if (m_hasFocus != 0 && IsFocusRectSuppressed() == 0) {
+  if (m_hasFocus != 0 && !IsFocusRectSuppressed()) {
     DrawFocusRect(dc.get(), {1, 1, client.right - 1, client.bottom - 1});
   }
   trace.Exit();
 }
 
 void CDispTextWnd::ToggleFocusMark() {
-  if (IsFocusRectSuppressed() != 0) return;
+  if (IsFocusRectSuppressed()) return;
   const DcRect client = GetClientArea();
   CClientDC dc(*this);
   DrawFocusRect(dc.get(), {1, 1, client.right - 1, client.bottom - 1});
@@ -262,13 +262,13 @@ void CDispListWnd::OnPaint(CDrawContext& target) {
                   client.right - 6, kAlignLeft);
   }
   dc->SelectFont(previousFont);
-  if (m_hasFocus != 0 && IsFocusRectSuppressed() == 0) {
+  if (m_hasFocus != 0 && !IsFocusRectSuppressed()) {
     DrawFocusRect(dc.get(), {1, 1, client.right - 1, client.bottom - 1});
   }
 }
 
 void CDispListWnd::ToggleFocusMark() {
-  if (IsFocusRectSuppressed() != 0) return;
+  if (IsFocusRectSuppressed()) return;
   const DcRect client = GetClientArea();
   CClientDC dc(*this);
   DrawFocusRect(dc.get(), {1, 1, client.right - 1, client.bottom - 1});

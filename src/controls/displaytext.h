@@ -43,7 +43,7 @@ class CDispTextWnd : public CScrollingWnd {
   // How many times the text was measured; for tests.
   int GetMeasureCount() const { return m_measureCount; }
 
-  virtual int IsFocusRectSuppressed() const { return 0; }
+  virtual bool IsFocusRectSuppressed() const { return false; }
 
   void OnPaint(CDrawContext& dc) override;
   void OnEraseBkgnd(CDrawContext& dc) override;
@@ -107,7 +107,7 @@ class CDispListWnd : public CScrollingWnd {
   // How many times the page was computed; for tests.
   int GetPageCount() const { return m_pageCount; }
 
-  virtual int IsFocusRectSuppressed() const { return 0; }
+  virtual bool IsFocusRectSuppressed() const { return false; }
 
   void OnPaint(CDrawContext& dc) override;
   void OnSize(int cx, int cy) override;

@@ -498,7 +498,7 @@ int CTableWnd::Search(const QString& text) const {
   if (text == m_typeAhead) ++start;
   for (int i = 0; i < m_rowCount; ++i) {
     const int pos = (start + i) % m_rowCount;
-    if (StartsWithNoCase(WithoutWraps(Cell(GetDisplayedRow(pos), 0)), text) != 0) return pos;
+    if (StartsWithNoCase(WithoutWraps(Cell(GetDisplayedRow(pos), 0)), text)) return pos;
   }
   return -1;
 }

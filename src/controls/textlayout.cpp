@@ -33,7 +33,7 @@ void InstallTextLayout() {
   SetTextLayout(&layout);
 }
 
-int IsKeptPunctuation(char16_t c) {
+bool IsKeptPunctuation(char16_t c) {
   switch (c) {
     case u'!':
     case u'"':
@@ -44,20 +44,20 @@ int IsKeptPunctuation(char16_t c) {
     case u'/':
     case u'?':
     case u'\\':
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }
 
-int IsOnlyPunctuation(QStringView text) {
+bool IsOnlyPunctuation(QStringView text) {
   qsizetype i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i == text.size() || IsKeptPunctuation(text[i].unicode()) == 0) return 0;
+  if (i == text.size() || !IsKeptPunctuation(text[i].unicode())) return false;
   for (++i; i < text.size(); ++i) {
-    if (!IsBlank(text[i])) return 0;
+    if (!IsBlank(text[i])) return false;
   }
-  return 1;
+  return true;
 }
 
 CTextLayout::CTextLayout(std::int32_t breakLongWords, std::int32_t wrapAtSpaces)
@@ -102,7 +102,7 @@ int CTextLayout::LayOutText(CDrawContext& dc, const UiRect& rect, QStringView te
     bool hyphen = false;
     if (m_wrapAtSpaces != 0 && (b < 0 || n < b)) {
       const bool atEnd = n >= rest.size();
-      const bool onlyPunctuation = !atEnd && IsOnlyPunctuation(rest.sliced(n)) != 0;
+      const bool onlyPunctuation = !atEnd && IsOnlyPunctuation(rest.sliced(n));
       if ((!atEnd && !IsBlank(rest[n])) || onlyPunctuation) {
         int k = n - 1;
         // A closing mark that would start the next line takes its word along.
@@ -115,7 +115,7 @@ int CTextLayout::LayOutText(CDrawContext& dc, const UiRect& rect, QStringView te
             position = k;
             break;
           }
-          if (m_keepPunctuation != 0 && IsKeptPunctuation(rest[k].unicode()) != 0) {
+          if (m_keepPunctuation != 0 && IsKeptPunctuation(rest[k].unicode())) {
             position = k + 1;
             break;
           }

@@ -65,9 +65,9 @@ class CTextLayout {
 // cannot be shown writes its message with it).
 void InstallTextLayout();
 
-// 1 when, after any blanks, the text holds one punctuation mark followed only by blanks.
-int IsOnlyPunctuation(QStringView text);
-// 1 for the closing punctuation marks ! " % ' , . / ? and backslash.
-int IsKeptPunctuation(char16_t c);
+// True when, after any blanks, the text holds one punctuation mark followed only by blanks.
+bool IsOnlyPunctuation(QStringView text);
+// True for the closing punctuation marks ! " % ' , . / ? and backslash.
+bool IsKeptPunctuation(char16_t c);
 
 }  // namespace zeph

@@ -62,7 +62,7 @@ void CViewButton::SetFont(const DcFont* font, bool redraw) {
 
 bool CViewButton::OnChar(int character) {
   if (HandleGroupKey(character) != 0) return true;
-  if (character == kCharEnter || MatchesMnemonic(character) != 0) {
+  if (character == kCharEnter || MatchesMnemonic(character)) {
     SendCommand();
     return true;
   }

@@ -127,7 +127,7 @@ int CZephDoc::SplitItemAtCrossings(CDrawItem* item) {
   LogScope trace(kLogSplit);
   FreeSplitPieces();
   g_splitCount = 0;
-  if (item == nullptr || item->IsCurve() == 0) {
+  if (item == nullptr || !item->IsCurve()) {
     LogNumber(item != nullptr ? item->GetType() : -1);
     return trace.Return(0, kLogInvalid);
   }
@@ -138,7 +138,7 @@ int CZephDoc::SplitItemAtCrossings(CDrawItem* item) {
     return trace.Return(0, kLogMemory, phase);
   };
 
-  const bool closed = item->IsClosed() != 0;
+  const bool closed = item->IsClosed();
   if (!closed) {
     int x = 0;
     int y = 0;
@@ -147,7 +147,7 @@ int CZephDoc::SplitItemAtCrossings(CDrawItem* item) {
   }
   for (const DrawItemPtr& owned : m_items) {
     CDrawItem* other = owned.get();
-    if (other == item || other == nullptr || other->IsHidden() != 0 || other->IsCurve() == 0) {
+    if (other == item || other == nullptr || other->IsHidden() || !other->IsCurve()) {
       continue;
     }
     if (item->AddSplitPoints(other) == 0 || SplitListFull()) return outOfMemory(3);
@@ -184,7 +184,7 @@ int CZephDoc::SplitItemAtCrossings(CDrawItem* item) {
 
 int CZephDoc::KeepItemSections(CDrawItem* item) {
   LogScope trace(kLogKeep);
-  if (item == nullptr || item->IsCurve() == 0) {
+  if (item == nullptr || !item->IsCurve()) {
     SetGlitchValue(item != nullptr ? item->GetType() : -1);
     ReportGlitch(kLogKeep, 1);
     return trace.Return(0, kLogInvalid, 1);
@@ -248,7 +248,7 @@ int CZephDoc::KeepItemSections(CDrawItem* item) {
         // pieces, shows it again.
         unchanged = true;
         host.DrawItem(item, kDrawOwnColour);
-      } else if (item->IsClosed() != 0 && startOf(0) == 0) {
+      } else if (item->IsClosed() && startOf(0) == 0) {
         // The last and the first run meet at point 0: one run across it.
         runs.start[0] = startOf(lastRun);
         --runs.count;

@@ -62,9 +62,9 @@ QString ChooseDrawingToRead(const QString& title, const QString& samplesTitle, i
 
 }  // namespace
 
-int CZephDoc::IsChangedOrWordsAdded() const {
-  if (m_changed != 0) return 1;
-  return g_spellChecker && m_docDict && m_docDict->IsModified() != 0 ? 1 : 0;
+bool CZephDoc::IsChangedOrWordsAdded() const {
+  if (m_changed != 0) return true;
+  return g_spellChecker && m_docDict && m_docDict->IsModified() != 0;
 }
 
 int CZephDoc::OnUpdateFileSave() const { return IsChangedOrWordsAdded(); }
@@ -80,7 +80,7 @@ int CZephDoc::PromptSaveChanges() {
 
 int CZephDoc::QuerySaveModified() {
   LogScope trace(kLogQuerySaveModified);
-  if (IsChangedOrWordsAdded() != 0 && PromptSaveChanges() == 0) return trace.Return(0, kLogHandled, 1);
+  if (IsChangedOrWordsAdded() && PromptSaveChanges() == 0) return trace.Return(0, kLogHandled, 1);
   GetDocumentHost().CancelEditing();
   return trace.Return(1);
 }

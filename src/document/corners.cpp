@@ -28,7 +28,7 @@ constexpr double kStraightTolerance = 1e-5;
 bool g_cornerTablesFail = false;
 
 bool IsShownUngrouped(const CDrawItem* item) {
-  return item != nullptr && item->IsInvisible() == 0 && item->GetGroupNumber() == 0;
+  return item != nullptr && !item->IsInvisible() && item->GetGroupNumber() == 0;
 }
 
 // Lines and arcs are the items corners are looked up among.
@@ -220,7 +220,7 @@ std::int16_t CZephDoc::FindCorners(const CViewMapping* mapping, int interactive)
       const int py = ends[end][1];
       const int qx = ends[1 - end][0];
       const int qy = ends[1 - end][1];
-      if (IsPointVisible(mapping, px, py) == 0) continue;
+      if (!IsPointVisible(mapping, px, py)) continue;
       const EndNeighbours n =
           useTables ? LookUpInTables(tables, i, px, py) : LookUpInList(*this, i, px, py);
       if (n.arcEnds || n.count != 1) continue;

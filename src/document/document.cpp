@@ -256,8 +256,8 @@ int CZephDoc::FindItem(const CDrawItem* item) const {
   return -1;
 }
 
-int CZephDoc::IsListed(const CDrawItem* item) const {
-  return item != nullptr && m_listed.count(item) != 0 ? 1 : 0;
+bool CZephDoc::IsListed(const CDrawItem* item) const {
+  return item != nullptr && m_listed.count(item) != 0;
 }
 
 // Spatial index hooks: every listing and unlisting of an item passes here.
@@ -303,7 +303,7 @@ int CZephDoc::AddItem(DrawItemPtr& item) {
 }
 
 int CZephDoc::AddItemWithIndex(DrawItemPtr& item, int& index) {
-  if (!item || item->IsValid() == 0) return 0;
+  if (!item || !item->IsValid()) return 0;
   if (GrowItemList() == 0) {
     ShowOutOfMemory();
     return -1;
@@ -344,7 +344,7 @@ DrawItemPtr CZephDoc::TakeItemAt(int index) {
 }
 
 DrawItemPtr CZephDoc::CopyItem(const CDrawItem* item) {
-  if (item == nullptr || item->IsValid() == 0) return nullptr;
+  if (item == nullptr || !item->IsValid()) return nullptr;
   DrawItemPtr copy;
   try {
     copy = CreateItem(item->GetType());
@@ -420,28 +420,28 @@ int CZephDoc::SendToBack(const CDrawItem* fill) {
   return 1;
 }
 
-int CZephDoc::IsBackmostFill(const CDrawItem* fill) const {
+bool CZephDoc::IsBackmostFill(const CDrawItem* fill) const {
   if (!IsFill(fill)) {
     SetGlitchValue(fill != nullptr ? fill->GetType() : -1);
     ReportGlitch(kGlitchBackmostFill, 1);
-    return 0;
+    return false;
   }
-  return !m_items.empty() && m_items.front().get() == fill ? 1 : 0;
+  return !m_items.empty() && m_items.front().get() == fill;
 }
 
-int CZephDoc::IsFrontmostFill(const CDrawItem* fill) const {
+bool CZephDoc::IsFrontmostFill(const CDrawItem* fill) const {
   if (!IsFill(fill)) {
     SetGlitchValue(fill != nullptr ? fill->GetType() : -1);
     ReportGlitch(kGlitchFrontmostFill, 1);
-    return 0;
+    return false;
   }
   const int i = FindItem(fill);
   if (i < 0) {
     ReportGlitch(kGlitchFrontmostFill, 2);
-    return 0;
+    return false;
   }
-  if (i + 1 >= GetItemCount()) return 1;
-  return IsFill(m_items[static_cast<std::size_t>(i + 1)].get()) ? 0 : 1;
+  if (i + 1 >= GetItemCount()) return true;
+  return !IsFill(m_items[static_cast<std::size_t>(i + 1)].get());
 }
 
 int CZephDoc::GetFillOrder(const CDrawItem* fill, int& position, int& count) const {

@@ -150,11 +150,11 @@ class CZephDoc final : public IItemDocument {
   int ReplaceItemAt(int index, DrawItemPtr& item);
   // The item's position in the list, or -1.
   int FindItem(const CDrawItem* item) const;
-  int IsListed(const CDrawItem* item) const;
+  bool IsListed(const CDrawItem* item) const;
   int BringToFront(const CDrawItem* fill);
   int SendToBack(const CDrawItem* fill);
-  int IsBackmostFill(const CDrawItem* fill) const;
-  int IsFrontmostFill(const CDrawItem* fill) const;
+  bool IsBackmostFill(const CDrawItem* fill) const;
+  bool IsFrontmostFill(const CDrawItem* fill) const;
   int GetFillOrder(const CDrawItem* fill, int& position, int& count) const override;
   // Moves a pointer within the list; no undo record, no changed mark.
   void MoveItemInList(int from, int to);
@@ -187,7 +187,7 @@ class CZephDoc final : public IItemDocument {
   int GrowNameTable();
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
   int FindObjectIndex(int number) const;
-  int IsObjectListed(int number) const;
+  bool IsObjectListed(int number) const;
   int GetObjectNumberAt(int position) const;
   QString GetObjectNameAt(int position, int captionMode) const;
   int GetObjectTick(int position) const;
@@ -211,16 +211,16 @@ class CZephDoc final : public IItemDocument {
 
   // ---- Item references and point lists ----
   CDrawItem* GetRefItem(const CItemRef& ref) const;
-  int IsRefToItem(const CDrawItem* item, const CItemRef& ref) const;
+  bool IsRefToItem(const CDrawItem* item, const CItemRef& ref) const;
   int GetRefX(const CItemRef& ref) const;
   int GetRefY(const CItemRef& ref) const;
   void MoveRefPoint(const CItemRef& ref, int dx, int dy);
   void SetRefPoint(const CItemRef& ref, int x, int y);
   CItemRef FirstPoint() const;
   void NextPoint(CItemRef& ref) const;
-  int IsPastLastPoint(const CItemRef& ref) const;
+  bool IsPastLastPoint(const CItemRef& ref) const;
   void SkipInvisibleItems(CItemRef& ref) const;
-  int IsPointVisible(const CViewMapping* mapping, int x, int y) const;
+  bool IsPointVisible(const CViewMapping* mapping, int x, int y) const;
   CItemRef FindLineEndAt(const CItemRef& ref) const;
   CItemRef GetNearestListedPoint(const CItemRefList& list) const;
   CItemRefList& GetSelectedPoints() { return m_selectedPoints; }
@@ -269,11 +269,11 @@ class CZephDoc final : public IItemDocument {
   // ---- Undo and redo ----
   void Undo(zeph::CDrawContext* dc, const CViewMapping* mapping, int keepForRedo);
   void Redo(zeph::CDrawContext* dc, const CViewMapping* mapping);
-  int CanUndo() const { return m_journal.undoCount > 0 ? 1 : 0; }
-  int CanRedo() const { return m_journal.redoCount > 0 ? 1 : 0; }
+  bool CanUndo() const { return m_journal.undoCount > 0; }
+  bool CanRedo() const { return m_journal.redoCount > 0; }
   void EraseItem(CDrawItem* item, const CViewMapping* mapping, zeph::CDrawContext* dc) const;
-  static int IsPickingTool();
-  int IsDrawnHighlighted(const CDrawItem* item) const;
+  static bool IsPickingTool();
+  bool IsDrawnHighlighted(const CDrawItem* item) const;
   void UpdateLineStart(const CDrawItem* item) const;
 
   // ---- Document commands ----
@@ -297,7 +297,7 @@ class CZephDoc final : public IItemDocument {
   // Opens a drawing by path: the reader's result (0 when nothing was read).
   int OpenFile(const QString& path);
   // Changed for the save question: the drawing, or its word list.
-  int IsChangedOrWordsAdded() const;
+  bool IsChangedOrWordsAdded() const;
 
   // ---- Drawing files ----
   // Reads a drawing file of any version (DrawingReadMode: 0 open, 1 insert as one undo step,
@@ -524,9 +524,9 @@ class CZephDoc final : public IItemDocument {
   QString GetPictureReference(int row);
   // The row a reference names; -1 for anything else.
   int FindPictureByReference(const QString& text) const;
-  // 1 when the background picture is a pasted one (a reference), which the drawing file
+  // True when the background picture is a pasted one (a reference), which the drawing file
   // cannot hold.
-  int HasPastedBackgroundPicture() const;
+  bool HasPastedBackgroundPicture() const;
   // For the drawing-file reader: a reference read from a file was made in another run (or
   // for another drawing) and would show a wrong picture; it is emptied. 1 when it was.
   int ClearPictureReference();

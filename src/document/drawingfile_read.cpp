@@ -665,7 +665,7 @@ bool CDrawingReader::ReadLegacySegments() {
     segment.SetState(kind);
     segment.SetCode(spacing);
     // The conversion knows the kinds 0..4 only.
-    if (kind < 0 || segment.IsValid() == 0) {
+    if (kind < 0 || !segment.IsValid()) {
       ++m_ignored;
       continue;
     }
@@ -783,7 +783,7 @@ int CZephDoc::MapLoadedObjectNumber(int number, int mode) {
     if (map.read[i] == number) return map.given[i];
   }
   int given = 0;
-  if (mode == kReadInsert && IsObjectListed(number) == 0) {
+  if (mode == kReadInsert && !IsObjectListed(number)) {
     // Kept; noted, so that no fresh number of this read can join it.
     given = number;
   }

@@ -438,7 +438,7 @@ void PlaceNewBackup(BackupPlan& plan, COwnTemporary& made) {
 // the new backup takes its name only then.
 int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFileWriter&)>& write) {
   LogScope trace(kLogReplaceDrawingFile);
-  const bool exists = FileExists(target) != 0;
+  const bool exists = FileExists(target);
   const QString folder = FolderOf(target);
   RemoveStaleTemporaries(folder);
 
@@ -492,16 +492,16 @@ int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFile
   if (exists) {
     plan = PlanBackup(target);
     if (plan.inFolder) {
-      if (FolderExists(plan.folder) == 0) {
+      if (!FolderExists(plan.folder)) {
         CreateFolderPath(plan.folder);
         plan.folderCreated = true;
-        if (FolderExists(plan.folder) == 0) return undo(kFileCannotMoveToBackup, 4);
+        if (!FolderExists(plan.folder)) return undo(kFileCannotMoveToBackup, 4);
       }
       RemoveStaleTemporaries(plan.folder);
     }
     // The old backup the new one replaces must be replaceable before the drawing changes.
     if (!plan.numbered && Exists(plan.path)) {
-      if (SaveStepFails(SaveStep::kKeepBackup) || IsReadOnlyFile(plan.path) != 0) {
+      if (SaveStepFails(SaveStep::kKeepBackup) || IsReadOnlyFile(plan.path)) {
         return undo(kFileBackupReadOnly, 5);
       }
       if (!IsPlainFile(plan.path)) return undo(kFileCannotMoveToBackup, 5);
@@ -575,13 +575,13 @@ void CZephDoc::WriteDrawingFile(const QString& path) {
   // A link is saved through: the file it names is replaced, and the link stays.
   const QString target = ResolveFileLinks(path);
   // Protected files are refused before anything is written.
-  if (FileExists(target) != 0 && IsReadOnlyFile(target) != 0) {
+  if (FileExists(target) && IsReadOnlyFile(target)) {
     g_fileStatus = kFileReadOnly;
     return trace.Exit(kLogFailed, 2);
   }
-  if (FileExists(target) != 0) {
+  if (FileExists(target)) {
     const BackupPlan plan = PlanBackup(target);
-    if (FileExists(plan.path) != 0 && IsReadOnlyFile(plan.path) != 0) {
+    if (FileExists(plan.path) && IsReadOnlyFile(plan.path)) {
       g_fileStatus = kFileBackupReadOnly;
       return trace.Exit(kLogFailed, 3);
     }
@@ -604,9 +604,8 @@ int CZephDoc::SaveDrawing(int ask) {
   LogScope trace(kLogSaveDrawing);
   QString path = m_path;
   try {
-    if (HasExtension(path, QStringLiteral("zpk")) != 0)
-      SetExtension(path, QStringLiteral("zpd"), 0);
-    const bool library = HasExtension(path, QStringLiteral("zsy")) != 0;
+    if (HasExtension(path, QStringLiteral("zpk"))) SetExtension(path, QStringLiteral("zpd"), 0);
+    const bool library = HasExtension(path, QStringLiteral("zsy"));
     bool showDialog = ask != 0 || path.isEmpty();
     // What the dialog first shows.
     QString dialogFolder = FolderOf(path);
@@ -614,8 +613,7 @@ int CZephDoc::SaveDrawing(int ask) {
     if (!showDialog && IsSamplesFolder(FolderOf(path))) {
       // A sample is saved as the user's own, in the current folder, never over a sample.
       path = JoinPath(CurrentFolder(), NameOf(path));
-      if (!SamePathNoCase(path, m_path) && FileExists(path) != 0 &&
-          AskToReplace(path) != zeph::kIdYes) {
+      if (!SamePathNoCase(path, m_path) && FileExists(path) && AskToReplace(path) != zeph::kIdYes) {
         showDialog = true;
         dialogFolder = FolderOf(path);
         dialogName.clear();
@@ -645,7 +643,7 @@ int CZephDoc::SaveDrawing(int ask) {
         QString chosen = result.path;
         SetExtension(chosen,
                      result.filterIndex == 2 ? QStringLiteral("zsy") : QStringLiteral("zpd"), 0);
-        if (!SamePathNoCase(chosen, m_path) && FileExists(chosen) != 0 &&
+        if (!SamePathNoCase(chosen, m_path) && FileExists(chosen) &&
             AskToReplace(chosen) != zeph::kIdYes) {
           dialogFolder = FolderOf(chosen);
           dialogName.clear();

@@ -38,7 +38,7 @@ CItemRef& CItemRefList::ElementAt(std::uint16_t index) {
 }
 
 void CItemRefList::Add(const CItemRef& ref) {
-  if (ref.IsInvalid() != 0) {
+  if (ref.IsInvalid()) {
     SetGlitchValue(ref.GetItem());
     SetGlitchValue(ref.GetPoint());
     ReportGlitch(kGlitchAddInvalid, 1);
@@ -52,11 +52,11 @@ void CItemRefList::Add(const CItemRef& ref) {
   ++m_count;
 }
 
-int CItemRefList::Contains(const CItemRef& ref) const {
+bool CItemRefList::Contains(const CItemRef& ref) const {
   for (std::uint16_t i = 0; i < m_count; ++i) {
-    if (m_entries[i].Equals(ref) != 0) return 1;
+    if (m_entries[i].Equals(ref)) return true;
   }
-  return 0;
+  return false;
 }
 
 void CItemRefList::Grow() {
@@ -90,8 +90,8 @@ void CItemRefList::Invalidate(std::uint16_t index) {
 
 std::uint16_t CItemRefList::Compact() {
   const auto begin = m_entries.begin();
-  const auto kept = std::remove_if(begin, begin + m_count,
-                                   [](const CItemRef& ref) { return ref.IsInvalid() != 0; });
+  const auto kept =
+      std::remove_if(begin, begin + m_count, [](const CItemRef& ref) { return ref.IsInvalid(); });
   std::fill(kept, begin + m_count, CItemRef());
   m_count = static_cast<std::uint16_t>(kept - begin);
   return m_count;
@@ -101,7 +101,7 @@ void CItemRefList::Sort() {
   if (m_count < 2) return;
   // Equal references are indistinguishable, so any correct sort gives the one order.
   std::sort(m_entries.begin(), m_entries.begin() + m_count,
-            [](const CItemRef& a, const CItemRef& b) { return b.IsAfter(a) != 0; });
+            [](const CItemRef& a, const CItemRef& b) { return b.IsAfter(a); });
 }
 
 void CItemRefList::SetGrowFailureForTests(bool fail) { g_growFailureForTests = fail; }

@@ -19,21 +19,21 @@ class CItemRef {
 
   static constexpr CItemRef Invalid() { return CItemRef(); }
 
-  // 1 when the reference names no item or no handle.
-  constexpr int IsInvalid() const { return m_item == kNoItem || m_point == kNoPoint ? 1 : 0; }
+  // True when the reference names no item or no handle.
+  constexpr bool IsInvalid() const { return m_item == kNoItem || m_point == kNoPoint; }
 
   constexpr std::int32_t GetItem() const { return m_item; }
   constexpr std::int16_t GetPoint() const { return m_point; }
   constexpr void SetPoint(std::int16_t point) { m_point = point; }
 
-  // 1 when both indexes are equal.
-  constexpr int Equals(const CItemRef& other) const {
-    return m_item == other.m_item && m_point == other.m_point ? 1 : 0;
+  // True when both indexes are equal.
+  constexpr bool Equals(const CItemRef& other) const {
+    return m_item == other.m_item && m_point == other.m_point;
   }
-  // 1 when this comes after other: a later item, or a later handle of the same item.
-  constexpr int IsAfter(const CItemRef& other) const {
-    if (m_item != other.m_item) return m_item > other.m_item ? 1 : 0;
-    return m_point > other.m_point ? 1 : 0;
+  // True when this comes after other: a later item, or a later handle of the same item.
+  constexpr bool IsAfter(const CItemRef& other) const {
+    if (m_item != other.m_item) return m_item > other.m_item;
+    return m_point > other.m_point;
   }
 
  private:
@@ -69,8 +69,8 @@ class CItemRefList {
   // Appends ref, growing a full list first. An invalid reference is a glitch (1301, n 1) and
   // is not added; a list that cannot grow takes nothing, without telling the caller.
   void Add(const CItemRef& ref);
-  // 1 when an equal entry is listed.
-  int Contains(const CItemRef& ref) const;
+  // True when an equal entry is listed.
+  bool Contains(const CItemRef& ref) const;
   // The next capacity step (see the class comment); new entries start empty. A list already
   // at the limit, or a failed allocation, leaves the list as it was (logged as lack of memory).
   void Grow();

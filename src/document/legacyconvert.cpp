@@ -678,7 +678,7 @@ bool CZephDoc::FindHatchHoleStart(const CBoundaryLoop& loop, int objectNumber, i
       if (r.GetEndState(End(end)) != kEndOpen) continue;
       int x = 0, y = 0;
       EndPoint(r, end, x, y);
-      if (loop.ContainsPoint(x, y, 0) == 0) continue;
+      if (!loop.ContainsPoint(x, y, 0)) continue;
       if (!found || x < bestX) {
         found = true;
         bestX = x;
@@ -744,7 +744,7 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceHatchBoundary(int hole, int s0, in
   if (!closed || loop->GetCount() == 0) return nullptr;
   loop->JoinEnds();
   // An outline that encloses nothing (straight edges there and back) bounds no fill.
-  if (loop->IsValid() == 0 || EnclosesNothing(*loop)) return nullptr;
+  if (!loop->IsValid() || EnclosesNothing(*loop)) return nullptr;
   const int sense = loop->GetSense();
   if ((hole == 0 && sense != 0) || (hole != 0 && sense == 0)) loop->Reverse();
   return loop;

@@ -268,7 +268,7 @@ int CZephDoc::RebuildObjectList() {
 }
 
 void CZephDoc::InsertObjectNumber(int number) {
-  if (!IsObjectNumber(number) || IsObjectListed(number) != 0) return;
+  if (!IsObjectNumber(number) || IsObjectListed(number)) return;
   if (GrowObjectList() == 0) return;
   const int count = GetObjectCount();
   int position = std::min(GetNameCount(), count);
@@ -287,7 +287,7 @@ int CZephDoc::FindObjectIndex(int number) const {
   return -1;
 }
 
-int CZephDoc::IsObjectListed(int number) const { return FindObjectIndex(number) >= 0 ? 1 : 0; }
+bool CZephDoc::IsObjectListed(int number) const { return FindObjectIndex(number) >= 0; }
 
 int CZephDoc::GetObjectNumberAt(int position) const {
   if (position < 0 || position >= GetObjectCount()) {

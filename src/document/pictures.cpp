@@ -246,16 +246,16 @@ void CZephDoc::SetPicture(const QString& path) {
   m_pictureScale = kPastedPictureScale;
 }
 
-int CZephDoc::HasPastedBackgroundPicture() const { return m_picturePath.startsWith(u'>') ? 1 : 0; }
+bool CZephDoc::HasPastedBackgroundPicture() const { return m_picturePath.startsWith(u'>'); }
 
 int CZephDoc::ClearPictureReference() {
-  if (HasPastedBackgroundPicture() == 0) return 0;
+  if (!HasPastedBackgroundPicture()) return 0;
   m_picturePath.clear();
   return 1;
 }
 
 int CZephDoc::WarnPastedPictureNotSaved() const {
-  if (HasPastedBackgroundPicture() == 0) return 0;
+  if (!HasPastedBackgroundPicture()) return 0;
   ShowPictureWarning(kIdsPastedPictureNotSaved);
   return 1;
 }

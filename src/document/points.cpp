@@ -40,7 +40,7 @@ template <typename Visit>
 void ForEachShownHandle(const CZephDoc& doc, bool withFills, Visit&& visit) {
   for (int i = 0; i < doc.GetItemCount(); ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     if (!withFills && item->GetType() == kItemFill) continue;
     const int handles = ReachableHandles(*item);
     for (int h = 0; h < handles; ++h) {
@@ -63,8 +63,8 @@ CDrawItem* CZephDoc::GetRefItem(const CItemRef& ref) const {
   return m_items[static_cast<std::size_t>(index)].get();
 }
 
-int CZephDoc::IsRefToItem(const CDrawItem* item, const CItemRef& ref) const {
-  return item != nullptr && GetRefItem(ref) == item ? 1 : 0;
+bool CZephDoc::IsRefToItem(const CDrawItem* item, const CItemRef& ref) const {
+  return item != nullptr && GetRefItem(ref) == item;
 }
 
 int CZephDoc::GetRefX(const CItemRef& ref) const {
@@ -129,9 +129,9 @@ void CZephDoc::NextPoint(CItemRef& ref) const {
   SkipInvisibleItems(ref);
 }
 
-int CZephDoc::IsPastLastPoint(const CItemRef& ref) const {
+bool CZephDoc::IsPastLastPoint(const CItemRef& ref) const {
   // An empty reference ends an iteration too, so that no loop over it runs for ever.
-  return ref.IsInvalid() != 0 || ref.GetItem() >= GetItemCount() ? 1 : 0;
+  return ref.IsInvalid() || ref.GetItem() >= GetItemCount();
 }
 
 void CZephDoc::SkipInvisibleItems(CItemRef& ref) const {
@@ -139,18 +139,17 @@ void CZephDoc::SkipInvisibleItems(CItemRef& ref) const {
   if (index < 0) return;
   while (index < GetItemCount()) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(index)].get();
-    if (item != nullptr && item->IsInvisible() == 0) break;
+    if (item != nullptr && !item->IsInvisible()) break;
     ++index;
   }
   if (index != ref.GetItem()) ref = MakeRef(index, 0);
 }
 
-int CZephDoc::IsPointVisible(const CViewMapping* mapping, int x, int y) const {
-  if (mapping == nullptr) return 0;
+bool CZephDoc::IsPointVisible(const CViewMapping* mapping, int x, int y) const {
+  if (mapping == nullptr) return false;
   const int deviceX = mapping->DrawingToDeviceX(x);
   const int deviceY = mapping->DrawingToDeviceY(y);
-  return deviceX >= 0 && deviceX < m_windowWidth && deviceY >= 0 && deviceY < m_windowHeight ? 1
-                                                                                             : 0;
+  return deviceX >= 0 && deviceX < m_windowWidth && deviceY >= 0 && deviceY < m_windowHeight;
 }
 
 CItemRef CZephDoc::FindLineEndAt(const CItemRef& ref) const {
@@ -160,7 +159,7 @@ CItemRef CZephDoc::FindLineEndAt(const CItemRef& ref) const {
     for (int i = 0; i < GetItemCount(); ++i) {
       const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
       if (i == ref.GetItem() || item == nullptr || item->GetType() != kItemLine ||
-          item->IsInvisible() != 0) {
+          item->IsInvisible()) {
         continue;
       }
       int ex = 0;
@@ -180,9 +179,9 @@ CItemRef CZephDoc::GetNearestListedPoint(const CItemRefList& list) const {
   int best = 0;
   for (std::uint16_t i = 0; i < list.GetCount(); ++i) {
     const CItemRef ref = list.GetAt(i);
-    if (ref.IsInvalid() != 0) continue;  // an entry emptied and not yet compacted
+    if (ref.IsInvalid()) continue;  // an entry emptied and not yet compacted
     const int distance = GetCursorDistance(GetRefX(ref), GetRefY(ref));
-    if (nearest.IsInvalid() != 0 || distance < best) {
+    if (nearest.IsInvalid() || distance < best) {
       nearest = ref;
       best = distance;
     }
@@ -195,7 +194,7 @@ CItemRef CZephDoc::GetNearestListedPoint(const CItemRefList& list) const {
 void CZephDoc::SelectPointsAt(int x, int y) {
   ForEachShownHandle(*this, true, [&](int i, int h, int hx, int hy) {
     const CItemRef ref = MakeRef(i, h);
-    if (hx == x && hy == y && m_selectedPoints.Contains(ref) == 0) m_selectedPoints.Add(ref);
+    if (hx == x && hy == y && !m_selectedPoints.Contains(ref)) m_selectedPoints.Add(ref);
   });
   m_selectedPoints.Sort();
 }
@@ -204,7 +203,7 @@ void CZephDoc::SelectLinesAtPoint(int x, int y) {
   m_selectedPoints.RemoveAll();
   for (int i = 0; i < GetItemCount(); ++i) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
-    if (item == nullptr || item->GetType() != kItemLine || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->GetType() != kItemLine || item->IsInvisible()) continue;
     int sx = 0;
     int sy = 0;
     int ex = 0;
@@ -225,7 +224,7 @@ void CZephDoc::SetSelectedPoints(const CItemRefList& list) {
     // Every entry is taken: the list grows as far as it must.
     for (std::uint16_t i = 0; i < list.GetCount(); ++i) {
       const CItemRef ref = list.GetAt(i);
-      if (ref.IsInvalid() == 0) m_selectedPoints.Add(ref);
+      if (!ref.IsInvalid()) m_selectedPoints.Add(ref);
     }
   }
   m_selectedPoints.Sort();
@@ -241,21 +240,21 @@ void CZephDoc::AddCoincidentPoints(CItemRefList& list, const CItemRef& ref) cons
   if (!ReadRefPoint(*this, ref, x, y)) return;
   ForEachShownHandle(*this, false, [&](int i, int h, int hx, int hy) {
     const CItemRef found = MakeRef(i, h);
-    if (hx == x && hy == y && list.Contains(found) == 0) list.Add(found);
+    if (hx == x && hy == y && !list.Contains(found)) list.Add(found);
   });
 }
 
 void CZephDoc::AddGroupPoints(CItemRefList& list, int group) const {
   for (int i = 0; i < GetItemCount(); ++i) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
-    if (item == nullptr || item->IsInvisible() != 0 || item->GetType() == kItemFill ||
+    if (item == nullptr || item->IsInvisible() || item->GetType() == kItemFill ||
         item->GetGroupNumber() != group) {
       continue;
     }
     const int handles = ReachableHandles(*item);
     for (int h = 0; h < handles; ++h) {
       const CItemRef ref = MakeRef(i, h);
-      if (list.Contains(ref) == 0) list.Add(ref);
+      if (!list.Contains(ref)) list.Add(ref);
     }
   }
 }
@@ -263,7 +262,7 @@ void CZephDoc::AddGroupPoints(CItemRefList& list, int group) const {
 void CZephDoc::RemoveGroupPoints(CItemRefList& list, int group) const {
   for (std::uint16_t i = 0; i < list.GetCount(); ++i) {
     const CDrawItem* item = GetRefItem(list.GetAt(i));
-    if (item != nullptr && list.GetAt(i).IsInvalid() == 0 && item->GetGroupNumber() == group) {
+    if (item != nullptr && !list.GetAt(i).IsInvalid() && item->GetGroupNumber() == group) {
       list.Invalidate(i);
     }
   }
@@ -274,7 +273,7 @@ int CZephDoc::ExpandToGroups(CItemRefList& list) const {
   for (std::uint16_t i = 0; i < count; ++i) {
     // A copy: adding may move the list's entries.
     const CItemRef ref = list.GetAt(i);
-    const CDrawItem* item = ref.IsInvalid() != 0 ? nullptr : GetRefItem(ref);
+    const CDrawItem* item = ref.IsInvalid() ? nullptr : GetRefItem(ref);
     if (item != nullptr && item->GetGroupNumber() != 0) {
       AddGroupPoints(list, item->GetGroupNumber());
     }
@@ -295,7 +294,7 @@ void CZephDoc::SelectPointsInRect(CItemRefList& list, const CViewMapping* mappin
   if (remove == 0) {
     ForEachShownHandle(*this, false, [&](int i, int h, int hx, int hy) {
       const CItemRef ref = MakeRef(i, h);
-      if (!inside(hx, hy) || list.Contains(ref) != 0) return;
+      if (!inside(hx, hy) || list.Contains(ref)) return;
       list.Add(ref);
       const int group = m_items[static_cast<std::size_t>(i)]->GetGroupNumber();
       if (group != 0) AddGroupPoints(list, group);
@@ -305,7 +304,7 @@ void CZephDoc::SelectPointsInRect(CItemRefList& list, const CViewMapping* mappin
   const std::uint16_t count = list.GetCount();
   for (std::uint16_t i = 0; i < count; ++i) {
     const CItemRef ref = list.GetAt(i);
-    const CDrawItem* item = ref.IsInvalid() != 0 ? nullptr : GetRefItem(ref);
+    const CDrawItem* item = ref.IsInvalid() ? nullptr : GetRefItem(ref);
     if (item == nullptr || !inside(GetRefX(ref), GetRefY(ref))) continue;
     list.Invalidate(i);
     if (item->GetGroupNumber() != 0) RemoveGroupPoints(list, item->GetGroupNumber());
@@ -318,10 +317,10 @@ void CZephDoc::TogglePointAt(CItemRefList& list, const CItemRef& ref) const {
   int y = 0;
   if (!ReadRefPoint(*this, ref, x, y)) return;
 
-  if (list.Contains(ref) != 0) {
+  if (list.Contains(ref)) {
     for (std::uint16_t i = 0; i < list.GetCount(); ++i) {
       const CItemRef entry = list.GetAt(i);
-      const CDrawItem* item = entry.IsInvalid() != 0 ? nullptr : GetRefItem(entry);
+      const CDrawItem* item = entry.IsInvalid() ? nullptr : GetRefItem(entry);
       if (item == nullptr || GetRefX(entry) != x || GetRefY(entry) != y) continue;
       list.Invalidate(i);
       if (item->GetGroupNumber() != 0) RemoveGroupPoints(list, item->GetGroupNumber());
@@ -331,7 +330,7 @@ void CZephDoc::TogglePointAt(CItemRefList& list, const CItemRef& ref) const {
   }
   ForEachShownHandle(*this, false, [&](int i, int h, int hx, int hy) {
     const CItemRef found = MakeRef(i, h);
-    if (hx != x || hy != y || list.Contains(found) != 0) return;
+    if (hx != x || hy != y || list.Contains(found)) return;
     list.Add(found);
     const int group = m_items[static_cast<std::size_t>(i)]->GetGroupNumber();
     if (group != 0) AddGroupPoints(list, group);

@@ -81,7 +81,7 @@ bool ReserveNode() {
 int StartDirection(const CDrawItem* item, int x, int y) {
   switch (item->GetType()) {
     case kItemLine:
-      return item->IsHorizontal() != 0 ? kDirectionRight : kDirectionDown;
+      return item->IsHorizontal() ? kDirectionRight : kDirectionDown;
     case kItemBezier:
       return item->GetCurveWayAt(x, y, kDirectionDown);
     default:
@@ -128,7 +128,7 @@ int DirectionFromEnd(const CDrawItem* b, int x, int y, CSlope& tangent) {
       break;
   }
   const int linear = b->GetType() == kItemLine ? direction : b->GetDirectionAt(x, y, direction);
-  if (b->IsVerticalAt(x, y) != 0 && linear == kDirectionDown) tangent.Set(-1.0, 0.0);
+  if (b->IsVerticalAt(x, y) && linear == kDirectionDown) tangent.Set(-1.0, 0.0);
   return direction;
 }
 
@@ -136,7 +136,7 @@ int DirectionFromEnd(const CDrawItem* b, int x, int y, CSlope& tangent) {
 // direction d. s is b's side code (see ExpandPathNode), k the continuation's number.
 int ContinuationDirection(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s,
                           int k, int side, CSlope& tangent) {
-  if (s != 0 && a->IsClosed() == 0 && b->IsClosed() == 0) {
+  if (s != 0 && !a->IsClosed() && !b->IsClosed()) {
     const int fromEnd = DirectionFromEnd(b, x, y, tangent);
     if (fromEnd >= 0) return fromEnd;
     SetGlitchValue(b->GetType());
@@ -148,7 +148,7 @@ int ContinuationDirection(const CDrawItem* a, const CDrawItem* b, int d, int x, 
   b->GetTangentAt(bt, x, y);
   int e = d;
   if (a->GetType() != kItemLine) e = a->GetDirectionAt(x, y, e);
-  if (bt.IsHorizontal() != 0) {
+  if (bt.IsHorizontal()) {
     if (e == kDirectionUp) {
       e = kDirectionLeft;
     } else if (e == kDirectionDown) {
@@ -170,7 +170,7 @@ int ContinuationDirection(const CDrawItem* a, const CDrawItem* b, int d, int x, 
   }
   if (side == 1) e = ReverseDirectionCode(e);
   if (s == 2 && k == 0) e = ReverseDirectionCode(e);
-  if (b->IsVerticalAt(x, y) != 0 && e == kDirectionDown) tangent.Set(-1.0, 0.0);
+  if (b->IsVerticalAt(x, y) && e == kDirectionDown) tangent.Set(-1.0, 0.0);
   if (b->GetType() == kItemBezier) return b->GetCurveWayAt(x, y, e);
   if (b->GetType() != kItemLine) return b->GetTurnAt(x, y, e);
   return e;
@@ -189,7 +189,7 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
   f.GetPoint(fx, fy);
   const CSlope& ft = f.GetTangent();
   const CSlope& rt = r.GetTangent();
-  if (a->IsVerticalAt(fx, fy) != 0) {
+  if (a->IsVerticalAt(fx, fy)) {
     if (rt.IsVertical() != 0) return side == 1;
     if (ft.IsVertical() != 0) return side == 0;
     return (rt >= ft) != 0;
@@ -412,8 +412,8 @@ int CZephDoc::ExpandPathNode(int node) {
           : nullptr;
   const bool useIndex = g_fillSearch.IsIndexedFor(this, itemCount);
   // The closed item's side of the fill point decides which way its continuations turn.
-  const int aClosed = a->IsClosed();
-  const int aHoldsPoint = aClosed != 0 ? a->ContainsPoint(state.x, state.y) : 0;
+  const bool aClosed = a->IsClosed();
+  const bool aHoldsPoint = aClosed && a->ContainsPoint(state.x, state.y);
 
   // During a fill search only the neighbours of the item can meet it; they come in list
   // order, as a plain pass would take them.
@@ -450,8 +450,8 @@ int CZephDoc::ExpandPathNode(int node) {
       for (k = 0; k < n; ++k) {
         const int x = xs[static_cast<std::size_t>(k)];
         const int y = ys[static_cast<std::size_t>(k)];
-        if (outer != nullptr && (outerScan != nullptr ? outerScan->ContainsPoint(x, y, 1)
-                                                      : outer->ContainsPoint(x, y, 1)) == 0) {
+        if (outer != nullptr && !(outerScan != nullptr ? outerScan->ContainsPoint(x, y, 1)
+                                                       : outer->ContainsPoint(x, y, 1))) {
           continue;
         }
         if (IsNear(x, y, nx, ny)) continue;
@@ -462,11 +462,11 @@ int CZephDoc::ExpandPathNode(int node) {
         int m = 1;
         if (flags[static_cast<std::size_t>(k)] != 0) {
           // A touching point: either way along the touched item.
-          if (aClosed != 0 && aHoldsPoint != 0) continue;
+          if (aClosed && aHoldsPoint) continue;
           s = 2;
           m = 2;
-        } else if (aClosed != 0) {
-          s = (aHoldsPoint != 0) == (d == kDirectionClockwise) ? -1 : 1;
+        } else if (aClosed) {
+          s = aHoldsPoint == (d == kDirectionClockwise) ? -1 : 1;
         } else {
           s = b->CompareTurnAt(a, x, y, d);
           m = s != 0 ? 1 : 2;
@@ -542,7 +542,7 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, i
     const auto placeStart = [&](int direction, int& sx, int& sy) {
       sx = x;
       sy = y;
-      if (item->IsEndReachedGoing(sx, sy, direction) == 0) return true;
+      if (!item->IsEndReachedGoing(sx, sy, direction)) return true;
       return MoveTraceStart(item, sx, sy);
     };
     int direction = StartDirection(item, x, y);
@@ -654,7 +654,7 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, i
         }
 
         trace.Step(10);
-        if (currentItem->IsClosed() != 0 && currentItem->IsMarkedUsed() == 0) {
+        if (currentItem->IsClosed() && !currentItem->IsMarkedUsed()) {
           // A circle or ellipse that nothing usable crosses is an outline of its own.
           if (loop) {
             loop->RemoveAll();

@@ -192,7 +192,7 @@ bool CZephDoc::EnsureStepIndex() {
   j.stepIndexValid = false;
   for (int i = j.undoCount - 1; i >= 0; --i) {
     const UndoRecord& r = j.records[static_cast<std::size_t>(i)];
-    if (IsValidUndoKind(r.Kind()) == 0) {
+    if (!IsValidUndoKind(r.Kind())) {
       SetGlitchValue(UndoKindNumber(r.Kind()));
       ReportGlitch(kGlitchCoalesce, 1);
       j.stepIndex.clear();
@@ -215,7 +215,7 @@ int CZephDoc::CoalesceItemChange(UndoKind kind, const CDrawItem* item) {
   if (j.groupState != 2 || j.undoCount == 0) return 0;
   // Every text and font change is kept, and moves add up on their own.
   if (kind == UndoKind::kTextString || kind == UndoKind::kFont || kind == UndoKind::kMove) return 0;
-  if (IsItemValueKind(kind) == 0 || !EnsureStepIndex()) return 0;
+  if (!IsItemValueKind(kind) || !EnsureStepIndex()) return 0;
   const auto found = j.stepIndex.find(item);
   if (found == j.stepIndex.end()) return 0;
   return (found->second.kinds >> UndoKindNumber(kind)) & 1U ? 1 : 0;
@@ -242,7 +242,7 @@ std::int16_t CZephDoc::RecordItemChange(UndoKind kind, CDrawItem* item) {
   if (state != kGoOn) return trace.Return(static_cast<std::int16_t>(state), kLogHandled, 1);
   // An item that is not in the list gets no records: it may be deleted while a record
   // would still name it (an item set up for the drawing and then refused).
-  if (item == nullptr || IsListed(item) == 0) return trace.Return(std::int16_t{0}, kLogHandled, 2);
+  if (item == nullptr || !IsListed(item)) return trace.Return(std::int16_t{0}, kLogHandled, 2);
   if (CoalesceItemChange(kind, item) != 0) {
     if (kind == UndoKind::kHatchPattern) {
       // The item lets go of its current pattern when the answer is 1; the step's earlier
@@ -288,7 +288,7 @@ std::int16_t CZephDoc::RecordItemMove(UndoKind kind, CDrawItem* item, int dx, in
     ReportGlitch(kLogRecordItemMove, 1);
     return trace.Return(std::int16_t{0}, kLogInvalid, 2);
   }
-  if (item == nullptr || IsListed(item) == 0) return trace.Return(std::int16_t{0}, kLogHandled, 3);
+  if (item == nullptr || !IsListed(item)) return trace.Return(std::int16_t{0}, kLogHandled, 3);
   if (CoalesceItemMove(item, dx, dy) != 0) return trace.Return(std::int16_t{1}, kLogOk, 4);
   UndoRecord record;
   record.kindByte = static_cast<std::uint8_t>(kind);

@@ -28,10 +28,10 @@ inline constexpr int kJournalFirstCapacity = 16384;
 inline constexpr int kJournalLimit = 1048576;
 inline constexpr int kJournalSpare = 1024;
 
-// 1 for a kind of a record (0..43 except 17).
-inline int IsValidUndoKind(UndoKind kind) { return UndoRecordSize(kind) > 0 ? 1 : 0; }
-// 1 for the item property kinds (4..40 except 17 and 24): the kinds of the table of values.
-int IsItemValueKind(UndoKind kind);
+// True for a kind of a record (0..43 except 17).
+inline bool IsValidUndoKind(UndoKind kind) { return UndoRecordSize(kind) > 0; }
+// True for the item property kinds (4..40 except 17 and 24): the kinds of the table of values.
+bool IsItemValueKind(UndoKind kind);
 
 struct UndoRecord {
   std::uint8_t kindByte = 0;  // the kind, with kUndoSameStep for a record of the step below

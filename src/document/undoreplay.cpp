@@ -37,7 +37,7 @@ class CUndoReplay {
   // Whether the record holds what its kind needs; a record that does not is corrupt.
   bool IsSound(const UndoRecord& r, bool undo) const {
     const UndoKind kind = r.Kind();
-    if (IsValidUndoKind(kind) == 0) return false;
+    if (!IsValidUndoKind(kind)) return false;
     const int count = m_doc.GetItemCount();
     switch (kind) {
       case UndoKind::kItemAdded:
@@ -55,7 +55,7 @@ class CUndoReplay {
       case UndoKind::kNameReplaced:
         return true;
       default:
-        return r.item != nullptr && m_doc.IsListed(r.item) != 0;
+        return r.item != nullptr && m_doc.IsListed(r.item);
     }
   }
 
@@ -147,7 +147,7 @@ class CUndoReplay {
       case UndoKind::kItemReplaced: {
         CDrawItem* current = m_doc.GetItem(r.position);
         Erase(current);
-        const int selected = current->IsSelected();
+        const bool selected = current->IsSelected();
         DrawItemPtr taken = m_doc.TakeItemAt(r.position);
         taken->ClearUndoMark();
         CDrawItem* back = r.storedItem.get();
@@ -181,7 +181,7 @@ class CUndoReplay {
   }
 
   void DrawItem(CDrawItem* item) {
-    const int colour = m_doc.IsDrawnHighlighted(item) != 0 ? kDrawHighlight : kDrawOwnColour;
+    const int colour = m_doc.IsDrawnHighlighted(item) ? kDrawHighlight : kDrawOwnColour;
     item->Draw(m_dc, m_mapping, colour, 0);
   }
 
@@ -195,12 +195,12 @@ class CUndoReplay {
       CDrawItem* toDraw = nullptr;
       for (int i = 0; i < m_doc.GetItemCount(); ++i) {
         CDrawItem* item = m_doc.GetItem(i);
-        if (item->HasUndoMark() == 0) continue;
+        if (!item->HasUndoMark()) continue;
         item->Recalculate();
         item->ClearUndoMark();
       }
       // Only an item still in the drawing is drawn (an undone addition has left it).
-      if (m_lastItem != nullptr && m_doc.IsListed(m_lastItem) != 0) {
+      if (m_lastItem != nullptr && m_doc.IsListed(m_lastItem)) {
         if (m_lastItem->GetType() == kItemFill) {
           m_redrawAll = true;
         } else {
@@ -216,7 +216,7 @@ class CUndoReplay {
       return;
     }
     CDrawItem* item = m_lastItem;
-    if (item != nullptr && m_doc.IsListed(item) != 0 && item->HasUndoMark() != 0) {
+    if (item != nullptr && m_doc.IsListed(item) && item->HasUndoMark()) {
       item->Recalculate();
       item->ClearUndoMark();
       if (!canDraw) return;
@@ -331,7 +331,7 @@ void CZephDoc::Redo(zeph::CDrawContext* dc, const CViewMapping* mapping) {
 
 void CZephDoc::EraseItem(CDrawItem* item, const CViewMapping* mapping,
                          zeph::CDrawContext* dc) const {
-  if (item == nullptr || dc == nullptr || mapping == nullptr || item->HasUndoMark() != 0) return;
+  if (item == nullptr || dc == nullptr || mapping == nullptr || item->HasUndoMark()) return;
   if (item->GetType() == kItemText) {
     item->EraseTextBox(dc, mapping);
   } else {
@@ -339,7 +339,7 @@ void CZephDoc::EraseItem(CDrawItem* item, const CViewMapping* mapping,
   }
 }
 
-int CZephDoc::IsPickingTool() {
+bool CZephDoc::IsPickingTool() {
   const IDocumentHost& host = GetDocumentHost();
   switch (host.GetCurrentTool()) {
     case kToolMove:
@@ -350,17 +350,17 @@ int CZephDoc::IsPickingTool() {
     case kToolDelete:
     case kToolModify:
     case kToolValues:
-      return 1;
+      return true;
     case kToolCopy:
-      return host.IsCopyPlacing() == 0 ? 1 : 0;
+      return host.IsCopyPlacing() == 0;
     default:
-      return 0;
+      return false;
   }
 }
 
-int CZephDoc::IsDrawnHighlighted(const CDrawItem* item) const {
-  if (item == nullptr || GetDocumentHost().IsSelectionShown() == 0) return 0;
-  if (IsPickingTool() == 0) return 0;
+bool CZephDoc::IsDrawnHighlighted(const CDrawItem* item) const {
+  if (item == nullptr || GetDocumentHost().IsSelectionShown() == 0) return false;
+  if (!IsPickingTool()) return false;
   return item->IsSelected();
 }
 
@@ -384,7 +384,7 @@ void CZephDoc::UpdateLineStart(const CDrawItem* item) const {
 }
 
 int CZephDoc::ReplaceItemAt(int index, DrawItemPtr& item) {
-  if (!item || item->IsValid() == 0 || index < 0 || index >= GetItemCount()) return 0;
+  if (!item || !item->IsValid() || index < 0 || index >= GetItemCount()) return 0;
   const int answer = RecordListChange(UndoKind::kItemReplaced, index);
   if (answer == kUndoRefused) return 0;
   const std::size_t slot = static_cast<std::size_t>(index);

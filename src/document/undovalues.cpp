@@ -183,7 +183,7 @@ const UndoValueAccess* FindUndoValueAccess(UndoKind kind) {
   return number < kUndoKindCount ? kRowOfKind[static_cast<std::size_t>(number)] : nullptr;
 }
 
-int IsItemValueKind(UndoKind kind) { return FindUndoValueAccess(kind) != nullptr ? 1 : 0; }
+bool IsItemValueKind(UndoKind kind) { return FindUndoValueAccess(kind) != nullptr; }
 
 void ExchangeUndoValue(UndoRecord& r) {
   const UndoValueAccess* row = FindUndoValueAccess(r.Kind());

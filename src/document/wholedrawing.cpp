@@ -113,22 +113,21 @@ CDrawItem* CZephDoc::FindNearestItem(const CViewMapping* mapping, int filter,
   double best = kFarAway;
   m_pickTies.clear();
   // Boxes are widened beyond rounding, so a box's distance never exceeds its item's.
-  m_spatial.VisitNearest(
-      g_cursorPoint.x, g_cursorPoint.y, m_items, kFarAway,
-      [&](const CDrawItem* item, double) -> double {
-        if (item->IsInvisible() == 0 && PassesPickFilter(item->GetType(), filter)) {
-          CDrawItem* mutableItem = const_cast<CDrawItem*>(item);
-          const double distance = item->GetPickDistance(mapping);
-          if (distance < best) {
-            best = distance;
-            m_pickTies.clear();
-            m_pickTies.emplace_back(0, mutableItem);
-          } else if (distance == best) {
-            m_pickTies.emplace_back(0, mutableItem);
-          }
-        }
-        return best < kFarAway ? best + 1.0 : kFarAway;
-      });
+  m_spatial.VisitNearest(g_cursorPoint.x, g_cursorPoint.y, m_items, kFarAway,
+                         [&](const CDrawItem* item, double) -> double {
+                           if (!item->IsInvisible() && PassesPickFilter(item->GetType(), filter)) {
+                             CDrawItem* mutableItem = const_cast<CDrawItem*>(item);
+                             const double distance = item->GetPickDistance(mapping);
+                             if (distance < best) {
+                               best = distance;
+                               m_pickTies.clear();
+                               m_pickTies.emplace_back(0, mutableItem);
+                             } else if (distance == best) {
+                               m_pickTies.emplace_back(0, mutableItem);
+                             }
+                           }
+                           return best < kFarAway ? best + 1.0 : kFarAway;
+                         });
   // Nothing measurable (every distance "far away" or not a number): the walk's own rules.
   if (m_pickTies.empty() || !(best < kFarAway)) {
     return FindNearestItemByWalk(mapping, filter, previous, maxDistance);
@@ -185,7 +184,7 @@ CDrawItem* CZephDoc::FindNearestItemByWalk(const CViewMapping* mapping, int filt
   bool stop = false;
   for (const DrawItemPtr& slot : m_items) {
     CDrawItem* item = slot.get();
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     if (!PassesPickFilter(item->GetType(), filter)) continue;
     const double distance = item->GetPickDistance(mapping);
     if (distance < best) {
@@ -214,15 +213,15 @@ CItemRef CZephDoc::FindNearestPoint(const CViewMapping* mapping, int filter,
   int winnerY = 0;
   for (int i = 0; i < GetItemCount(); ++i) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     if (!PassesPointFilter(*item, filter, ungroupedOnly)) continue;
     const int handles = ReachableHandles(*item);
     for (int h = 0; h < handles; ++h) {
       const int x = item->GetHandleX(h);
       const int y = item->GetHandleY(h);
-      if (IsPointVisible(mapping, x, y) == 0) continue;
+      if (!IsPointVisible(mapping, x, y)) continue;
       const int distance = GetCursorDistance(x, y);
-      if (winner.IsInvalid() != 0 || distance < best) {
+      if (winner.IsInvalid() || distance < best) {
         winner = MakeRef(i, h);
         best = distance;
         winnerX = x;
@@ -230,7 +229,7 @@ CItemRef CZephDoc::FindNearestPoint(const CViewMapping* mapping, int filter,
       }
     }
   }
-  if (winner.IsInvalid() != 0 || filter == kPointAnyItem) return winner;
+  if (winner.IsInvalid() || filter == kPointAnyItem) return winner;
 
   // Items meeting at the winner's point: the one the cursor is over wins (the later of equally
   // near ones). Only handles the filter admits are offered, as in the first pass.
@@ -239,7 +238,7 @@ CItemRef CZephDoc::FindNearestPoint(const CViewMapping* mapping, int filter,
   bool any = false;
   for (int i = 0; i < GetItemCount(); ++i) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     if (!PassesPointFilter(*item, filter, ungroupedOnly)) continue;
     const int handles = ReachableHandles(*item);
     bool measured = false;
@@ -270,7 +269,7 @@ void CZephDoc::SnapToNearestPoint(const CViewMapping* mapping) const {
   int bestY = 0;
   for (int i = 0; i < GetItemCount(); ++i) {
     const CDrawItem* item = m_items[static_cast<std::size_t>(i)].get();
-    if (item == nullptr || item->IsInvisible() != 0 || item->GetType() == kItemText) continue;
+    if (item == nullptr || item->IsInvisible() || item->GetType() == kItemText) continue;
     const int handles = ReachableHandles(*item);
     for (int h = 0; h < handles; ++h) {
       const CItemRef ref = MakeRef(i, h);
@@ -278,10 +277,10 @@ void CZephDoc::SnapToNearestPoint(const CViewMapping* mapping) const {
       // (emptied ones, texts, items not shown) are passed over, so that they cannot stop the
       // later selected points from being left out.
       while (next < listed &&
-             (selected.GetAt(next).IsInvalid() != 0 || ref.IsAfter(selected.GetAt(next)) != 0)) {
+             (selected.GetAt(next).IsInvalid() || ref.IsAfter(selected.GetAt(next)))) {
         ++next;
       }
-      if (next < listed && selected.GetAt(next).Equals(ref) != 0) {
+      if (next < listed && selected.GetAt(next).Equals(ref)) {
         ++next;
         continue;
       }
@@ -358,7 +357,7 @@ int CZephDoc::ExtendLineEnd(const CItemRef& ref) {
   int bestY = 0;
   for (const DrawItemPtr& slot : m_items) {
     CDrawItem* other = slot.get();
-    if (other == nullptr || other == line || other->IsHidden() != 0) continue;
+    if (other == nullptr || other == line || other->IsHidden()) continue;
     const int count = line->IntersectLineWith(other, true);
     for (int k = 0; k < count; ++k) {
       const int cx = g_intersectX[static_cast<std::size_t>(k)];
@@ -390,7 +389,7 @@ int CZephDoc::ComputeExtents(const CViewMapping* mapping, int skipInvisible) {
   std::int64_t maxY = 0;
   for (const DrawItemPtr& slot : m_items) {
     const CDrawItem* item = slot.get();
-    if (item == nullptr || (skipInvisible != 0 && item->IsInvisible() != 0)) continue;
+    if (item == nullptr || (skipInvisible != 0 && item->IsInvisible())) continue;
     item->CalcBoundingBox(mapping);
     const ItemBounds box = g_itemBounds;
     if (!any) {
@@ -434,7 +433,7 @@ DrawItemPtr CZephDoc::MakeEllipseFromCircle(const CDrawItem* circle) {
   ellipse->SetFromCircle(circle);
   // Colour, object and the group (through the group remapping of a transformation).
   ellipse->CopyBaseAttributes(circle);
-  if (ellipse->IsValid() != 0) return trace.Return(std::move(ellipse));
+  if (ellipse->IsValid()) return trace.Return(std::move(ellipse));
   // No valid ellipse has this shape: the circle goes on as a copy of itself.
   ellipse.reset();
   return trace.Return(CopyItem(circle), kLogHandled, 3);
@@ -452,7 +451,7 @@ DrawItemPtr CZephDoc::MakeEllipseArcFromArc(const CDrawItem* arc) {
   if (!ellipseArc) return trace.Return(DrawItemPtr(), kLogMemory, 2);
   ellipseArc->SetFromArc(arc);
   ellipseArc->CopyBaseAttributes(arc);
-  if (ellipseArc->IsValid() != 0) return trace.Return(std::move(ellipseArc));
+  if (ellipseArc->IsValid()) return trace.Return(std::move(ellipseArc));
   ellipseArc.reset();
   return trace.Return(CopyItem(arc), kLogHandled, 3);
 }
@@ -719,7 +718,7 @@ void CZephDoc::PublishShapeValues(int group) const {
                            (bx == sx && by == sy) || (bx == ex && by == ey);
       if (!touches) continue;
       const double other = Hypot(static_cast<double>(bx) - ax, static_cast<double>(by) - ay);
-      if (NearlyEqual(other, length) == 0) {
+      if (!NearlyEqual(other, length)) {
         rectangle = true;
         width = other;
       }
@@ -744,7 +743,7 @@ int CZephDoc::CollectUsedColours(int& count,
   int n = 0;
   for (const DrawItemPtr& slot : m_items) {
     const CDrawItem* item = slot.get();
-    if (item == nullptr || item->IsInvisible() != 0 || item->IsSelected() != 0) continue;
+    if (item == nullptr || item->IsInvisible() || item->IsSelected()) continue;
     const std::int32_t colour = item->GetColour();
     if (std::find(found.begin(), found.begin() + n, colour) != found.begin() + n) continue;
     found[static_cast<std::size_t>(n++)] = colour;

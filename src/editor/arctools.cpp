@@ -145,7 +145,7 @@ void CEditDrawing::ClickArcThreePoints() {
         arc->SetAngle(kTwoPi - 2.0 * d);
       }
     }
-    const bool valid = arc->IsValid() != 0;
+    const bool valid = arc->IsValid();
     if (valid) {
       arc->Recalculate();
       DrawRubberBand();
@@ -256,7 +256,7 @@ void CEditDrawing::ClickArcCentre() {
       const DrawingPoint end = PointAround(centre, AngleTo(centre, g_cursorPoint), g_readoutRadius);
       arc->SetEnd(end.x, end.y);
       arc->SetAngleFromCentre(centre.x, centre.y);
-      valid = arc->IsValid() != 0;
+      valid = arc->IsValid();
       if (valid) {
         g_readoutAngle = arc->GetAngle();
         arc->Recalculate();

@@ -79,7 +79,7 @@ void CEditDrawing::ClickExtend() {
     SetPrompt(0);
     m_clickStep = 0;
     const CItemRef end = document->FindNearestPoint(&GetMapping(), kPointLinesOnly, 1);
-    if (end.IsInvalid() != 0) {
+    if (end.IsInvalid()) {
       trace.Exit(kLogHandled);
       return;
     }

@@ -28,7 +28,7 @@ void CEditDrawing::SetAllSelected(int flag) {
   const CCrossHairsHidden hidden(*this);
   for (int i = 0; i < document->GetItemCount(); ++i) {
     CDrawItem* item = document->GetItem(i);
-    if (item->IsInvisible() != 0) continue;
+    if (item->IsInvisible()) continue;
     item->SetSelected(flag);
     DrawItem(item, flag != 0 ? kDrawHighlight : kDrawOwnColour);
   }
@@ -42,19 +42,19 @@ void CEditDrawing::EndChoosing() {
 
 int CEditDrawing::ToggleChosen(CDrawItem* item, int choose, int usePickList) {
   CZephDoc* document = GetDocument();
-  if (item == nullptr || document == nullptr || item->IsInvisible() != 0) return 1;
+  if (item == nullptr || document == nullptr || item->IsInvisible()) return 1;
   const int group = item->GetGroupNumber();
   std::vector<CDrawItem*> members;
   if (group != 0) {
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* other = document->GetItem(i);
-      if (other->IsInvisible() == 0 && other->GetGroupNumber() == group) members.push_back(other);
+      if (!other->IsInvisible() && other->GetGroupNumber() == group) members.push_back(other);
     }
   } else {
     members.push_back(item);
   }
   for (CDrawItem* member : members) {
-    const bool dormant = member->IsSelected() != 0;
+    const bool dormant = member->IsSelected();
     if (choose != 0 && dormant) {
       if (usePickList != 0) {
         try {
@@ -92,7 +92,7 @@ int CEditDrawing::ToggleChosen(CDrawItem* item, int choose, int usePickList) {
 
 int CEditDrawing::AddToPickList(CDrawItem* item) {
   CZephDoc* document = GetDocument();
-  if (item == nullptr || document == nullptr || item->IsInvisible() != 0) return 1;
+  if (item == nullptr || document == nullptr || item->IsInvisible()) return 1;
   try {
     const int group = item->GetGroupNumber();
     if (group == 0) {
@@ -101,7 +101,7 @@ int CEditDrawing::AddToPickList(CDrawItem* item) {
     }
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* other = document->GetItem(i);
-      if (other->IsInvisible() != 0 || other->GetGroupNumber() != group) continue;
+      if (other->IsInvisible() || other->GetGroupNumber() != group) continue;
       other->ClearSelected();
       m_pickList.push_back(other);
     }
@@ -117,7 +117,7 @@ int CEditDrawing::CountVisibleChosen() const {
   int count = 0;
   for (int i = 0; i < document->GetItemCount(); ++i) {
     const CDrawItem* item = document->GetItem(i);
-    if (item->IsInvisible() == 0 && item->IsSelected() == 0) ++count;
+    if (!item->IsInvisible() && !item->IsSelected()) ++count;
   }
   return count;
 }
@@ -137,7 +137,7 @@ void CEditDrawing::ChooseObject(int objectNumber, int remove) {
   const int hadChosen = m_chosenCount;
   const bool textsTakePart = g_currentTool != kToolReflect && g_currentTool != kToolStretch;
   const auto takesPart = [&](const CDrawItem* item) {
-    if (item->IsInvisible() != 0 || item->GetObjectNumber() != objectNumber) return false;
+    if (item->IsInvisible() || item->GetObjectNumber() != objectNumber) return false;
     if (!textsTakePart && item->GetType() == kItemText) return false;
     if (g_currentTool == kToolStretch && item->GetGroupNumber() != 0) {
       if (remove == 0 && g_stretchWarningArmed != 0) {
@@ -152,10 +152,9 @@ void CEditDrawing::ChooseObject(int objectNumber, int remove) {
   if (g_toolState == kStateObjectHide || GetSelectionShown() != 0 || remove != 0) {
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() != 0) continue;
+      if (item->IsInvisible()) continue;
       const bool ofObject = item->GetObjectNumber() == objectNumber;
-      if (g_toolState == kStateObjectIdentify && remove == 0 && !ofObject &&
-          item->IsSelected() == 0) {
+      if (g_toolState == kStateObjectIdentify && remove == 0 && !ofObject && !item->IsSelected()) {
         // Identify and Name hold one object at a time.
         item->Select();
         --m_chosenCount;
@@ -163,11 +162,11 @@ void CEditDrawing::ChooseObject(int objectNumber, int remove) {
         continue;
       }
       if (!takesPart(item)) continue;
-      if (remove == 0 && item->IsSelected() != 0) {
+      if (remove == 0 && item->IsSelected()) {
         item->ClearSelected();
         ++m_chosenCount;
         DrawItem(item, kDrawOwnColour);
-      } else if (remove != 0 && item->IsSelected() == 0) {
+      } else if (remove != 0 && !item->IsSelected()) {
         item->Select();
         --m_chosenCount;
         DrawItem(item, kDrawHighlight);
@@ -177,7 +176,7 @@ void CEditDrawing::ChooseObject(int objectNumber, int remove) {
     m_chosenCount = 0;
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() != 0) continue;
+      if (item->IsInvisible()) continue;
       if (takesPart(item)) {
         item->ClearSelected();
         ++m_chosenCount;
@@ -217,7 +216,7 @@ void CEditDrawing::ResyncChoice() {
   CZephDoc* document = GetDocument();
   if (document == nullptr) return;
   const auto keepListed = [document](std::vector<CDrawItem*>& list) {
-    std::erase_if(list, [document](CDrawItem* item) { return document->IsListed(item) == 0; });
+    std::erase_if(list, [document](CDrawItem* item) { return !document->IsListed(item); });
   };
   const auto rebuildGrips = [this]() {
     ClearGrips();
@@ -323,8 +322,8 @@ void CEditDrawing::DrawItemsFrom(int first, int hideCrossHairs) {
     CClientDC dc(*this);
     for (int i = std::max(first, 0); i < document->GetItemCount(); ++i) {
       const CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() != 0) continue;
-      const int mode = dormantShown && item->IsSelected() != 0 ? kDrawHighlight : kDrawOwnColour;
+      if (item->IsInvisible()) continue;
+      const int mode = dormantShown && item->IsSelected() ? kDrawHighlight : kDrawOwnColour;
       item->Draw(&dc.get(), &GetMapping(), mode, 0);
     }
   }
@@ -339,7 +338,7 @@ void CEditDrawing::RecolourChosen(int colour) {
     const CUndoStep step(document);
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() != 0 || item->IsSelected() != 0) continue;
+      if (item->IsInvisible() || item->IsSelected()) continue;
       item->SetColour(colour);
       DrawItem(item, kDrawOwnColour);
     }
@@ -380,7 +379,7 @@ void CEditDrawing::RepeatCopy() {
   try {
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() == 0 && item->IsSelected() == 0) sources.push_back(item);
+      if (!item->IsInvisible() && !item->IsSelected()) sources.push_back(item);
     }
   } catch (const std::bad_alloc&) {
     ShowWarning(224);
@@ -454,7 +453,7 @@ void CEditDrawing::RefreshHiddenObjects(int draw) {
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
       item->ClearInvisible();
-      if (item->IsHidden() != 0) {
+      if (item->IsHidden()) {
         item->ClearHidden();
         item->Select();
         if (draw != 0) DrawItem(item, kDrawHighlight);
@@ -469,11 +468,11 @@ void CEditDrawing::RefreshHiddenObjects(int draw) {
   g_hiddenObjectsExist = 0;
   for (int i = 0; i < document->GetItemCount(); ++i) {
     CDrawItem* item = document->GetItem(i);
-    if (item->IsHidden() != 0) g_hiddenObjectsExist = 1;
-    if (item->IsHidden() == 0 || g_showHiddenObjects != 0) {
+    if (item->IsHidden()) g_hiddenObjectsExist = 1;
+    if (!item->IsHidden() || g_showHiddenObjects != 0) {
       item->ClearInvisible();
       if (dormant) item->Select();
-    } else if (item->IsInvisible() == 0) {
+    } else if (!item->IsInvisible()) {
       item->SetInvisible();
       if (draw != 0) DrawItem(item, static_cast<int>(g_colourTable[15] & zeph::kColourMask));
     }
@@ -481,7 +480,7 @@ void CEditDrawing::RefreshHiddenObjects(int draw) {
   if (draw != 0) {
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() == 0) DrawItem(item, dormant ? kDrawHighlight : kDrawOwnColour);
+      if (!item->IsInvisible()) DrawItem(item, dormant ? kDrawHighlight : kDrawOwnColour);
     }
   }
 }
@@ -551,7 +550,7 @@ void CEditDrawing::ChooseAtRelease() {
     std::vector<CDrawItem*> inside;
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() == 0 && MayChoose(*item) && item->IsInRect(band, &GetMapping()) != 0) {
+      if (!item->IsInvisible() && MayChoose(*item) && item->IsInRect(band, &GetMapping())) {
         inside.push_back(item);
       }
     }
@@ -579,7 +578,7 @@ void CEditDrawing::ChooseAtRelease() {
     }
     if (item != nullptr) {
       showChoice();
-      ToggleChosen(item, item->IsSelected() != 0 ? 1 : 0, 0);
+      ToggleChosen(item, item->IsSelected() ? 1 : 0, 0);
       noteRow(*item);
     }
   }

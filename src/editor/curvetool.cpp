@@ -94,7 +94,7 @@ void CEditDrawing::ClickCurve() {
       }
       if (step == 7) ShowPromptText(kPromptControlStart);
     } else {
-      if (curve->IsValid() != 0) DrawRubberBand();
+      if (curve->IsValid()) DrawRubberBand();
       if (step == 10) ShowPromptText(kPromptControlEnd);
     }
     view.ShowCurveValues();

@@ -132,9 +132,9 @@ void CDrawingWindow::PaintDrawing(CDrawContext& dc) {
     // Only the items whose boxes reach the clip box (the document's spatial index), still in
     // list order; a failure names the item by its place in the list.
     m_document->DrawItemsInView(dc, m_mapping, [&](const CDrawItem& item) {
-      if (item.IsInvisible() != 0) return;
+      if (item.IsInvisible()) return;
       int colourMode = kDrawOwnColour;
-      if (item.IsSelected() != 0) {
+      if (item.IsSelected()) {
         if (m_selectionShown != 0) colourMode = kDrawHighlight;
       } else if (m_overrideColour != -1) {
         colourMode = m_overrideColour;
@@ -170,7 +170,7 @@ void CDrawingWindow::PaintPicture(CDrawContext& dc) {
   if (m_pictureShown == 0) return;
   const QString path = m_document->GetPicturePath();
   if (path.isEmpty()) return;
-  if (m_picture->IsOk() == 0 || path != m_picturePathTried) {
+  if (!m_picture->IsOk() || path != m_picturePathTried) {
     // A failed load is tried again only when the path changes, not at every paint.
     if (path != m_picturePathTried) {
       m_picturePathTried = path;
@@ -188,7 +188,7 @@ void CDrawingWindow::PaintPicture(CDrawContext& dc) {
         m_picture->LoadFromFile(path);
       }
     }
-    if (m_picture->IsOk() == 0) {
+    if (!m_picture->IsOk()) {
       LogAction(3601, 5, m_picture->GetState());
       return;
     }
@@ -529,7 +529,7 @@ void CDrawingWindow::ShowGripsOfActive() {
   const int count = m_document->GetItemCount();
   for (int i = 0; i < count && m_gripCount < kGripLimit; ++i) {
     const CDrawItem* item = m_document->GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0 || item->IsSelected() != 0) continue;
+    if (item == nullptr || item->IsInvisible() || item->IsSelected()) continue;
     const int handles = item->GetHandleCount();
     for (int h = 0; h < handles; ++h) AddGripIfNew(*dc, item->GetHandleX(h), item->GetHandleY(h));
   }

@@ -125,15 +125,15 @@ void CEditDrawing::OnPromptCancel() {
   trace.Exit();
 }
 
-int CEditDrawing::IsBreakOffered() const {
-  return g_currentTool == kToolBreak && m_breakPieceIndex >= 0 ? 1 : 0;
+bool CEditDrawing::IsBreakOffered() const {
+  return g_currentTool == kToolBreak && m_breakPieceIndex >= 0;
 }
 
 // ---- Dispatch ----
 
-int CEditDrawing::IsToolAvailable(int tool) const {
+bool CEditDrawing::IsToolAvailable(int tool) const {
   int glitchNumber = 0;
-  return ResolveClickHandler(tool, glitchNumber) != nullptr ? 1 : 0;
+  return ResolveClickHandler(tool, glitchNumber) != nullptr;
 }
 
 void CEditDrawing::DispatchClick() {
@@ -150,24 +150,24 @@ void CEditDrawing::DispatchClick() {
   if (handler != nullptr) (this->*handler)();
 }
 
-int CEditDrawing::IsRubberBandTool() const {
+bool CEditDrawing::IsRubberBandTool() const {
   switch (g_currentTool) {
     case kToolMove:
-      return (g_toolSubMode == 1 || g_toolSubMode == 3) && g_moveDragging == 0 ? 1 : 0;
+      return (g_toolSubMode == 1 || g_toolSubMode == 3) && g_moveDragging == 0;
     case kToolDelete:
     case kToolColour:
-      return 1;
+      return true;
     case kToolCopy:
-      return g_copyPlacing == 0 ? 1 : 0;
+      return g_copyPlacing == 0;
     case kToolRotate:
     case kToolReflect:
     case kToolEnlarge:
     case kToolStretch:
-      return m_clickStep < 3 ? 1 : 0;
+      return m_clickStep < 3;
     case kToolObject:
-      return g_objectSubMode == 2 ? 1 : 0;
+      return g_objectSubMode == 2;
     default:
-      return 0;
+      return false;
   }
 }
 
@@ -196,7 +196,7 @@ void CEditDrawing::OnLButtonDown(unsigned, QPoint point) {
     g_justActivated = 0;
   }
   SetCursorPoint(point.x(), point.y());
-  if (m_clickStep == 0 && IsRubberBandTool() != 0) {
+  if (m_clickStep == 0 && IsRubberBandTool()) {
     SetRubberBandVisible(0);
     StartRubberBand(point.x(), point.y());
   }
@@ -218,8 +218,8 @@ void CEditDrawing::OnMouseMove(unsigned flags, QPoint point) {
   const zeph::DcRect client = GetClientRect();
   const bool inside = point.x() >= client.left && point.x() < client.right &&
                       point.y() >= client.top && point.y() < client.bottom;
-  if (!inside || GetOwnerView().IsPointInObjectList(point) != 0 ||
-      GetOwnerView().IsPointInFlyout(point) != 0) {
+  if (!inside || GetOwnerView().IsPointInObjectList(point) ||
+      GetOwnerView().IsPointInFlyout(point)) {
     m_cursorInside = 0;
     if (g_mouseCaptured != 0) DropCapture();
     EraseFeedback();
@@ -241,7 +241,7 @@ void CEditDrawing::OnMouseMove(unsigned flags, QPoint point) {
   }
   SetCursorPoint(point.x(), point.y());
   if (m_clickStep != 0) {
-    if (IsRubberBandTool() != 0) {
+    if (IsRubberBandTool()) {
       const int wasVisible = IsRubberBandVisible();
       TrackRubberBand(flags, point.x(), point.y());
       if (wasVisible == 0 && IsRubberBandVisible() != 0) {
@@ -254,7 +254,7 @@ void CEditDrawing::OnMouseMove(unsigned flags, QPoint point) {
     DispatchClick();
     return;
   }
-  if (m_cursorReadout != 0 && IsBreakOffered() == 0) {
+  if (m_cursorReadout != 0 && !IsBreakOffered()) {
     GetOwnerView().ShowPointValues(g_cursorPoint.x, g_cursorPoint.y, 0);
   }
   if (GetOwnerView().IsPickingColour() != 0) TrackColourSwatch(point);
@@ -269,7 +269,7 @@ void CEditDrawing::OnLButtonUp(unsigned flags, QPoint point) {
     return;
   }
   if (m_clickStep == 0) return;
-  if (IsRubberBandTool() != 0) {
+  if (IsRubberBandTool()) {
     EndRubberBand(flags, point.x(), point.y());
     ShowCursorFeedback();
     m_shiftAtRelease = (flags & zeph::kMkShift) != 0 ? 1 : 0;
@@ -653,7 +653,7 @@ void CEditDrawing::EraseFeedback() {
       break;
   }
   m_feedbackDrawn = 0;
-  if (IsRubberBandTool() != 0 && IsRubberBandVisible() != 0) {
+  if (IsRubberBandTool() && IsRubberBandVisible() != 0) {
     HideRubberBand();
     SetRubberBandVisible(0);
     m_clickStep = 0;
@@ -861,7 +861,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   if (hideCrossHairs) HideCrossHairs();
   const bool breakOffered = m_breakPieceIndex >= 0 && m_breakItem != nullptr;
   // The item being broken is shown as the pieces already answered, not whole.
-  const bool breakItemShown = breakOffered && m_breakItem->IsInvisible() == 0;
+  const bool breakItemShown = breakOffered && !m_breakItem->IsInvisible();
   if (breakItemShown) m_breakItem->SetInvisible();
   // The lines of a corner being sized are wiped off the screen and shown only in exclusive-or
   // with the new item: a repaint must leave them so.
@@ -869,7 +869,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   if (g_currentTool == kToolCorner && m_clickStep >= 3 && m_construction) {
     for (int i = 0; i < 2; ++i) {
       CDrawItem* line = i == 0 ? m_corner.line1 : m_corner.line2;
-      if (line != nullptr && line->IsInvisible() == 0) {
+      if (line != nullptr && !line->IsInvisible()) {
         line->SetInvisible();
         cornerLines[i] = line;
       }
@@ -880,7 +880,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   std::vector<CDrawItem*> moving;
   if (moveDrag) {
     for (CDrawItem* item : m_pickList) {
-      if (item->IsInvisible() != 0) continue;
+      if (item->IsInvisible()) continue;
       item->SetInvisible();
       moving.push_back(item);
     }

@@ -70,9 +70,9 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   static ClickHandler ResolveClickHandler(int tool, int& glitchNumber);
   // Whether the tool can be used: it has a handler (Hunt and Grid never become the tool).
   // A window whose DispatchClick handles every tool answers for every tool.
-  virtual int IsToolAvailable(int tool) const;
+  virtual bool IsToolAvailable(int tool) const;
   // Whether a press at step 0 starts a rubber band for the current tool.
-  int IsRubberBandTool() const;
+  bool IsRubberBandTool() const;
   // The Shift key was down at the last release that ended a rubber band.
   int IsShiftAtRelease() const { return m_shiftAtRelease; }
 
@@ -510,7 +510,7 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   int GetPickCount() const { return static_cast<int>(m_pickList.size()); }
   // Null for an index beyond the count.
   CDrawItem* GetPicked(int index) const;
-  int IsBreakOffered() const;
+  bool IsBreakOffered() const;
 
   // ---- Timers and feedback ----
   void StartTimer(int index, int quiet);

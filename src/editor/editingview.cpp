@@ -334,7 +334,7 @@ void CEditingView::DrawValuesBar(CDrawContext& dc) {
   ChooseValueFields();
   LayoutValuesBar(dc);
   DrawValuesBarContents(dc);
-  if (m_drawing != nullptr && m_drawing->IsBreakOffered() != 0) DrawBreakQuestion(dc);
+  if (m_drawing != nullptr && m_drawing->IsBreakOffered()) DrawBreakQuestion(dc);
   if (m_promptTextId != 0 && !LoadProgramString(m_promptTextId).isEmpty()) DrawPromptText(dc);
 }
 
@@ -537,11 +537,11 @@ void CEditingView::OnObjectListTick(int objectNumber, int ticked) {
   m_drawing->ChooseObject(objectNumber, ticked != 0 ? 0 : 1);
 }
 
-int CEditingView::IsPointInObjectList(QPoint point) const {
-  if (m_objectListShown == 0 || m_objectList == nullptr) return 0;
+bool CEditingView::IsPointInObjectList(QPoint point) const {
+  if (m_objectListShown == 0 || m_objectList == nullptr) return false;
   const QWidget* window = m_objectList->GetWindow();
-  if (window == nullptr || !window->isVisible()) return 0;
-  return window->geometry().contains(m_drawing->mapTo(this, point)) ? 1 : 0;
+  if (window == nullptr || !window->isVisible()) return false;
+  return window->geometry().contains(m_drawing->mapTo(this, point));
 }
 
 // ---- Input ----
@@ -621,7 +621,7 @@ void CEditingView::OnLButtonDown(unsigned flags, QPoint point) {
     }
     return;
   }
-  if (point.x() >= m_paletteLeft || IsViewPointInFlyout(point) != 0) {
+  if (point.x() >= m_paletteLeft || IsViewPointInFlyout(point)) {
     OnPaletteLButtonDown(flags, point);
   }
 }

@@ -217,7 +217,7 @@ class CEditingView : public CZephView,
   int UpdateObjectListTicksResult();
   void UpdateObjectListRow(int objectNumber) override;
   void OnObjectListTick(int objectNumber, int ticked) override;
-  int IsPointInObjectList(QPoint point) const override;
+  bool IsPointInObjectList(QPoint point) const override;
   int IsObjectListShown() const override { return m_objectListShown; }
 
   // ---- Zoom and scrolling ----
@@ -287,7 +287,7 @@ class CEditingView : public CZephView,
   // 0 when no flyout list is open or the point is outside it; else 1 with the entry or -1.
   int HitTestFlyout(int x, int y, int& entry) const;
   // The current tool, Hunt while hunting and Grid while grid snapping.
-  int IsToolActive(int tool) const;
+  bool IsToolActive(int tool) const;
   static int GetFlyoutEntryCount(int tool);
   // Opens the flyout list of the flyout tool, numbered when opened from the keyboard.
   void OpenFlyout(int keyboard);
@@ -295,8 +295,8 @@ class CEditingView : public CZephView,
   void DrawFlyoutEntry(int entry, int look, zeph::CDrawContext* dc = nullptr);
   void KeepFlyoutToolHighlighted() override;
   // Points of the drawing window; IsViewPointInFlyout takes the view's own.
-  int IsPointInFlyout(QPoint point) const override;
-  int IsViewPointInFlyout(QPoint point) const;
+  bool IsPointInFlyout(QPoint point) const override;
+  bool IsViewPointInFlyout(QPoint point) const;
   CFlyoutTools* GetFlyout() const { return m_flyout; }
   // The mouse leaving the view while it holds the mouse for the palette: a move outside.
   void leaveEvent(QEvent* event) override;

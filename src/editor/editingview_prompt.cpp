@@ -192,7 +192,7 @@ void CEditingView::PlaceOrderButtons() {
 
 void CEditingView::RecreatePromptButtons() {
   RemovePromptButtons();
-  if (m_drawing != nullptr && m_drawing->IsBreakOffered() != 0) {
+  if (m_drawing != nullptr && m_drawing->IsBreakOffered()) {
     ShowBreakButtons();
   } else if (m_okCaption != 0) {
     ShowOKButton(m_okCaption);

@@ -102,7 +102,7 @@ void CEditDrawing::FlashChosen() {
   const int colourMode = m_flashPhase == 1 ? BackgroundColourMode() : kDrawOwnColour;
   for (int i = 0; i < document->GetItemCount(); ++i) {
     const CDrawItem* item = document->GetItem(i);
-    if (item != nullptr && item->IsInvisible() == 0 && item->IsSelected() == 0) {
+    if (item != nullptr && !item->IsInvisible() && !item->IsSelected()) {
       DrawItem(item, colourMode);
     }
   }

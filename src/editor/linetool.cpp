@@ -26,7 +26,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 }  // namespace
 
 double ConstrainLineAngle(double angle, double setting) {
-  if (IsValidAngleStep(setting) == 0) return setting;
+  if (!IsValidAngleStep(setting)) return setting;
   // Counted up by repeated addition, so that the multiples are those the values bar shows.
   double c = 0.0;
   while (c + setting <= angle) c += setting;

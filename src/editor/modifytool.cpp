@@ -142,7 +142,7 @@ void CEditDrawing::DragControlPoint() {
   curve->SetControlPoint(i, x + (static_cast<double>(g_cursorPoint.x) - m_modify.last.x),
                          y + (static_cast<double>(g_cursorPoint.y) - m_modify.last.y));
   // A curve that crosses itself is not drawn; its control line still follows the cursor.
-  if (curve->IsValid() != 0) {
+  if (curve->IsValid()) {
     DrawItem(curve, kDrawXor);
     m_feedbackDrawn = 1;
   }
@@ -162,7 +162,7 @@ void CEditDrawing::DragControlPoint() {
   // The control lines followed the drag; only the grips come back.
   DrawCurveHandles(1, nullptr);
   if (document != nullptr) document->SetUndoGroup(0);
-  if (curve->IsValid() == 0) Undo(0);
+  if (!curve->IsValid()) Undo(0);
 }
 
 void CEditDrawing::DragDimensionLine() {

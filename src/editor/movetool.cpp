@@ -315,7 +315,7 @@ void CEditDrawing::ClickMovePoints() {
         SetRubberBandVisible(0);
       } else {
         const CItemRef nearest = document->FindNearestPoint(&GetMapping(), kPointAnyItem, 0);
-        if (nearest.IsInvalid() == 0) document->TogglePointAt(points, nearest);
+        if (!nearest.IsInvalid()) document->TogglePointAt(points, nearest);
       }
       // Hunting walks the list in order.
       document->SortSelectedPoints();
@@ -329,7 +329,7 @@ void CEditDrawing::ClickMovePoints() {
     document->SetUndoGroup(1);
     ClearGrips();
     const CItemRef nearest = document->GetNearestListedPoint(points);
-    m_moveRef = nearest.IsInvalid() == 0
+    m_moveRef = !nearest.IsInvalid()
                     ? DrawingPoint{document->GetRefX(nearest), document->GetRefY(nearest)}
                     : g_cursorPoint;
     m_moveLast = m_moveRef;
@@ -395,7 +395,7 @@ void CEditDrawing::ClickMovePoint() {
     ClearGrips();
     points.RemoveAll();
     m_clickStep = 1;
-    if (handle.IsInvalid() != 0) {
+    if (handle.IsInvalid()) {
       m_pickList.clear();
       return;
     }

@@ -39,7 +39,7 @@ void CEditDrawing::ClickObjectIdentify() {
     return;
   }
   // An item of the object already shown is chosen: nothing changes.
-  if (item->IsSelected() != 0) {
+  if (item->IsSelected()) {
     const int object = item->GetObjectNumber();
     if (g_objectChosen != 0) GetOwnerView().SelectObjectInList(g_currentObject, 0);
     ChooseObject(object, 0);
@@ -67,13 +67,13 @@ void CEditDrawing::ClickObjectHide() {
     return;
   }
   // Here the dormant bit marks the items to hide; no choice display is involved.
-  const bool wasHidden = item->IsSelected() != 0;
+  const bool wasHidden = item->IsSelected();
   const std::int16_t object = item->GetObjectNumber();
   {
     const CCrossHairsHidden hidden(*this);
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* other = document->GetItem(i);
-      if (other->IsInvisible() != 0 || other->GetObjectNumber() != object) continue;
+      if (other->IsInvisible() || other->GetObjectNumber() != object) continue;
       if (wasHidden) {
         other->ClearSelected();
         DrawItem(other, kDrawOwnColour);
@@ -95,7 +95,7 @@ void CEditDrawing::ClickObjectDelete() {
     return;
   }
   const int object = item->GetObjectNumber();
-  const int remove = item->IsSelected() != 0 ? 0 : 1;
+  const int remove = item->IsSelected() ? 0 : 1;
   ChooseObject(object, remove);
   GetOwnerView().SelectObjectInList(object, remove != 0 ? 0 : 1);
   // The tick just set counts as much as the items chosen.

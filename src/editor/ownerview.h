@@ -65,8 +65,8 @@ class IOwnerView {
   virtual void SelectObjectInList(int /*objectNumber*/, int /*select*/) {}
   virtual void OnObjectListTick(int /*objectNumber*/, int /*ticked*/) {}
   // Client points of the editor window.
-  virtual int IsPointInObjectList(QPoint /*point*/) const { return 0; }
-  virtual int IsPointInFlyout(QPoint /*point*/) const { return 0; }
+  virtual bool IsPointInObjectList(QPoint /*point*/) const { return false; }
+  virtual bool IsPointInFlyout(QPoint /*point*/) const { return false; }
   virtual void KeepFlyoutToolHighlighted() {}
 
   // ---- Palette and layout ----

@@ -293,21 +293,21 @@ int CEditingView::HitTestFlyout(int x, int y, int& entry) const {
   return 1;
 }
 
-int CEditingView::IsViewPointInFlyout(QPoint point) const {
-  if (m_flyoutOpen == 0 || m_flyout == nullptr || !m_flyout->isVisible()) return 0;
-  return m_flyout->geometry().contains(point) ? 1 : 0;
+bool CEditingView::IsViewPointInFlyout(QPoint point) const {
+  if (m_flyoutOpen == 0 || m_flyout == nullptr || !m_flyout->isVisible()) return false;
+  return m_flyout->geometry().contains(point);
 }
 
-int CEditingView::IsPointInFlyout(QPoint point) const {
+bool CEditingView::IsPointInFlyout(QPoint point) const {
   const QPoint inView = m_drawing != nullptr ? m_drawing->mapTo(this, point) : point;
   return IsViewPointInFlyout(inView);
 }
 
-int CEditingView::IsToolActive(int tool) const {
-  if (tool == g_currentTool) return 1;
-  if (tool == kToolHunt) return g_snapMode == kSnapHunt ? 1 : 0;
-  if (tool == kToolGrid) return g_snapMode == kSnapGrid ? 1 : 0;
-  return 0;
+bool CEditingView::IsToolActive(int tool) const {
+  if (tool == g_currentTool) return true;
+  if (tool == kToolHunt) return g_snapMode == kSnapHunt;
+  if (tool == kToolGrid) return g_snapMode == kSnapGrid;
+  return false;
 }
 
 int CEditingView::GetFlyoutEntryCount(int tool) { return GetToolFlyoutCount(tool); }
@@ -316,7 +316,7 @@ int CEditingView::GetFlyoutEntryCount(int tool) { return GetToolFlyoutCount(tool
 
 void CEditingView::SelectTool(int tool, int subMode) {
   // 1. A Break offer in progress is cancelled as its Cancel button would.
-  if (m_drawing != nullptr && m_drawing->IsBreakOffered() != 0) OnPromptCancel();
+  if (m_drawing != nullptr && m_drawing->IsBreakOffered()) OnPromptCancel();
   bool repaintDrawing = false;
   const auto hasItems = [](const CZephDoc* doc) {
     return doc != nullptr && doc->GetItemCount() > 0;
@@ -482,7 +482,7 @@ void CEditingView::OnPaletteMouseMove(unsigned flags, QPoint point) {
   // 2. The hot tool changes.
   if (hot != m_hotTool) {
     if (m_hotTool >= 0) {
-      DrawToolButton(m_hotTool, IsToolActive(m_hotTool) != 0 ? kLookCurrent : kLookNormal);
+      DrawToolButton(m_hotTool, IsToolActive(m_hotTool) ? kLookCurrent : kLookNormal);
       if (m_timers[1] != 0) {
         KillTimer(kViewTimerHover);
         m_timers[1] = 0;
@@ -495,7 +495,7 @@ void CEditingView::OnPaletteMouseMove(unsigned flags, QPoint point) {
         m_timers[2] = 0;
       }
       if (m_flyoutOpen != 0) CloseFlyout();
-      DrawToolButton(hot, IsToolActive(hot) != 0 ? kLookCurrentHovered : kLookHovered);
+      DrawToolButton(hot, IsToolActive(hot) ? kLookCurrentHovered : kLookHovered);
       if (GetFlyoutEntryCount(hot) > 0) {
         if (m_timers[1] == 0) m_timers[1] = SetTimer(kViewTimerHover, kFlyoutDelay);
         m_flyoutTool = hot;
@@ -536,7 +536,7 @@ void CEditingView::OnPaletteLButtonDown(unsigned, QPoint point) {
     }
   } else if (HitTestPalette(point.x(), point.y(), tool) != 0 && tool >= 0) {
     if (m_hotTool >= 0 && m_hotTool != tool) {
-      DrawToolButton(m_hotTool, IsToolActive(m_hotTool) != 0 ? kLookCurrent : kLookNormal);
+      DrawToolButton(m_hotTool, IsToolActive(m_hotTool) ? kLookCurrent : kLookNormal);
     }
     m_hotTool = static_cast<std::int16_t>(tool);
     m_lastHotTool = static_cast<std::int16_t>(tool);
@@ -617,7 +617,7 @@ int CEditingView::OnPaletteChar(int character) {
     // 2. The first tool with that letter.
     if (m_flyoutOpen != 0) {
       if (IsValidTool(m_flyoutTool)) {
-        DrawToolButton(m_flyoutTool, IsToolActive(m_flyoutTool) != 0 ? kLookCurrent : kLookNormal);
+        DrawToolButton(m_flyoutTool, IsToolActive(m_flyoutTool) ? kLookCurrent : kLookNormal);
       }
       CloseFlyout();
     }

@@ -297,7 +297,7 @@ void CZephView::PrintDrawingPage(zeph::CDrawContext& dc, CPrintInfo& info) {
   const int count = doc->GetItemCount();
   for (int i = 0; i < count; ++i) {
     const CDrawItem* item = doc->GetItem(i);
-    if (item == nullptr || item->IsHidden() != 0 || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsHidden() || item->IsInvisible()) continue;
     item->Draw(&dc, &m_printMapping, kDrawOwnColour, thin);
   }
   trace.Exit();

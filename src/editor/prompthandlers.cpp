@@ -40,7 +40,7 @@ constexpr int kObjectTransfer = 2;
 constexpr int kObjectDelete = 4;
 constexpr int kClickStepSecondPoint = 3;
 
-bool IsChosen(const CDrawItem& item) { return item.IsInvisible() == 0 && item.IsSelected() == 0; }
+bool IsChosen(const CDrawItem& item) { return !item.IsInvisible() && !item.IsSelected(); }
 
 int CountChosen(CZephDoc& document) {
   int count = 0;

@@ -306,7 +306,7 @@ void CEditDrawing::LeaveTool(int oldTool, int oldState, int newTool) {
     // Leaving the hide choice commits it.
     for (int i = 0; i < document->GetItemCount(); ++i) {
       CDrawItem* item = document->GetItem(i);
-      if (item->IsSelected() != 0) item->SetHidden();
+      if (item->IsSelected()) item->SetHidden();
     }
   }
   if (newTool == kToolLine) ToggleLineStartMark(nullptr);
@@ -325,7 +325,7 @@ int CEditDrawing::SetTool(int tool, int subMode) {
   LogNumber(subMode);
   // Line continues a chain and cannot start without a New line click.
   const int wanted = tool == kToolLine && g_lineStartSet == 0 ? kToolNewLine : tool;
-  if (wanted < 0 || wanted >= kToolCount || IsToolAvailable(wanted) == 0) {
+  if (wanted < 0 || wanted >= kToolCount || !IsToolAvailable(wanted)) {
     // Hunt and Grid only switch the snap mode; tools still to come are not offered.
     return trace.Return(0, kLogHandled, 1);
   }

@@ -315,9 +315,9 @@ void CShowDrawing::OnLButtonDblClk(unsigned flags, QPoint point) {
 CItemRef CShowDrawing::PickNearestPoint(int& x, int& y) {
   CZephDoc* document = GetDocument();
   if (document == nullptr) return CItemRef::Invalid();
-  if (m_pickedPoint.IsInvalid() == 0) ClearGrips();
+  if (!m_pickedPoint.IsInvalid()) ClearGrips();
   m_pickedPoint = document->FindNearestPoint(&GetMapping(), kPointAnyItem, 0);
-  if (m_pickedPoint.IsInvalid() != 0 || document->GetRefItem(m_pickedPoint) == nullptr) {
+  if (m_pickedPoint.IsInvalid() || document->GetRefItem(m_pickedPoint) == nullptr) {
     m_pickedPoint = CItemRef::Invalid();
     return m_pickedPoint;
   }
@@ -330,12 +330,12 @@ void CShowDrawing::PickSymbol() {
   int x = 0;
   int y = 0;
   const CItemRef picked = PickNearestPoint(x, y);
-  if (picked.IsInvalid() != 0) return;
+  if (picked.IsInvalid()) return;
   CZephDoc* document = GetDocument();
   const int object = document->GetRefItem(picked)->GetObjectNumber();
   for (int i = 0; i < document->GetItemCount(); ++i) {
     CDrawItem* item = document->GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     item->SetSelected(item->GetObjectNumber() == object ? 0 : 1);
   }
   Invalidate();
@@ -346,12 +346,12 @@ void CShowDrawing::PickHatchSample() {
   int x = 0;
   int y = 0;
   const CItemRef picked = PickNearestPoint(x, y);
-  if (picked.IsInvalid() != 0) return;
+  if (picked.IsInvalid()) return;
   CZephDoc* document = GetDocument();
   const int object = document->GetRefItem(picked)->GetObjectNumber();
   for (int i = 0; i < document->GetItemCount(); ++i) {
     CDrawItem* item = document->GetItem(i);
-    if (item == nullptr || item->IsInvisible() != 0) continue;
+    if (item == nullptr || item->IsInvisible()) continue;
     if (item->GetType() != kItemFill && item->GetType() != kItemText) continue;
     if (item->GetObjectNumber() == object) {
       item->SetColour(static_cast<int>(g_colourTable[kPickedSampleColour]));
@@ -379,7 +379,7 @@ void CShowDrawing::CopyPickedSymbol() {
   }
   g_symbolDoc->ClearDrawing();
   const CDrawItem* pickedItem = library->GetRefItem(m_pickedPoint);
-  if (m_pickedPoint.IsInvalid() != 0 || pickedItem == nullptr) {
+  if (m_pickedPoint.IsInvalid() || pickedItem == nullptr) {
     trace.Exit(kLogOk, 3);
     return;
   }

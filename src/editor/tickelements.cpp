@@ -97,7 +97,7 @@ int CTickElements::Refill() {
     // Ticked means hidden here: the hidden items are the dormant ones.
     for (int i = 0; i < document->GetItemCount(); ++i) {
       const CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() == 0 && item->IsSelected() != 0) {
+      if (!item->IsInvisible() && item->IsSelected()) {
         document->SetObjectTickByNumber(item->GetObjectNumber(), 1);
       }
     }
@@ -217,8 +217,8 @@ int CTickElements::UpdateTicks() {
     int chosen = 0;
     for (int i = 0; i < document->GetItemCount(); ++i) {
       const CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() != 0 || item->GetObjectNumber() != number) continue;
-      (item->IsSelected() != 0 ? dormant : chosen) += 1;
+      if (item->IsInvisible() || item->GetObjectNumber() != number) continue;
+      (item->IsSelected() ? dormant : chosen) += 1;
     }
     if (dormant + chosen == 0) continue;  // stays to be worked out
     document->SetObjectTick(row, chosen == 0 ? 0 : dormant == 0 ? 1 : kTickPartly);

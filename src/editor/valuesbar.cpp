@@ -269,7 +269,7 @@ FieldView ViewOfField(int id, const CZephDoc* document) {
       case FieldShow::kLineAngle:
         if (set) {
           text = BarAngleText(value);
-          if (IsValidAngleStep(value) != 0) text += QStringLiteral(" multiples");
+          if (IsValidAngleStep(value)) text += QStringLiteral(" multiples");
         }
         break;
       case FieldShow::kNumber:

@@ -451,7 +451,7 @@ int CEditingView::ApplyValueEdit() {
     if (line->after == FieldAfter::kArcAngleCheck) {
       DrawItem(item, static_cast<int>(g_backgroundColour));
       line->setItem(*item, value);
-      if (item->IsValid() != 0) {
+      if (item->IsValid()) {
         item->Recalculate();
         line->store(value);
         DrawItem(item, kDrawOwnColour);
@@ -724,7 +724,7 @@ void CEditingView::EditColourField() {
   // Palette-relative: red, green and blue kept, the top byte marking it.
   const zeph::ColourRef chosen = zeph::ClearColourTopByte(dialog.GetColour()) | 0x02000000u;
   const bool several = id == kFieldRecolourColours && g_recolourCount > 1;
-  if (!several && SameRgb(chosen, start) != 0) return;
+  if (!several && SameRgb(chosen, start)) return;
   switch (id) {
     case kFieldToolColourObject:
     case kFieldToolDimensionColourFont:

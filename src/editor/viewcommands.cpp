@@ -132,11 +132,11 @@ void CEditingView::OnEditUndo() { m_drawing->Undo(1); }
 void CEditingView::OnEditRedo() { m_drawing->Redo(); }
 
 bool CEditingView::OnUpdateEditUndo() const {
-  return m_document != nullptr && m_document->CanUndo() != 0;
+  return m_document != nullptr && m_document->CanUndo();
 }
 
 bool CEditingView::OnUpdateEditRedo() const {
-  return m_document != nullptr && m_document->CanRedo() != 0;
+  return m_document != nullptr && m_document->CanRedo();
 }
 
 void CEditingView::OnEditPrintingScale() {

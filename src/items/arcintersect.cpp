@@ -52,9 +52,9 @@ CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, d
   const double dx = ox - cx;
   const double dy = oy - cy;
   const bool arc = rules == CircleRules::kArc;
-  const bool level = arc ? IsNearlyZero(dy) != 0 : dy == 0.0;
+  const bool level = arc ? IsNearlyZero(dy) : dy == 0.0;
   if (level) {
-    const bool concentric = arc ? IsNearlyZero(dx) != 0 : dx == 0.0;
+    const bool concentric = arc ? IsNearlyZero(dx) : dx == 0.0;
     if (concentric) return points;
     if (arc) {
       // Touching from outside, within the routine's nearly-zero allowance: the centres of

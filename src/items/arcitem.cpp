@@ -462,45 +462,45 @@ int CArcItem::IntersectScanLine(int y) const {
   return count;
 }
 
-int CArcItem::IsEndReachedGoing(int x, int y, int direction) const {
+bool CArcItem::IsEndReachedGoing(int x, int y, int direction) const {
   const int end = GetEndAt(x, y, 0);
-  if (end != 0 && end != 1) return 0;
+  if (end != 0 && end != 1) return false;
   const int otherX = end == 0 ? m_endX : m_startX;
   const int otherY = end == 0 ? m_endY : m_startY;
   switch (direction) {
     case kDirectionUp:
-      return y >= otherY ? 1 : 0;
+      return y >= otherY;
     case kDirectionDown:
-      return otherY >= y ? 1 : 0;
+      return otherY >= y;
     case kDirectionLeft:
-      return otherX >= x ? 1 : 0;
+      return otherX >= x;
     case kDirectionRight:
-      return x >= otherX ? 1 : 0;
+      return x >= otherX;
     case kDirectionClockwise:
-      return end == 0 ? 1 : 0;
+      return end == 0;
     case kDirectionCounterClockwise:
-      return end == 1 ? 1 : 0;
+      return end == 1;
     default:
       SetGlitchValue(direction);
       ReportGlitch(kGlitchArcEndReachedDirection, 1);
-      return 0;
+      return false;
   }
 }
 
-int CArcItem::IsValid() const {
-  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return 0;
-  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return 0;
-  if (m_startX == m_endX && m_startY == m_endY) return 0;
+bool CArcItem::IsValid() const {
+  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return false;
+  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return false;
+  if (m_startX == m_endX && m_startY == m_endY) return false;
   if (!std::isfinite(m_angle) || m_angle <= kAngleMargin || m_angle >= g_twoPi - kAngleMargin) {
-    return 0;
+    return false;
   }
   // The radius from the chord, chord / 2 / sin(angle / 2), compared without dividing.
   const double chord =
       Hypot(static_cast<double>(m_endX) - m_startX, static_cast<double>(m_endY) - m_startY);
-  return chord / 2 <= kMaxArcRadius * std::sin(m_angle / 2) ? 1 : 0;
+  return chord / 2 <= kMaxArcRadius * std::sin(m_angle / 2);
 }
 
-int CArcItem::IsVerticalAt(int, int y) const { return y == RoundToInt(m_centreY) ? 1 : 0; }
+bool CArcItem::IsVerticalAt(int, int y) const { return y == RoundToInt(m_centreY); }
 
 int CArcItem::Compare(const CDrawItem* other) const {
   if (other == nullptr) return 0;
@@ -802,18 +802,18 @@ int CCircleItem::IntersectScanLine(int y) const {
   return 2;
 }
 
-int CCircleItem::ContainsPoint(int x, int y) const {
+bool CCircleItem::ContainsPoint(int x, int y) const {
   const Int128 dx = static_cast<std::int64_t>(x) - m_centreX;
   const Int128 dy = static_cast<std::int64_t>(y) - m_centreY;
   const Int128 r = m_radius;
-  return dx * dx + dy * dy <= r * r ? 1 : 0;
+  return dx * dx + dy * dy <= r * r;
 }
 
-int CCircleItem::IsValid() const {
-  if (!IsValidX(m_centreX) || !IsValidY(m_centreY)) return 0;
+bool CCircleItem::IsValid() const {
+  if (!IsValidX(m_centreX) || !IsValidY(m_centreY)) return false;
   // A radius of 0 or less makes no circle, and one beyond the limit would take its box past
   // the coordinate range.
-  return (m_radius > 0 && m_radius <= kMaxArcRadius) ? 1 : 0;
+  return m_radius > 0 && m_radius <= kMaxArcRadius;
 }
 
 int CCircleItem::Compare(const CDrawItem* other) const {

@@ -63,9 +63,9 @@ class CArcItem final : public CDrawItem {
   // ---- Queries ----
   CSlope& GetTangentAt(CSlope& out, int x, int y) const override;
   double GetParameterAt(int x, int y) const override;
-  int CanBound() const override { return 1; }
-  int IsCurve() const override { return 1; }
-  int IsClosed() const override { return 0; }
+  bool CanBound() const override { return true; }
+  bool IsCurve() const override { return true; }
+  bool IsClosed() const override { return false; }
   int GetEndAt(int x, int y, std::int16_t tolerance) const override;
   int GetTurnAt(int x, int y, int direction) const override;
   int GetDirectionAt(int x, int y, int sense) const override;
@@ -80,9 +80,9 @@ class CArcItem final : public CDrawItem {
   void CalcBoundingBox(const CViewMapping* mapping) const override;
   int IntersectWith(CDrawItem* other) override;
   int IntersectScanLine(int y) const override;
-  int IsEndReachedGoing(int x, int y, int direction) const override;
-  int IsValid() const override;
-  int IsVerticalAt(int x, int y) const override;
+  bool IsEndReachedGoing(int x, int y, int direction) const override;
+  bool IsValid() const override;
+  bool IsVerticalAt(int x, int y) const override;
   // Against another arc or a circle on (nearly) the same circle: 1 the same, 2 other within
   // this, 3 this within other, -2 overlapping at both ends, -1 at one end, 0 apart (or not on
   // the same circle, or another kind). Arcs are compared round the circle, so one that passes
@@ -151,11 +151,11 @@ class CCircleItem final : public CDrawItem {
   // ---- Queries ----
   CSlope& GetTangentAt(CSlope& out, int x, int y) const override;
   double GetParameterAt(int x, int y) const override;
-  int CanBound() const override { return 1; }
-  int IsCurve() const override { return 1; }
-  int IsClosed() const override { return 1; }
+  bool CanBound() const override { return true; }
+  bool IsCurve() const override { return true; }
+  bool IsClosed() const override { return true; }
   int GetEndAt(int, int, std::int16_t) const override { return -1; }
-  int IsEndReachedGoing(int, int, int) const override { return 0; }
+  bool IsEndReachedGoing(int, int, int) const override { return false; }
   int GetTurnAt(int x, int y, int direction) const override;
   int GetDirectionAt(int x, int y, int sense) const override;
   double GetTravel(int toX, int toY, int fromX, int fromY, int sense) const override;
@@ -168,9 +168,9 @@ class CCircleItem final : public CDrawItem {
   int IntersectWith(CDrawItem* other) override;
   int IntersectScanLine(int y) const override;
   // The edge counts as inside.
-  int ContainsPoint(int x, int y) const override;
-  int IsValid() const override;
-  int IsVerticalAt(int, int y) const override { return y == m_centreY ? 1 : 0; }
+  bool ContainsPoint(int x, int y) const override;
+  bool IsValid() const override;
+  bool IsVerticalAt(int, int y) const override { return y == m_centreY; }
   // Another circle: 1 when exactly the same. An arc: its own answer against this circle,
   // with "this within other" turned round (2).
   int Compare(const CDrawItem* other) const override;

@@ -310,7 +310,7 @@ struct Point {
   double y;
 };
 
-int Meet(const Point& a, const Point& b, const Point& c, const Point& d) {
+bool Meet(const Point& a, const Point& b, const Point& c, const Point& d) {
   return SegmentsIntersect(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y);
 }
 
@@ -415,18 +415,18 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
 
 }  // namespace
 
-int SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                      double y4) {
+bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
   // Per axis: the second segment wholly beyond one end of the first one's range.
   const auto apart = [](double a1, double a2, double b1, double b2) {
     const double lo = std::min(a1, a2);
     const double hi = std::max(a1, a2);
     return (b1 > hi && b2 > hi) || (b1 < lo && b2 < lo);
   };
-  if (apart(x1, x2, x3, x4) || apart(y1, y2, y3, y4)) return 0;
+  if (apart(x1, x2, x3, x4) || apart(y1, y2, y3, y4)) return false;
   double x = 0.0;
   double y = 0.0;
-  if (!CrossingOfLines(x1, y1, x2, y2, x3, y3, x4, y4, x, y)) return 0;
+  if (!CrossingOfLines(x1, y1, x2, y2, x3, y3, x4, y4, x, y)) return false;
   const double d1x = x2 - x1;
   const double d1y = y2 - y1;
   const double d2x = x4 - x3;
@@ -435,7 +435,7 @@ int SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, dou
                        (x - x2) * d1x + (y - y2) * d1y <= kSegmentTolerance;
   const bool onSecond = (x - x3) * d2x + (y - y3) * d2y >= -kSegmentTolerance &&
                         (x - x4) * d2x + (y - y4) * d2y <= kSegmentTolerance;
-  return (onFirst && onSecond) ? 1 : 0;
+  return onFirst && onSecond;
 }
 
 int CBezierItem::IntersectWith(CDrawItem* other) {

@@ -385,29 +385,29 @@ int CBezierItem::GetEndAt(int x, int y, std::int16_t tolerance) const {
   return EndAtShared(x, y, tolerance, m_startX, m_startY, m_endX, m_endY);
 }
 
-int CBezierItem::IsEndReachedGoing(int x, int y, int direction) const {
+bool CBezierItem::IsEndReachedGoing(int x, int y, int direction) const {
   const int end = GetEndAt(x, y, 0);
-  if (end != 0 && end != 1) return 0;
+  if (end != 0 && end != 1) return false;
   if (direction != kDirectionAlongCurve && direction != kDirectionAgainstCurve) {
     direction = GetCurveWayAt(x, y, direction);
   }
   switch (direction) {
     case kDirectionAlongCurve:
-      return end == 1 ? 1 : 0;
+      return end == 1;
     case kDirectionAgainstCurve:
-      return end == 0 ? 1 : 0;
+      return end == 0;
     default:
       SetGlitchValue(direction);
       ReportGlitch(kGlitchEndReached, 1);
-      return 0;
+      return false;
   }
 }
 
-int CBezierItem::IsVerticalAt(int x, int y) const {
-  if (x == m_startX && y == m_startY) return m_control1X == x ? 1 : 0;
-  if (x == m_endX && y == m_endY) return x == m_control2X ? 1 : 0;
+bool CBezierItem::IsVerticalAt(int x, int y) const {
+  if (x == m_startX && y == m_startY) return m_control1X == x;
+  if (x == m_endX && y == m_endY) return x == m_control2X;
   const double t = FindParameter(x, y);
-  return std::abs(BezierSlope(GetShape().x, t)) < kVerticalSlope ? 1 : 0;
+  return std::abs(BezierSlope(GetShape().x, t)) < kVerticalSlope;
 }
 
 double CBezierItem::GetTravel(int toX, int toY, int fromX, int fromY, int direction) const {
@@ -535,19 +535,19 @@ int CBezierItem::FindSelfIntersection(int& x, int& y) const {
   return 1;
 }
 
-int CBezierItem::IsValid() const {
-  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return 0;
-  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return 0;
+bool CBezierItem::IsValid() const {
+  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return false;
+  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return false;
   // Control points come from files as well: NaN, infinity and far-off values are refused.
-  if (!IsValidXReal(m_control1X) || !IsValidXReal(m_control2X)) return 0;
-  if (!IsValidYReal(m_control1Y) || !IsValidYReal(m_control2Y)) return 0;
+  if (!IsValidXReal(m_control1X) || !IsValidXReal(m_control2X)) return false;
+  if (!IsValidYReal(m_control1Y) || !IsValidYReal(m_control2Y)) return false;
   int x = 0;
   int y = 0;
-  return FindSelfIntersection(x, y) == 0 ? 1 : 0;
+  return FindSelfIntersection(x, y) == 0;
 }
 
 void CBezierItem::Normalise() {
-  if (IsValid() != 0) return;
+  if (IsValid()) return;
   std::swap(m_control1X, m_control2X);
   std::swap(m_control1Y, m_control2Y);
   GeometryEdited();
@@ -568,7 +568,7 @@ int CBezierItem::Compare(const CDrawItem* other) const {
   other->GetControlPoint(0, c1x, c1y);
   other->GetControlPoint(1, c2x, c2y);
   const auto near = [](double ax, double ay, double bx, double by) {
-    return NearlyEqual(ax, bx) != 0 && NearlyEqual(ay, by) != 0;
+    return NearlyEqual(ax, bx) && NearlyEqual(ay, by);
   };
   const bool same = ax == m_startX && ay == m_startY && bx == m_endX && by == m_endY &&
                     near(c1x, c1y, m_control1X, m_control1Y) &&

@@ -57,10 +57,10 @@ double BezierControlPolygonLength(const CubicBezier& curve);
 // that is not finite or not positive.
 int BezierSampleCount(double polygonLength, double unitsPerSample);
 
-// 1 when the segment (x1, y1)-(x2, y2) meets the segment (x3, y3)-(x4, y4), with a tolerance
+// True when the segment (x1, y1)-(x2, y2) meets the segment (x3, y3)-(x4, y4), with a tolerance
 // of 0.01 in the dot-product measure along each; parallel segments never meet.
-int SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                      double y4);
+bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4);
 
 // ---- Values-bar fields of the curve ----
 
@@ -105,8 +105,8 @@ class CBezierItem final : public CDrawItem {
   int GetDirectionAt(int x, int y, int sense) const override;
   int GetEndDirection(int end) const override;
   int GetEndAt(int x, int y, std::int16_t tolerance) const override;
-  int IsEndReachedGoing(int x, int y, int direction) const override;
-  int IsVerticalAt(int x, int y) const override;
+  bool IsEndReachedGoing(int x, int y, int direction) const override;
+  bool IsVerticalAt(int x, int y) const override;
   // Length along the curve from (fromX, fromY) to (toX, toY) going in sense 6 or 7; -1.0 when
   // the to-point lies behind, or either point is not on the curve.
   double GetTravel(int toX, int toY, int fromX, int fromY, int direction) const override;
@@ -118,11 +118,11 @@ class CBezierItem final : public CDrawItem {
   // The double point of a curve that crosses itself (S itself when S equals E): 1 and the
   // point, else 0.
   int FindSelfIntersection(int& x, int& y) const override;
-  int CanBound() const override { return 1; }
-  int IsCurve() const override { return 1; }
-  int IsClosed() const override { return 0; }
+  bool CanBound() const override { return true; }
+  bool IsCurve() const override { return true; }
+  bool IsClosed() const override { return false; }
   // Ends and control points inside the coordinate limits (finite) and no double point.
-  int IsValid() const override;
+  bool IsValid() const override;
   // An invalid curve gets its control points exchanged (no undo).
   void Normalise() override;
   // The same curve, drawn either way.

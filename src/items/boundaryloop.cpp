@@ -318,17 +318,17 @@ void CBoundaryLoop::Reverse() {
 
 int CBoundaryLoop::GetFirstCode() const { return m_count > 0 ? EdgeAt(0)->GetCode() : 0; }
 
-int CBoundaryLoop::IsValid() const {
-  if (m_count > 2) return 1;
+bool CBoundaryLoop::IsValid() const {
+  if (m_count > 2) return true;
   if (m_count == 2) {
-    return EdgeAt(0)->GetKind() != kEdgeLine || EdgeAt(1)->GetKind() != kEdgeLine ? 1 : 0;
+    return EdgeAt(0)->GetKind() != kEdgeLine || EdgeAt(1)->GetKind() != kEdgeLine;
   }
   if (m_count == 1) {
     const CFloodEdge* edge = EdgeAt(0);
     const int kind = edge->GetKind();
-    return (kind == kEdgeArc || kind == kEdgeEllipse) && edge->IsClosed() != 0 ? 1 : 0;
+    return (kind == kEdgeArc || kind == kEdgeEllipse) && edge->IsClosed();
   }
-  return 0;
+  return false;
 }
 
 int CBoundaryLoop::GetMaxCrossings() const {
@@ -337,17 +337,17 @@ int CBoundaryLoop::GetMaxCrossings() const {
   return static_cast<int>(std::min<std::int64_t>(total, kIntRangeMax));
 }
 
-int CBoundaryLoop::IsExtremeVertex(int i) const {
+bool CBoundaryLoop::IsExtremeVertex(int i) const {
   if (i < 0 || i >= m_count) {
     SetGlitchValue(i);
     SetGlitchValue(m_count);
     ReportGlitch(kGlitchExtremeVertex, 1);
-    return 0;
+    return false;
   }
-  if (IsValid() == 0) {
+  if (!IsValid()) {
     SetGlitchValue(m_count);
     ReportGlitch(kGlitchExtremeVertex, 2);
-    return 0;
+    return false;
   }
   // Level edges (horizontal lines) are passed over on both sides.
   int next = i;
@@ -362,8 +362,8 @@ int CBoundaryLoop::IsExtremeVertex(int i) const {
     previous = Previous(previous);
     arriving = EdgeAt(previous)->GetEndDirection(1);
   }
-  if (leaving == kEndIsLevel || arriving == kEndIsLevel) return 0;  // a flat loop
-  return leaving == arriving ? 1 : 0;
+  if (leaving == kEndIsLevel || arriving == kEndIsLevel) return false;  // a flat loop
+  return leaving == arriving;
 }
 
 void CBoundaryLoop::GetEdgeScanRange(int i, int& low, int& high) const {
@@ -379,7 +379,7 @@ void CBoundaryLoop::GetEdgeScanRange(int i, int& low, int& high) const {
 }
 
 int CBoundaryLoop::GetScanCrossings(int y, int* xs, int inclusive) const {
-  if (IsValid() == 0) return 0;
+  if (!IsValid()) return 0;
   return ScanCrossings(y, xs, inclusive, nullptr, m_count, GetMaxCrossings());
 }
 
@@ -426,10 +426,10 @@ int CBoundaryLoop::ScanCrossings(int y, int* xs, int inclusive, const int* edges
     int k = edge->IntersectScanLine(y, local);
     if (k <= 0) continue;
     k = std::min(k, kEdgeScanCapacity);
-    if (y == s && edge->IsClosed() == 0) {
+    if (y == s && !edge->IsClosed()) {
       // The start vertex lies on the line. Where the boundary passes through it, the previous
       // edge has already given it as its end; where it turns back, it counts twice.
-      if (IsExtremeVertex(i) == 0) {
+      if (!IsExtremeVertex(i)) {
         int* vertex = std::find(local.data(), local.data() + k, edge->GetStartX());
         if (vertex != local.data() + k) {
           std::copy(vertex + 1, local.data() + k, vertex);
@@ -439,7 +439,7 @@ int CBoundaryLoop::ScanCrossings(int y, int* xs, int inclusive, const int* edges
         }
       }
     } else if (k == 1 &&
-               (edge->IsClosed() != 0 || (touch && y != t && edge->GetKind() != kEdgeBezier))) {
+               (edge->IsClosed() || (touch && y != t && edge->GetKind() != kEdgeBezier))) {
       // A tangent at the extreme: in and out at once (a whole circle or ellipse met once is
       // touched, wherever it starts). On the level of an open edge's end the one crossing is
       // that end, which the vertex counts once or twice as the boundary turns there; an
@@ -555,31 +555,31 @@ int CBoundaryLoop::ScanCrossings(int y, int* xs, int inclusive, const int* edges
   return n;
 }
 
-int CBoundaryLoop::ContainsPoint(int x, int y, int inclusive) const {
-  if (m_count == 0) return 0;
+bool CBoundaryLoop::ContainsPoint(int x, int y, int inclusive) const {
+  if (m_count == 0) return false;
   std::vector<int> xs;
   try {
     xs.resize(static_cast<std::size_t>(GetMaxCrossings()));
   } catch (const std::bad_alloc&) {
     LogAction(kLogContainsPoint, 1, kLogMinorFailure);
-    return 0;
+    return false;
   }
   const int n = GetScanCrossings(y, xs.data(), inclusive);
   return IsInSpans(xs.data(), n, x, inclusive);
 }
 
-int CBoundaryLoop::IsInSpans(const int* xs, int n, int x, int inclusive) {
+bool CBoundaryLoop::IsInSpans(const int* xs, int n, int x, int inclusive) {
   for (int k = 0; k + 1 < n; k += 2) {
     const int a = xs[k];
     const int b = xs[k + 1];
-    if (inclusive != 0 ? (a <= x && x <= b) : (a < x && x < b)) return 1;
+    if (inclusive != 0 ? (a <= x && x <= b) : (a < x && x < b)) return true;
   }
-  return 0;
+  return false;
 }
 
 CLoopScanIndex::CLoopScanIndex(const CBoundaryLoop& loop) : m_loop(loop) {
   const int count = loop.GetCount();
-  m_valid = loop.IsValid() != 0;
+  m_valid = loop.IsValid();
   if (!m_valid || count == 0) return;
   m_capacity = loop.GetMaxCrossings();
   std::vector<int> low(static_cast<std::size_t>(count));
@@ -634,8 +634,8 @@ int CLoopScanIndex::BandOf(int y) const {
   return static_cast<int>(std::clamp(b, 0.0, static_cast<double>(m_bands - 1)));
 }
 
-int CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
-  if (!m_valid || y < m_minY || y > m_maxY) return 0;
+bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
+  if (!m_valid || y < m_minY || y > m_maxY) return false;
   const int b = BandOf(y);
   const int first = m_bandStart[static_cast<std::size_t>(b)];
   const int n =
@@ -645,7 +645,7 @@ int CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
 }
 
 int CBoundaryLoop::IntersectSegment(int* xs, int* ys) const {
-  if (IsValid() == 0) return 0;
+  if (!IsValid()) return 0;
   const int capacity = GetMaxCrossings();
   const int x1 = xs[0], y1 = ys[0], x2 = xs[1], y2 = ys[1];
   int n = 0;
@@ -691,7 +691,7 @@ int CBoundaryLoop::IntersectSegment(int* xs, int* ys) const {
   auto outsideBetween = [&](int a, int b) {
     const int mx = static_cast<int>((static_cast<std::int64_t>(xs[a]) + xs[b]) / 2);
     const int my = static_cast<int>((static_cast<std::int64_t>(ys[a]) + ys[b]) / 2);
-    return ContainsPoint(mx, my, 0) == 0;
+    return !ContainsPoint(mx, my, 0);
   };
   for (int i = 0; i < n - 1;) {
     if (!close(i, i + 1)) {
@@ -730,7 +730,7 @@ int CBoundaryLoop::GetSense() const {
   };
   if (m_count == 0) return fail(1);
   if (m_count == 1) {
-    if (EdgeAt(0)->IsClosed() != 0) return EdgeAt(0)->GetSense();
+    if (EdgeAt(0)->IsClosed()) return EdgeAt(0)->GetSense();
     return fail(2);
   }
   // The sign of the area the boundary encloses. Judging by the extreme vertices alone and the
@@ -775,7 +775,7 @@ int CBoundaryLoop::GetBoundingBox(int& minX, int& minY, int& maxX, int& maxY) co
     ReportGlitch(kGlitchBoundingBox, 1);
     return 0;
   }
-  if (m_count == 1 && EdgeAt(0)->IsClosed() != 0) {
+  if (m_count == 1 && EdgeAt(0)->IsClosed()) {
     const CFloodEdge* edge = EdgeAt(0);
     double cx = 0.0, cy = 0.0, halfWidth = 0.0, halfHeight = 0.0;
     if (edge->GetKind() == kEdgeArc) {

@@ -58,16 +58,16 @@ class CBoundaryLoop {
   // The first edge's used code; 0 for an empty loop.
   int GetFirstCode() const;
   // More than two edges; or two of which one is curved; or one whole circle or ellipse.
-  int IsValid() const;
+  bool IsValid() const;
   // Whether the boundary comes to vertex i (the start of edge i) from one vertical side and
   // leaves to the same side: a local top or bottom.
-  int IsExtremeVertex(int i) const;
+  bool IsExtremeVertex(int i) const;
   // The crossings of the scan line at y, ascending, into xs (room for GetMaxCrossings());
   // horizontal line edges on the line belong to the spans (inclusive 1) or are cut out of
   // them (0). The count.
   int GetScanCrossings(int y, int* xs, int inclusive) const;
   // Whether the point lies inside (inclusive: the boundary counts as inside).
-  int ContainsPoint(int x, int y, int inclusive) const;
+  bool ContainsPoint(int x, int y, int inclusive) const;
   // The crossings of the segment (xs[0], ys[0])-(xs[1], ys[1]), sorted by x then y, written
   // back into xs and ys (each with room for GetMaxCrossings()). The count; 0 when odd.
   int IntersectSegment(int* xs, int* ys) const;
@@ -105,7 +105,7 @@ class CBoundaryLoop {
   // include every edge whose span of y holds y.
   int ScanCrossings(int y, int* xs, int inclusive, const int* edges, int edgeCount,
                     int capacity) const;
-  static int IsInSpans(const int* xs, int n, int x, int inclusive);
+  static bool IsInSpans(const int* xs, int n, int x, int inclusive);
   CFloodEdge* EdgeAt(int i) const { return m_edges[static_cast<std::size_t>(i)].get(); }
   int Previous(int i) const { return i == 0 ? m_count - 1 : i - 1; }
   int Next(int i) const { return i + 1 == m_count ? 0 : i + 1; }
@@ -125,7 +125,7 @@ class CLoopScanIndex {
   explicit CLoopScanIndex(const CBoundaryLoop& loop);
   CLoopScanIndex(const CLoopScanIndex&) = delete;
   CLoopScanIndex& operator=(const CLoopScanIndex&) = delete;
-  int ContainsPoint(int x, int y, int inclusive) const;
+  bool ContainsPoint(int x, int y, int inclusive) const;
   const CBoundaryLoop& GetLoop() const { return m_loop; }
   // A box outside which the loop holds no point, whether its boundary counts or not.
   void GetBox(int& minX, int& minY, int& maxX, int& maxY) const {

@@ -186,7 +186,7 @@ void CDimensionItem::SetUnits(std::uint8_t units) {
 }
 
 void CDimensionItem::SetFont(const CFontSpec& font) {
-  if (m_font.IsEqual(font) != 0) return;
+  if (m_font.IsEqual(font)) return;
   if (!BeginChange(UndoKind::kFont)) return;
   m_font.CopyFrom(font);
 }
@@ -249,15 +249,13 @@ void CDimensionItem::CopyFrom(const CDrawItem* other) {
   m_decimals = other->GetDecimals();
 }
 
-int CDimensionItem::IsValid() const {
+bool CDimensionItem::IsValid() const {
   if (!IsValidX(m_startX) || !IsValidY(m_startY) || !IsValidX(m_endX) || !IsValidY(m_endY)) {
-    return 0;
+    return false;
   }
-  return (m_type <= kDimensionVertical && m_lineEnds <= kLineEndsNone &&
-          m_textAngleMode <= kTextAngleHorizontal && m_textPosition <= kTextInside &&
-          m_units <= kUnitsPreference)
-             ? 1
-             : 0;
+  return m_type <= kDimensionVertical && m_lineEnds <= kLineEndsNone &&
+         m_textAngleMode <= kTextAngleHorizontal && m_textPosition <= kTextInside &&
+         m_units <= kUnitsPreference;
 }
 
 void CDimensionItem::Transform(const CTransform& transform) {

@@ -99,12 +99,12 @@ class CDimensionItem final : public CDrawItem {
 
   void CopyFrom(const CDrawItem* other) override;
   // Both points within the limits and every code within its range (decimals not tested).
-  int IsValid() const override;
+  bool IsValid() const override;
   // Moves both points; the offset, sizes and font stay.
   void Transform(const CTransform& transform) override;
 
-  int CanBound() const override { return 0; }
-  int IsClosed() const override { return 0; }
+  bool CanBound() const override { return false; }
+  bool IsClosed() const override { return false; }
   int IntersectWith(CDrawItem*) override { return 0; }
   int IntersectScanLine(int) const override { return 0; }
 

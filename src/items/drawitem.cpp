@@ -177,17 +177,15 @@ void CDrawItem::CacheIntersectionsWith(int count, const CDrawItem* other) const 
 
 // ---- Plain operations ----
 
-int CDrawItem::IsInRect(const zeph::DcRect& deviceRect, const CViewMapping* mapping) const {
-  if (mapping == nullptr) return 0;
+bool CDrawItem::IsInRect(const zeph::DcRect& deviceRect, const CViewMapping* mapping) const {
+  if (mapping == nullptr) return false;
   CalcBoundingBox(mapping);
   const int left = mapping->DeviceToDrawingX(deviceRect.left);
   const int right = mapping->DeviceToDrawingX(deviceRect.right);
   const int bottom = mapping->DeviceToDrawingY(deviceRect.bottom, 0);
   const int top = mapping->DeviceToDrawingY(deviceRect.top, 0);
-  return (g_itemBounds.minX >= left && g_itemBounds.maxX <= right && g_itemBounds.minY >= bottom &&
-          g_itemBounds.maxY <= top)
-             ? 1
-             : 0;
+  return g_itemBounds.minX >= left && g_itemBounds.maxX <= right && g_itemBounds.minY >= bottom &&
+         g_itemBounds.maxY <= top;
 }
 
 void CDrawItem::CopyBaseAttributes(const CDrawItem* source) {

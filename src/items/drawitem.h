@@ -126,7 +126,7 @@ R NeutralValue(A&&... value) {
   X(void, FitToCurve, (CDrawItem* /*piece: reshaped to follow this curve*/, int /*coarse*/), const, 10108, 1, STD) \
   X(CSlope&, GetTangentAt, (CSlope& /*out*/, int /*x*/, int /*y*/), const, 10109, 1, OWN) \
   X(double, GetParameterAt, (int /*x*/, int /*y*/), const, 10110, 1, STD, -1.0) \
-  X(int, CanBound, (), const, 10111, 1, STD) \
+  X(bool, CanBound, (), const, 10111, 1, STD) \
   X(void, EndEdit, (zeph::CDrawContext* /*dc*/, const CViewMapping* /*mapping*/), , 10112, 1, STD) \
   X(int, GetEndAt, (int /*x*/, int /*y*/, std::int16_t /*tolerance*/), const, 10113, 1, STD, -1) \
   X(void, CommitEndMoves, (), , 0, 0, STD) \
@@ -192,15 +192,15 @@ R NeutralValue(A&&... value) {
   X(double, GetYAt, (double /*t*/), const, 10254, 1, STD) \
   X(int, IntersectSegment, (int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/), const, 10301, 1, STD) \
   X(int, FindSelfIntersection, (int& /*x*/, int& /*y*/), const, 10302, 0, STD) \
-  X(int, IsClosed, (), const, 10303, 1, STD) \
-  X(int, IsEndReachedGoing, (int /*x*/, int /*y*/, int /*direction*/), const, 10304, 1, STD, 1) \
-  X(int, IsHatched, (), const, 0, 0, STD) \
-  X(int, IsHorizontal, (), const, 10305, 1, STD) \
-  X(int, ContainsPoint, (int /*x*/, int /*y*/), const, 10306, 1, STD) \
-  X(int, IsInHole, (int /*x*/, int /*y*/), const, 10307, 1, STD) \
-  X(int, IsValid, (), const, 10309, 1, STD) \
-  X(int, IsCurve, (), const, 0, 0, STD) \
-  X(int, IsVerticalAt, (int /*x*/, int /*y*/), const, 10308, 1, STD) \
+  X(bool, IsClosed, (), const, 10303, 1, STD) \
+  X(bool, IsEndReachedGoing, (int /*x*/, int /*y*/, int /*direction*/), const, 10304, 1, STD, 1) \
+  X(bool, IsHatched, (), const, 0, 0, STD) \
+  X(bool, IsHorizontal, (), const, 10305, 1, STD) \
+  X(bool, ContainsPoint, (int /*x*/, int /*y*/), const, 10306, 1, STD) \
+  X(bool, IsInHole, (int /*x*/, int /*y*/), const, 10307, 1, STD) \
+  X(bool, IsValid, (), const, 10309, 1, STD) \
+  X(bool, IsCurve, (), const, 0, 0, STD) \
+  X(bool, IsVerticalAt, (int /*x*/, int /*y*/), const, 10308, 1, STD) \
   X(int, GetDirectionAt, (int /*x*/, int /*y*/, int /*sense 4 or 5*/), const, 10312, 1, OWN) \
   X(void, Normalise, (), , 0, 0, STD) \
   X(void, MoveBy, (int /*dx*/, int /*dy*/), , 10313, 1, STD) \
@@ -316,11 +316,11 @@ class CDrawItem {
 
   // ---- State bits (no undo) ----
   std::uint8_t GetState() const { return m_state; }
-  int IsStateClear() const { return m_state == 0 ? 1 : 0; }
-  int IsSelected() const { return (m_state & kStateSelected) != 0 ? 1 : 0; }
-  int IsHidden() const { return (m_state & kStateHidden) != 0 ? 1 : 0; }
-  int IsInvisible() const { return (m_state & kStateInvisible) != 0 ? 1 : 0; }
-  int HasUndoMark() const { return (m_state & kStateUndoMark) != 0 ? 1 : 0; }
+  bool IsStateClear() const { return m_state == 0; }
+  bool IsSelected() const { return (m_state & kStateSelected) != 0; }
+  bool IsHidden() const { return (m_state & kStateHidden) != 0; }
+  bool IsInvisible() const { return (m_state & kStateInvisible) != 0; }
+  bool HasUndoMark() const { return (m_state & kStateUndoMark) != 0; }
   void Select() { m_state |= kStateSelected; }
   void ClearSelected() { m_state &= static_cast<std::uint8_t>(~kStateSelected); }
   void SetSelected(int flag) { flag != 0 ? Select() : ClearSelected(); }
@@ -331,9 +331,9 @@ class CDrawItem {
   void SetUndoMark() { m_state |= kStateUndoMark; }
   void ClearUndoMark() { m_state &= static_cast<std::uint8_t>(~kStateUndoMark); }
 
-  // Window selection: 1 when the item's box lies inside the device rectangle (edges count as
-  // inside). 0 without a mapping.
-  int IsInRect(const zeph::DcRect& deviceRect, const CViewMapping* mapping) const;
+  // Window selection: true when the item's box lies inside the device rectangle (edges count as
+  // inside). False without a mapping.
+  bool IsInRect(const zeph::DcRect& deviceRect, const CViewMapping* mapping) const;
 
   // Colour, object number and group number of source, written directly (no undo, no changed
   // mark). A non-zero group goes through the source document's MapGroupNumber.
@@ -354,7 +354,7 @@ class CDrawItem {
   int GetUsedCodeAt(int x, int y) const;
   int GetUsedCodeOver(int x1, int y1, int x2, int y2) const;
   int GetUsedState() const;
-  int IsMarkedUsed() const;
+  bool IsMarkedUsed() const;
   // Moves the point back past the marked pieces that cover it (a no-op without a list).
   void SkipUsedPieces(int& x, int& y) const;
   const CUsedSegmentList* GetUsedSegmentList() const { return m_usedSegments.get(); }

@@ -44,7 +44,7 @@ bool TurnedRotation(const CTransform& transform, double a, double b, double& rot
 }
 
 // A stretch's axis: along x when the transformation's direction flag is set.
-int StretchAlongY(const CTransform& transform) { return transform.GetDirectionFlag() != 0 ? 0 : 1; }
+bool StretchAlongY(const CTransform& transform) { return transform.GetDirectionFlag() == 0; }
 
 int Offset(int v, int d) { return ClampInt64ToInt(static_cast<std::int64_t>(v) + d); }
 
@@ -123,8 +123,8 @@ DeviceAxes AxesOnDevice(double a, double b, double rotation, double sx, double s
 // Whether the rotation puts the axes along the device's: the context's own ellipse serves.
 // swapped: the a axis is upright.
 bool IsAxisAligned(double rotation, bool& swapped) {
-  swapped = IsNearlyZero(rotation - g_halfPi) != 0;
-  return swapped || IsNearlyZero(rotation) != 0 || IsNearlyZero(rotation - kPi) != 0;
+  swapped = IsNearlyZero(rotation - g_halfPi);
+  return swapped || IsNearlyZero(rotation) || IsNearlyZero(rotation - kPi);
 }
 
 // A rotated ellipse too small or too upright for its device axes to show a slant: the device

@@ -111,22 +111,22 @@ double EllipseResidual(const EllipseForm& form, double x, double y) {
 
 // ---- Angle ranges ----
 
-int IsAngleInArcStartShift(double angle, double startAngle, double endAngle) {
+bool IsAngleInArcStartShift(double angle, double startAngle, double endAngle) {
   const double low = startAngle - kArcRangeWidening;
   double high = endAngle + kArcRangeWidening;
   if (endAngle < startAngle) high += g_twoPi;
   if (angle < low) angle += g_twoPi;
-  return low <= angle && angle <= high ? 1 : 0;
+  return low <= angle && angle <= high;
 }
 
-int IsAngleInArcEndShift(double angle, double startAngle, double endAngle) {
+bool IsAngleInArcEndShift(double angle, double startAngle, double endAngle) {
   const double low = startAngle - kArcRangeWidening;
   double high = endAngle + kArcRangeWidening;
   if (endAngle < startAngle) {
     high += g_twoPi;
     if (angle < endAngle) angle += g_twoPi;
   }
-  return low <= angle && angle <= high ? 1 : 0;
+  return low <= angle && angle <= high;
 }
 
 // ---- Eight-arc outline ----

@@ -44,10 +44,10 @@ double EllipseResidual(const EllipseForm& form, double x, double y);
 // (through 0 when the end is below the start); both tests widen it by 0.0001 at both ends.
 
 // A candidate below the widened start is taken one turn further.
-int IsAngleInArcStartShift(double angle, double startAngle, double endAngle);
+bool IsAngleInArcStartShift(double angle, double startAngle, double endAngle);
 // For an arc through 0 a candidate below the end angle is taken one turn further; for any
 // other arc the candidate is used as it is.
-int IsAngleInArcEndShift(double angle, double startAngle, double endAngle);
+bool IsAngleInArcEndShift(double angle, double startAngle, double endAngle);
 
 // ---- Intersections (results in g_intersectX / g_intersectY / g_intersectFlags) ----
 

@@ -158,7 +158,7 @@ int IntersectEllipseEllipse(const EllipseShape& receiving, const EllipseShape& o
   // The second ellipse gives the frame; the first is turned relative to it.
   EllipseShape first = receiving;
   EllipseShape second = other;
-  if (IsNearlyZero(first.rotation) != 0 || first.rotation < second.rotation) {
+  if (IsNearlyZero(first.rotation) || first.rotation < second.rotation) {
     SwapDoubles(first.rotation, second.rotation);
     SwapDoubles(first.cx, second.cx);
     SwapDoubles(first.cy, second.cy);
@@ -294,10 +294,9 @@ ArcRangeTest ArcRangeOf(const CDrawItem& item, int form, bool exactPoint) {
 
 bool IsInArcRange(const ArcRangeTest& test, double x, double y) {
   const double angle = AngleOf(y - test.cy, x - test.cx);
-  const int inside = test.form == kArcRangeEndShift
-                         ? IsAngleInArcEndShift(angle, test.startAngle, test.endAngle)
-                         : IsAngleInArcStartShift(angle, test.startAngle, test.endAngle);
-  return inside != 0;
+  return test.form == kArcRangeEndShift
+             ? IsAngleInArcEndShift(angle, test.startAngle, test.endAngle)
+             : IsAngleInArcStartShift(angle, test.startAngle, test.endAngle);
 }
 
 int CEllipseItem::IntersectWith(CDrawItem* other) {

@@ -182,9 +182,9 @@ int ScanLineRoots(const Shape& e, double y, double roots[2]) {
   return 2;
 }
 
-int IsVertical(const Shape& e, int x, int y) {
+bool IsVertical(const Shape& e, int x, int y) {
   const Sums m = SumsOf(e, Components::kRounded);
-  return RoundToInt(m.k * (x - e.cx) + m.sx * (y - e.cy)) == 0 ? 1 : 0;
+  return RoundToInt(m.k * (x - e.cx) + m.sx * (y - e.cy)) == 0;
 }
 
 // The direction code of travel in sense 4 or 5 at (x, y), given the top and bottom points.
@@ -397,20 +397,18 @@ int CEllipseItem::IntersectScanLine(int y) const {
   return count;
 }
 
-int CEllipseItem::ContainsPoint(int x, int y) const {
+bool CEllipseItem::ContainsPoint(int x, int y) const {
   double roots[2];
-  if (ScanLineRoots(ShapeOf(*this), y, roots) == 0) return 0;
-  return m_centreX + roots[0] <= x && x <= m_centreX + roots[1] ? 1 : 0;
+  if (ScanLineRoots(ShapeOf(*this), y, roots) == 0) return false;
+  return m_centreX + roots[0] <= x && x <= m_centreX + roots[1];
 }
 
-int CEllipseItem::IsValid() const {
-  return IsValidX(m_centreX) != 0 && IsValidY(m_centreY) != 0 && IsValidSemiAxis(m_semiA) &&
-                 IsValidSemiAxis(m_semiB) && std::isfinite(m_rotation)
-             ? 1
-             : 0;
+bool CEllipseItem::IsValid() const {
+  return IsValidX(m_centreX) && IsValidY(m_centreY) && IsValidSemiAxis(m_semiA) &&
+         IsValidSemiAxis(m_semiB) && std::isfinite(m_rotation);
 }
 
-int CEllipseItem::IsVerticalAt(int x, int y) const { return IsVertical(ShapeOf(*this), x, y); }
+bool CEllipseItem::IsVerticalAt(int x, int y) const { return IsVertical(ShapeOf(*this), x, y); }
 
 int CEllipseItem::GetDirectionAt(int x, int y, int sense) const {
   const Shape e = ShapeOf(*this);
@@ -433,7 +431,7 @@ int CEllipseItem::Compare(const CDrawItem* other) const {
   other->GetCentre(cx, cy);
   other->GetSemiAxes(a, b);
   return cx == m_centreX && cy == m_centreY && a == m_semiA && b == m_semiB &&
-                 NearlyEqual(other->GetRotation(), m_rotation) != 0
+                 NearlyEqual(other->GetRotation(), m_rotation)
              ? 1
              : 0;
 }
@@ -652,18 +650,18 @@ int CEllipseArcItem::GetEndAt(int x, int y, std::int16_t tolerance) const {
   return EndAtShared(x, y, tolerance, m_startX, m_startY, m_endX, m_endY);
 }
 
-int CEllipseArcItem::IsEndReachedGoing(int x, int y, int direction) const {
+bool CEllipseArcItem::IsEndReachedGoing(int x, int y, int direction) const {
   const int end = GetEndAt(x, y, 0);
-  if (end != 0 && end != 1) return 0;
+  if (end != 0 && end != 1) return false;
   int sense = direction;
   if (sense != kDirectionClockwise && sense != kDirectionCounterClockwise) {
     sense = GetTurnAt(x, y, direction);
   }
-  if (sense == kDirectionClockwise) return end == 0 ? 1 : 0;
-  if (sense == kDirectionCounterClockwise) return end == 1 ? 1 : 0;
+  if (sense == kDirectionClockwise) return end == 0;
+  if (sense == kDirectionCounterClockwise) return end == 1;
   SetGlitchValue(sense);
   ReportGlitch(kGlitchArcEndReached, 1);
-  return 0;
+  return false;
 }
 
 int CEllipseArcItem::GetEndDirection(int end) const {
@@ -823,16 +821,13 @@ int CEllipseArcItem::IntersectScanLine(int y) const {
   return count;
 }
 
-int CEllipseArcItem::IsValid() const {
-  return IsValidX(m_startX) != 0 && IsValidY(m_startY) != 0 && IsValidX(m_endX) != 0 &&
-                 IsValidY(m_endY) != 0 && IsValidXReal(m_centreX) != 0 &&
-                 IsValidYReal(m_centreY) != 0 && IsValidSemiAxis(m_radiusA) &&
-                 IsValidSemiAxis(m_radiusB) && std::isfinite(m_rotation)
-             ? 1
-             : 0;
+bool CEllipseArcItem::IsValid() const {
+  return IsValidX(m_startX) && IsValidY(m_startY) && IsValidX(m_endX) && IsValidY(m_endY) &&
+         IsValidXReal(m_centreX) && IsValidYReal(m_centreY) && IsValidSemiAxis(m_radiusA) &&
+         IsValidSemiAxis(m_radiusB) && std::isfinite(m_rotation);
 }
 
-int CEllipseArcItem::IsVerticalAt(int x, int y) const { return IsVertical(ShapeOf(*this), x, y); }
+bool CEllipseArcItem::IsVerticalAt(int x, int y) const { return IsVertical(ShapeOf(*this), x, y); }
 
 int CEllipseArcItem::GetDirectionAt(int x, int y, int sense) const {
   const Shape e = ShapeOf(*this);
@@ -854,7 +849,7 @@ int CEllipseArcItem::Compare(const CDrawItem* other) const {
   other->GetCentreExact(cx, cy);
   other->GetRadii(a, b);
   if (a != m_radiusA || b != m_radiusB || cx != m_centreX || cy != m_centreY ||
-      NearlyEqual(other->GetRotation(), m_rotation) == 0) {
+      !NearlyEqual(other->GetRotation(), m_rotation)) {
     return 0;
   }
   const double turn = g_twoPi;
@@ -872,7 +867,7 @@ int CEllipseArcItem::Compare(const CDrawItem* other) const {
     if (s2 + shift <= e1 && s1 <= e2 + shift) overlap = true;
   }
   if (!overlap) return 0;
-  if (NearlyEqual(s1, s2) != 0 && NearlyEqual(e1, e2) != 0) return 1;
+  if (NearlyEqual(s1, s2) && NearlyEqual(e1, e2)) return 1;
   if ((s2 >= s1 && e1 >= e2) || (s1 <= s2 + turn && e1 >= e2 + turn)) return 2;
   if ((s2 <= s1 && e1 <= e2) || (s2 <= s1 + turn && e2 >= e1 + turn)) return 3;
   if (s1 <= s2 && s2 <= e1 && s1 + turn <= e2 && e2 <= e1 + turn) return -2;

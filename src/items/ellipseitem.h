@@ -55,11 +55,11 @@ class CEllipseItem final : public CDrawItem {
   // ---- Queries ----
   CSlope& GetTangentAt(CSlope& out, int x, int y) const override;
   double GetParameterAt(int x, int y) const override;
-  int CanBound() const override { return 1; }
-  int IsCurve() const override { return 1; }
-  int IsClosed() const override { return 1; }
+  bool CanBound() const override { return true; }
+  bool IsCurve() const override { return true; }
+  bool IsClosed() const override { return true; }
   int GetEndAt(int, int, std::int16_t) const override { return -1; }
-  int IsEndReachedGoing(int, int, int) const override { return 0; }
+  bool IsEndReachedGoing(int, int, int) const override { return false; }
   int GetTurnAt(int x, int y, int direction) const override;
   double GetTravel(int toX, int toY, int fromX, int fromY, int sense) const override;
   double GetPickDistance(const CViewMapping* mapping) const override;
@@ -67,11 +67,11 @@ class CEllipseItem final : public CDrawItem {
   void GetRightmostPoint(int& x, int& y) const override;
   void CalcBoundingBox(const CViewMapping* mapping) const override;
   int IntersectScanLine(int y) const override;
-  int ContainsPoint(int x, int y) const override;
+  bool ContainsPoint(int x, int y) const override;
   // Centre within the limits, both semi-axes non-zero and at most kMaxSemiAxis, and a finite
   // rotation.
-  int IsValid() const override;
-  int IsVerticalAt(int x, int y) const override;
+  bool IsValid() const override;
+  bool IsVerticalAt(int x, int y) const override;
   int GetDirectionAt(int x, int y, int sense) const override;
   // 1 for an ellipse with the same centre and semi-axes and a nearly equal rotation.
   int Compare(const CDrawItem* other) const override;
@@ -138,11 +138,11 @@ class CEllipseArcItem final : public CDrawItem {
   // ---- Queries ----
   CSlope& GetTangentAt(CSlope& out, int x, int y) const override;
   double GetParameterAt(int x, int y) const override;
-  int CanBound() const override { return 1; }
-  int IsCurve() const override { return 1; }
-  int IsClosed() const override { return 0; }
+  bool CanBound() const override { return true; }
+  bool IsCurve() const override { return true; }
+  bool IsClosed() const override { return false; }
   int GetEndAt(int x, int y, std::int16_t tolerance) const override;
-  int IsEndReachedGoing(int x, int y, int direction) const override;
+  bool IsEndReachedGoing(int x, int y, int direction) const override;
   int GetEndDirection(int end) const override;
   int GetTurnAt(int x, int y, int direction) const override;
   double GetTravel(int toX, int toY, int fromX, int fromY, int sense) const override;
@@ -152,8 +152,8 @@ class CEllipseArcItem final : public CDrawItem {
   int IntersectScanLine(int y) const override;
   // Both ends and the rounded centre within the limits; finite, non-zero radii of at most
   // kMaxSemiAxis; a finite rotation.
-  int IsValid() const override;
-  int IsVerticalAt(int x, int y) const override;
+  bool IsValid() const override;
+  bool IsVerticalAt(int x, int y) const override;
   int GetDirectionAt(int x, int y, int sense) const override;
   // 0 no overlap, 1 the same arc, 2 other within this, 3 this within other, -2 each runs
   // into the other at both ends, -1 they overlap at one end; measured modulo a full turn.

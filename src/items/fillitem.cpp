@@ -203,8 +203,8 @@ double CFillItem::GetPickDistance(const CViewMapping* mapping) const {
   }
   const int x = g_cursorPoint.x;
   const int y = g_cursorPoint.y;
-  if (IsInHole(x, y) != 0) return kFarAway;
-  if (m_outer->ContainsPoint(x, y, 0) == 0) return kFarAway;
+  if (IsInHole(x, y)) return kFarAway;
+  if (!m_outer->ContainsPoint(x, y, 0)) return kFarAway;
   const double unitsPerPixel = mapping != nullptr ? static_cast<double>(mapping->scaleX) : 1.0;
   return unitsPerPixel * GetOptionShort(kOptionClickFillDistance);
 }
@@ -228,19 +228,19 @@ void CFillItem::CalcBoundingBox(const CViewMapping*) const {
   if (m_outer->GetBoundingBox(box.minX, box.minY, box.maxX, box.maxY) != 0) g_itemBounds = box;
 }
 
-int CFillItem::IsHatched() const { return (m_hatch && m_hatch->GetLineCount() > 0) ? 1 : 0; }
+bool CFillItem::IsHatched() const { return m_hatch && m_hatch->GetLineCount() > 0; }
 
-int CFillItem::IsInHole(int x, int y) const {
+bool CFillItem::IsInHole(int x, int y) const {
   for (const auto& hole : m_holes) {
-    if (hole->ContainsPoint(x, y, 1) != 0) return 1;
+    if (hole->ContainsPoint(x, y, 1)) return true;
   }
-  return 0;
+  return false;
 }
 
-int CFillItem::IsValid() const {
-  if (!m_outer) return 0;
-  if (m_fillStyle < kFillSolid || m_fillStyle > kFillBlend) return 0;
-  return m_outer->IsValid() != 0 ? 1 : 0;
+bool CFillItem::IsValid() const {
+  if (!m_outer) return false;
+  if (m_fillStyle < kFillSolid || m_fillStyle > kFillBlend) return false;
+  return m_outer->IsValid();
 }
 
 int CFillItem::GetHandleCount() const {
@@ -391,7 +391,7 @@ int CFillItem::SetHatchAngle(double angle) {
     return 0;
   }
   const double turn = angle - m_hatch->GetAngle();
-  if (IsNearlyZero(turn) != 0) {
+  if (IsNearlyZero(turn)) {
     LogAction(kLogSetHatchAngle, 1, kLogOk);
     return 1;
   }
@@ -410,7 +410,7 @@ int CFillItem::SetHatchSpacing(double scale) {
     LogAction(kLogSetHatchSpacing, 1, kLogInvalid);
     return 0;
   }
-  if (IsNearlyZero(ratio - 1.0) != 0) {
+  if (IsNearlyZero(ratio - 1.0)) {
     LogAction(kLogSetHatchSpacing, 1, kLogOk);
     return 1;
   }
@@ -636,15 +636,15 @@ void CFillItem::DrawHatch(zeph::CDrawContext& dc, const CViewMapping& mapping,
     const CHatchLine* family = m_hatch->GetLine(i);
     // Patterns are checked wherever they are made; this keeps the steps below positive even
     // for one that slipped through.
-    if (family == nullptr || family->IsValid() == 0) continue;
+    if (family == nullptr || !family->IsValid()) continue;
 
     double a = NormaliseAngle(family->GetAngle(), 0);
     if (a >= kPi) a -= kPi;
     HatchClass kind = HatchClass::kRising;
-    if (IsNearlyZero(a) != 0 || IsNearlyZero(a - kPi) != 0) {
+    if (IsNearlyZero(a) || IsNearlyZero(a - kPi)) {
       kind = HatchClass::kHorizontal;
       a = 0.0;
-    } else if (IsNearlyZero(a - g_halfPi) != 0) {
+    } else if (IsNearlyZero(a - g_halfPi)) {
       kind = HatchClass::kVertical;
       a = g_halfPi;
     } else if (a > g_halfPi) {

@@ -75,15 +75,15 @@ class CFillItem final : public CDrawItem {
   CBoundaryLoop* GetHole(int i) const override;
   void CalcBoundingBox(const CViewMapping* mapping) const override;
   // A fill neither bounds other fills nor crosses anything.
-  int CanBound() const override { return 0; }
+  bool CanBound() const override { return false; }
   int IntersectWith(CDrawItem*) override { return 0; }
   int IntersectScanLine(int) const override { return 0; }
-  int IsClosed() const override { return 0; }
-  int IsHatched() const override;
-  // 1 when some hole contains the point, its boundary included.
-  int IsInHole(int x, int y) const override;
+  bool IsClosed() const override { return false; }
+  bool IsHatched() const override;
+  // True when some hole contains the point, its boundary included.
+  bool IsInHole(int x, int y) const override;
   // Styles 0..2 with a valid outer loop.
-  int IsValid() const override;
+  bool IsValid() const override;
   // Moves every loop; the hatch pattern stays where it is.
   void MoveBy(int dx, int dy) override;
   int GetHoleCount() const override { return static_cast<int>(m_holes.size()); }

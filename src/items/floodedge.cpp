@@ -194,7 +194,7 @@ int CFloodEdge::GetSense() const {
   Unsupported(kGlitchGetSense);
   return 0;
 }
-int CFloodEdge::IsClosed() const { return 0; }
+bool CFloodEdge::IsClosed() const { return false; }
 int CFloodEdge::LocatePoint(int, int) const {
   Unsupported(kGlitchLocatePoint);
   return 0;
@@ -428,7 +428,7 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   if (w >= -1e-6 && w <= 0.0) w = 0.0;
   if (!(w >= 0.0)) return 0;  // also refuses NaN
   const double h = std::sqrt(w);
-  if (IsClosed() != 0) {
+  if (IsClosed()) {
     xs[0] = RoundToInt(m_centreX - h);
     if (h == 0.0) return 1;
     xs[1] = RoundToInt(m_centreX + h);
@@ -481,7 +481,7 @@ std::int16_t CArcEdge::IntersectSegment(int x1, int y1, int x2, int y2) const {
   const double disc = qb * qb - 4.0 * qa * qc;
   if (!(disc >= 0.0)) return 0;
   const double root = std::sqrt(disc);
-  const bool whole = IsClosed() != 0;
+  const bool whole = IsClosed();
   const bool ccw = m_direction == kEdgeCounterClockwise;
   const double a0 = ccw ? PolarAngle(GetStartX(), GetStartY(), m_centreX, m_centreY)
                         : PolarAngle(GetEndX(), GetEndY(), m_centreX, m_centreY);
@@ -521,7 +521,7 @@ std::int16_t CArcEdge::GetYExtent(int& minY, int& maxY) const {
     return p;
   };
   return ExtentFlags(place(GetStartX(), GetStartY()), place(GetEndX(), GetEndY()), GetStartY(),
-                     GetEndY(), m_direction, IsClosed() != 0);
+                     GetEndY(), m_direction, IsClosed());
 }
 
 std::int16_t CArcEdge::GetXExtent(int& minX, int& maxX) const {
@@ -538,12 +538,12 @@ std::int16_t CArcEdge::GetXExtent(int& minX, int& maxX) const {
     return p;
   };
   return ExtentFlags(place(GetStartX(), GetStartY()), place(GetEndX(), GetEndY()), GetStartX(),
-                     GetEndX(), m_direction, IsClosed() != 0);
+                     GetEndX(), m_direction, IsClosed());
 }
 
 int CArcEdge::LocatePoint(int x, int y) const {
   if (IsEnd(x, y)) return 2;
-  if (IsClosed() == 0) {
+  if (!IsClosed()) {
     const bool ccw = m_direction == kEdgeCounterClockwise;
     const double as = PolarAngle(GetStartX(), GetStartY(), m_centreX, m_centreY);
     const double ae = PolarAngle(GetEndX(), GetEndY(), m_centreX, m_centreY);

@@ -111,7 +111,7 @@ class CFloodEdge {
   virtual std::int16_t GetYExtent(int& minY, int& maxY) const;
   // 0 counter-clockwise, 1 clockwise (arc and elliptic edges).
   virtual int GetSense() const;
-  virtual int IsClosed() const;
+  virtual bool IsClosed() const;
   // 0 not on the edge, 1 on it, 2 at an end.
   virtual int LocatePoint(int x, int y) const;
   virtual void MoveBy(int dx, int dy);
@@ -182,7 +182,7 @@ class CArcEdge final : public CFloodEdge {
   std::int16_t GetXExtent(int& minX, int& maxX) const override;
   std::int16_t GetYExtent(int& minY, int& maxY) const override;
   int GetSense() const override { return 1 - m_direction; }
-  int IsClosed() const override { return StartEqualsEnd() ? 1 : 0; }
+  bool IsClosed() const override { return StartEqualsEnd(); }
   int LocatePoint(int x, int y) const override;
   void MoveBy(int dx, int dy) override;
   int Read(CTextFileReader& reader) override;
@@ -231,7 +231,7 @@ class CEllipseEdge final : public CFloodEdge {
   std::int16_t GetXExtent(int& minX, int& maxX) const override;
   std::int16_t GetYExtent(int& minY, int& maxY) const override;
   int GetSense() const override { return 1 - m_direction; }
-  int IsClosed() const override { return StartEqualsEnd() ? 1 : 0; }
+  bool IsClosed() const override { return StartEqualsEnd(); }
   int LocatePoint(int x, int y) const override;
   void MoveBy(int dx, int dy) override;
   int Read(CTextFileReader& reader) override;
@@ -289,7 +289,7 @@ class CBezierEdge final : public CFloodEdge {
   std::int16_t IntersectScanLine(int y, EdgeScanHits& xs) const override;
   std::int16_t GetXExtent(int& minX, int& maxX) const override;
   std::int16_t GetYExtent(int& minY, int& maxY) const override;
-  int IsClosed() const override { return StartEqualsEnd() ? 1 : 0; }
+  bool IsClosed() const override { return StartEqualsEnd(); }
   int LocatePoint(int x, int y) const override;
   void MoveBy(int dx, int dy) override;
   int Read(CTextFileReader& reader) override;

@@ -202,7 +202,7 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const double root = std::sqrt(disc);
   const double smaller = (-qb - root) / (2.0 * q.a);
   const double larger = (-qb + root) / (2.0 * q.a);
-  if (IsClosed() != 0) {
+  if (IsClosed()) {
     xs[0] = RoundToInt(smaller + m_centreX);
     if (disc == 0.0) return 1;
     xs[1] = RoundToInt(larger + m_centreX);
@@ -275,7 +275,7 @@ std::int16_t CEllipseEdge::IntersectSegment(int x1, int y1, int x2, int y2) cons
   const double disc = qb * qb - 4.0 * qa * qc;
   if (!(disc >= 0.0)) return 0;
   const double root = std::sqrt(disc);
-  const bool whole = IsClosed() != 0;
+  const bool whole = IsClosed();
   const bool ccw = m_direction == kEdgeCounterClockwise;
   const double as = PolarAngle(GetStartX(), GetStartY(), m_centreX, m_centreY);
   const double ae = PolarAngle(GetEndX(), GetEndY(), m_centreX, m_centreY);
@@ -334,7 +334,7 @@ const EdgeExtentCache& CEllipseEdge::Extent(int axis) const {
   };
   cache.flags = ExtentFlags(place(GetStartX(), GetStartY()), place(GetEndX(), GetEndY()),
                             axis == 0 ? GetStartX() : GetStartY(),
-                            axis == 0 ? GetEndX() : GetEndY(), m_direction, IsClosed() != 0);
+                            axis == 0 ? GetEndX() : GetEndY(), m_direction, IsClosed());
   cache.valid = 1;
   return cache;
 }
@@ -356,7 +356,7 @@ std::int16_t CEllipseEdge::GetYExtent(int& minY, int& maxY) const {
 int CEllipseEdge::LocatePoint(int x, int y) const {
   if (IsEnd(x, y)) return 2;
   const double phi = PolarAngle(x, y, m_centreX, m_centreY);
-  if (IsClosed() == 0) {
+  if (!IsClosed()) {
     const bool ccw = m_direction == kEdgeCounterClockwise;
     const double as = PolarAngle(GetStartX(), GetStartY(), m_centreX, m_centreY);
     const double ae = PolarAngle(GetEndX(), GetEndY(), m_centreX, m_centreY);

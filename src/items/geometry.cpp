@@ -59,17 +59,17 @@ double VectorLength(int dx, int dy) {
   return std::hypot(static_cast<double>(dx), static_cast<double>(dy));
 }
 
-int IsValidX(int x) { return (x >= -kLimitX && x <= kLimitX) ? 1 : 0; }
+bool IsValidX(int x) { return x >= -kLimitX && x <= kLimitX; }
 
-int IsValidY(int y) { return (y >= -kLimitY && y <= kLimitY) ? 1 : 0; }
+bool IsValidY(int y) { return y >= -kLimitY && y <= kLimitY; }
 
-int IsValidXReal(double x) { return (x >= -kLimitX && x <= kLimitX) ? 1 : 0; }
+bool IsValidXReal(double x) { return x >= -kLimitX && x <= kLimitX; }
 
-int IsValidYReal(double y) { return (y >= -kLimitY && y <= kLimitY) ? 1 : 0; }
+bool IsValidYReal(double y) { return y >= -kLimitY && y <= kLimitY; }
 
 std::uint8_t IsLinearDirection(int direction) { return (direction >= 0 && direction <= 3) ? 1 : 0; }
 
-int IsNearlyZero(double x) { return std::fabs(x) < 1e-5 ? 1 : 0; }
+bool IsNearlyZero(double x) { return std::fabs(x) < 1e-5; }
 
 double NormaliseAngle(double angle, int mode) {
   if (!std::isfinite(angle)) return 0.0;
@@ -117,10 +117,10 @@ void ExtendItemBounds(int x, int y) {
   g_itemBounds.maxY = std::max(g_itemBounds.maxY, y);
 }
 
-int IsAngleInArcRange(double angle) {
-  if (g_arcStartAngle <= angle && angle <= g_arcEndAngle) return 1;
+bool IsAngleInArcRange(double angle) {
+  if (g_arcStartAngle <= angle && angle <= g_arcEndAngle) return true;
   const double raised = angle + g_twoPi;
-  return (g_arcStartAngle <= raised && raised <= g_arcEndAngle) ? 1 : 0;
+  return g_arcStartAngle <= raised && raised <= g_arcEndAngle;
 }
 
 int GetGridSpacing() {

@@ -43,16 +43,16 @@ inline constexpr int kDefaultGridDistance = 3;  // 10 mm
 double Hypot(double dx, double dy);
 // sqrt(dx^2 + dy^2) without overflow.
 double VectorLength(int dx, int dy);
-// 1 when -50,000,000 <= x <= 50,000,000 / -30,000,000 <= y <= 30,000,000.
-int IsValidX(int x);
-int IsValidY(int y);
+// True when -50,000,000 <= x <= 50,000,000 / -30,000,000 <= y <= 30,000,000.
+bool IsValidX(int x);
+bool IsValidY(int y);
 // The same for a double coordinate; NaN and infinity are not valid.
-int IsValidXReal(double x);
-int IsValidYReal(double y);
+bool IsValidXReal(double x);
+bool IsValidYReal(double y);
 // 1 for the direction codes 0..3 (up, down, left, right).
 std::uint8_t IsLinearDirection(int direction);
-// 1 when |x| < 1e-5.
-int IsNearlyZero(double x);
+// True when |x| < 1e-5.
+bool IsNearlyZero(double x);
 // Into [0, 2 pi); with mode 1 into [0, pi). A value that is not finite gives 0.
 double NormaliseAngle(double angle, int mode);
 // From P to the infinite line through the two points; to (x1, y1) when they coincide.
@@ -63,8 +63,8 @@ double DistanceToSegment(int px, int py, int x1, int y1, int x2, int y2);
 int GetCursorDistance(int x, int y);
 // Widens g_itemBounds to include the point.
 void ExtendItemBounds(int x, int y);
-// 1 when start <= angle <= end, or start <= angle + 2 pi <= end (the g_arc angles).
-int IsAngleInArcRange(double angle);
+// True when start <= angle <= end, or start <= angle + 2 pi <= end (the g_arc angles).
+bool IsAngleInArcRange(double angle);
 // The grid spacing in drawing units from the option GridDistance (its default for a value
 // outside the table).
 int GetGridSpacing();

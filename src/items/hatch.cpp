@@ -77,16 +77,16 @@ double CHatchLine::GetDashPeriod() const {
   return period;
 }
 
-int CHatchLine::IsValid() const {
+bool CHatchLine::IsValid() const {
   if (!std::isfinite(m_angle) || !std::isfinite(m_originX) || !std::isfinite(m_originY) ||
       !std::isfinite(m_shift) || !IsPositiveFinite(m_spacing)) {
-    return 0;
+    return false;
   }
   for (double dash : m_dashes) {
-    if (!std::isfinite(dash)) return 0;
+    if (!std::isfinite(dash)) return false;
   }
-  if (!m_dashes.empty() && !IsPositiveFinite(GetDashPeriod())) return 0;
-  return 1;
+  if (!m_dashes.empty() && !IsPositiveFinite(GetDashPeriod())) return false;
+  return true;
 }
 
 void CHatchLine::SetAngle(double angle) { m_angle = NormaliseAngle(angle, 0); }
@@ -291,8 +291,8 @@ int CHatchPattern::Build(int index, double angle, double scale) {
     LogAction(kGlitchHatchBuild, 3, kLogMinorFailure);
     return 0;
   }
-  const bool rotate = IsNearlyZero(angle) == 0;
-  const bool enlarge = IsNearlyZero(scale - 1.0) == 0;
+  const bool rotate = !IsNearlyZero(angle);
+  const bool enlarge = !IsNearlyZero(scale - 1.0);
   CTransform rotation;
   CTransform enlargement;
   if (rotate) rotation.SetRotation(angle * g_degreesPerRadian, 0, 0);

@@ -59,9 +59,9 @@ class CHatchLine {
   // The sum of the absolute dash entries; 0 without dashes.
   double GetDashPeriod() const;
 
-  // 1 when the family can be drawn: angle, origin and shift finite, the spacing finite and
+  // True when the family can be drawn: angle, origin and shift finite, the spacing finite and
   // above 0, every dash finite and, with dashes, a finite period above 0.
-  int IsValid() const;
+  bool IsValid() const;
 
   // Plain stores without undo (the document uses them when it rebuilds the hatches of old
   // drawings). The angle is normalised into [0, 2 pi). The others answer 0 and change

@@ -161,13 +161,13 @@ int CIntersectionCache::CopyOut() const {
   return count;
 }
 
-int CIntersectionCache::Involves(ItemSerial item) const {
-  return (item != 0 && (item == m_itemA || item == m_itemB)) ? 1 : 0;
+bool CIntersectionCache::Involves(ItemSerial item) const {
+  return item != 0 && (item == m_itemA || item == m_itemB);
 }
 
-int CIntersectionCache::Matches(ItemSerial a, ItemSerial b) const {
-  if (a == 0 || b == 0 || m_count < 0) return 0;
-  return ((a == m_itemA && b == m_itemB) || (a == m_itemB && b == m_itemA)) ? 1 : 0;
+bool CIntersectionCache::Matches(ItemSerial a, ItemSerial b) const {
+  if (a == 0 || b == 0 || m_count < 0) return false;
+  return (a == m_itemA && b == m_itemB) || (a == m_itemB && b == m_itemA);
 }
 
 int CIntersectionCacheList::Find(ItemSerial a, ItemSerial b) const {
@@ -202,7 +202,7 @@ void CIntersectionCacheList::Add(int count, ItemSerial a, ItemSerial b) {
 }
 
 void CIntersectionCacheList::Drop(ItemSerial item) {
-  std::erase_if(m_entries, [item](const CIntersectionCache& e) { return e.Involves(item) != 0; });
+  std::erase_if(m_entries, [item](const CIntersectionCache& e) { return e.Involves(item); });
 }
 
 void CIntersectionCacheList::Clear() { m_entries.clear(); }

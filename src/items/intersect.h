@@ -72,10 +72,10 @@ class CIntersectionCache {
   // Copies the points to the result arrays from index 0 and answers their count; 0 when the
   // arrays cannot be made large enough. The flags are not written.
   int CopyOut() const;
-  // 1 when the item is one of the pair. Serial 0 (none) never matches.
-  int Involves(ItemSerial item) const;
-  // 1 when the unordered pair is (a, b).
-  int Matches(ItemSerial a, ItemSerial b) const;
+  // True when the item is one of the pair. Serial 0 (none) never matches.
+  bool Involves(ItemSerial item) const;
+  // True when the unordered pair is (a, b).
+  bool Matches(ItemSerial a, ItemSerial b) const;
 
   int GetCount() const { return m_count; }  // -1 in a fresh entry
   ItemSerial GetItemA() const { return m_itemA; }

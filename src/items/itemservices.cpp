@@ -23,9 +23,7 @@ void SetTextSpellCheck(ITextSpellCheck* check) { s_spellCheck = check; }
 
 ITextSpellCheck* GetTextSpellCheck() { return s_spellCheck; }
 
-int IsSpellCheckerReady() {
-  return (s_spellCheck != nullptr && s_spellCheck->IsReady() != 0) ? 1 : 0;
-}
+bool IsSpellCheckerReady() { return s_spellCheck != nullptr && s_spellCheck->IsReady() != 0; }
 
 void ResetItemServices() {
   s_editingView = nullptr;

@@ -68,8 +68,8 @@ class ITextSpellCheck {
 void SetTextSpellCheck(ITextSpellCheck* check);
 ITextSpellCheck* GetTextSpellCheck();
 
-// 1 when a spell check is registered and ready, else 0.
-int IsSpellCheckerReady();
+// True when a spell check is registered and ready.
+bool IsSpellCheckerReady();
 
 // Forgets both registrations. For tests.
 void ResetItemServices();

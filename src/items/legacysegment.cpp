@@ -37,14 +37,14 @@ void CLegacySegment::SetEndState(std::int16_t end, int value) {
   if (IsEndIndex(end)) m_endStates[end] = value;
 }
 
-int CLegacySegment::IsValid() const {
+bool CLegacySegment::IsValid() const {
   // Old files carried stray hatch lines in this group range.
   if (GetOptionFlag(kOptionSuspiciousHatchIgnored) != 0 && m_groupNumber >= kFirstSuspiciousGroup &&
       m_groupNumber <= kLastSuspiciousGroup) {
-    return 0;
+    return false;
   }
-  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return 0;
-  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return 0;
-  if (m_startX == m_endX && m_startY == m_endY) return 0;
-  return m_state <= kLastState ? 1 : 0;
+  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return false;
+  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return false;
+  if (m_startX == m_endX && m_startY == m_endY) return false;
+  return m_state <= kLastState;
 }

@@ -43,7 +43,7 @@ class CLegacySegment {
 
   // Both ends inside the coordinate limits and apart, state at most 4; with the option
   // SuspiciousHatchIgnored on, group numbers 10000..19999 are refused.
-  int IsValid() const;
+  bool IsValid() const;
 
  private:
   std::int32_t m_startX = 0;

@@ -255,9 +255,9 @@ int CLineItem::IntersectSegment(int x1, int y1, int x2, int y2) const {
   return 1;
 }
 
-int CLineItem::IsEndReachedGoing(int x, int y, int direction) const {
+bool CLineItem::IsEndReachedGoing(int x, int y, int direction) const {
   const int end = GetEndAt(x, y, 0);
-  if (end != 0 && end != 1) return 0;
+  if (end != 0 && end != 1) return false;
   const int otherX = end == 0 ? m_endX : m_startX;
   const int otherY = end == 0 ? m_endY : m_startY;
   // A line has no rotational senses: this reports the base glitch and falls through below.
@@ -266,25 +266,25 @@ int CLineItem::IsEndReachedGoing(int x, int y, int direction) const {
   }
   switch (direction) {
     case kDirectionUp:
-      return y >= otherY ? 1 : 0;
+      return y >= otherY;
     case kDirectionDown:
-      return otherY >= y ? 1 : 0;
+      return otherY >= y;
     case kDirectionLeft:
-      return otherX >= x ? 1 : 0;
+      return otherX >= x;
     case kDirectionRight:
-      return x >= otherX ? 1 : 0;
+      return x >= otherX;
     default:
       SetGlitchValue(direction);
       ReportGlitch(kGlitchEndReachedDirection, 1);
-      return 0;
+      return false;
   }
 }
 
-int CLineItem::IsValid() const {
-  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return 0;
-  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return 0;
-  if (m_startX == m_endX && m_startY == m_endY) return 0;
-  return (m_lineStyle >= kLineStyleUnbroken && m_lineStyle <= kLineStyleCloseDots) ? 1 : 0;
+bool CLineItem::IsValid() const {
+  if (!IsValidX(m_startX) || !IsValidX(m_endX)) return false;
+  if (!IsValidY(m_startY) || !IsValidY(m_endY)) return false;
+  if (m_startX == m_endX && m_startY == m_endY) return false;
+  return m_lineStyle >= kLineStyleUnbroken && m_lineStyle <= kLineStyleCloseDots;
 }
 
 void CLineItem::MoveBy(int dx, int dy) {
@@ -330,13 +330,13 @@ int CLineItem::Compare(const CDrawItem* other) const {
   return b <= lo ? 3 : -1;
 }
 
-int IsSameRatio(int a, int b, int c, int d) {
+bool IsSameRatio(int a, int b, int c, int d) {
   std::int64_t a64 = b == 0 ? 0 : a;
   std::int64_t b64 = b;
   std::int64_t c64 = d == 0 ? 0 : c;
   std::int64_t d64 = d;
-  if (a64 == 0) return c64 == 0 ? 1 : 0;
-  if (c64 == 0) return 0;
+  if (a64 == 0) return c64 == 0;
+  if (c64 == 0) return false;
   if (b64 < 0) {
     a64 = -a64;
     b64 = -b64;
@@ -345,15 +345,15 @@ int IsSameRatio(int a, int b, int c, int d) {
     c64 = -c64;
     d64 = -d64;
   }
-  if ((a64 < 0) != (c64 < 0)) return 0;
+  if ((a64 < 0) != (c64 < 0)) return false;
   if (a64 < 0) {
     a64 = -a64;
     c64 = -c64;
   }
-  if (a64 / d64 != c64 / b64) return 0;
+  if (a64 / d64 != c64 / b64) return false;
   const std::int64_t e = std::llabs(b64 * (a64 % d64) - d64 * (c64 % b64));
   const std::int64_t largest = std::max({a64, b64, c64, d64});
-  return e <= largest / 2 ? 1 : 0;
+  return e <= largest / 2;
 }
 
 void CLineItem::MoveEndTemporarily(int end, int x, int y) {

@@ -15,9 +15,9 @@ class CLineItem final : public CDrawItem {
   // Handle 0 is the start, handle 1 the end.
   CSlope& GetTangentAt(CSlope& out, int x, int y) const override;
   double GetParameterAt(int x, int y) const override;
-  int CanBound() const override { return 1; }
-  int IsCurve() const override { return 1; }
-  int IsClosed() const override { return 0; }
+  bool CanBound() const override { return true; }
+  bool IsCurve() const override { return true; }
+  bool IsClosed() const override { return false; }
   int GetEndAt(int x, int y, std::int16_t tolerance) const override;
   void CommitEndMoves() override { m_moved.flags = 0; }
   void MergeOverlap(CDrawItem* other) override;
@@ -40,10 +40,10 @@ class CLineItem final : public CDrawItem {
   std::uint8_t GetPenWidth() const override { return m_penWidth; }
   int IntersectScanLine(int y) const override;
   int IntersectSegment(int x1, int y1, int x2, int y2) const override;
-  int IsEndReachedGoing(int x, int y, int direction) const override;
-  int IsHorizontal() const override { return m_startY == m_endY ? 1 : 0; }
-  int IsValid() const override;
-  int IsVerticalAt(int, int) const override { return m_startX == m_endX ? 1 : 0; }
+  bool IsEndReachedGoing(int x, int y, int direction) const override;
+  bool IsHorizontal() const override { return m_startY == m_endY; }
+  bool IsValid() const override;
+  bool IsVerticalAt(int, int) const override { return m_startX == m_endX; }
   void MoveBy(int dx, int dy) override;
   void MoveHandle(int handle, int dx, int dy) override { MoveHandleShared(handle, dx, dy); }
   int GetHandleCount() const override { return 2; }
@@ -81,4 +81,4 @@ class CLineItem final : public CDrawItem {
 
 // The integer test whether a / d equals c / b, with a tolerance of half the largest operand
 // (products in 64 bits). Compare uses it to test that a point lies on a line's extension.
-int IsSameRatio(int a, int b, int c, int d);
+bool IsSameRatio(int a, int b, int c, int d);

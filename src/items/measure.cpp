@@ -154,8 +154,8 @@ int ExchangeLength(ILengthExchange& exchange, int controlId, double& value) {
   return 1;
 }
 
-int IsValidAngleStep(double radians) {
-  return (radians >= 10.0 * g_radiansPerDegree && radians <= kPi) ? 1 : 0;
+bool IsValidAngleStep(double radians) {
+  return radians >= 10.0 * g_radiansPerDegree && radians <= kPi;
 }
 
 void DrawAngleValue(zeph::CDrawContext& dc, int left, int top, double degrees, int right,

@@ -68,8 +68,8 @@ class ILengthExchange {
 // fails the exchange and answers 0 with value unchanged; otherwise 1.
 int ExchangeLength(ILengthExchange& exchange, int controlId, double& value);
 
-// 1 when 10 degrees <= radians <= pi.
-int IsValidAngleStep(double radians);
+// True when 10 degrees <= radians <= pi.
+bool IsValidAngleStep(double radians);
 
 // The values bar's texts, each drawn with DrawTextLine from left, clipped at right.
 // Angles above 360 are brought into (0, 360]; one decimal, "°", and " multiples" when

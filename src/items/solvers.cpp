@@ -5,7 +5,7 @@
 
 #include "support/constants.h"
 
-int IsNegligible(double x) { return std::fabs(x) < 1e-14 ? 1 : 0; }
+bool IsNegligible(double x) { return std::fabs(x) < 1e-14; }
 
 double CubeRoot(double x) { return x >= 0.0 ? std::pow(x, 1.0 / 3.0) : -std::pow(-x, 1.0 / 3.0); }
 

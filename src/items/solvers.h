@@ -8,8 +8,8 @@
 // dropped, so callers never turn a NaN into a coordinate.
 #include <cstdint>
 
-// 1 when |x| < 1e-14 (absolute): the solvers' only zero test.
-int IsNegligible(double x);
+// True when |x| < 1e-14 (absolute): the solvers' only zero test.
+bool IsNegligible(double x);
 // The real cube root of any sign.
 double CubeRoot(double x);
 

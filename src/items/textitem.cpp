@@ -77,8 +77,8 @@ int CSavedTextArea::Save(zeph::CDrawContext& dc, const zeph::DcRect& rect, int a
 
 int CSavedTextArea::Restore(zeph::CDrawContext& dc) { return m_area.Restore(dc); }
 
-int CSavedTextArea::IsSavedAt(int x, int y) const {
-  return (m_area.IsSaved() != 0 && m_anchorX == x && m_anchorY == y) ? 1 : 0;
+bool CSavedTextArea::IsSavedAt(int x, int y) const {
+  return m_area.IsSaved() != 0 && m_anchorX == x && m_anchorY == y;
 }
 
 void CSavedTextArea::Release() { m_area.Release(); }
@@ -129,7 +129,7 @@ int CTextItem::GetTextLength() const {
 }
 
 void CTextItem::SetFont(const CFontSpec& font) {
-  if (m_font.IsEqual(font) != 0) return;
+  if (m_font.IsEqual(font)) return;
   if (!BeginChange(UndoKind::kFont)) return;
   m_font.CopyFrom(font);
   DropBox();
@@ -192,11 +192,11 @@ void CTextItem::CopyFrom(const CDrawItem* other) {
   DropBox();
 }
 
-int CTextItem::IsValid() const {
-  if (!m_hasText || m_text.isEmpty()) return 0;
-  if (!IsValidX(m_x) || !IsValidY(m_y)) return 0;
+bool CTextItem::IsValid() const {
+  if (!m_hasText || m_text.isEmpty()) return false;
+  if (!IsValidX(m_x) || !IsValidY(m_y)) return false;
   // Both are written to the drawing file, which never holds NaN or infinity.
-  return (std::isfinite(m_angle) && std::isfinite(m_parameter)) ? 1 : 0;
+  return std::isfinite(m_angle) && std::isfinite(m_parameter);
 }
 
 void CTextItem::Transform(const CTransform& transform) {
@@ -373,7 +373,7 @@ void CTextItem::Draw(zeph::CDrawContext* dc, const CViewMapping* mapping, int co
     if (m_savedArea) {
       const int dx = mapping->DrawingToDeviceX(m_x);
       const int dy = mapping->DrawingToDeviceY(m_y);
-      if (m_savedArea->IsSavedAt(dx, dy) == 0) {
+      if (!m_savedArea->IsSavedAt(dx, dy)) {
         zeph::DcRect box;
         // The box's corners are inside it; the saved rectangle leaves out right and bottom.
         if (GetTextDeviceBox(dc, dx, dy, mapping, box) != 0 &&
@@ -571,7 +571,7 @@ void CTextItem::EndEdit(zeph::CDrawContext* dc, const CViewMapping* mapping) {
 void CTextItem::CheckSpelling(IDrawingWindow* window) {
   if (m_editing == 0) return;
   ITextSpellCheck* check = GetTextSpellCheck();
-  if (GetOptionFlag(kOptionSpellCheck) != 0 && IsSpellCheckerReady() != 0 && check != nullptr) {
+  if (GetOptionFlag(kOptionSpellCheck) != 0 && IsSpellCheckerReady() && check != nullptr) {
     const int result = check->CheckText(g_textEditBuffer, 1);
     if (result == kSpellTextChanged) {
       if (window != nullptr) {

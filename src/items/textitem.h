@@ -72,8 +72,8 @@ class CSavedTextArea {
   // Puts the pixels back where they came from. 1 when restored; a glitch (2002: 1 nothing
   // saved, 2 no bitmap, 4 copy failed) and 0 otherwise.
   int Restore(zeph::CDrawContext& dc);
-  // 1 when the area is saved, with a bitmap, at the anchor (x, y).
-  int IsSavedAt(int x, int y) const;
+  // True when the area is saved, with a bitmap, at the anchor (x, y).
+  bool IsSavedAt(int x, int y) const;
   // Forgets the pixels and frees their storage.
   void Release();
 
@@ -122,13 +122,13 @@ class CTextItem final : public CDrawItem {
 
   void CopyFrom(const CDrawItem* other) override;
   // At least one character, the position within the limits, a finite angle and parameter.
-  int IsValid() const override;
+  bool IsValid() const override;
   // Moves the position; a rotation turns the text, an enlargement scales its font. Mirrors
   // and stretches move the position only.
   void Transform(const CTransform& transform) override;
 
-  int CanBound() const override { return 0; }
-  int IsClosed() const override { return 0; }
+  bool CanBound() const override { return false; }
+  bool IsClosed() const override { return false; }
   int IntersectWith(CDrawItem*) override { return 0; }
   int IntersectScanLine(int) const override { return 0; }
 

@@ -91,10 +91,10 @@ void CUsedSegmentList::MarkWhole(int code) {
   m_records.clear();
 }
 
-int CUsedSegmentList::CoversWholeItem(int x1, int y1, int x2, int y2) const {
-  if (m_owner == nullptr) return 0;
+bool CUsedSegmentList::CoversWholeItem(int x1, int y1, int x2, int y2) const {
+  if (m_owner == nullptr) return false;
   const int type = m_owner->GetType();
-  if (type == kItemCircle || type == kItemEllipse) return 0;
+  if (type == kItemCircle || type == kItemEllipse) return false;
   int sx = 0;
   int sy = 0;
   int ex = 0;
@@ -103,7 +103,7 @@ int CUsedSegmentList::CoversWholeItem(int x1, int y1, int x2, int y2) const {
   m_owner->GetEnd(ex, ey);
   const bool forward = x1 == sx && y1 == sy && x2 == ex && y2 == ey;
   const bool backward = x1 == ex && y1 == ey && x2 == sx && y2 == sy;
-  return (forward || backward) ? 1 : 0;
+  return forward || backward;
 }
 
 void CUsedSegmentList::ClearCode(int code) {
@@ -185,12 +185,12 @@ int CUsedSegmentList::GetState() const {
   return 0;
 }
 
-int CUsedSegmentList::HasLastingMark() const {
-  if (m_wholeCode != 0) return m_wholeCode < kUsedCodeTraceFirst ? 1 : 0;
+bool CUsedSegmentList::HasLastingMark() const {
+  if (m_wholeCode != 0) return m_wholeCode < kUsedCodeTraceFirst;
   for (const CUsedSegment& r : m_records) {
-    if (r.m_code != 0 && r.m_code < kUsedCodeTraceFirst) return 1;
+    if (r.m_code != 0 && r.m_code < kUsedCodeTraceFirst) return true;
   }
-  return 0;
+  return false;
 }
 
 void CUsedSegmentList::SkipPieces(int& x, int& y) const {
@@ -365,10 +365,10 @@ int CDrawItem::GetUsedState() const {
   return m_usedSegments->GetState();
 }
 
-int CDrawItem::IsMarkedUsed() const {
+bool CDrawItem::IsMarkedUsed() const {
   if (!m_usedSegments) {
     LogAction(kLogIsMarkedUsed, 1, kLogMinorFailure);
-    return 0;
+    return false;
   }
   return m_usedSegments->HasLastingMark();
 }

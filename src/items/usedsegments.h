@@ -54,9 +54,9 @@ class CUsedSegmentList {
   // (glitch 3120: n 9001 past the limit, n 8995 out of memory).
   int Mark(int x1, int y1, int x2, int y2, int code);
   void MarkWhole(int code);
-  // 1 when the two points are the owner's start and end in either order (never for circles
+  // True when the two points are the owner's start and end in either order (never for circles
   // and ellipses).
-  int CoversWholeItem(int x1, int y1, int x2, int y2) const;
+  bool CoversWholeItem(int x1, int y1, int x2, int y2) const;
   void ClearCode(int code);
   // Removes the marks of the trace from max(code, 100) on.
   void ClearFrom(int code);
@@ -69,8 +69,8 @@ class CUsedSegmentList {
   int GetCodeOver(int x1, int y1, int x2, int y2) const;
   // The whole code, else 51 with marked pieces, else 0.
   int GetState() const;
-  // 1 when a lasting mark (non-zero, below 100) is present.
-  int HasLastingMark() const;
+  // True when a lasting mark (non-zero, below 100) is present.
+  bool HasLastingMark() const;
   // Moves the point back to the low end of every chain of marked pieces that covers it.
   void SkipPieces(int& x, int& y) const;
   // Drops void records, keeping the order of the others.

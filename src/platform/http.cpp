@@ -31,11 +31,11 @@ IHttpClient& GetHttpClient() {
 
 void SetHttpClient(IHttpClient* client) { g_httpClient = client; }
 
-int IsHttpUrl(const QString& url) {
+bool IsHttpUrl(const QString& url) {
   const QUrl parsed(url, QUrl::StrictMode);
-  if (!parsed.isValid() || parsed.host().isEmpty()) return 0;
+  if (!parsed.isValid() || parsed.host().isEmpty()) return false;
   const QString scheme = parsed.scheme();
-  return (scheme == u"http" || scheme == u"https") ? 1 : 0;
+  return scheme == u"http" || scheme == u"https";
 }
 
 }  // namespace zeph

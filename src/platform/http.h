@@ -88,7 +88,7 @@ IHttpClient& GetHttpClient();
 // Installs a client (not owned); null restores the stand-in.
 void SetHttpClient(IHttpClient* client);
 
-// 1 when url is an absolute http or https address with a host.
-int IsHttpUrl(const QString& url);
+// True when url is an absolute http or https address with a host.
+bool IsHttpUrl(const QString& url);
 
 }  // namespace zeph

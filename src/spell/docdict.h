@@ -26,9 +26,9 @@ class CDocDict {
   // 1, or 0 when the list cannot grow.
   int AddWord(const QString& text, int length = -1);
   int AddWord(const char16_t* text, int length);
-  // 1 when a stored word equals exactly those characters (length below 0: up to a NUL).
-  int ContainsWord(const char16_t* letters, int length) const;
-  int ContainsWord(const QString& word) const;
+  // True when a stored word equals exactly those characters (length below 0: up to a NUL).
+  bool ContainsWord(const char16_t* letters, int length) const;
+  bool ContainsWord(const QString& word) const;
   void Clear();
   // Whether a word of one letter, the shortest there is, could still be added: false once the
   // list can take no further word at all.

@@ -196,20 +196,20 @@ int CSpell::ReadMainDictionary(QIODevice& file) {
   return trace.Return(kDictionaryLoaded);
 }
 
-int CSpell::IsInMaskTable(const char16_t* letters, int length) const {
-  if (!m_loaded || letters == nullptr) return 0;
+bool CSpell::IsInMaskTable(const char16_t* letters, int length) const {
+  if (!m_loaded || letters == nullptr) return false;
   if (length != 2 && length != 3) {
     ReportGlitch(kCodeMaskTable, 1);
-    return 0;
+    return false;
   }
   const int c1 = LetterIndex(letters[0]);
   const int c2 = LetterIndex(letters[1]);
-  if (c1 < 0 || c2 < 0) return 0;
+  if (c1 < 0 || c2 < 0) return false;
   const std::uint32_t mask = m_maskTable[c1 * 26 + c2];
-  if (length == 2) return (mask & kTwoLetterWordBit) != 0 ? 1 : 0;
+  if (length == 2) return (mask & kTwoLetterWordBit) != 0;
   const int c3 = LetterIndex(letters[2]);
-  if (c3 < 0) return 0;
-  return (mask & (std::uint32_t(1) << c3)) != 0 ? 1 : 0;
+  if (c3 < 0) return false;
+  return (mask & (std::uint32_t(1) << c3)) != 0;
 }
 
 void CSpell::AbandonBlock() {
@@ -320,25 +320,25 @@ int CSpell::NextEntry() {
   }
 }
 
-int CSpell::IsInMainDictionary(const char16_t* letters, int length) {
+bool CSpell::IsInMainDictionary(const char16_t* letters, int length) {
   if (letters == nullptr || length < 4) {
     SetGlitchValue(length);
     ReportGlitch(kCodeMainDictionary, 1);
-    return 0;
+    return false;
   }
-  if (!FindPrefixBlock(letters)) return 0;
+  if (!FindPrefixBlock(letters)) return false;
   const char16_t* word = letters + 3;
   const int n = length - 3;
   while (NextEntry()) {
     if (m_entryKind == kEntryPlain) {
       m_relation = 0;
       for (int i = 0;; ++i) {
-        if (i == n) return i == m_stemLength ? 1 : 0;  // later stems sort after the word
+        if (i == n) return i == m_stemLength;  // later stems sort after the word
         if (i == m_stemLength) {
           m_relation = 1;
           break;
         }
-        if (m_stem[i] > word[i]) return 0;
+        if (m_stem[i] > word[i]) return false;
         if (m_stem[i] < word[i]) {
           if (i == m_stemLength - 1) m_relation = 2;
           break;
@@ -349,13 +349,13 @@ int CSpell::IsInMainDictionary(const char16_t* letters, int length) {
     if (m_entryKind == kEntryAppended) {
       if (m_relation == 1 &&
           EqualsSuffix(word + m_stemLength, n - m_stemLength, kAppendedSuffixes[m_suffixIndex]))
-        return 1;
+        return true;
     } else if (m_relation == 2) {
       const int kept = m_stemLength - 1;
-      if (EqualsSuffix(word + kept, n - kept, kReplacingSuffixes[m_suffixIndex])) return 1;
+      if (EqualsSuffix(word + kept, n - kept, kReplacingSuffixes[m_suffixIndex])) return true;
     }
   }
-  return 0;
+  return false;
 }
 
 int CSpell::NextApostropheWord(int& pos, std::array<char16_t, kMaxWordLength>& word,
@@ -387,8 +387,8 @@ int CSpell::NextApostropheWord(int& pos, std::array<char16_t, kMaxWordLength>& w
   return 1;
 }
 
-int CSpell::IsInApostropheBlock(const char16_t* letters, int length) const {
-  if (letters == nullptr || length < 1 || length > kMaxWordLength) return 0;
+bool CSpell::IsInApostropheBlock(const char16_t* letters, int length) const {
+  if (letters == nullptr || length < 1 || length > kMaxWordLength) return false;
   std::array<char16_t, kMaxWordLength> entry{};
   int entryLength = 0;
   int pos = 0;
@@ -396,9 +396,9 @@ int CSpell::IsInApostropheBlock(const char16_t* letters, int length) const {
     if (entryLength != length) continue;
     bool same = true;
     for (int i = 0; i < length && same; ++i) same = entry[i] == letters[i];
-    if (same) return 1;
+    if (same) return true;
   }
-  return 0;
+  return false;
 }
 
-int CSpell::IsInApostropheBlock() { return IsInApostropheBlock(m_word.data(), m_wordLength); }
+bool CSpell::IsInApostropheBlock() { return IsInApostropheBlock(m_word.data(), m_wordLength); }

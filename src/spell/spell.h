@@ -39,8 +39,8 @@ inline constexpr int kHyphenPart = 2;
 
 inline constexpr const char16_t* kUserDictionaryFileName = u"USERDICT.SCF";
 
-// 1 when c is a letter once its accent is removed; c then holds the plain upper-case letter.
-int IsWordLetter(char16_t& c);
+// True when c is a letter once its accent is removed; c then holds the plain upper-case letter.
+bool IsWordLetter(char16_t& c);
 
 // The distance between a typed word and a candidate as the suggestions score it (lower is
 // closer); both are upper case.
@@ -63,10 +63,10 @@ class CSpell {
   int ReadMainDictionary(QIODevice& file);
   bool HasMainDictionary() const { return m_loaded; }
 
-  int IsInMaskTable(const char16_t* letters, int length) const;  // length 2 or 3
-  int IsInMainDictionary(const char16_t* letters, int length);   // length 4 or more
-  int IsInApostropheBlock();                                     // the current word
-  int IsInApostropheBlock(const char16_t* letters, int length) const;
+  bool IsInMaskTable(const char16_t* letters, int length) const;  // length 2 or 3
+  bool IsInMainDictionary(const char16_t* letters, int length);   // length 4 or more
+  bool IsInApostropheBlock();                                     // the current word
+  bool IsInApostropheBlock(const char16_t* letters, int length) const;
   // Prepares the block of the first three (or four) letters; 1 when there is one.
   int FindPrefixBlock(const char16_t* letters);
   // Decodes the next entry of the prepared block; 0 at its end.
@@ -98,10 +98,10 @@ class CSpell {
 
   // ---- Words of the text ----
   int NextWord();
-  int IsKnownWord();
-  int IsKnownPlainWord();
+  bool IsKnownWord();
+  bool IsKnownPlainWord();
   int IsInWordLists();
-  int IsKnownHyphenated();
+  bool IsKnownHyphenated();
 
   int GetWordStart() const { return m_wordStart; }
   int GetWordEnd() const { return m_wordEnd; }
@@ -134,7 +134,7 @@ class CSpell {
 
  private:
   void ClearMainTables();
-  int IsKnownPlainLetters(const char16_t* letters, int length);
+  bool IsKnownPlainLetters(const char16_t* letters, int length);
   int InWordLists(const char16_t* letters, int length) const;
   void AbandonBlock();
 

@@ -91,8 +91,8 @@ int CDocDict::AddWord(const char16_t* text, int length) {
   return trace.Return(1);
 }
 
-int CDocDict::ContainsWord(const char16_t* letters, int length) const {
-  if (!m_words || letters == nullptr) return 0;
+bool CDocDict::ContainsWord(const char16_t* letters, int length) const {
+  if (!m_words || letters == nullptr) return false;
   if (length < 0) length = TextLength(letters);
   int pos = 0;
   while (pos < m_used && m_words[pos] != 0) {
@@ -101,14 +101,14 @@ int CDocDict::ContainsWord(const char16_t* letters, int length) const {
     if (n == length) {
       bool same = true;
       for (int i = 0; i < n && same; ++i) same = m_words[pos + i] == letters[i];
-      if (same) return 1;
+      if (same) return true;
     }
     pos += n + 1;
   }
-  return 0;
+  return false;
 }
 
-int CDocDict::ContainsWord(const QString& word) const {
+bool CDocDict::ContainsWord(const QString& word) const {
   return ContainsWord(reinterpret_cast<const char16_t*>(word.utf16()), int(word.size()));
 }
 

@@ -13,18 +13,18 @@ bool IsAsciiLower(char16_t c) { return c >= u'a' && c <= u'z'; }
 
 }  // namespace
 
-int IsWordLetter(char16_t& c) {
+bool IsWordLetter(char16_t& c) {
   char16_t plain = c;
   RemoveAccent(&plain);
   if (IsAsciiUpper(plain)) {
     c = plain;
-    return 1;
+    return true;
   }
   if (IsAsciiLower(plain)) {
     c = char16_t(plain - 32);
-    return 1;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 int CSpell::NextWord() {
@@ -71,7 +71,7 @@ int CSpell::NextWord() {
             take = true;
           } else if (i + 2 < n) {
             char16_t after = text.at(i + 2).unicode();
-            take = IsWordLetter(after) != 0;
+            take = IsWordLetter(after);
           }
         }
       }
@@ -99,13 +99,13 @@ int CSpell::NextWord() {
   return 1;
 }
 
-int CSpell::IsKnownPlainLetters(const char16_t* letters, int length) {
-  if (length <= 1) return 1;
+bool CSpell::IsKnownPlainLetters(const char16_t* letters, int length) {
+  if (length <= 1) return true;
   if (length <= 3) return IsInMaskTable(letters, length);
   return IsInMainDictionary(letters, length);
 }
 
-int CSpell::IsKnownPlainWord() { return IsKnownPlainLetters(m_word.data(), m_wordLength); }
+bool CSpell::IsKnownPlainWord() { return IsKnownPlainLetters(m_word.data(), m_wordLength); }
 
 int CSpell::InWordLists(const char16_t* letters, int length) const {
   if (m_userList && m_userList->ContainsWord(letters, length)) return 1;
@@ -118,21 +118,21 @@ int CSpell::InWordLists(const char16_t* letters, int length) const {
 
 int CSpell::IsInWordLists() { return InWordLists(m_word.data(), m_wordLength); }
 
-int CSpell::IsKnownWord() {
-  if (m_wordLength <= 1) return 1;
+bool CSpell::IsKnownWord() {
+  if (m_wordLength <= 1) return true;
   if (m_apostropheOrHyphen) {
-    if (IsInApostropheBlock()) return 1;
-    if (IsInWordLists()) return 1;
+    if (IsInApostropheBlock()) return true;
+    if (IsInWordLists()) return true;
     for (int i = 0; i < m_wordLength; ++i) {
       if (m_word[i] == u'-') return IsKnownHyphenated();
     }
-    return 0;
+    return false;
   }
-  if (IsKnownPlainWord()) return 1;
-  return IsInWordLists() != 0 ? 1 : 0;
+  if (IsKnownPlainWord()) return true;
+  return IsInWordLists() != 0;
 }
 
-int CSpell::IsKnownHyphenated() {
+bool CSpell::IsKnownHyphenated() {
   LogScope trace(kCodeKnownHyphenated);
   m_savedWord = m_word;
   m_savedLength = m_wordLength;
@@ -143,7 +143,7 @@ int CSpell::IsKnownHyphenated() {
     if (m_savedWord[i] != u'-') joined[joinedLength++] = m_savedWord[i];
   }
   if (IsKnownPlainLetters(joined.data(), joinedLength) || InWordLists(joined.data(), joinedLength))
-    return trace.Return(1);
+    return trace.Return(true);
 
   // Part by part, each with its hyphen.
   int unknownCount = 0;
@@ -173,12 +173,12 @@ int CSpell::IsKnownHyphenated() {
     start += partLength;
   }
 
-  if (unknownCount == 0) return trace.Return(1);
+  if (unknownCount == 0) return trace.Return(true);
   if (!knownLongPart) {
     m_word = m_savedWord;
     m_wordLength = m_savedLength;
     m_partOffset = 0;
-    return trace.Return(0, kLogHandled, 1);
+    return trace.Return(false, kLogHandled, 1);
   }
   // The first unknown part is what the user is asked about; its letters keep their own case.
   m_word.fill(0);
@@ -191,5 +191,5 @@ int CSpell::IsKnownHyphenated() {
   }
   m_partOffset = firstUnknown;
   m_hyphenMode = kHyphenPart;
-  return trace.Return(0, kLogHandled, 2);
+  return trace.Return(false, kLogHandled, 2);
 }

@@ -106,7 +106,7 @@ QString VersionPrefix() { return g_isVistaOrLater != 0 ? QString() : kMyPrefix; 
 const SymbolicName* MatchSymbolicName(const QString& text, qsizetype from) {
   const QString start = text.mid(from);
   for (const SymbolicName& symbolic : kSymbolicNames) {
-    if (StartsWithNoCase(start, QString::fromUtf16(symbolic.name)) != 0) return &symbolic;
+    if (StartsWithNoCase(start, QString::fromUtf16(symbolic.name))) return &symbolic;
   }
   return nullptr;
 }
@@ -327,7 +327,7 @@ void CopyHelpFileToLocal() {
   try {
     const QString source = g_helpFileNames[current];
     QString target;
-    if (GetLocalDataFolder() != 0 && IsNetworkPath(g_localDataFolder) == 0 &&
+    if (GetLocalDataFolder() != 0 && !IsNetworkPath(g_localDataFolder) &&
         CopyHelpInto(source, g_localDataFolder)) {
       target = g_localDataFolder;
     } else if (CopyHelpInto(source, QDir::tempPath())) {
@@ -351,7 +351,7 @@ void CopyHelpFileToLocal() {
 int ExpandFolderName(QString& path) {
   QString text = path;
   TrimText(text);
-  if (StartsWithNoCase(text, kMyPrefix) != 0) text.remove(0, kMyPrefix.size());
+  if (StartsWithNoCase(text, kMyPrefix)) text.remove(0, kMyPrefix.size());
   const SymbolicName* symbolic = MatchSymbolicName(text, 0);
   if (symbolic == nullptr) return 0;
   QString rest = text.mid(QStringView(symbolic->name).size());
@@ -397,7 +397,7 @@ QString ContractFolderName(const QString& path) {
 int ClassifyFolderName(const QString& path, QString& rest) {
   rest.clear();
   qsizetype pos = SkipBlanks(path, 0);
-  if (StartsWithNoCase(path.mid(pos), kMyPrefix) != 0) pos += kMyPrefix.size();
+  if (StartsWithNoCase(path.mid(pos), kMyPrefix)) pos += kMyPrefix.size();
   const SymbolicName* symbolic = MatchSymbolicName(path, pos);
   if (symbolic == nullptr) return 0;
   if (symbolic->inDocuments) rest = VersionPrefix() + QString::fromUtf16(symbolic->name);
@@ -416,7 +416,7 @@ int ClassifyFolderName(const QString& path, QString& rest) {
 void ExpandSamplePath(QString& path) {
   if (!g_samplesFolder.isEmpty()) {
     const int pos = SkipBlanks(path, 0);
-    if (StartsWithNoCase(path.mid(pos), kSampleFiles) != 0) {
+    if (StartsWithNoCase(path.mid(pos), kSampleFiles)) {
       const QString rest = WithSlashes(path.mid(SkipBlanks(path, pos + int(kSampleFiles.size()))));
       const QString folder = WithoutTrailingSeparator(g_samplesFolder);
       if (rest.isEmpty()) {
@@ -470,13 +470,12 @@ QString NextNumberedName(const QString& path) {
 }
 
 void MakeUniqueName(QString& path) {
-  for (int tries = 0; tries < kNumberedNameTries && FileExists(path) != 0; ++tries)
+  for (int tries = 0; tries < kNumberedNameTries && FileExists(path); ++tries)
     path = NextNumberedName(path);
 }
 
 void MakeUniqueNameInFolder(const QString& folder, QString& name) {
-  for (int tries = 0; tries < kNumberedNameTries && FileExists(JoinPath(folder, name)) != 0;
-       ++tries) {
+  for (int tries = 0; tries < kNumberedNameTries && FileExists(JoinPath(folder, name)); ++tries) {
     name = NextNumberedName(name);
   }
 }
@@ -545,8 +544,7 @@ QString FitFileName(const QString& name) {
 void MakeUniqueFittedName(const QString& folder, QString& name) {
   QString candidate = name;
   QString fitted = FitFileName(candidate);
-  for (int tries = 0; tries < kNumberedNameTries && FileExists(JoinPath(folder, fitted)) != 0;
-       ++tries) {
+  for (int tries = 0; tries < kNumberedNameTries && FileExists(JoinPath(folder, fitted)); ++tries) {
     candidate = NextNumberedName(candidate);
     fitted = FitFileName(candidate);
   }
@@ -564,9 +562,9 @@ int BackupCopyStatus(int copyResult) {
 int MakeBackupCopy(const QString& path, const QString& extension, int numbered) {
   LogScope trace(kCodeMakeBackupCopy);
   try {
-    if (FileExists(path) == 0) return trace.Return(1, kLogOk, 1);
+    if (!FileExists(path)) return trace.Return(1, kLogOk, 1);
     const QString folder = JoinPath(FolderOf(path), QStringLiteral("Backup"));
-    if (FolderExists(folder) == 0) {
+    if (!FolderExists(folder)) {
       trace.Step(2);
       CreateFolderPath(folder);
     }
@@ -588,18 +586,18 @@ int MakeBackupCopy(const QString& path, const QString& extension, int numbered) 
 int RenameToBackup(const QString& path, const QString& extension, int numbered) {
   LogScope trace(kCodeRenameToBackup);
   try {
-    if (FileExists(path) == 0) return trace.Return(1, kLogOk, 1);
+    if (!FileExists(path)) return trace.Return(1, kLogOk, 1);
     QString name;
     GetNameFromPath(path, name);
     name = BackupNameOf(name, extension);
     if (numbered != 0) MakeUniqueFittedName(FolderOf(path), name);
     const QString backup = JoinPath(FolderOf(path), name);
     // A protected backup is never replaced (a numbered series may have run out of names).
-    if (FileExists(backup) != 0 && IsReadOnlyFile(backup) != 0) {
+    if (FileExists(backup) && IsReadOnlyFile(backup)) {
       g_fileStatus = kFileBackupReadOnly;
       return trace.Return(0, kLogFailed, 3);
     }
-    if (IsReadOnlyFile(path) != 0) {
+    if (IsReadOnlyFile(path)) {
       g_fileStatus = kFileReadOnly;
       return trace.Return(0, kLogFailed, 4);
     }

@@ -236,13 +236,13 @@ int CDate::Parse(QStringView text, std::int16_t referenceYear) {
   return SetDayMonthYear(day, month, static_cast<std::int16_t>(year));
 }
 
-int CDate::IsEarlierThan(const CDate& other) const {
-  if (!IsValid()) return other.IsValid() ? 0 : 1;
+bool CDate::IsEarlierThan(const CDate& other) const {
+  if (!IsValid()) return !other.IsValid();
   return !other.IsValid() || m_dayNumber < other.m_dayNumber;
 }
 
-int CDate::IsLaterThan(const CDate& other) const {
-  if (!IsValid()) return 1;
+bool CDate::IsLaterThan(const CDate& other) const {
+  if (!IsValid()) return true;
   return other.IsValid() && m_dayNumber > other.m_dayNumber;
 }
 
@@ -283,12 +283,12 @@ void CSalesDate::Parse(QStringView text) {
   SetDayMonthYear(day, month, year);
 }
 
-int CSalesDate::IsEarlierThan(const CSalesDate& other) const {
+bool CSalesDate::IsEarlierThan(const CSalesDate& other) const {
   return IsUnset() || (!other.IsUnset() && m_value < other.m_value);
 }
 
-int CSalesDate::IsLaterThan(const CSalesDate& other) const {
-  if (IsUnset()) return 0;
+bool CSalesDate::IsLaterThan(const CSalesDate& other) const {
+  if (IsUnset()) return false;
   return other.IsUnset() || m_value > other.m_value;
 }
 
@@ -380,14 +380,14 @@ void CDuration::Parse(QStringView text) {
   }
 }
 
-int CDuration::IsShorterThan(const CDuration& other) const {
+bool CDuration::IsShorterThan(const CDuration& other) const {
   const bool otherValid = other.m_state == kDurationValid;
-  if (m_state != kDurationValid) return otherValid ? 0 : 1;
+  if (m_state != kDurationValid) return !otherValid;
   return !otherValid || other.m_seconds > m_seconds;
 }
 
-int CDuration::IsLongerThan(const CDuration& other) const {
-  if (m_state != kDurationValid) return 1;
+bool CDuration::IsLongerThan(const CDuration& other) const {
+  if (m_state != kDurationValid) return true;
   return other.m_state == kDurationValid && m_seconds > other.m_seconds;
 }
 
@@ -483,7 +483,7 @@ int CClock::Parse(QStringView text) {
   return SetHMS(hour, minutes, seconds);
 }
 
-int IsClockSeparator(char16_t c) {
+bool IsClockSeparator(char16_t c) {
   switch (c) {
     case u'"':
     case u'\'':
@@ -496,9 +496,9 @@ int IsClockSeparator(char16_t c) {
     case u'^':
     case u'_':
     case u'|':
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }
 

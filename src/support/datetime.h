@@ -55,8 +55,8 @@ class CDate {
   int Parse(QStringView text, std::int16_t referenceYear);
 
   // An invalid date counts as later than every valid one.
-  int IsEarlierThan(const CDate& other) const;
-  int IsLaterThan(const CDate& other) const;
+  bool IsEarlierThan(const CDate& other) const;
+  bool IsLaterThan(const CDate& other) const;
 
   // The day number (1 and above) or the state (negative).
   std::int32_t GetDayNumber() const { return m_dayNumber; }
@@ -79,12 +79,12 @@ class CSalesDate {
   int SetDayMonthYear(std::int16_t day, std::int16_t month, std::int16_t year);
   // Clears the value first; a text that is no date in 1980..2099 leaves it unset.
   void Parse(QStringView text);
-  int IsUnset() const { return m_value == kSalesDateUnset; }
+  bool IsUnset() const { return m_value == kSalesDateUnset; }
   void Clear() { m_value = kSalesDateUnset; }
 
   // An unset date counts as earlier than every set one.
-  int IsEarlierThan(const CSalesDate& other) const;
-  int IsLaterThan(const CSalesDate& other) const;
+  bool IsEarlierThan(const CSalesDate& other) const;
+  bool IsLaterThan(const CSalesDate& other) const;
 
   std::uint16_t GetValue() const { return m_value; }
 
@@ -112,8 +112,8 @@ class CDuration {
   void Parse(QStringView text);
 
   // An invalid duration counts as longer than every valid one.
-  int IsShorterThan(const CDuration& other) const;
-  int IsLongerThan(const CDuration& other) const;
+  bool IsShorterThan(const CDuration& other) const;
+  bool IsLongerThan(const CDuration& other) const;
 
   std::int32_t GetState() const { return m_state; }
   double GetSeconds() const { return m_seconds; }  // 0 unless the state is 0
@@ -148,7 +148,7 @@ class CClock {
 };
 
 // The characters that may separate the numbers of a typed time: " ' , - . / : \ ^ _ |
-int IsClockSeparator(char16_t c);
+bool IsClockSeparator(char16_t c);
 
 // ---- Times and text ----
 // The local time of typed date text (read with reference year 0, the year raised to at least

@@ -202,10 +202,10 @@ int FindExtension(const QString& path) {
   return dot > slash ? dot : int(path.size());
 }
 
-int HasExtension(const QString& path, const QString& extension) {
+bool HasExtension(const QString& path, const QString& extension) {
   const int dot = FindExtension(path);
-  if (dot >= path.size()) return 0;
-  return CompareNoCase(path.mid(dot + 1), extension) == 0 ? 1 : 0;
+  if (dot >= path.size()) return false;
+  return CompareNoCase(path.mid(dot + 1), extension) == 0;
 }
 
 void StripExtension(QString& path) { path.truncate(FindExtension(path)); }
@@ -227,9 +227,7 @@ void GetFolderOfPath(const QString& path, QString& folder) {
   folder = slash >= 2 ? path.left(slash) : QString();
 }
 
-int IsFullPath(const QString& path) {
-  return (path.size() >= 2 && path[0] == kPathSeparator) ? 1 : 0;
-}
+bool IsFullPath(const QString& path) { return path.size() >= 2 && path[0] == kPathSeparator; }
 
 // ---- File-system tests ----
 
@@ -239,20 +237,19 @@ int GetFileAttributesOf(const QString& path) {
   return AttributesOfMode(st.st_mode);
 }
 
-int FileExists(const QString& path) {
+bool FileExists(const QString& path) {
   const int attributes = GetFileAttributesOf(path);
-  return (attributes != -1 && (attributes & (kAttrDirectory | kAttrVolumeLabel)) == 0) ? 1 : 0;
+  return attributes != -1 && (attributes & (kAttrDirectory | kAttrVolumeLabel)) == 0;
 }
 
-int FolderExists(const QString& path) {
+bool FolderExists(const QString& path) {
   const int attributes = GetFileAttributesOf(path);
-  return (attributes != -1 && (attributes & kAttrDirectory) != 0) ? 1 : 0;
+  return attributes != -1 && (attributes & kAttrDirectory) != 0;
 }
 
-int IsReadOnlyFile(const QString& path) {
+bool IsReadOnlyFile(const QString& path) {
   const int attributes = GetFileAttributesOf(path);
-  return (attributes != -1 && (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) != 0) ? 1
-                                                                                               : 0;
+  return attributes != -1 && (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) != 0;
 }
 
 int SetCurrentFolder(const QString& path) {
@@ -265,12 +262,12 @@ void GetCurrentFolderOfDrive(int /*drive*/, QString& folder) {
   if (folder.isEmpty()) folder = QStringLiteral("/");
 }
 
-int IsNetworkFileSystemType(const QString& type) {
+bool IsNetworkFileSystemType(const QString& type) {
   static const char16_t* const kNetworkTypes[] = {u"cifs", u"smb3", u"nfs", u"nfs4", u"fuse.sshfs"};
   for (const char16_t* known : kNetworkTypes) {
-    if (type == QStringView(known)) return 1;
+    if (type == QStringView(known)) return true;
   }
-  return 0;
+  return false;
 }
 
 QString FindMountType(const QString& absolutePath, const QString& mountTable) {
@@ -294,16 +291,16 @@ QString FindMountType(const QString& absolutePath, const QString& mountTable) {
   return type;
 }
 
-int IsNetworkPath(const QString& path) {
+bool IsNetworkPath(const QString& path) {
   try {
-    if (path.size() >= 3 && path.startsWith(QStringLiteral("//"))) return 1;
-    if (path.isEmpty()) return 0;
+    if (path.size() >= 3 && path.startsWith(QStringLiteral("//"))) return true;
+    if (path.isEmpty()) return false;
     QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly)) return 0;
+    if (!mounts.open(QIODevice::ReadOnly)) return false;
     const QString table = QString::fromUtf8(mounts.readAll());
     return IsNetworkFileSystemType(FindMountType(ResolvedAbsolutePath(path), table));
   } catch (const std::bad_alloc&) {
-    return 0;
+    return false;
   }
 }
 

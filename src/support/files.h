@@ -47,8 +47,8 @@ void RemoveBackslash(QString& path);
 // Index of the '.' that starts the extension (the last '.' after the last '/'), or the
 // length of the path when it has none.
 int FindExtension(const QString& path);
-// 1 when the path has an extension equal to extension (given without '.'), without case.
-int HasExtension(const QString& path, const QString& extension);
+// True when the path has an extension equal to extension (given without '.'), without case.
+bool HasExtension(const QString& path, const QString& extension);
 // Removes the extension with its '.'.
 void StripExtension(QString& path);
 // Replaces the extension (a leading '.' of extension is skipped); an extension of 4 or more
@@ -58,31 +58,31 @@ void SetExtension(QString& path, const QString& extension, int keepWhole);
 void GetNameFromPath(const QString& path, QString& name);
 // The text before the last '/' when that '/' is at index 2 or later; otherwise empty.
 void GetFolderOfPath(const QString& path, QString& folder);
-// 1 for '/' followed by at least one character ("/" alone is not full); "//server" is full.
-int IsFullPath(const QString& path);
+// True for '/' followed by at least one character ("/" alone is not full); "//server" is full.
+bool IsFullPath(const QString& path);
 
 // ---- File-system tests ----
 // The attribute bits of the path (links followed), or -1 when its status cannot be read.
 int GetFileAttributesOf(const QString& path);
-// 1 when the path's status can be read and it is not a folder.
-int FileExists(const QString& path);
-// 1 when the path is a folder.
-int FolderExists(const QString& path);
-// 1 when the path's status can be read and it is read-only.
-int IsReadOnlyFile(const QString& path);
+// True when the path's status can be read and it is not a folder.
+bool FileExists(const QString& path);
+// True when the path is a folder.
+bool FolderExists(const QString& path);
+// True when the path's status can be read and it is read-only.
+bool IsReadOnlyFile(const QString& path);
 // Makes the path the process's current folder; non-zero on success.
 int SetCurrentFolder(const QString& path);
 // The process's current folder (there are no drives: every drive number gives it); "/" when
 // it cannot be read.
 void GetCurrentFolderOfDrive(int drive, QString& folder);
-// 1 for a "//server/share" path and for a path on a mounted network file system (cifs, smb3,
+// True for a "//server/share" path and for a path on a mounted network file system (cifs, smb3,
 // nfs, nfs4, fuse.sshfs) according to the mount table.
-int IsNetworkPath(const QString& path);
+bool IsNetworkPath(const QString& path);
 // The file-system type of the mount that holds the absolute path, from mount-table text in
 // the form of /proc/self/mounts; empty when no mount holds it.
 QString FindMountType(const QString& absolutePath, const QString& mountTable);
-// 1 for the file-system types that are network drives.
-int IsNetworkFileSystemType(const QString& type);
+// True for the file-system types that are network drives.
+bool IsNetworkFileSystemType(const QString& type);
 
 // ---- Larger operations ----
 // Copies source into targetFolder as targetName (the source's extension is added when that

@@ -86,13 +86,11 @@ void CFontSpec::CopyFrom(const CFontSpec& other) {
   if (other.m_hasFaceName) SetFaceName(other.m_faceName);
 }
 
-int CFontSpec::IsEqual(const CFontSpec& other) const {
-  if (!m_hasFaceName || !other.m_hasFaceName) return 0;
+bool CFontSpec::IsEqual(const CFontSpec& other) const {
+  if (!m_hasFaceName || !other.m_hasFaceName) return false;
   return m_faceName == other.m_faceName && m_size == other.m_size &&
-                 m_widthPercent == other.m_widthPercent && m_bold == other.m_bold &&
-                 m_italic == other.m_italic
-             ? 1
-             : 0;
+         m_widthPercent == other.m_widthPercent && m_bold == other.m_bold &&
+         m_italic == other.m_italic;
 }
 
 void CFontSpec::SetFaceName(const QString& text) {

@@ -26,9 +26,9 @@ class CFontSpec {
   // Copies size, width, bold and italic, and the face name only when other has one.
   void CopyFrom(const CFontSpec& other);
 
-  // 1 when both have a face name, the names are equal character for character and every
-  // other property is equal; 0 otherwise (two default descriptors are not equal).
-  int IsEqual(const CFontSpec& other) const;
+  // True when both have a face name, the names are equal character for character and every
+  // other property is equal; false otherwise (two default descriptors are not equal).
+  bool IsEqual(const CFontSpec& other) const;
 
   // A face name is stored on one line of a text file: it is cut at a CR or LF, which is a
   // glitch (20307, n 1).

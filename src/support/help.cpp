@@ -202,7 +202,7 @@ QString HelpFolderOf(const QString& helpFileName) {
 
 bool HelpFileExists(const QString& helpFileName) {
   if (helpFileName.isEmpty()) return false;
-  return FolderExists(HelpFolderOf(helpFileName) + QStringLiteral("/html")) != 0;
+  return FolderExists(HelpFolderOf(helpFileName) + QStringLiteral("/html"));
 }
 
 bool SelectHelpFile(int index) {
@@ -230,7 +230,7 @@ void ShowHelpTopic(int topic, int command) {
     return;
   }
   try {
-    if (IsNetworkPath(g_helpFileNames[current]) != 0) {
+    if (IsNetworkPath(g_helpFileNames[current])) {
       trace.Step(10);
       if (g_helpFileCopied[current] == 0) {
         trace.Step(15);

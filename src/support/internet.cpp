@@ -111,7 +111,7 @@ void CInternetTask::OpenUrl(const QString& url) {
   LogNumber(static_cast<int>(TickCount() - startTicks));
   // The handle comes with the client's "handle created" report.
   requestHandle = 0;
-  if (rootHandle == 0 || zeph::IsHttpUrl(url) == 0 ||
+  if (rootHandle == 0 || !zeph::IsHttpUrl(url) ||
       zeph::GetHttpClient().OpenUrl(rootHandle, url, context) == 0) {
     // Nothing will be reported: go on at once as a request that got no reply.
     stage = kTaskReplyComplete;

@@ -384,11 +384,11 @@ int MulDivRounded(int a, int b, int c) {
 
 // ---- Comparison and angles ----
 
-int NearlyEqual(double a, double b) {
-  if (a == b) return 1;
+bool NearlyEqual(double a, double b) {
+  if (a == b) return true;
   double tolerance = std::fabs(a * kNearlyEqualFactor);
   if (tolerance == 0) tolerance = std::fabs(b * kNearlyEqualFactor);
-  return std::fabs(a - b) <= tolerance ? 1 : 0;
+  return std::fabs(a - b) <= tolerance;
 }
 
 double AngleOf(double dy, double dx) {
@@ -483,12 +483,12 @@ void FormatZeroPadded(int value, char16_t* out, int width) {
 
 // ---- Number syntax ----
 
-int IsNumberText(QStringView text, int commaMode) {
+bool IsNumberText(QStringView text, int commaMode) {
   const qsizetype n = text.size();
   qsizetype i = 0;
   while (i < n && IsBlank(text[i])) ++i;
   if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-  if (i >= n) return 0;
+  if (i >= n) return false;
   bool pointSeen = false;
   bool commaSeen = false;
   int group = 0;
@@ -497,64 +497,64 @@ int IsNumberText(QStringView text, int commaMode) {
     if (IsDigit(c)) {
       ++group;
     } else if (c == u'.') {
-      if (pointSeen) return 0;
-      if (commaMode == kCommaGroups && commaSeen && group != 3) return 0;
+      if (pointSeen) return false;
+      if (commaMode == kCommaGroups && commaSeen && group != 3) return false;
       pointSeen = true;
     } else if (c == u',') {
-      if (pointSeen) return 0;
+      if (pointSeen) return false;
       if (commaMode == kCommaIgnore) continue;
-      if (commaMode != kCommaGroups) return 0;
-      if (!AcceptGroupComma(commaSeen, group)) return 0;
+      if (commaMode != kCommaGroups) return false;
+      if (!AcceptGroupComma(commaSeen, group)) return false;
     } else if (IsExponentMark(c)) {
       ++i;
       if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
       for (; i < n; ++i) {
-        if (!IsDigit(text[i])) return 0;
+        if (!IsDigit(text[i])) return false;
       }
-      return 1;  // no group test after an exponent
+      return true;  // no group test after an exponent
     } else if (IsBlank(c)) {
       for (; i < n; ++i) {
-        if (!IsBlank(text[i])) return 0;
+        if (!IsBlank(text[i])) return false;
       }
       break;
     } else {
-      return 0;
+      return false;
     }
   }
-  if (commaMode == kCommaGroups && commaSeen && !pointSeen && group != 3) return 0;
-  return 1;
+  if (commaMode == kCommaGroups && commaSeen && !pointSeen && group != 3) return false;
+  return true;
 }
 
-int IsWholeNumberText(QStringView text, std::int16_t maxDigits, int commaMode) {
+bool IsWholeNumberText(QStringView text, std::int16_t maxDigits, int commaMode) {
   const qsizetype n = text.size();
   const int limit = maxDigits >= 0 ? maxDigits : -static_cast<int>(maxDigits);
   qsizetype i = 0;
   while (i < n && IsBlank(text[i])) ++i;
   if (i < n && (text[i] == u'+' || (text[i] == u'-' && maxDigits >= 0))) ++i;
-  if (i >= n) return 0;
+  if (i >= n) return false;
   bool commaSeen = false;
   int group = 0;
   int digitCount = 0;
   for (; i < n; ++i) {
     const QChar c = text[i];
     if (IsDigit(c)) {
-      if (++digitCount > limit) return 0;
+      if (++digitCount > limit) return false;
       ++group;
     } else if (c == u',') {
       if (commaMode == kCommaIgnore) continue;
-      if (commaMode != kCommaGroups) return 0;
-      if (!AcceptGroupComma(commaSeen, group)) return 0;
+      if (commaMode != kCommaGroups) return false;
+      if (!AcceptGroupComma(commaSeen, group)) return false;
     } else if (IsBlank(c)) {
       for (; i < n; ++i) {
-        if (!IsBlank(text[i])) return 0;
+        if (!IsBlank(text[i])) return false;
       }
       break;
     } else {
-      return 0;  // a point, an exponent or any other character
+      return false;  // a point, an exponent or any other character
     }
   }
-  if (commaMode == kCommaGroups && commaSeen && group != 3) return 0;
-  return 1;
+  if (commaMode == kCommaGroups && commaSeen && group != 3) return false;
+  return true;
 }
 
 // ---- Text to number ----

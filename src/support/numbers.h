@@ -83,7 +83,7 @@ int DivideAwayFromZero(int a, int b);
 int MulDivRounded(int a, int b, int c);
 
 // ---- Comparison and angles ----
-int NearlyEqual(double a, double b);
+bool NearlyEqual(double a, double b);
 // atan2(dy, dx), plus 2 pi when negative; 0 when both are 0. (Computed this way, a
 // negative angle smaller than half a unit in the last place of 2 pi gives 2 pi itself.)
 double AngleOf(double dy, double dx);
@@ -126,9 +126,9 @@ int StringToDouble(const QString& text, double& value);
 int LeadingWholeNumber(QStringView text, int& value);
 
 // Number syntax. commaMode: kCommaGroups, kCommaIgnore, other: refuse.
-int IsNumberText(QStringView text, int commaMode);
+bool IsNumberText(QStringView text, int commaMode);
 // maxDigits >= 0: '+' or '-' allowed, limit maxDigits; maxDigits < 0: only '+', limit -maxDigits.
-int IsWholeNumberText(QStringView text, std::int16_t maxDigits, int commaMode);
+bool IsWholeNumberText(QStringView text, std::int16_t maxDigits, int commaMode);
 
 // ---- Rounding number text (in place) ----
 void NormaliseNumberText(QString& text);

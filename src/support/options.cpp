@@ -306,7 +306,7 @@ int SetOptionFont(std::int16_t index, const CFontSpec& font) {
     return 0;
   }
   const auto i = static_cast<std::size_t>(index);
-  if (g_optionFonts[i].IsEqual(font) != 0) return 0;
+  if (g_optionFonts[i].IsEqual(font)) return 0;
   g_optionFonts[i].CopyFrom(font);
   g_optionFontChanged[i] = 1;
   return 1;

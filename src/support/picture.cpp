@@ -113,7 +113,7 @@ void CImage::LoadFromFile(const QString& path) {
   if (m_picture == nullptr) {
     LogAction(21503, 1, kLogMinorFailure);
     LogNumber(status);
-    if (FileExists(path) == 0) {
+    if (!FileExists(path)) {
       Release(kImageFileNotFound);
     } else if (status == zeph::kPictureUnknownFormat) {
       Release(kImageFormatUnknown);
@@ -300,10 +300,10 @@ int ChoosePictureFile(QString& path, const QString& title) {
   return trace.Return(1);
 }
 
-int ClipboardHasPicture() {
+bool ClipboardHasPicture() {
   zeph::DcSize size;
-  if (!zeph::GetDesktop().GetClipboardPictureSize(size)) return 0;
-  return size.cy != 0 ? 1 : 0;
+  if (!zeph::GetDesktop().GetClipboardPictureSize(size)) return false;
+  return size.cy != 0;
 }
 
 void ResetPictureState() {

@@ -52,7 +52,7 @@ class CImage {
   // leaves the picture released in kImageMissingFromMemory.
   void LoadFromMemory(const void* bytes, unsigned size);
 
-  int IsOk() const { return m_state == kImageLoaded ? 1 : 0; }
+  bool IsOk() const { return m_state == kImageLoaded; }
   int GetState() const { return m_state; }
   // The picture's size in pixels; 0 without a picture.
   int GetWidth() const;
@@ -91,8 +91,8 @@ extern QString g_lastPictureFolder;
 // The picture-file chooser, starting at path's folder (or, for an empty path, the folder
 // shown last). 1 and path set when a file was chosen; otherwise 0 and path unchanged.
 int ChoosePictureFile(QString& path, const QString& title);
-// 1 when the clipboard holds a picture with a height.
-int ClipboardHasPicture();
+// True when the clipboard holds a picture with a height.
+bool ClipboardHasPicture();
 
 // Puts the serial counter and the chooser's folder back as at program start. For tests.
 void ResetPictureState();

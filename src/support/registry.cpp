@@ -334,7 +334,7 @@ bool StoreIsWritable(const QString& path) {
   if (path.isEmpty()) return false;
   const QFileInfo info(path);
   if (info.exists()) {
-    if (!info.isFile() || IsReadOnlyFile(path) != 0 || !info.isWritable()) return false;
+    if (!info.isFile() || IsReadOnlyFile(path) || !info.isWritable()) return false;
     return QFileInfo(info.absolutePath()).isWritable();
   }
   QString folder = info.absolutePath();
@@ -801,7 +801,7 @@ int EnumRegistryValue(const RegistryKey& key, int index, QString& name, QString&
   }
 }
 
-int CanWriteClassesRoot() {
+bool CanWriteClassesRoot() {
   LogScope trace(kCodeCanWriteClassesRoot);
   try {
     const QString testKey = QStringLiteral("._*_ZYX");
@@ -820,13 +820,13 @@ int CanWriteClassesRoot() {
       deleted = DeleteRegistryKey(RegistryKey::ClassesRoot(), testKey) != 0;
       trace.Step(deleted ? 15 : 20);
     }
-    return trace.Return(written && deleted ? 1 : 0);
+    return trace.Return(written && deleted);
   } catch (const std::exception& e) {
     trace.Step(1, kLogHandled);
     LogString(QString::fromLocal8Bit(e.what()));
     LogNumber(GetExceptionKind(e));
     trace.Step(991);
-    return 0;
+    return false;
   }
 }
 
@@ -897,7 +897,7 @@ int GetUserPrivilegeLevel() {
     const int failedStep = AccountGroupNames(groups);
     if (failedStep == 0) return trace.Return(PrivilegeLevelOf(false, groups));
     trace.Step(failedStep, kLogHandled);
-    const int level = CanWriteClassesRoot() != 0 ? kPrivilegeElevated : kPrivilegeStandardUser;
+    const int level = CanWriteClassesRoot() ? kPrivilegeElevated : kPrivilegeStandardUser;
     return trace.Return(level);
   } catch (const std::exception& e) {
     SetGlitchMessage(QString::fromLocal8Bit(e.what()));

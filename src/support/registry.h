@@ -85,7 +85,7 @@ int EnumRegistryKey(const RegistryKey& key, int index, QString& name, CTime* las
 // value of at most 2047 characters, its text; empty text for other types.
 int EnumRegistryValue(const RegistryKey& key, int index, QString& name, QString& text);
 // Whether the user may write to the classes root: a test key is made, written and deleted.
-int CanWriteClassesRoot();
+bool CanWriteClassesRoot();
 
 // ---- Privilege ----
 inline constexpr int kPrivilegeUnknown = 0;

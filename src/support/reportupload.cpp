@@ -214,7 +214,7 @@ int HttpGetToBuffer(const QString& url, bool addTerminator, bool probe, bool bro
 
   // An address that is no http address (no server set) is never sent.
   zeph::HttpResponse response;
-  if (zeph::IsHttpUrl(url) != 0) response = client.Get(url, agent, timeouts, zeph::kHttpReplyLimit);
+  if (zeph::IsHttpUrl(url)) response = client.Get(url, agent, timeouts, zeph::kHttpReplyLimit);
   if (!response.opened) {
     if (!probe) return trace.Return(kHttpResultNoConnection, kLogFailed, 2);
     const zeph::HttpResponse site =
@@ -256,7 +256,7 @@ bool IsReportAccepted() {
   const char* cursor = nullptr;
   for (const char* p = reply.constData(); *p != 0; ++p) {
     const char* after = p + 1;
-    if (*p == '<' && MatchAnsiPattern(after, "Body>") != 0) {
+    if (*p == '<' && MatchAnsiPattern(after, "Body>")) {
       cursor = after;
       break;
     }
@@ -267,12 +267,12 @@ bool IsReportAccepted() {
     if (*cursor != '<') break;
     ++cursor;
     const char* closing = cursor;
-    if (MatchAnsiPattern(closing, "/Body>") != 0) return false;
+    if (MatchAnsiPattern(closing, "/Body>")) return false;
     while (*cursor != 0 && *cursor != '>') ++cursor;
     if (*cursor == 0) return false;
     ++cursor;
   }
-  return MatchAnsiPattern(cursor, "ReportOK") != 0;
+  return MatchAnsiPattern(cursor, "ReportOK");
 }
 
 // ---- Packing ----

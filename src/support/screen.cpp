@@ -241,14 +241,14 @@ void ExtendRectRightBottom(UiRect& rect) {
   ++rect.bottom;
 }
 
-int IsValidClipRect(const UiRect& rect) {
+bool IsValidClipRect(const UiRect& rect) {
   const std::int64_t width = static_cast<std::int64_t>(rect.right) - rect.left;
   const std::int64_t height = static_cast<std::int64_t>(rect.bottom) - rect.top;
-  return width >= 0 && width <= kShortRangeMax && height >= 0 && height <= kShortRangeMax ? 1 : 0;
+  return width >= 0 && width <= kShortRangeMax && height >= 0 && height <= kShortRangeMax;
 }
 
 void ClipToRect(CDrawContext& dc, const UiRect& rect) {
-  if (IsValidClipRect(rect) == 0) {
+  if (!IsValidClipRect(rect)) {
     SetGlitchValue(rect.left);
     SetGlitchValue(rect.top);
     SetGlitchValue(rect.right);

@@ -105,7 +105,7 @@ void DeflateRectBy(UiRect& rect, int dx, int dy);
 // Right and bottom one further: an inclusive rect as one that leaves them out.
 void ExtendRectRightBottom(UiRect& rect);
 // Right not left of left, bottom not above top, neither side longer than 32767.
-int IsValidClipRect(const UiRect& rect);
+bool IsValidClipRect(const UiRect& rect);
 // Limits drawing to the rect (logical, inclusive). An invalid rect is a glitch (20102) and
 // the clip stays as it was.
 void ClipToRect(zeph::CDrawContext& dc, const UiRect& rect);

@@ -184,7 +184,7 @@ int WriteSettingsKey(const QString& path, const QString& header, const QString& 
       return trace.Return(0, kLogFailed, 1);
     }
     // A protected file is left as it is.
-    if (exists && IsReadOnlyFile(path) != 0) {
+    if (exists && IsReadOnlyFile(path)) {
       reader->Close();
       return trace.Return(0, kLogInvalid, 1);
     }
@@ -297,7 +297,7 @@ void ResolveManagerFolder() {
     QString folder;
     if (ReadMachineSetting(QStringLiteral("CmfIni"), folder) != 0) {
       folder = WithoutTrailingSeparator(folder);
-      if (!folder.isEmpty() && FolderExists(folder) != 0) {
+      if (!folder.isEmpty() && FolderExists(folder)) {
         g_sharedSettingsFolder = folder;
         trace.Exit(kLogOk, 1);
         return;
@@ -325,7 +325,7 @@ void ChangeManagerFolder(const QString& folder, int flags) {
           WithoutTrailingSeparator(stored) == target) {
         trace.Step(1);
         flags &= ~1;
-      } else if ((flags & 2) != 0 || FileExists(JoinPath(target, ManagerFileName())) != 0) {
+      } else if ((flags & 2) != 0 || FileExists(JoinPath(target, ManagerFileName()))) {
         trace.Step(2);
         WriteMachineSetting(QStringLiteral("CmfIni"), target);
         ResolveManagerFolder();

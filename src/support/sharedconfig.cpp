@@ -101,7 +101,7 @@ PrinterTableHooks& GetPrinterTableHooks() { return g_printerTableHooks; }
 int WriteTextFileReplacing(const QString& path,
                            const std::function<void(CTextFileWriter&)>& write) {
   // An old file that its owner made read-only stays, as opening it for writing would refuse.
-  if (FileExists(path) != 0 && IsReadOnlyFile(path) != 0) {
+  if (FileExists(path) && IsReadOnlyFile(path)) {
     g_fileStatus = kFileReadOnly;
     return 0;
   }
@@ -233,7 +233,7 @@ int WriteManagerFile() {
 
 int EnsureManagerFile() {
   LogScope trace(22601);
-  if (FileExists(ManagerFilePath()) != 0) return trace.Return(0, kLogOk, 1);
+  if (FileExists(ManagerFilePath())) return trace.Return(0, kLogOk, 1);
   QString source;
   if (GetSharedDataFolder(1) != 0) {
     QString shared = g_sharedDataFolder;
@@ -241,11 +241,11 @@ int EnsureManagerFile() {
     RemoveBackslash(shared);
     RemoveBackslash(manager);
     const QString candidate = shared + u'/' + g_managerFileName;
-    if (shared != manager && FileExists(candidate) != 0) source = candidate;
+    if (shared != manager && FileExists(candidate)) source = candidate;
   }
   if (source.isEmpty()) {
     const QString candidate = g_programFolder + u'/' + g_managerFileName;
-    if (!g_programFolder.isEmpty() && FileExists(candidate) != 0) source = candidate;
+    if (!g_programFolder.isEmpty() && FileExists(candidate)) source = candidate;
   }
   if (source.isEmpty()) {
     ExitHandled(trace, 2);
@@ -262,15 +262,15 @@ int EnsureManagerFile() {
 void CopySamplesToManagerFolder() {
   LogScope trace(22602);
   QString source = g_samplesFolder;
-  if (source.isEmpty() || FolderExists(source) == 0) {
+  if (source.isEmpty() || !FolderExists(source)) {
     source = g_programFolder + QStringLiteral("/Samples");
-    if (g_programFolder.isEmpty() || FolderExists(source) == 0) {
+    if (g_programFolder.isEmpty() || !FolderExists(source)) {
       return ExitHandled(trace, 1);
     }
   }
   if (g_sharedSettingsFolder.isEmpty()) return trace.Exit(kLogFailed, 2);
   const QString target = g_sharedSettingsFolder + QStringLiteral("/Samples");
-  if (FolderExists(target) == 0) CreateFolderPath(target);
+  if (!FolderExists(target)) CreateFolderPath(target);
   LogNumber(CopyAllFiles(source, target, 0));
   WriteSettingsKey(ManagerFilePath(), QString(), QStringLiteral("Samples"), target);
   // The manager file now holds the new folder; a later rewrite of it must keep it.

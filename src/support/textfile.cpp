@@ -809,37 +809,37 @@ int FindAnsiNoCase(const char* text, const char* pattern) {
   return -1;
 }
 
-int IsAnsiBlank(std::uint8_t byte) {
-  return (byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ') ? 1 : 0;
+bool IsAnsiBlank(std::uint8_t byte) {
+  return byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ';
 }
 
 int SkipAnsiBlanks(const char*& cursor) {
   int passed = 0;
-  while (IsAnsiBlank(static_cast<std::uint8_t>(*cursor)) != 0) {
+  while (IsAnsiBlank(static_cast<std::uint8_t>(*cursor))) {
     ++cursor;
     ++passed;
   }
   return passed;
 }
 
-int MatchAnsiPattern(const char*& cursor, const char* pattern) {
+bool MatchAnsiPattern(const char*& cursor, const char* pattern) {
   const char* c = cursor;
   for (const char* p = pattern; *p != 0; ++p) {
     if (*p == '\t') {
       SkipAnsiBlanks(c);
     } else if (*p == ' ') {
-      if (SkipAnsiBlanks(c) == 0) return 0;
+      if (SkipAnsiBlanks(c) == 0) return false;
     } else {
-      if (*c == 0) return 0;
+      if (*c == 0) return false;
       if (ToUpperAnsi(static_cast<std::uint8_t>(*c)) !=
           ToUpperAnsi(static_cast<std::uint8_t>(*p))) {
-        return 0;
+        return false;
       }
       ++c;
     }
   }
   cursor = c;
-  return 1;
+  return true;
 }
 
 int ParseAnsiInt(const char*& cursor, int& v) {

@@ -169,13 +169,13 @@ std::uint8_t ToUpperAnsi(std::uint8_t byte);  // 'a'..'z' to 'A'..'Z'
 // Index of the first occurrence of pattern in text, ASCII letters compared without case;
 // -1 when none, 0 for an empty pattern. Both texts end at a zero byte.
 int FindAnsiNoCase(const char* text, const char* pattern);
-int IsAnsiBlank(std::uint8_t byte);  // tab, LF, CR, space
+bool IsAnsiBlank(std::uint8_t byte);  // tab, LF, CR, space
 // Advances the cursor (a zero-terminated text) over blanks; the number passed.
 int SkipAnsiBlanks(const char*& cursor);
 // A tab in the pattern stands for any number of blanks, a space for at least one; other
-// characters must match (ASCII letters without case). 1 and the cursor past the match, or 0
+// characters must match (ASCII letters without case). true and the cursor past the match, or false
 // and the cursor unchanged.
-int MatchAnsiPattern(const char*& cursor, const char* pattern);
+bool MatchAnsiPattern(const char*& cursor, const char* pattern);
 // Optional sign and the digits that follow; 0 on overflow (nothing stored), else 1.
 int ParseAnsiInt(const char*& cursor, int& v);
 // A debugging hook that does nothing on this platform.

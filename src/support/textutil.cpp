@@ -237,9 +237,9 @@ std::int16_t FindLastChar(const QString& text, char16_t c) {
 
 int CountChar(const QString& text, char16_t c) { return int(text.count(QChar(c))); }
 
-int StartsWithNoCase(const QString& text, const QString& prefix) {
-  if (prefix.size() > text.size()) return 0;
-  return MatchesAt(text, prefix, 0, true) ? 1 : 0;
+bool StartsWithNoCase(const QString& text, const QString& prefix) {
+  if (prefix.size() > text.size()) return false;
+  return MatchesAt(text, prefix, 0, true);
 }
 
 int CompareNoCase(const QString& a, const QString& b) {
@@ -312,12 +312,12 @@ int FindLastWordNoCase(const QString& text, const QString& word, bool wholeWords
   return -1;
 }
 
-int IsWebAddress(const QString& text) {
+bool IsWebAddress(const QString& text) {
   const int at = SkipBlanks(text, 0);
   for (const QString& scheme : {QStringLiteral("http://"), QStringLiteral("https://")}) {
-    if (text.size() - at >= scheme.size() && MatchesAt(text, scheme, at, true)) return 1;
+    if (text.size() - at >= scheme.size() && MatchesAt(text, scheme, at, true)) return true;
   }
-  return 0;
+  return false;
 }
 
 // ---- Copy, trim and edit ----

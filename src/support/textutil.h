@@ -50,7 +50,7 @@ int FindChar(const QString& text, char16_t c);  // c = 0 finds the end: the leng
 int FindEitherChar(const QString& text, char16_t c1, char16_t c2);
 std::int16_t FindLastChar(const QString& text, char16_t c);
 int CountChar(const QString& text, char16_t c);
-int StartsWithNoCase(const QString& text, const QString& prefix);
+bool StartsWithNoCase(const QString& text, const QString& prefix);
 int CompareNoCase(const QString& a, const QString& b);
 int CompareNoCaseN(const QString& a, const QString& b, int n);
 int CompareNoCaseTrimmed(const QString& a, const QString& b);
@@ -58,7 +58,7 @@ int CompareNatural(const QString& a, const QString& b);
 int FindWordNoCase(const QString& text, const QString& word, bool wholeWords, int start);
 int FindWord(const QString& text, const QString& word, bool wholeWords, int start);
 int FindLastWordNoCase(const QString& text, const QString& word, bool wholeWords, int before);
-int IsWebAddress(const QString& text);
+bool IsWebAddress(const QString& text);
 
 // ---- Copy, trim and edit ----
 // out = the first count characters; allocation failure: glitch 20248 (n 1), out empty, 0.

@@ -85,8 +85,8 @@ int AskYesNoCancel(int id) { return ShowMessage(id, nullptr, kYesNoCancelStyle);
 int AskYesNoCancel(int id, const QString& insert) {
   return ShowMessage(id, &insert, kYesNoCancelStyle);
 }
-int AskYes(int id) { return AskYesNo(id) == zeph::kIdNo ? 0 : 1; }
-int AskYes(int id, const QString& insert) { return AskYesNo(id, insert) == zeph::kIdNo ? 0 : 1; }
+bool AskYes(int id) { return AskYesNo(id) != zeph::kIdNo; }
+bool AskYes(int id, const QString& insert) { return AskYesNo(id, insert) != zeph::kIdNo; }
 void ShowInformation(int id) { ShowMessage(id, nullptr, kInformationStyle); }
 void ShowInformation(int id, const QString& insert) { ShowMessage(id, &insert, kInformationStyle); }
 void ShowWarning(int id) { Warn(id, nullptr); }
@@ -221,8 +221,8 @@ ColourRef LightenColour(ColourRef c, double f) {
                        channel(zeph::BlueOf(c)));
 }
 
-int SameRgb(ColourRef a, ColourRef b) {
-  return (a & zeph::kColourMask) == (b & zeph::kColourMask) ? 1 : 0;
+bool SameRgb(ColourRef a, ColourRef b) {
+  return (a & zeph::kColourMask) == (b & zeph::kColourMask);
 }
 
 // ---- Rectangles and scroll bars ----
@@ -283,13 +283,13 @@ void SetRecentFileList(IRecentFileList* list) { g_recentFileList = list; }
 
 void AddToRecentFiles(const QString& path) {
   LogScope trace(20201);
-  if (IsFullPath(path) == 0) {
+  if (!IsFullPath(path)) {
     SetGlitchMessage(path);
     ReportGlitch(20201, 1);
     trace.Exit(kLogInvalid, 1);
     return;
   }
-  if (FileExists(path) == 0) {
+  if (!FileExists(path)) {
     SetGlitchMessage(path);
     ReportGlitch(20201, 2);
     trace.Exit(kLogInvalid, 2);

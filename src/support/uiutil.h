@@ -19,9 +19,9 @@ int AskYesNo(int id);
 int AskYesNo(int id, const QString& insert);
 int AskYesNoCancel(int id);
 int AskYesNoCancel(int id, const QString& insert);
-// 1 unless the answer was No.
-int AskYes(int id);
-int AskYes(int id, const QString& insert);
+// True unless the answer was No.
+bool AskYes(int id);
+bool AskYes(int id, const QString& insert);
 void ShowInformation(int id);
 void ShowInformation(int id, const QString& insert);
 void ShowWarning(int id);
@@ -64,8 +64,8 @@ zeph::ColourRef BlendColours(zeph::ColourRef a, zeph::ColourRef b, double f);
 zeph::ColourRef DarkenColour(zeph::ColourRef c, double f);
 // f limited to 0..1; each channel c + (255 - c) * f.
 zeph::ColourRef LightenColour(zeph::ColourRef c, double f);
-// 1 when red, green and blue are equal (the flag byte is ignored).
-int SameRgb(zeph::ColourRef a, zeph::ColourRef b);
+// True when red, green and blue are equal (the flag byte is ignored).
+bool SameRgb(zeph::ColourRef a, zeph::ColourRef b);
 
 // ---- Rectangles and scroll bars ----
 // Orders left and right, and top and bottom.

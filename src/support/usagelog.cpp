@@ -101,15 +101,15 @@ CUsageLogFile* OpenUsageLog() {
     SetGlitchValue(g_dataFolderError);
     ReportGlitch(25101, 1);
     folder = FallbackFolder();
-    if (FolderExists(folder) == 0) CreateFolderPath(folder);
-    if (FolderExists(folder) == 0) return trace.Return<CUsageLogFile*>(nullptr, kLogFailed, 1);
+    if (!FolderExists(folder)) CreateFolderPath(folder);
+    if (!FolderExists(folder)) return trace.Return<CUsageLogFile*>(nullptr, kLogFailed, 1);
   }
 
   const QString path = UsageLogPath(folder);
   CUsageLogFile& file = UsageLogFile();
   if (file.Open(path, false)) return trace.Return(&file);
   // Only a missing file is made anew: one that exists but refuses the row keeps its rows.
-  if (FileExists(path) == 0 && file.Open(path, true)) {
+  if (!FileExists(path) && file.Open(path, true)) {
     file.WriteString(QString::fromUtf16(kUsageLogHeader) + u'\n');
     return trace.Return(&file, kLogOk, 1);
   }

@@ -312,7 +312,7 @@ TEST_F(FrontViewTest, ThePictureFillsTheScreenUnderTheTitle) {
   MakeView(1000, 700);
   const QImage shown = Paint();
   EXPECT_EQ(m_view->IsPictureShown(), 1);
-  EXPECT_EQ(m_view->GetPicture().IsOk(), 1);
+  EXPECT_TRUE(m_view->GetPicture().IsOk());
   // The sky at the top right, not the plain background.
   EXPECT_NE(shown.pixelColor(700, 5), QColor(Qt::white));
   // The title is drawn in blue somewhere in its corner.
@@ -324,11 +324,11 @@ TEST_F(FrontViewTest, ThePictureFillsTheScreenUnderTheTitle) {
   m_view->grab().save(RenderPath(QStringLiteral("front_view.png")));
   // Hidden, the picture is let go and read again when next shown.
   m_view->Deactivate();
-  EXPECT_EQ(m_view->GetPicture().IsOk(), 0);
+  EXPECT_FALSE(m_view->GetPicture().IsOk());
   EXPECT_EQ(m_view->IsPictureShown(), 0);
   m_view->PrepareToShow();
   Paint();
-  EXPECT_EQ(m_view->GetPicture().IsOk(), 1);
+  EXPECT_TRUE(m_view->GetPicture().IsOk());
 }
 
 // Start-up lays the screen out before the main window is shown, at the toolkit's provisional

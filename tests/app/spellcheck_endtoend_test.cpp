@@ -31,7 +31,7 @@ TEST_F(SpellEndToEndTest, TypedTextIsCorrectedWithTheFirstSuggestion) {
   Frame().resize(1000, 700);
   QApplication::processEvents();
   ASSERT_NE(GetTextSpellCheck(), nullptr);
-  ASSERT_EQ(IsSpellCheckerReady(), 1);
+  ASSERT_TRUE(IsSpellCheckerReady());
   SetOptionFlag(kOptionSpellCheck, 1);
 
   QStringList offered;

@@ -190,8 +190,8 @@ TEST_F(SpellCheckTest, AddPutsTheWordInTheDrawingsList) {
   const int result =
       Check(QStringLiteral("Zephy sat"), {[](QDialog& d) { ClickAs(d, kIdcSpellAdd); }});
   EXPECT_EQ(result, kSpellTextUnchanged);
-  EXPECT_EQ(m_drawingList->ContainsWord(QStringLiteral("ZEPHY")), 1);
-  EXPECT_EQ(m_spell->GetUserList()->ContainsWord(QStringLiteral("ZEPHY")), 0);
+  EXPECT_TRUE(m_drawingList->ContainsWord(QStringLiteral("ZEPHY")));
+  EXPECT_FALSE(m_spell->GetUserList()->ContainsWord(QStringLiteral("ZEPHY")));
   // Known from now on.
   EXPECT_EQ(Check(QStringLiteral("zephy"), {}), kSpellTextUnchanged);
 }
@@ -199,14 +199,14 @@ TEST_F(SpellCheckTest, AddPutsTheWordInTheDrawingsList) {
 TEST_F(SpellCheckTest, ReplaceCurrentWordKeepsTheRestAndMovesPastTheReplacement) {
   // Whole words, then only the unknown part of a hyphenated word.
   m_spell->BeginTextCheck(QStringLiteral("on teh mat"));
-  while (m_spell->NextWord() == 1 && m_spell->IsKnownWord() == 1) {
+  while (m_spell->NextWord() == 1 && m_spell->IsKnownWord()) {
   }
   m_spell->ReplaceCurrentWord(QStringLiteral("the"));
   EXPECT_EQ(m_spell->GetCorrectedText(), QStringLiteral("on the mat"));
   EXPECT_EQ(m_spell->GetWordEnd(), 6);
 
   m_spell->BeginTextCheck(QStringLiteral("a well-knwn cat"));
-  while (m_spell->NextWord() == 1 && m_spell->IsKnownWord() == 1) {
+  while (m_spell->NextWord() == 1 && m_spell->IsKnownWord()) {
   }
   ASSERT_EQ(m_spell->GetHyphenMode(), kHyphenPart);
   m_spell->ReplaceCurrentWord(QStringLiteral("known"));

@@ -100,7 +100,7 @@ TEST_F(SymbolDialogsTest, EnlargingByMinusTwoKeepsATextVisibleAtTwiceItsSize) {
             kIdOk);
   const CDrawItem* scaled = g_symbolDoc->GetItem(2);
   EXPECT_EQ(scaled->GetFont()->GetSize(), 24);
-  EXPECT_EQ(scaled->IsValid(), 1);
+  EXPECT_TRUE(scaled->IsValid());
   EXPECT_NEAR(scaled->GetTextAngle(), kPi, 1e-12);
   int x = 0;
   int y = 0;

@@ -54,7 +54,7 @@ TEST_F(ColourDialogTest, BasicColoursAndTheTopByteNeverEnterTheList) {
   EXPECT_EQ(g_recentColours[1], kEmptyColourSlot);
   EXPECT_EQ(g_basicColours[0], MakeColour(0xFF, 0x80, 0x80));
   EXPECT_EQ(g_basicColours[47], 0x00FFFFFFu);
-  EXPECT_EQ(IsBasicColour(MakeColour(0x00, 0x80, 0xC0)), 1);
+  EXPECT_TRUE(IsBasicColour(MakeColour(0x00, 0x80, 0xC0)));
 }
 
 TEST_F(ColourDialogTest, TheDialogShowsAndTakesBackTheRecentColours) {

@@ -237,7 +237,7 @@ TEST_F(ControlGroupTest, MnemonicsComeFromTheFirstAmpersand) {
     // The caption never becomes a Qt shortcut of its own.
     EXPECT_TRUE(button.shortcut().isEmpty()) << c.caption;
   }
-  EXPECT_EQ(button.MatchesMnemonic(u'\u00e9'), 0);  // only characters below 128 match
+  EXPECT_FALSE(button.MatchesMnemonic(u'\u00e9'));  // only characters below 128 match
 }
 
 TEST_F(ControlGroupTest, AListsCaptionSitsBesideItAndShowsTheFocus) {

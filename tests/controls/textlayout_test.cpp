@@ -285,18 +285,18 @@ TEST_F(TextLayoutTest, FirstLineForSelectionStaysWithinTheText) {
 }
 
 TEST_F(TextLayoutTest, PunctuationHelpers) {
-  EXPECT_EQ(IsOnlyPunctuation(u"?"), 1);
-  EXPECT_EQ(IsOnlyPunctuation(u"  ! "), 1);
-  EXPECT_EQ(IsOnlyPunctuation(u"?!"), 0);
-  EXPECT_EQ(IsOnlyPunctuation(u"a"), 0);
-  EXPECT_EQ(IsOnlyPunctuation(u"   "), 0);
+  EXPECT_TRUE(IsOnlyPunctuation(u"?"));
+  EXPECT_TRUE(IsOnlyPunctuation(u"  ! "));
+  EXPECT_FALSE(IsOnlyPunctuation(u"?!"));
+  EXPECT_FALSE(IsOnlyPunctuation(u"a"));
+  EXPECT_FALSE(IsOnlyPunctuation(u"   "));
   for (const char16_t c : u"!\"%',./?\\") {
     if (c != 0) {
-      EXPECT_EQ(IsKeptPunctuation(c), 1) << char(c);
+      EXPECT_TRUE(IsKeptPunctuation(c)) << char(c);
     }
   }
-  EXPECT_EQ(IsKeptPunctuation(u';'), 0);
-  EXPECT_EQ(IsKeptPunctuation(u'-'), 0);
+  EXPECT_FALSE(IsKeptPunctuation(u';'));
+  EXPECT_FALSE(IsKeptPunctuation(u'-'));
 }
 
 }  // namespace

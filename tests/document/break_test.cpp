@@ -330,7 +330,7 @@ TEST_F(BreakTest, KeptPiecesBecomeStretchesOfTheItemAndOneUndoRestoresIt) {
       const SplitPoint& from = points[static_cast<std::size_t>(c.stretches[k].from)];
       const SplitPoint& to = points[static_cast<std::size_t>(c.stretches[k].to)];
       EXPECT_EQ(s->GetType(), c.stretchType) << k;
-      EXPECT_EQ(s->IsValid(), 1) << k;
+      EXPECT_TRUE(s->IsValid()) << k;
       EXPECT_EQ(s->GetHandleX(0), from.x) << k;
       EXPECT_EQ(s->GetHandleY(0), from.y) << k;
       EXPECT_EQ(s->GetHandleX(1), to.x) << k;
@@ -644,7 +644,7 @@ TEST_F(BreakTest, AStretchTooSmallToBeAnArcIsLeftOutWithoutARecord) {
   ASSERT_EQ(scene.doc->KeepItemSections(scene.doc->GetItem(0)), 1);
   ASSERT_EQ(scene.doc->GetItemCount(), 3);
   EXPECT_EQ(scene.doc->GetItem(2)->GetType(), kItemArc);
-  EXPECT_EQ(scene.doc->GetItem(2)->IsValid(), 1);
+  EXPECT_TRUE(scene.doc->GetItem(2)->IsValid());
 }
 
 TEST_F(BreakTest, AJournalThatRefusesLeavesTheDrawingAsItWas) {

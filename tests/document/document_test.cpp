@@ -26,8 +26,8 @@ TEST_F(DocumentTest, NewDocumentIsEmptyWithDefaults) {
   EXPECT_EQ(doc.GetPrintingScale(), -1.0);
   EXPECT_EQ(doc.GetRealWorldScale(), 1.0);
   EXPECT_EQ(doc.IsUndoEnabled(), 1);
-  EXPECT_EQ(doc.CanUndo(), 0);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.CanRedo());
   EXPECT_EQ(doc.IsChanged(), 0);
   EXPECT_EQ(doc.GetPictureScale(), 1.0);
   EXPECT_EQ(doc.GetItem(0), nullptr);
@@ -48,7 +48,7 @@ TEST_F(DocumentTest, ClearingKeepsScalesAndPictureNewDrawingRestoresDefaults) {
   doc.ClearDrawing();
   EXPECT_EQ(doc.GetItemCount(), 0);
   EXPECT_TRUE(doc.GetFilePath().isEmpty());
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.GetRealWorldScale(), 50.0);
   EXPECT_EQ(doc.GetPrintingScale(), 20.0);
   EXPECT_EQ(doc.GetPicturePath(), QStringLiteral("/tmp/back.png"));
@@ -210,7 +210,7 @@ TEST_F(DocumentTest, InvalidItemIsRefusedWithoutUndoStep) {
   DrawItemPtr circle = MakeCircle(0, 0, 0);  // no radius: invalid
   EXPECT_EQ(doc.AddItem(circle), 0);
   EXPECT_NE(circle, nullptr);  // still the caller's
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.IsChanged(), 0);
   DrawItemPtr none;
   EXPECT_EQ(doc.AddItem(none), 0);
@@ -247,7 +247,7 @@ TEST_F(DocumentTest, RemovingWithRecordingOffDeletesAtOnceAndOnUndoComesBack) {
   EXPECT_EQ(doc.RemoveItemAt(3), 0);
   EXPECT_EQ(doc.RemoveItem(b), 1);
   EXPECT_EQ(doc.GetItemCount(), 2);
-  EXPECT_EQ(doc.IsListed(b), 0);
+  EXPECT_FALSE(doc.IsListed(b));
   doc.Undo(nullptr, nullptr, 1);
   ASSERT_EQ(doc.GetItemCount(), 3);
   EXPECT_EQ(doc.GetItem(1), b);
@@ -283,9 +283,9 @@ TEST_F(DocumentTest, BringToFrontAndSendToBack) {
   EXPECT_EQ(doc.GetFillOrder(f3, place, count), 1);
   EXPECT_EQ(place, 1);
   EXPECT_EQ(doc.GetFillOrder(line, place, count), 0);
-  EXPECT_EQ(doc.IsBackmostFill(f1), 1);
-  EXPECT_EQ(doc.IsFrontmostFill(f3), 1);
-  EXPECT_EQ(doc.IsFrontmostFill(f2), 0);
+  EXPECT_TRUE(doc.IsBackmostFill(f1));
+  EXPECT_TRUE(doc.IsFrontmostFill(f3));
+  EXPECT_FALSE(doc.IsFrontmostFill(f2));
 
   // The fills-first order must hold: a line is never sent behind the fills.
   const int glitches = g_glitchCount;
@@ -324,7 +324,7 @@ TEST_F(DocumentTest, ReplacingAnItemIsUndone) {
   CDrawItem* circle = replacement.get();
   EXPECT_EQ(doc.ReplaceItemAt(0, replacement), 1);
   EXPECT_EQ(doc.GetItem(0), circle);
-  EXPECT_EQ(doc.IsListed(old), 0);
+  EXPECT_FALSE(doc.IsListed(old));
   doc.Undo(nullptr, nullptr, 1);
   EXPECT_EQ(doc.GetItem(0), old);
   doc.Redo(nullptr, nullptr);

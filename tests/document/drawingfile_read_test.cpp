@@ -92,7 +92,7 @@ TEST_F(DrawingFileReadTest, EveryVersionOpensWhole) {
     EXPECT_EQ(doc.GetFilePath(), FixturePath(f.file));
     EXPECT_EQ(doc.IsChanged(), 0);
     EXPECT_EQ(doc.IsUndoEnabled(), 1);
-    EXPECT_EQ(doc.CanUndo(), 0);
+    EXPECT_FALSE(doc.CanUndo());
     // Fills stay in front of everything else, in the file's order.
     for (int i = 0; i < CountOfType(doc, kItemFill); ++i) {
       EXPECT_EQ(doc.GetItem(i)->GetType(), kItemFill);
@@ -212,7 +212,7 @@ TEST_F(DrawingFileReadTest, NewestVersionKeepsPageSetUpPictureWordsAndGroups) {
   EXPECT_EQ(doc.GetPictureScale(), 1.5);
   ASSERT_NE(doc.GetDocDict(), nullptr);
   EXPECT_EQ(doc.GetDocDict()->GetWordCount(), 2);
-  EXPECT_EQ(doc.GetDocDict()->ContainsWord(QStringLiteral("O'CLOCK")), 1);
+  EXPECT_TRUE(doc.GetDocDict()->ContainsWord(QStringLiteral("O'CLOCK")));
   EXPECT_EQ(doc.GetDocDict()->IsModified(), 0);
   EXPECT_EQ(doc.GetGroupCounter(), 7);
   const CDrawItem* text = FirstOfType(doc, kItemText);
@@ -293,7 +293,7 @@ TEST_F(DrawingFileReadTest, InsertRenumbersObjectsInUseAsOneUndoStep) {
   EXPECT_EQ(doc.GetJournal().groupState, 0);
   doc.Undo(nullptr, nullptr, 1);
   EXPECT_EQ(doc.GetItemCount(), 1);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
 }
 
 // Fills lead the list in the order the file holds them, ahead of the curves the file stores
@@ -409,11 +409,11 @@ TEST_F(DrawingFileReadTest, InsertMergesWordsAndOpenReplacesThem) {
   list->AddWord(QStringLiteral("BARN"));
   ASSERT_EQ(doc.ReadDrawingFile(FixturePath("zephorin7.zpd"), kReadInsert), 1);
   EXPECT_EQ(doc.GetDocDict(), list);
-  EXPECT_EQ(list->ContainsWord(QStringLiteral("BARN")), 1);
-  EXPECT_EQ(list->ContainsWord(QStringLiteral("SHED")), 1);
+  EXPECT_TRUE(list->ContainsWord(QStringLiteral("BARN")));
+  EXPECT_TRUE(list->ContainsWord(QStringLiteral("SHED")));
   ASSERT_EQ(doc.ReadDrawingFile(FixturePath("zephorin7.zpd"), kReadOpen), 1);
-  EXPECT_EQ(doc.GetDocDict()->ContainsWord(QStringLiteral("BARN")), 0);
-  EXPECT_EQ(doc.GetDocDict()->ContainsWord(QStringLiteral("SHED")), 1);
+  EXPECT_FALSE(doc.GetDocDict()->ContainsWord(QStringLiteral("BARN")));
+  EXPECT_TRUE(doc.GetDocDict()->ContainsWord(QStringLiteral("SHED")));
 }
 
 TEST_F(DrawingFileReadTest, ForeignFileLeavesTheDrawingAndItsWords) {
@@ -427,7 +427,7 @@ TEST_F(DrawingFileReadTest, ForeignFileLeavesTheDrawingAndItsWords) {
     EXPECT_EQ(g_fileStatus, kFileNotDrawing);
     EXPECT_EQ(doc.GetItemCount(), 1);
     EXPECT_EQ(doc.GetDocDict(), list);
-    EXPECT_EQ(list->ContainsWord(QStringLiteral("BARN")), 1);
+    EXPECT_TRUE(list->ContainsWord(QStringLiteral("BARN")));
   }
   EXPECT_EQ(doc.ReadDrawingFile(PathOf("missing.zpd"), kReadOpen), 0);
   EXPECT_EQ(g_fileStatus, kFileNotFound);
@@ -625,7 +625,7 @@ TEST_F(DrawingFileReadTest, EveryTruncationKeepsTheItemsBeforeIt) {
       }
       if (mode == kReadInsert) {
         // What was inserted before the break is one step.
-        while (target.CanUndo() != 0) target.Undo(nullptr, nullptr, 1);
+        while (target.CanUndo()) target.Undo(nullptr, nullptr, 1);
         EXPECT_EQ(target.GetItemCount(), 0);
       }
     }

@@ -153,7 +153,7 @@ std::string Dump(const CZephDoc& doc) {
 // Inside the fill's region: strictly inside its outer loop and outside its holes.
 bool Covers(const CDrawItem& fill, int x, int y) {
   const CBoundaryLoop* outer = fill.GetBoundary();
-  return outer != nullptr && outer->ContainsPoint(x, y, 0) != 0 && fill.IsInHole(x, y) == 0;
+  return outer != nullptr && outer->ContainsPoint(x, y, 0) && !fill.IsInHole(x, y);
 }
 
 struct Box {

@@ -66,7 +66,7 @@ TEST_F(ItemRefTest, EmptyAndInvalidReferences) {
 
   CItemRef ref(4, 2);
   ref.SetPoint(32767);
-  EXPECT_EQ(ref.IsInvalid(), 1);
+  EXPECT_TRUE(ref.IsInvalid());
   EXPECT_EQ(ref.GetItem(), 4);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ItemRefTest, ReadingPastTheEndGivesAFreshEmptyReferenceOfItsOwn) {
   EXPECT_NE(&list.GetAt(3), &list.ElementAt(3));
   EXPECT_TRUE(IsEmptyRef(list.ElementAt(4)));
   EXPECT_EQ(list.GetCount(), 3);
-  EXPECT_EQ(list.Contains(CItemRef(9, 9)), 0);
+  EXPECT_FALSE(list.Contains(CItemRef(9, 9)));
 
   // Within the count ElementAt gives the entry itself.
   list.ElementAt(1).SetPoint(5);
@@ -163,21 +163,21 @@ TEST_F(ItemRefTest, ReadingPastTheEndGivesAFreshEmptyReferenceOfItsOwn) {
 
 TEST_F(ItemRefTest, ContainsInvalidateAndRemoveAll) {
   CItemRefList list = ListOf({{4, 0}, {4, 1}, {2, 3}});
-  EXPECT_EQ(list.Contains(CItemRef(4, 1)), 1);
-  EXPECT_EQ(list.Contains(CItemRef(1, 4)), 0);
-  EXPECT_EQ(list.Contains(CItemRef(2, 3)), 1);
+  EXPECT_TRUE(list.Contains(CItemRef(4, 1)));
+  EXPECT_FALSE(list.Contains(CItemRef(1, 4)));
+  EXPECT_TRUE(list.Contains(CItemRef(2, 3)));
 
   list.Invalidate(1);
   list.Invalidate(3);  // past the count: nothing
   EXPECT_EQ(list.GetCount(), 3);
   EXPECT_TRUE(IsEmptyRef(list.GetAt(1)));
-  EXPECT_EQ(list.Contains(CItemRef(4, 1)), 0);
-  EXPECT_EQ(list.Contains(CItemRef()), 1);  // the emptied entry is still counted
+  EXPECT_FALSE(list.Contains(CItemRef(4, 1)));
+  EXPECT_TRUE(list.Contains(CItemRef()));  // the emptied entry is still counted
 
   list.RemoveAll();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetCapacity(), 128);
-  EXPECT_EQ(list.Contains(CItemRef(4, 0)), 0);
+  EXPECT_FALSE(list.Contains(CItemRef(4, 0)));
   EXPECT_TRUE(IsEmptyRef(list.GetAt(0)));
   list.Add(CItemRef(8, 8));
   EXPECT_EQ(Entries(list), (std::vector<std::pair<int, int>>{{8, 8}}));
@@ -224,7 +224,7 @@ TEST_F(ItemRefTest, SortOrdersByItemThenHandle) {
   for (int i = 20000; i > 0; --i) big.Add(CItemRef(i / 3, static_cast<std::int16_t>(i % 3)));
   big.Sort();
   for (std::uint16_t i = 1; i < big.GetCount(); ++i) {
-    ASSERT_EQ(big.GetAt(i - 1).IsAfter(big.GetAt(i)), 0) << i;
+    ASSERT_FALSE(big.GetAt(i - 1).IsAfter(big.GetAt(i))) << i;
   }
 }
 

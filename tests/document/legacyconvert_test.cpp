@@ -104,7 +104,7 @@ TEST_F(LegacyConvertTest, RectangleOfHorizontalLinesBecomesOneFill) {
   EXPECT_EQ(CountOfObject(doc, kObjectNumberConversion), 0);
   ExpectEveryEndDone(doc);
   EXPECT_EQ(doc.IsChanged(), 0);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_TRUE(presenter.shown().empty());
   EXPECT_EQ(g_glitchCount, 0);
 }
@@ -308,7 +308,7 @@ TEST_F(LegacyConvertTest, InsertedOldDrawingIsConvertedWithinItsUndoStep) {
   // One step takes the whole insert back, fill included.
   doc.Undo(nullptr, nullptr, 1);
   EXPECT_EQ(doc.GetItemCount(), 1);
-  EXPECT_EQ(doc.CanUndo(), 1);
+  EXPECT_TRUE(doc.CanUndo());
   doc.Redo(nullptr, nullptr);
   EXPECT_EQ(doc.GetItemCount(), 10);
   EXPECT_EQ(doc.GetItem(0)->GetType(), kItemFill);
@@ -411,7 +411,7 @@ TEST_F(LegacyConvertTest, RandomOldHatchesAreNeverLost) {
         if (uniform(0, 9) == 0) sy += uniform(-900, 900);
         CLegacySegment r = Record(sx, sy, ex, ey, object, kind, spacing);
         r.SetColour(object);
-        if (r.IsValid() != 0) records.push_back(r);
+        if (r.IsValid()) records.push_back(r);
       }
       for (int stray = uniform(0, 3); stray > 0; --stray) {
         const int sx = uniform(x0, x1);

@@ -229,8 +229,8 @@ TEST_F(ObjectsTest, RebuildListsNamedObjectsFirstThenTheOthersAscending) {
   EXPECT_EQ(m_doc->RebuildObjectList(), 4);
   EXPECT_EQ(ObjectList(), std::vector<int>({12, 9, 3, 5}));
   EXPECT_EQ(m_doc->FindObjectIndex(3), 2);
-  EXPECT_EQ(m_doc->IsObjectListed(5), 1);
-  EXPECT_EQ(m_doc->IsObjectListed(0), 0);
+  EXPECT_TRUE(m_doc->IsObjectListed(5));
+  EXPECT_FALSE(m_doc->IsObjectListed(0));
 
   EXPECT_EQ(m_doc->GetObjectNameAt(0, 1), QStringLiteral("A"));
   EXPECT_EQ(m_doc->GetObjectNameAt(1, 1), QStringLiteral("B"));
@@ -377,7 +377,7 @@ TEST_F(ObjectsTest, CopiesOfNamedObjectsGetUniqueNamesAndAllAreListed) {
   EXPECT_EQ(m_doc->GetObjectName(6, -1), QStringLiteral("Box 3"));
   EXPECT_EQ(m_doc->GetObjectName(8, -1), QStringLiteral("Box 4"));
   for (const int number : {3, 5, 6, 7, 8, 9}) {
-    EXPECT_EQ(m_doc->IsObjectListed(number), 1) << number;
+    EXPECT_TRUE(m_doc->IsObjectListed(number)) << number;
   }
   EXPECT_EQ(m_doc->GetObjectName(5, -1), QString());
   EXPECT_EQ(m_doc->GetCopyRows(), 0);

@@ -366,7 +366,7 @@ TEST_F(PicturesTest, BackgroundPictureByPathOrReference) {
   EXPECT_EQ(doc.GetPictureScale(), 500.0);
   EXPECT_EQ(doc.IsChanged(), 1);
   // A file picture is stored in the drawing file: no warning, nothing cleared.
-  EXPECT_EQ(doc.HasPastedBackgroundPicture(), 0);
+  EXPECT_FALSE(doc.HasPastedBackgroundPicture());
   EXPECT_EQ(doc.WarnPastedPictureNotSaved(), 0);
   EXPECT_EQ(doc.ClearPictureReference(), 0);
   EXPECT_TRUE(presenter.shown().empty());
@@ -374,7 +374,7 @@ TEST_F(PicturesTest, BackgroundPictureByPathOrReference) {
   OnClipboard(Dib24());
   const int row = doc.PastePicture(QString());
   doc.SetPicture(doc.GetPictureReference(row));
-  EXPECT_EQ(doc.HasPastedBackgroundPicture(), 1);
+  EXPECT_TRUE(doc.HasPastedBackgroundPicture());
   EXPECT_EQ(doc.WarnPastedPictureNotSaved(), 1);
   ASSERT_EQ(presenter.shown().size(), 1u);
   EXPECT_EQ(presenter.shown()[0].text, PictureMessageText(kIdsPastedPictureNotSaved));

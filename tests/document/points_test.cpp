@@ -58,14 +58,13 @@ class PointsTest : public DocumentTest {
 };
 
 TEST_F(PointsTest, IterationVisitsEveryHandleOfTheShownItems) {
-  EXPECT_EQ(m_doc->IsPastLastPoint(m_doc->FirstPoint()), 1);  // no items
+  EXPECT_TRUE(m_doc->IsPastLastPoint(m_doc->FirstPoint()));  // no items
 
   Line(0, 0, 100, 0);
   Hide(Circle(500, 500, 50));
   Circle(900, 900, 50);
   Refs visited;
-  for (CItemRef ref = m_doc->FirstPoint(); m_doc->IsPastLastPoint(ref) == 0;
-       m_doc->NextPoint(ref)) {
+  for (CItemRef ref = m_doc->FirstPoint(); !m_doc->IsPastLastPoint(ref); m_doc->NextPoint(ref)) {
     visited.emplace_back(ref.GetItem(), ref.GetPoint());
   }
   EXPECT_EQ(visited, Refs({{0, 0}, {0, 1}, {2, 0}}));
@@ -75,11 +74,11 @@ TEST_F(PointsTest, IterationVisitsEveryHandleOfTheShownItems) {
   Hide(2);
   const CItemRef first = m_doc->FirstPoint();
   EXPECT_EQ(first.GetItem(), 3);
-  EXPECT_EQ(m_doc->IsPastLastPoint(first), 1);
+  EXPECT_TRUE(m_doc->IsPastLastPoint(first));
   CItemRef past = first;
   m_doc->NextPoint(past);
   EXPECT_TRUE(past.Equals(first));
-  EXPECT_EQ(m_doc->IsPastLastPoint(CItemRef()), 1);
+  EXPECT_TRUE(m_doc->IsPastLastPoint(CItemRef()));
   EXPECT_EQ(g_glitchCount, 0);
 }
 
@@ -87,8 +86,8 @@ TEST_F(PointsTest, ReferencesReadAndMoveTheirItemsHandle) {
   const int line = Line(0, 0, 100, 50);
   const CItemRef end(line, 1);
   EXPECT_EQ(m_doc->GetRefItem(end), m_doc->GetItem(line));
-  EXPECT_EQ(m_doc->IsRefToItem(m_doc->GetItem(line), end), 1);
-  EXPECT_EQ(m_doc->IsRefToItem(m_doc->GetItem(line), CItemRef(1, 0)), 0);
+  EXPECT_TRUE(m_doc->IsRefToItem(m_doc->GetItem(line), end));
+  EXPECT_FALSE(m_doc->IsRefToItem(m_doc->GetItem(line), CItemRef(1, 0)));
   EXPECT_EQ(m_doc->GetRefX(end), 100);
   EXPECT_EQ(m_doc->GetRefY(end), 50);
 
@@ -124,7 +123,7 @@ TEST_F(PointsTest, ReferencesOutsideTheListAreRefused) {
       {"set", [&] { m_doc->SetRefPoint(bad, 5, 5); }, 1273},
       {"line end",
        [&] { EXPECT_TRUE(m_doc->FindLineEndAt(CItemRef(0, 0)).Equals(CItemRef(0, 0))); }, 1224},
-      {"corner", [&] { EXPECT_EQ(m_doc->GetNearestCorner().IsInvalid(), 1); }, 1205},
+      {"corner", [&] { EXPECT_TRUE(m_doc->GetNearestCorner().IsInvalid()); }, 1205},
   };
   for (const Case& c : cases) {
     ResetLogState();
@@ -156,7 +155,7 @@ TEST_F(PointsTest, APointIsVisibleWhenItMapsIntoTheWindow) {
                         Case{-10, 1000, 0}, Case{0, 1010, 0}}) {
     EXPECT_EQ(m_doc->IsPointVisible(&mapping, c.x, c.y), c.visible) << c.x << ", " << c.y;
   }
-  EXPECT_EQ(m_doc->IsPointVisible(nullptr, 0, 1000), 0);
+  EXPECT_FALSE(m_doc->IsPointVisible(nullptr, 0, 1000));
 }
 
 TEST_F(PointsTest, ALineEndAtAReferencedPointIsFoundInListOrder) {
@@ -178,7 +177,7 @@ TEST_F(PointsTest, TheNearestListedPointToTheCursorFirstOfEquals) {
   const int a = Line(0, 0, 100, 0);
   const int b = Line(50, 70, 110, 10);
   CItemRefList list;
-  EXPECT_EQ(m_doc->GetNearestListedPoint(list).IsInvalid(), 1);
+  EXPECT_TRUE(m_doc->GetNearestListedPoint(list).IsInvalid());
   list.Add(CItemRef(a, 0));
   list.Add(CItemRef(a, 1));
   list.Add(CItemRef(b, 0));
@@ -284,7 +283,7 @@ TEST_F(RectSelectionTest, APointOnTheEdgeIsInsideAndItsGroupFollows) {
   CItemRefList list;
   m_doc->SelectPointsInRect(list, &m_mapping, m_rect, 0);
   EXPECT_EQ(RefsOf(list), Refs({{a, 0}, {a, 1}, {b, 0}, {b, 1}, {c, 0}}));
-  EXPECT_EQ(list.Contains(CItemRef(outside, 0)), 0);
+  EXPECT_FALSE(list.Contains(CItemRef(outside, 0)));
 
   // Taking away by a rectangle that holds only c's start leaves the group.
   zeph::DcRect small{4, 4, 6, 6};  // x 40..60, y 940..960

@@ -99,7 +99,7 @@ TEST_F(UndoFilePropertyTest, UndoingEverythingWritesTheBytesThatWereRead) {
         doc.Redo(nullptr, nullptr);
       }
     }
-    while (doc.CanUndo() != 0) doc.Undo(nullptr, nullptr, 1);
+    while (doc.CanUndo()) doc.Undo(nullptr, nullptr, 1);
     doc.WriteDrawingFile(after);
     ASSERT_EQ(g_fileStatus, kFileOk);
     ASSERT_EQ(FileBytes(after), read);

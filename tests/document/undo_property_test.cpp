@@ -146,12 +146,12 @@ TEST_F(UndoPropertyTest, UndoAndRedoRetraceEveryRandomSession) {
         if (position + 1 < history.size()) ++position;
         ASSERT_EQ(Dump(doc), history[position]) << "seed " << seed << " redo at " << a;
       }
-      ASSERT_EQ(doc.CanUndo() != 0, position > 0) << "seed " << seed;
-      ASSERT_EQ(doc.CanRedo() != 0, position + 1 < history.size()) << "seed " << seed;
+      ASSERT_EQ(doc.CanUndo(), position > 0) << "seed " << seed;
+      ASSERT_EQ(doc.CanRedo(), position + 1 < history.size()) << "seed " << seed;
     }
-    while (doc.CanUndo() != 0) doc.Undo(nullptr, nullptr, 1);
+    while (doc.CanUndo()) doc.Undo(nullptr, nullptr, 1);
     ASSERT_EQ(Dump(doc), history.front()) << "seed " << seed;
-    while (doc.CanRedo() != 0) doc.Redo(nullptr, nullptr);
+    while (doc.CanRedo()) doc.Redo(nullptr, nullptr);
     ASSERT_EQ(Dump(doc), history.back()) << "seed " << seed;
   }
 }

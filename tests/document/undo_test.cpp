@@ -17,7 +17,7 @@ class CCountedItem final : public CDrawItem {
   static int alive;
   CCountedItem() : CDrawItem(kItemLine) { ++alive; }
   ~CCountedItem() override { --alive; }
-  int IsValid() const override { return 1; }
+  bool IsValid() const override { return true; }
   void MoveBy(int dx, int dy) override {
     if (!BeginMove(dx, dy)) return;
     x += dx;
@@ -182,14 +182,14 @@ TEST_F(UndoTest, StepKindBytesAndReplayOrder) {
                                               UndoKindNumber(UndoKind::kColour) | kUndoSameStep}));
   doc.Undo(nullptr, nullptr, 1);
   EXPECT_EQ(doc.GetItemCount(), 0);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.GetJournal().redoCount, 3);
   doc.Redo(nullptr, nullptr);
   ASSERT_EQ(doc.GetItemCount(), 2);
   EXPECT_EQ(doc.GetItem(0), a);  // the same objects come back
   EXPECT_EQ(doc.GetItem(1), b);
   EXPECT_EQ(a->GetColour(), 9);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, RemovalsOfOneStepComeBackInTheirPlaces) {
@@ -224,7 +224,7 @@ TEST_F(UndoTest, UndoWithoutRecordsDoesNothing) {
   doc.Undo(nullptr, nullptr, 1);
   doc.Redo(nullptr, nullptr);
   EXPECT_EQ(doc.IsUndoEnabled(), 1);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, TwoUndosAndARedoThenANewChangeFreesTheRest) {
@@ -238,7 +238,7 @@ TEST_F(UndoTest, TwoUndosAndARedoThenANewChangeFreesTheRest) {
   EXPECT_EQ(doc.GetJournal().redoCount, 1);
   EXPECT_EQ(CCountedItem::alive, 2);  // the undone addition is kept for redo
   first->SetColour(3);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
   EXPECT_EQ(CCountedItem::alive, 1);  // freed once, with the redo record
   doc.FreeJournalRecords(0);
   EXPECT_EQ(CCountedItem::alive, 1);
@@ -349,11 +349,11 @@ TEST_F(UndoTest, NoSpaceAnsweredYesGoesOnWithoutUndoAndEmptiesTheJournal) {
   EXPECT_EQ(b->GetColour(), 2);
   EXPECT_EQ(doc.RecordItemChange(UndoKind::kColour, b), 0);
   // No older step may name an item this step deletes: the whole journal has gone.
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(CCountedItem::alive, 0);
   EXPECT_EQ(doc.RemoveItem(b), 1);  // deleted at once
   doc.SetUndoGroup(0);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.GetItemCount(), 0);
 }
 
@@ -389,7 +389,7 @@ TEST_F(UndoTest, RedoRecordsAreFreedBeforeOldStepsAreDropped) {
   // Records until old steps must be dropped.
   for (int i = 0; i < 100; ++i) line->SetColour(++colour);
   EXPECT_EQ(CCountedItem::alive, 0);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, AnItemRefusedByTheListGetsNoRecords) {
@@ -446,11 +446,11 @@ TEST_F(UndoTest, ACorruptRecordIsAbandonedWithItsMessage) {
   EXPECT_EQ(presenter.shown()[0].text,
             QStringLiteral("Sorry - the undo system has been corrupted."));
   EXPECT_EQ(g_glitchCount, glitches + 1);
-  EXPECT_EQ(doc.CanUndo(), 0);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.CanRedo());
   EXPECT_EQ(doc.IsUndoEnabled(), 0);  // until a drawing is opened
   line->SetColour(3);
-  EXPECT_EQ(doc.CanUndo(), 0);
+  EXPECT_FALSE(doc.CanUndo());
 
   doc.EnableUndo(1);
   line->SetColour(4);
@@ -460,14 +460,14 @@ TEST_F(UndoTest, ACorruptRecordIsAbandonedWithItsMessage) {
   ASSERT_EQ(presenter.shown().size(), 2u);
   EXPECT_EQ(presenter.shown()[1].text,
             QStringLiteral("Sorry - the redo system has been corrupted."));
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(UndoTest, UndoWithoutKeepingForRedoFreesTheStep) {
   CZephDoc doc;
   Add(doc, Counted());
   doc.Undo(nullptr, nullptr, 0);
-  EXPECT_EQ(doc.CanRedo(), 0);
+  EXPECT_FALSE(doc.CanRedo());
   EXPECT_EQ(CCountedItem::alive, 0);
 }
 
@@ -489,8 +489,8 @@ TEST_F(UndoTest, UndoOfAnAdditionUnderAPickingToolDrawsAndSelects) {
   zeph::CRecordingContext dc;
   CViewMapping mapping;
   doc.Undo(&dc, &mapping, 1);
-  EXPECT_EQ(line->IsSelected(), 1);
-  EXPECT_EQ(line->HasUndoMark(), 0);
+  EXPECT_TRUE(line->IsSelected());
+  EXPECT_FALSE(line->HasUndoMark());
   EXPECT_FALSE(dc.calls().empty());
 }
 

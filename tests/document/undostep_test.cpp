@@ -50,7 +50,7 @@ TEST(UndoStepTest, OpensOnceAndClosesOnEveryWayOut) {
     EXPECT_EQ(doc.GetJournal().undoCount, returnEarly ? 1 : 2);
     // One step: one Undo takes all of it back.
     doc.Undo(nullptr, nullptr, 1);
-    EXPECT_EQ(doc.CanUndo(), 0);
+    EXPECT_FALSE(doc.CanUndo());
     EXPECT_EQ(line->GetColour(), 0);
   }
 }

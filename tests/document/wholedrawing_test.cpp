@@ -162,7 +162,7 @@ TEST_F(WholeDrawingTest, SecondPassKeepsToTheFilter) {
   Add(doc, MakeDimension(5000, 5000, 5000, 9000));
   g_cursorPoint = {5000, 5300};
   const CItemRef ref = doc.FindNearestPoint(&mapping, kPointNoTextsOrDimensions, 0);
-  ASSERT_EQ(ref.IsInvalid(), 0);
+  ASSERT_FALSE(ref.IsInvalid());
   EXPECT_EQ(doc.GetRefItem(ref)->GetType(), kItemLine);
 }
 
@@ -347,8 +347,8 @@ TEST_F(WholeDrawingTest, RotatingTwiceWithOriginalsKeptCopiesTheCopies) {
   int y = 0;
   a->GetEnd(x, y);
   EXPECT_EQ(x, 2000);
-  EXPECT_EQ(a->IsSelected(), 1);
-  EXPECT_EQ(other->IsSelected(), 1);
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_TRUE(other->IsSelected());
   // The first copies are turned by 90 degrees and dormant; the second copies, made from them,
   // by 180 and still chosen.
   const CDrawItem* first = doc.GetItem(4);
@@ -356,11 +356,11 @@ TEST_F(WholeDrawingTest, RotatingTwiceWithOriginalsKeptCopiesTheCopies) {
   first->GetEnd(x, y);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 2000);
-  EXPECT_EQ(first->IsSelected(), 1);
+  EXPECT_TRUE(first->IsSelected());
   second->GetEnd(x, y);
   EXPECT_EQ(x, -2000);
   EXPECT_EQ(y, 0);
-  EXPECT_EQ(second->IsSelected(), 0);
+  EXPECT_FALSE(second->IsSelected());
   doc.GetItem(9)->GetCentre(x, y);
   EXPECT_EQ(x, -3000);
   // One undo step takes all six copies away.
@@ -383,7 +383,7 @@ TEST_F(WholeDrawingTest, TransformingInPlaceIsUndoneAsOneStep) {
   int y = 0;
   moved->GetEnd(x, y);
   EXPECT_EQ(x, -2000);
-  EXPECT_EQ(moved->IsSelected(), 0);
+  EXPECT_FALSE(moved->IsSelected());
   ExpectListedOnce(doc);
   doc.Undo(nullptr, nullptr, 1);
   doc.GetItem(1)->GetEnd(x, y);
@@ -430,7 +430,7 @@ TEST_F(WholeDrawingTest, AnArcThatMakesNoValidEllipticArcIsTransformedAsItself) 
   // A shallow arc whose centre lies beyond the coordinate limits: valid as an arc, never as
   // an elliptic arc.
   DrawItemPtr made = MakeArc(-1000, 0, 1000, 0, 4e-5);
-  ASSERT_EQ(made->IsValid(), 1);
+  ASSERT_TRUE(made->IsValid());
   DrawItemPtr converted = doc.MakeEllipseArcFromArc(made.get());
   ASSERT_TRUE(converted);
   EXPECT_EQ(converted->GetType(), kItemArc);

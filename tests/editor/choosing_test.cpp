@@ -41,8 +41,8 @@ TEST_F(ChoosingTest, OneLineOfAShapeChoosesTheWholeGroup) {
   EXPECT_EQ(Pixel(60, 20), Dormant());
   ASSERT_EQ(m_window->ToggleChosen(m_doc.GetItem(2), 1, 1), 1);
   EXPECT_EQ(m_window->GetPickCount(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(m_doc.GetItem(i)->IsSelected(), 0) << i;
-  EXPECT_EQ(m_doc.GetItem(4)->IsSelected(), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(m_doc.GetItem(i)->IsSelected()) << i;
+  EXPECT_TRUE(m_doc.GetItem(4)->IsSelected());
   EXPECT_EQ(Pixel(60, 20), kRed);
   EXPECT_EQ(Pixel(60, 50), kRed);
   EXPECT_EQ(Pixel(60, 70), Dormant());
@@ -64,7 +64,7 @@ TEST_F(ChoosingTest, UnchoosingAnItemNotPickedIsAGlitchWithNoChange) {
   m_window->ToggleChosen(m_doc.GetItem(1), 0, 1);
   EXPECT_EQ(m_window->GetPickCount(), 1);
   EXPECT_EQ(m_window->GetPicked(0), m_doc.GetItem(0));
-  EXPECT_EQ(m_doc.GetItem(1)->IsSelected(), 0);
+  EXPECT_FALSE(m_doc.GetItem(1)->IsSelected());
   ExpectGlitch(2424, 1);
 }
 
@@ -73,7 +73,7 @@ TEST_F(ChoosingTest, UnchoosingADormantItemChangesNothing) {
   StartChoice();
   m_window->ToggleChosen(m_doc.GetItem(0), 0, 0);
   EXPECT_EQ(m_window->GetChosenCount(), 0);
-  EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 1);
+  EXPECT_TRUE(m_doc.GetItem(0)->IsSelected());
 }
 
 TEST_F(ChoosingTest, ChoosingAnObjectFirstMakesEverythingElseDormant) {
@@ -101,8 +101,8 @@ TEST_F(ChoosingTest, IdentifyHoldsOneObjectAtATime) {
   g_toolState = 9;
   m_window->ChooseObject(3, 0);
   m_window->ChooseObject(4, 0);
-  EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 1);
-  EXPECT_EQ(m_doc.GetItem(1)->IsSelected(), 0);
+  EXPECT_TRUE(m_doc.GetItem(0)->IsSelected());
+  EXPECT_FALSE(m_doc.GetItem(1)->IsSelected());
   EXPECT_EQ(m_window->GetChosenCount(), 1);
   EXPECT_EQ(g_currentObject, 4);
   EXPECT_EQ(g_objectChosen, 1);
@@ -115,8 +115,8 @@ TEST_F(ChoosingTest, StretchLeavesShapesDormantAndWarnsOnce) {
   g_stretchWarningArmed = 1;
   m_window->ChooseObject(3, 0);
   m_window->ChooseObject(3, 0);
-  EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 1);
-  EXPECT_EQ(m_doc.GetItem(1)->IsSelected(), 0);
+  EXPECT_TRUE(m_doc.GetItem(0)->IsSelected());
+  EXPECT_FALSE(m_doc.GetItem(1)->IsSelected());
   EXPECT_EQ(m_presenter.shown().size(), 1u);
 }
 
@@ -199,9 +199,9 @@ TEST_F(ChoosingTest, RepeatCopyAlongAFixedOffsetIsOneUndoStep) {
     m_doc.GetItem(1 + j)->GetStart(x, y);
     EXPECT_EQ(x, x0 + j * 10000) << j;
     EXPECT_EQ(y, y0) << j;
-    EXPECT_EQ(m_doc.GetItem(1 + j)->IsSelected(), 1) << "copies stay dormant";
+    EXPECT_TRUE(m_doc.GetItem(1 + j)->IsSelected()) << "copies stay dormant";
   }
-  EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 1);
+  EXPECT_TRUE(m_doc.GetItem(0)->IsSelected());
   QImage scratch(8, 8, QImage::Format_RGB32);
   CImageContext dc(scratch);
   m_doc.Undo(&dc, &m_window->GetMapping(), 1);
@@ -231,7 +231,7 @@ TEST_F(ChoosingTest, BreakOfferPaintsTheKeptPiecesInPlaceOfTheItem) {
   EXPECT_EQ(Pixel(35, 30), kBlue);
   EXPECT_EQ(Pixel(65, 30), kBlue) << "the piece just kept is painted too";
   EXPECT_EQ(Pixel(100, 30), Background()) << "neither the whole item nor an unanswered piece";
-  EXPECT_EQ(m_doc.GetItem(0)->IsInvisible(), 0);
+  EXPECT_FALSE(m_doc.GetItem(0)->IsInvisible());
   m_window->SetBreakOffer(nullptr, -1);
   g_splitPieces.clear();
   g_splitKeep.clear();
@@ -289,20 +289,20 @@ TEST_F(ChoosingTest, HiddenObjectsLeaveTheScreenUnlessShown) {
   EXPECT_EQ(Pixel(60, 40), kRed);
   m_window->RefreshHiddenObjects(1);
   EXPECT_EQ(g_hiddenObjectsExist, 1);
-  EXPECT_EQ(m_doc.GetItem(1)->IsInvisible(), 1);
+  EXPECT_TRUE(m_doc.GetItem(1)->IsInvisible());
   EXPECT_EQ(Pixel(60, 40), Background());
   Repaint();
   EXPECT_EQ(Pixel(60, 40), Background());
   g_showHiddenObjects = 1;
   m_window->RefreshHiddenObjects(1);
-  EXPECT_EQ(m_doc.GetItem(1)->IsInvisible(), 0);
+  EXPECT_FALSE(m_doc.GetItem(1)->IsInvisible());
   EXPECT_EQ(Pixel(60, 40), kRed);
   // Choosing what to hide: the hidden item is shown dormant and loses its mark.
   g_toolState = 8;
   m_window->SetSelectionShown(1);
   m_window->RefreshHiddenObjects(1);
-  EXPECT_EQ(m_doc.GetItem(1)->IsHidden(), 0);
-  EXPECT_EQ(m_doc.GetItem(1)->IsSelected(), 1);
+  EXPECT_FALSE(m_doc.GetItem(1)->IsHidden());
+  EXPECT_TRUE(m_doc.GetItem(1)->IsSelected());
   EXPECT_EQ(Pixel(60, 40), Dormant());
   EXPECT_EQ(Pixel(60, 20), kRed);
 }

@@ -19,7 +19,7 @@ class CChoosingToolWindow final : public CEditDrawing {
       SetClickStep(0);
     }
   }
-  int IsToolAvailable(int) const override { return 1; }
+  bool IsToolAvailable(int) const override { return true; }
 };
 
 class ChoosingClickTest : public EditorTest {

@@ -203,23 +203,23 @@ TEST_F(ClickStepsTest, CursorReadoutAtStepZero) {
 using DispatchTest = EditorTest;
 
 TEST_F(DispatchTest, ToolsWithoutHandlersAreRefusedAndPressesDoNothing) {
-  EXPECT_EQ(m_window->IsToolAvailable(kToolNewLine), 1);
-  EXPECT_EQ(m_window->IsToolAvailable(kToolLine), 1);
-  EXPECT_EQ(m_window->IsToolAvailable(kToolHunt), 0);
-  EXPECT_EQ(m_window->IsToolAvailable(kToolGrid), 0);
+  EXPECT_TRUE(m_window->IsToolAvailable(kToolNewLine));
+  EXPECT_TRUE(m_window->IsToolAvailable(kToolLine));
+  EXPECT_FALSE(m_window->IsToolAvailable(kToolHunt));
+  EXPECT_FALSE(m_window->IsToolAvailable(kToolGrid));
   int lastRefused = -1;
   for (int tool = kToolArc; tool < kToolCount; ++tool) {
     int glitchNumber = 0;
     if (CEditDrawing::ResolveClickHandler(tool, glitchNumber) != nullptr) continue;  // built
-    EXPECT_EQ(m_window->IsToolAvailable(tool), 0) << tool;
+    EXPECT_FALSE(m_window->IsToolAvailable(tool)) << tool;
     EXPECT_EQ(m_window->SetTool(tool, -1), 0) << tool;
     g_currentTool = tool;
     lastRefused = tool;
     m_window->OnLButtonDown(kMkLButton, {30, 30});
     m_window->OnLButtonUp(0, {30, 30});
   }
-  EXPECT_EQ(m_window->IsToolAvailable(kToolCount), 0);
-  EXPECT_EQ(m_window->IsToolAvailable(-1), 0);
+  EXPECT_FALSE(m_window->IsToolAvailable(kToolCount));
+  EXPECT_FALSE(m_window->IsToolAvailable(-1));
   EXPECT_EQ(g_currentTool, lastRefused) << "set by the test, never by a refused SetTool";
 }
 

@@ -225,7 +225,7 @@ TEST_F(CopyToolTest, NewObjectsAreNamedAfterTheCopiedObjects) {
   for (int n : numbers) {
     EXPECT_NE(n, 3);
     EXPECT_NE(n, 5);
-    EXPECT_EQ(m_doc.IsObjectListed(n), 1) << n;
+    EXPECT_TRUE(m_doc.IsObjectListed(n)) << n;
   }
   EXPECT_NE(numbers[0], numbers[1]) << "each copy an object of its own";
   EXPECT_EQ(m_doc.GetObjectName(numbers[0], -1), QStringLiteral("Box 2"));
@@ -327,12 +327,12 @@ TEST_F(CopyToolTest, OkTakesTheChoiceUpAndRestartChoosesAgain) {
   EXPECT_FALSE(ok->isEnabled());
   Click({80, 100});
   EXPECT_TRUE(m_view->GetPromptButton(kIdPromptOK)->isEnabled());
-  EXPECT_EQ(m_doc.GetItem(1)->IsSelected(), 1) << "the other line dormant";
+  EXPECT_TRUE(m_doc.GetItem(1)->IsSelected()) << "the other line dormant";
   PushButton(kIdPromptOK);
   EXPECT_EQ(g_copyPlacing, 1);
   EXPECT_EQ(Drawing().GetCopyCount(), 1);
   EXPECT_EQ(Drawing().IsSelectionShown(), 0);
-  EXPECT_EQ(m_doc.GetItem(1)->IsSelected(), 0);
+  EXPECT_FALSE(m_doc.GetItem(1)->IsSelected());
   EXPECT_EQ(m_view->GetPromptButton(kIdPromptOK), nullptr);
 
   PushButton(kIdPromptRestart);

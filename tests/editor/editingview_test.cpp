@@ -254,14 +254,14 @@ TEST_F(ViewTest, ObjectListIsKeptWithinTheDrawingArea) {
   const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const QRect place(m_view->GetPaletteLeft() - bar - 120, m_view->GetDrawingAreaHeight() - bar - 90,
                     120, 90);
-  EXPECT_EQ(m_view->IsPointInObjectList(place.center()), 1);
-  EXPECT_EQ(m_view->IsPointInObjectList(QPoint(place.left() - 1, place.top())), 0);
+  EXPECT_TRUE(m_view->IsPointInObjectList(place.center()));
+  EXPECT_FALSE(m_view->IsPointInObjectList(QPoint(place.left() - 1, place.top())));
   // A smaller view moves it in again.
   m_view->resize(kWidth - 100, kHeight - 50);
   const QPoint corner(m_view->GetPaletteLeft() - bar - 1, m_view->GetDrawingAreaHeight() - bar - 1);
-  EXPECT_EQ(m_view->IsPointInObjectList(corner), 1);
+  EXPECT_TRUE(m_view->IsPointInObjectList(corner));
   m_view->ShowObjectList(0);
-  EXPECT_EQ(m_view->IsPointInObjectList(corner), 0);
+  EXPECT_FALSE(m_view->IsPointInObjectList(corner));
   EXPECT_EQ(factory.made, 1);
   SetObjectListFactory(nullptr);
 }

@@ -160,7 +160,7 @@ TEST_F(EditorClipboardTest, UndoWhileATextIsEditedAbandonsTheTyping) {
   // The line's step was undone; the text holds what it held before the edit.
   ASSERT_EQ(m_doc.GetItemCount(), 1);
   EXPECT_EQ(m_doc.GetItem(0)->GetText(), QStringLiteral("abc"));
-  EXPECT_EQ(m_doc.CanRedo(), 1);
+  EXPECT_TRUE(m_doc.CanRedo());
   m_window->Redo();
   EXPECT_EQ(m_doc.GetItemCount(), 2);
 }

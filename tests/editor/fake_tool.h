@@ -20,8 +20,8 @@ class CFakeToolWindow final : public CEditDrawing {
     if (nextPointAtRelease && GetClickStep() % 3 == 2) SetClickStep(GetClickStep() + 1);
   }
   std::vector<int> Take() { return std::exchange(steps, {}); }
-  int IsToolAvailable(int tool) const override {
-    return tool >= 0 && tool < kToolCount && tool != kToolHunt && tool != kToolGrid ? 1 : 0;
+  bool IsToolAvailable(int tool) const override {
+    return tool >= 0 && tool < kToolCount && tool != kToolHunt && tool != kToolGrid;
   }
 };
 

@@ -101,7 +101,7 @@ TEST_F(ModifyToolTest, EquallyNearItemsTakeTurnsOnRepeatedClicks) {
     EXPECT_EQ(g_toolState, 3);
   }
   EXPECT_EQ(picked, (std::vector<const CDrawItem*>{second, first, second, first}));
-  EXPECT_EQ(first->IsSelected(), 0) << "the picked one is chosen";
+  EXPECT_FALSE(first->IsSelected()) << "the picked one is chosen";
   EXPECT_NE(second->IsSelected(), 0) << "the other is dormant again";
 }
 
@@ -163,7 +163,7 @@ TEST_F(ModifyToolTest, CurveDraggedIntoCrossingItselfIsPutBackOnRelease) {
     DrawItemPtr probe = CreateItem(kItemBezier);
     probe->CopyFrom(curve);
     probe->SetControlPoint(1, At({5, 20}).x, At({5, 20}).y);
-    ASSERT_EQ(probe->IsValid(), 0);
+    ASSERT_FALSE(probe->IsValid());
   }
   Repaint();
   Use(kToolModify);

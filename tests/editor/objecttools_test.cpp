@@ -205,9 +205,9 @@ TEST_F(ObjectToolsTest, HideTogglesAWholeObjectAndItsTick) {
   // Marked again and the tool left: the object is hidden.
   Click(OnRow(40));
   Use(kToolDelete);
-  EXPECT_EQ(m_doc.GetItem(0)->IsHidden(), 1);
-  EXPECT_EQ(m_doc.GetItem(1)->IsHidden(), 0);
-  EXPECT_EQ(m_doc.GetItem(2)->IsHidden(), 1);
+  EXPECT_TRUE(m_doc.GetItem(0)->IsHidden());
+  EXPECT_FALSE(m_doc.GetItem(1)->IsHidden());
+  EXPECT_TRUE(m_doc.GetItem(2)->IsHidden());
   Drawing().Invalidate();
   Drawing().UpdateWindow();
   EXPECT_EQ(Pixel(70, 40), Background());

@@ -406,8 +406,8 @@ TEST_F(PaletteTest, HoverOpensTheFlyoutWhichStaysWhileTheMouseIsOnItAndClosesAft
 
   // The editor asks in its own points whether the mouse is over the list.
   const QWidget* drawing = m_view->GetDrawingWindow();
-  EXPECT_EQ(m_view->IsPointInFlyout(drawing->mapFrom(m_view.get(), EntryPoint(0))), 1);
-  EXPECT_EQ(m_view->IsPointInFlyout(drawing->mapFrom(m_view.get(), Outside())), 0);
+  EXPECT_TRUE(m_view->IsPointInFlyout(drawing->mapFrom(m_view.get(), EntryPoint(0))));
+  EXPECT_FALSE(m_view->IsPointInFlyout(drawing->mapFrom(m_view.get(), Outside())));
 
   // Into the list: it stays however long the mouse rests there, its entry lit.
   Move(EntryPoint(2));

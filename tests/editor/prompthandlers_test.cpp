@@ -136,7 +136,7 @@ TEST_F(PromptHandlersTest, MoveItemsTakesTheChosenItemsUp) {
   EXPECT_EQ(m_window->GetPicked(0), m_doc.GetItem(0));
   EXPECT_EQ(m_window->GetPicked(1), m_doc.GetItem(2));
   EXPECT_EQ(m_window->GetSelectionShown(), 0);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(m_doc.GetItem(i)->IsSelected(), 0) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(m_doc.GetItem(i)->IsSelected()) << i;
   EXPECT_TRUE(Called(QStringLiteral("ObjectList 0")));
   EXPECT_TRUE(Called(QStringLiteral("Restart 57")));
   EXPECT_EQ(m_view.calls.last(), QStringLiteral("Prompt 161"));

@@ -50,9 +50,7 @@ class CRecordingView final : public IOwnerView {
   void UpdateObjectListRow(int object) override {
     calls << QStringLiteral("UpdateObjectListRow %1").arg(object);
   }
-  int IsPointInObjectList(QPoint point) const override {
-    return objectList.contains(point) ? 1 : 0;
-  }
+  bool IsPointInObjectList(QPoint point) const override { return objectList.contains(point); }
   void SelectTool(int tool, int subMode) override {
     calls << QStringLiteral("SelectTool %1 %2").arg(tool).arg(subMode);
     if (window != nullptr) window->SetTool(tool, subMode);

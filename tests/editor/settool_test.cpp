@@ -110,8 +110,8 @@ TEST_F(SetToolTest, LeavingObjectHideHidesTheChosenObjects) {
   m_fake->SetTool(kToolObject, 3);
   m_doc.GetItem(1)->Select();
   m_fake->SetTool(kToolNewLine, -1);
-  EXPECT_EQ(m_doc.GetItem(0)->IsHidden(), 0);
-  EXPECT_EQ(m_doc.GetItem(1)->IsHidden(), 1);
+  EXPECT_FALSE(m_doc.GetItem(0)->IsHidden());
+  EXPECT_TRUE(m_doc.GetItem(1)->IsHidden());
 }
 
 TEST_F(SetToolTest, ActionCountsAndOptionsOfCopyAndTheTransforms) {
@@ -145,7 +145,7 @@ TEST_F(SetToolTest, LeavingAChoiceEndsTheChoosingDisplay) {
   g_currentTool = kToolDelete;
   m_fake->SetTool(kToolNewLine, -1);
   EXPECT_EQ(m_fake->GetSelectionShown(), 0);
-  EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 0);
+  EXPECT_FALSE(m_doc.GetItem(0)->IsSelected());
 }
 
 TEST_F(SetToolTest, ModifyAndValuesKeepTheirPickedItem) {
@@ -205,12 +205,12 @@ TEST_F(SetToolTest, RightClickEntersModifyOnTheItemUnderTheCursor) {
   ASSERT_EQ(m_fake->GetPickCount(), 1);
   EXPECT_EQ(m_fake->GetPicked(0), m_doc.GetItem(1));
   EXPECT_EQ(m_fake->GetSelectionShown(), 1);
-  EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 1);
+  EXPECT_TRUE(m_doc.GetItem(0)->IsSelected());
   // A second right click in Modify moves the pick to the other item.
   m_fake->OnRButtonUp(0, {60, kHeight - 20 - 1});
   ASSERT_EQ(m_fake->GetPickCount(), 1);
   EXPECT_EQ(m_fake->GetPicked(0), m_doc.GetItem(0));
-  EXPECT_EQ(m_doc.GetItem(1)->IsSelected(), 1);
+  EXPECT_TRUE(m_doc.GetItem(1)->IsSelected());
 }
 
 TEST_F(SetToolTest, RightClickOnEmptyPaperPicksNothing) {
@@ -231,8 +231,8 @@ using RightClickTest = EditorTest;
 // A window on which Modify cannot be chosen.
 class CNoModifyWindow final : public CEditDrawing {
  public:
-  int IsToolAvailable(int tool) const override {
-    return tool == kToolModify ? 0 : CEditDrawing::IsToolAvailable(tool);
+  bool IsToolAvailable(int tool) const override {
+    return tool != kToolModify && CEditDrawing::IsToolAvailable(tool);
   }
 };
 
@@ -248,7 +248,7 @@ TEST_F(RightClickTest, RefusedWhileModifyCannotBeUsed) {
   m_window->OnRButtonUp(0, {60, kHeight - 20});
   EXPECT_EQ(g_currentTool, kToolNewLine);
   EXPECT_EQ(m_window->GetPickCount(), 0);
-  EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 0);
+  EXPECT_FALSE(m_doc.GetItem(0)->IsSelected());
 }
 
 }  // namespace
@@ -280,7 +280,7 @@ TEST_F(CancelTest, CancellingUndoesOnlyWhatTheGestureRecorded) {
     EXPECT_EQ(m_doc.GetJournal().groupState, 0);
     EXPECT_EQ(m_fake->GetClickStep(), 0);
   }
-  EXPECT_EQ(m_doc.CanUndo(), 1) << "the previous step is still there to undo";
+  EXPECT_TRUE(m_doc.CanUndo()) << "the previous step is still there to undo";
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(ShowDrawingTest, DoubleClickInTheLibraryPicksAndAcceptsTheDialog) {
   preview->UpdateWindow();
   // The whole library is dormant until a pick.
   for (int i = 0; i < g_symbolLibraryDoc->GetItemCount(); ++i) {
-    EXPECT_EQ(g_symbolLibraryDoc->GetItem(i)->IsSelected(), 1);
+    EXPECT_TRUE(g_symbolLibraryDoc->GetItem(i)->IsSelected());
   }
   const CViewMapping& m = preview->GetMapping();
   const QPoint at(m.DrawingToDeviceX(30000), m.DrawingToDeviceY(10000));
@@ -223,7 +223,7 @@ TEST_F(ShowDrawingTest, DoubleClickInTheLibraryPicksAndAcceptsTheDialog) {
   QTest::mouseClick(preview, Qt::LeftButton, {}, at);
   QTest::mouseDClick(preview, Qt::LeftButton, {}, at);
   EXPECT_EQ(dialog.result(), kIdOk);
-  EXPECT_EQ(preview->GetPickedPoint().IsInvalid(), 0);
+  EXPECT_FALSE(preview->GetPickedPoint().IsInvalid());
   EXPECT_EQ(preview->GetChosenHatch(), -1);
   for (int i = 0; i < g_symbolLibraryDoc->GetItemCount(); ++i) {
     const CDrawItem* item = g_symbolLibraryDoc->GetItem(i);
@@ -237,7 +237,7 @@ TEST_F(ShowDrawingTest, DoubleClickInTheLibraryPicksAndAcceptsTheDialog) {
   int maxY = -(1 << 30);
   for (int i = 0; i < 4; ++i) {
     const CDrawItem* item = g_symbolDoc->GetItem(i);
-    EXPECT_EQ(item->IsSelected(), 1);
+    EXPECT_TRUE(item->IsSelected());
     EXPECT_EQ(item->GetObjectNumber(), 30002);
     int x = 0;
     int y = 0;
@@ -258,7 +258,7 @@ TEST_F(ShowDrawingTest, CopyingKeepsNoTextsAndNeedsTheLibraryMode) {
   ASSERT_EQ(m_preview->SetShowMode(kShowSymbolLibrary), 1);
   ShowAndPaint();
   Click(DeviceOf(1000, 1000));
-  ASSERT_EQ(m_preview->GetPickedPoint().IsInvalid(), 0);
+  ASSERT_FALSE(m_preview->GetPickedPoint().IsInvalid());
   m_preview->CopyPickedSymbol();
   EXPECT_EQ(g_symbolDoc->GetItemCount(), 0);
 

@@ -49,7 +49,7 @@ class TickElementsTest : public ViewTest {
     for (int i = 0; i < m_doc.GetItemCount(); ++i) {
       const CDrawItem* item = m_doc.GetItem(i);
       if (item->GetObjectNumber() != object) continue;
-      (item->IsSelected() == 0 ? chosen : dormant) += 1;
+      (!item->IsSelected() ? chosen : dormant) += 1;
     }
     return dormant == 0 ? 1 : chosen == 0 ? 0 : 2;
   }

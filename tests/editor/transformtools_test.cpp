@@ -73,7 +73,7 @@ class TransformToolTest : public DrawToolTest {
     EXPECT_EQ(m_window->IsSelectionShown(), 0);
     EXPECT_EQ(m_window->GetChosenCount(), 0);
     for (int i = 0; i < m_doc.GetItemCount(); ++i) {
-      EXPECT_EQ(m_doc.GetItem(i)->IsSelected(), 0) << "item " << i;
+      EXPECT_FALSE(m_doc.GetItem(i)->IsSelected()) << "item " << i;
     }
     EXPECT_EQ(m_doc.GetJournal().groupState, 0);
   }
@@ -163,10 +163,10 @@ TEST_F(TransformToolTest, ReflectNeverChoosesTextsAndShowsOnlyTheCoordinateThatM
     // A click on the text takes the nearest item that is not a text; a band over both takes
     // the line alone.
     Click({102, 58});
-    EXPECT_EQ(m_doc.GetItem(0)->IsSelected(), 0);
-    EXPECT_EQ(text->IsSelected(), 1);
+    EXPECT_FALSE(m_doc.GetItem(0)->IsSelected());
+    EXPECT_TRUE(text->IsSelected());
     Drag({20, 20}, {180, 130});
-    EXPECT_EQ(text->IsSelected(), 1);
+    EXPECT_TRUE(text->IsSelected());
     EXPECT_EQ(m_window->GetChosenCount(), 1);
     PressOk();
     EXPECT_EQ(m_window->GetPromptId(), 167);

@@ -515,20 +515,20 @@ TEST_F(EditedItemTest, AFontChosenForAnEditedTextLaysItOutAgainWithItsCaretAtThe
   ASSERT_EQ(m_dialogs.asked, 1);
   // The dialog opens on the font's logical form at 100 percent and angle 0.
   EXPECT_EQ(m_dialogs.opened, startFont);
-  EXPECT_EQ(text->GetFont()->IsEqual(g_valueTextFont), 1);
+  EXPECT_TRUE(text->GetFont()->IsEqual(g_valueTextFont));
   const DcRect box = BoxOf(text);
   ASSERT_GT(box.right, oldRight + 10) << "twice the height makes the text wider";
   const auto [left, right] = TakeOffCaret(text);
   EXPECT_GE(left, box.right - 4);
   EXPECT_LE(right, box.right + 4);
-  EXPECT_EQ(m_doc.CanUndo(), 1);
+  EXPECT_TRUE(m_doc.CanUndo());
 
   // Cancelled: nothing changes.
   m_dialogs.confirm = false;
   const CFontSpec kept = *text->GetFont();
   QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(field.left + 10, field.top + 4));
   EXPECT_EQ(m_dialogs.asked, 2);
-  EXPECT_EQ(text->GetFont()->IsEqual(kept), 1);
+  EXPECT_TRUE(text->GetFont()->IsEqual(kept));
 }
 
 TEST_F(EditedItemTest, AWidthTypedForAnEditedTextLaysItOutAgainWithItsCaretAtTheEnd) {

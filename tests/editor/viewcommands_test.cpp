@@ -211,7 +211,7 @@ TEST_F(ViewCommandsTest, CtrlZWhileTheDrawingHoldsTheMouseLetsItGoBeforeTheUndo)
   EXPECT_EQ(capturedAtUndo, 0);
   EXPECT_EQ(g_mouseCaptured, 0);
   EXPECT_EQ(m_doc.GetItemCount(), 0);
-  EXPECT_EQ(m_doc.CanRedo(), 1);
+  EXPECT_TRUE(m_doc.CanRedo());
 }
 
 TEST_F(ViewCommandsTest, F8FitsTheDrawingWhenTheKeyIsLetGo) {

@@ -29,7 +29,7 @@ class BreakTest : public ProgramTest {
     }
     if (shot != nullptr) SaveShot(Frame(), QString::fromLatin1(shot));
     for (const int answer : answers) PressPromptButton(answer);
-    EXPECT_EQ(Window().IsBreakOffered(), 0);
+    EXPECT_FALSE(Window().IsBreakOffered());
   }
   bool Listed(const CDrawItem* item) {
     for (int i = 0; i < Count(); ++i) {

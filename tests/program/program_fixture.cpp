@@ -279,7 +279,7 @@ std::vector<ProgramTest::Placed> ProgramTest::DrawEveryKind(int hatchSample) {
   DrawLine({820, 60}, {820, 180});
   PickTool(kToolBreak);
   Click({880, 120});
-  if (Window().IsBreakOffered() != 0) {
+  if (Window().IsBreakOffered()) {
     PressPromptButton(kIdPromptYes);
     PressPromptButton(kIdPromptNo);
   }

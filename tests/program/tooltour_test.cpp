@@ -323,7 +323,7 @@ TEST_F(ToolTourTest, EveryToolOfThePaletteDoesItsWork) {
     PressPromptButton(kIdPromptYes);
     PressPromptButton(kIdPromptNo);
     PressPromptButton(kIdPromptNo);
-    EXPECT_EQ(Window().IsBreakOffered(), 0);
+    EXPECT_FALSE(Window().IsBreakOffered());
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(std::min(StartOf(crossed).x, EndOf(crossed).x), At({350, 620}).x);
   }

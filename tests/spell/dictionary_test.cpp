@@ -200,7 +200,7 @@ TEST_F(DictionaryTest, ShortWordsComeFromTheMaskTable) {
   ASSERT_TRUE(checker);
   EXPECT_TRUE(Knows(*checker, "ab"));
   const char16_t apostrophe[] = u"A'";
-  EXPECT_EQ(checker->IsInMaskTable(apostrophe, 2), 0);
+  EXPECT_FALSE(checker->IsInMaskTable(apostrophe, 2));
 }
 
 TEST_F(DictionaryTest, ApostropheBlockOfMoreThan32767BytesIsRead) {
@@ -430,7 +430,7 @@ TEST_F(DictionaryTest, ShortLookupsAreAGlitch) {
   auto checker = MakeChecker(kDozenWords);
   ASSERT_TRUE(checker);
   const int glitches = g_glitchCount;
-  EXPECT_EQ(checker->IsInMainDictionary(u"CAT", 3), 0);
+  EXPECT_FALSE(checker->IsInMainDictionary(u"CAT", 3));
   EXPECT_EQ(g_glitchCount, glitches + 1);
 }
 

@@ -45,7 +45,7 @@ inline std::unique_ptr<CSpell> MakeChecker(const DictionaryImage& image) {
 // Whether the checker knows the first word of the text, as a spell check would ask.
 inline bool Knows(CSpell& checker, const QString& text) {
   checker.SetWorkingText(text);
-  return checker.NextWord() == 1 && checker.IsKnownWord() == 1;
+  return checker.NextWord() == 1 && checker.IsKnownWord();
 }
 
 // Makes the first word of the text the checker's current word.

@@ -62,19 +62,19 @@ TEST(WordLists, AWordIsKeptOnceAndFoundExactly) {
   CDocDict list(nullptr);
   EXPECT_EQ(list.GetWordCount(), 0);
   EXPECT_EQ(list.GetNextWord(), QString());
-  EXPECT_EQ(list.ContainsWord(QStringLiteral("CAT")), 0);
+  EXPECT_FALSE(list.ContainsWord(QStringLiteral("CAT")));
   ASSERT_EQ(list.AddWord(QStringLiteral("cat")), 1);
   ASSERT_EQ(list.AddWord(QStringLiteral("cattle")), 1);
   list.ClearModified();
   ASSERT_EQ(list.AddWord(QStringLiteral("Cat")), 1);
   EXPECT_EQ(list.IsModified(), 0);
   EXPECT_EQ(list.GetWordCount(), 2);
-  EXPECT_EQ(list.ContainsWord(QStringLiteral("CAT")), 1);
-  EXPECT_EQ(list.ContainsWord(QStringLiteral("CATTLE")), 1);
-  EXPECT_EQ(list.ContainsWord(QStringLiteral("CATT")), 0);
-  EXPECT_EQ(list.ContainsWord(QStringLiteral("cat")), 0);
-  EXPECT_EQ(list.ContainsWord(u"CATS", 3), 1);
-  EXPECT_EQ(list.ContainsWord(u"CATTLE", -1), 1);
+  EXPECT_TRUE(list.ContainsWord(QStringLiteral("CAT")));
+  EXPECT_TRUE(list.ContainsWord(QStringLiteral("CATTLE")));
+  EXPECT_FALSE(list.ContainsWord(QStringLiteral("CATT")));
+  EXPECT_FALSE(list.ContainsWord(QStringLiteral("cat")));
+  EXPECT_TRUE(list.ContainsWord(u"CATS", 3));
+  EXPECT_TRUE(list.ContainsWord(u"CATTLE", -1));
   EXPECT_EQ(WordsOf(list), (QStringList{"CAT", "CATTLE"}));
   EXPECT_EQ(list.GetUsed(), 1 + 4 + 7);
 }
@@ -89,7 +89,7 @@ TEST(WordLists, ClearingEmptiesTheListAndMarksItChanged) {
   EXPECT_EQ(list.IsModified(), 1);
   EXPECT_EQ(list.GetWordCount(), 0);
   EXPECT_EQ(list.GetCapacity(), capacity);
-  EXPECT_EQ(list.ContainsWord(QStringLiteral("ONE")), 0);
+  EXPECT_FALSE(list.ContainsWord(QStringLiteral("ONE")));
   list.AddWord(QStringLiteral("three"));
   EXPECT_EQ(WordsOf(list), QStringList{"THREE"});
 
@@ -117,9 +117,9 @@ TEST(WordLists, AFullListRefusesMoreWordsAndStaysIntact) {
   // The characters in use never pass what their 16-bit count holds.
   EXPECT_GT(list.GetUsed(), kDocDictUsedLimit - kMaxWordLength - 1);
   EXPECT_EQ(list.GetWordCount(), added);
-  EXPECT_EQ(list.ContainsWord(LongWord(added)), 0);
-  EXPECT_EQ(list.ContainsWord(LongWord(0)), 1);
-  EXPECT_EQ(list.ContainsWord(LongWord(added - 1)), 1);
+  EXPECT_FALSE(list.ContainsWord(LongWord(added)));
+  EXPECT_TRUE(list.ContainsWord(LongWord(0)));
+  EXPECT_TRUE(list.ContainsWord(LongWord(added - 1)));
   EXPECT_EQ(WordsOf(list).size(), added);
   // A word already there is still accepted; a short new one may still fit.
   EXPECT_EQ(list.AddWord(LongWord(3)), 1);
@@ -259,20 +259,20 @@ TEST(WordLists, DrawingListsAreKeptApartFromTheUserList) {
   checker.GetUserList()->AddWord(QStringLiteral("teacher"));
 
   ASSERT_TRUE(TakeWord(checker, "gizmo"));
-  EXPECT_EQ(checker.IsKnownWord(), 0);
+  EXPECT_FALSE(checker.IsKnownWord());
   EXPECT_EQ(checker.AddCurrentWord(2), 1);
   EXPECT_EQ(drawing->IsModified(), 1);
   EXPECT_EQ(WordsOf(*drawing), QStringList{"GIZMO"});
-  EXPECT_EQ(checker.GetUserList()->ContainsWord(QStringLiteral("GIZMO")), 0);
+  EXPECT_FALSE(checker.GetUserList()->ContainsWord(QStringLiteral("GIZMO")));
   EXPECT_TRUE(Knows(checker, "Gizmo"));
   EXPECT_TRUE(Knows(checker, "teacher"));
 
   ASSERT_TRUE(TakeWord(checker, "widget"));
   EXPECT_EQ(checker.AddCurrentWord(1), 1);
-  EXPECT_EQ(checker.GetSecondList()->ContainsWord(QStringLiteral("WIDGET")), 1);
+  EXPECT_TRUE(checker.GetSecondList()->ContainsWord(QStringLiteral("WIDGET")));
   ASSERT_TRUE(TakeWord(checker, "sprocket"));
   EXPECT_EQ(checker.AddCurrentWord(3), 1);
-  EXPECT_EQ(checker.GetUserList()->ContainsWord(QStringLiteral("SPROCKET")), 1);
+  EXPECT_TRUE(checker.GetUserList()->ContainsWord(QStringLiteral("SPROCKET")));
   EXPECT_EQ(checker.AddCurrentWord(4), 1);
 
   // Reading another drawing gives it a fresh list: the old drawing's words go with it.
@@ -322,7 +322,7 @@ TEST(WordLists, AListMayOutliveItsChecker) {
     list->AddWord(QStringLiteral("kept"));
   }
   EXPECT_EQ(list->GetOwner(), nullptr);
-  EXPECT_EQ(list->ContainsWord(QStringLiteral("KEPT")), 1);
+  EXPECT_TRUE(list->ContainsWord(QStringLiteral("KEPT")));
   list.reset();
 }
 

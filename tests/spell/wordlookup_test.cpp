@@ -190,7 +190,7 @@ TEST_F(KnownWordTest, HyphenatedWordsAsAWholeOrPartByPart) {
 TEST_F(KnownWordTest, AnAskedPartTakesItsOwnCase) {
   CSpell& c = *m_checker;
   ASSERT_TRUE(TakeWord(c, "ice-Cremm"));
-  EXPECT_EQ(c.IsKnownWord(), 0);
+  EXPECT_FALSE(c.IsKnownWord());
   ASSERT_EQ(c.GetWord(), QStringLiteral("CREMM"));
   EXPECT_EQ(c.GetCaseFlag(0), 0);
   for (int i = 1; i < kMaxWordLength; ++i) EXPECT_EQ(c.GetCaseFlag(i), 1) << i;

@@ -590,10 +590,10 @@ TEST(CClock, ParseReadsTypedTimes) {
 
 TEST(CClock, Separators) {
   for (char16_t c : std::u16string_view(u"\"',-./:\\^_|")) {
-    EXPECT_EQ(IsClockSeparator(c), 1) << char(c);
+    EXPECT_TRUE(IsClockSeparator(c)) << char(c);
   }
   for (char16_t c : {u' ', u'a', u'0', u';', u'+', u'\t', char16_t(0)}) {
-    EXPECT_EQ(IsClockSeparator(c), 0) << int(c);
+    EXPECT_FALSE(IsClockSeparator(c)) << int(c);
   }
 }
 

@@ -110,10 +110,10 @@ TEST(PathText, Extensions) {
     EXPECT_EQ(FindExtension(path), c.dot < 0 ? path.size() : c.dot) << c.path;
   }
 
-  EXPECT_EQ(HasExtension(Q("plan.ZPD"), Q("zpd")), 1);
-  EXPECT_EQ(HasExtension(Q("plan.zpd"), Q("ZPK")), 0);
-  EXPECT_EQ(HasExtension(Q("/d.zpd/plan"), Q("zpd")), 0);
-  EXPECT_EQ(HasExtension(Q("plan"), QString()), 0);
+  EXPECT_TRUE(HasExtension(Q("plan.ZPD"), Q("zpd")));
+  EXPECT_FALSE(HasExtension(Q("plan.zpd"), Q("ZPK")));
+  EXPECT_FALSE(HasExtension(Q("/d.zpd/plan"), Q("zpd")));
+  EXPECT_FALSE(HasExtension(Q("plan"), QString()));
 
   QString stripped = Q("/d.x/plan.zpd");
   StripExtension(stripped);
@@ -168,11 +168,11 @@ TEST(PathText, NameAndFolder) {
 }
 
 TEST(PathText, FullPaths) {
-  EXPECT_EQ(IsFullPath(Q("/")), 0);
-  EXPECT_EQ(IsFullPath(Q("/a")), 1);
-  EXPECT_EQ(IsFullPath(Q("//s")), 1);
-  EXPECT_EQ(IsFullPath(Q("a/b")), 0);
-  EXPECT_EQ(IsFullPath(QString()), 0);
+  EXPECT_FALSE(IsFullPath(Q("/")));
+  EXPECT_TRUE(IsFullPath(Q("/a")));
+  EXPECT_TRUE(IsFullPath(Q("//s")));
+  EXPECT_FALSE(IsFullPath(Q("a/b")));
+  EXPECT_FALSE(IsFullPath(QString()));
 }
 
 TEST(PathText, Wildcards) {
@@ -210,19 +210,19 @@ TEST_F(FilesTest, ExistenceAndReadOnly) {
   SetMode(Path("ro.zpd"), 0444);
   ASSERT_EQ(::symlink(Native(Path("sub")).constData(), Native(Path("link")).constData()), 0);
 
-  EXPECT_EQ(FileExists(Path("f.zpd")), 1);
-  EXPECT_EQ(FileExists(Path("sub")), 0);
-  EXPECT_EQ(FileExists(Path("none")), 0);
-  EXPECT_EQ(FileExists(QString()), 0);
-  EXPECT_EQ(FolderExists(Path("sub")), 1);
-  EXPECT_EQ(FolderExists(Path("link")), 1);
-  EXPECT_EQ(FolderExists(Q("/")), 1);
-  EXPECT_EQ(FolderExists(Path("f.zpd")), 0);
-  EXPECT_EQ(FolderExists(Path("none")), 0);
+  EXPECT_TRUE(FileExists(Path("f.zpd")));
+  EXPECT_FALSE(FileExists(Path("sub")));
+  EXPECT_FALSE(FileExists(Path("none")));
+  EXPECT_FALSE(FileExists(QString()));
+  EXPECT_TRUE(FolderExists(Path("sub")));
+  EXPECT_TRUE(FolderExists(Path("link")));
+  EXPECT_TRUE(FolderExists(Q("/")));
+  EXPECT_FALSE(FolderExists(Path("f.zpd")));
+  EXPECT_FALSE(FolderExists(Path("none")));
   // Read-only means the owner may not write, whoever runs the program.
-  EXPECT_EQ(IsReadOnlyFile(Path("ro.zpd")), 1);
-  EXPECT_EQ(IsReadOnlyFile(Path("f.zpd")), 0);
-  EXPECT_EQ(IsReadOnlyFile(Path("none")), 0);
+  EXPECT_TRUE(IsReadOnlyFile(Path("ro.zpd")));
+  EXPECT_FALSE(IsReadOnlyFile(Path("f.zpd")));
+  EXPECT_FALSE(IsReadOnlyFile(Path("none")));
   EXPECT_EQ(GetFileAttributesOf(Path("none")), -1);
   EXPECT_EQ(GetFileAttributesOf(Path("sub")) & kAttrDirectory, kAttrDirectory);
 }
@@ -243,15 +243,15 @@ TEST_F(FilesTest, CurrentFolder) {
 // ---- Network paths ----
 
 TEST(NetworkPaths, ServerShareFormsAndLocalFolders) {
-  EXPECT_EQ(IsNetworkPath(Q("//server/share/a.zpd")), 1);
-  EXPECT_EQ(IsNetworkPath(Q("//s")), 1);
-  EXPECT_EQ(IsNetworkPath(Q("//")), 0);
-  EXPECT_EQ(IsNetworkPath(QString()), 0);
+  EXPECT_TRUE(IsNetworkPath(Q("//server/share/a.zpd")));
+  EXPECT_TRUE(IsNetworkPath(Q("//s")));
+  EXPECT_FALSE(IsNetworkPath(Q("//")));
+  EXPECT_FALSE(IsNetworkPath(QString()));
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   // The test folders are never on a network file system.
   EXPECT_EQ(IsNetworkPath(dir.path()), IsNetworkFileSystemType(QString()));
-  EXPECT_EQ(IsNetworkPath(dir.path() + Q("/not/yet/made.zpd")), 0);
+  EXPECT_FALSE(IsNetworkPath(dir.path() + Q("/not/yet/made.zpd")));
 }
 
 TEST(NetworkPaths, MountTable) {
@@ -280,10 +280,10 @@ TEST(NetworkPaths, MountTable) {
   EXPECT_EQ(FindMountType(Q("/a"), QString()), QString());
 
   for (const char* type : {"cifs", "smb3", "nfs", "nfs4", "fuse.sshfs"}) {
-    EXPECT_EQ(IsNetworkFileSystemType(QString::fromUtf8(type)), 1) << type;
+    EXPECT_TRUE(IsNetworkFileSystemType(QString::fromUtf8(type))) << type;
   }
   for (const char* type : {"ext4", "tmpfs", "fuse", "", "NFS"}) {
-    EXPECT_EQ(IsNetworkFileSystemType(QString::fromUtf8(type)), 0) << type;
+    EXPECT_FALSE(IsNetworkFileSystemType(QString::fromUtf8(type))) << type;
   }
 }
 
@@ -301,7 +301,7 @@ TEST_F(FilesTest, CopyKeepsContentTimesAndReadOnlyState) {
   EXPECT_EQ(CopyFileKeepTime(Path("plan.zpd"), Path("to")), kCopyDone);
   const QString copy = Path("to/plan.zpd");
   EXPECT_EQ(ReadFile(copy), content);
-  EXPECT_EQ(IsReadOnlyFile(copy), 1);
+  EXPECT_TRUE(IsReadOnlyFile(copy));
   EXPECT_EQ(ModeOf(copy), mode_t(0444));
   EXPECT_EQ(ModifiedTimeOf(copy).tv_sec, 1000000000);
   EXPECT_EQ(ModifiedTimeOf(copy).tv_nsec, 123456789);
@@ -368,7 +368,7 @@ TEST_F(FilesTest, CopyFailures) {
     EXPECT_EQ(CopyFileKeepTime(c.source, c.folder), c.code) << c.what;
   }
   EXPECT_EQ(QDir(Path("to")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
-  EXPECT_EQ(FileExists(Path("pipe.zpd")), 1);
+  EXPECT_TRUE(FileExists(Path("pipe.zpd")));
 }
 
 TEST_F(FilesTest, CopyOntoAFullDiskFailsAndLeavesTheDeviceAlone) {
@@ -386,7 +386,7 @@ TEST_F(FilesTest, ReadErrorIsAFailureAndRemovesThePartialCopy) {
   if (!QFileInfo::exists(Q("/proc/self/mem"))) GTEST_SKIP() << "no /proc";
   MakeFolder("to");
   EXPECT_EQ(CopyFileKeepTime(Q("/proc/self/mem"), Path("to"), Q("mem.zpd")), kCopyReadFailed);
-  EXPECT_EQ(FileExists(Path("to/mem.zpd")), 0);
+  EXPECT_FALSE(FileExists(Path("to/mem.zpd")));
 
   // A read-only old copy was never touched.
   WriteFile(Path("to/kept"), "kept");
@@ -399,11 +399,11 @@ TEST_F(FilesTest, ReadErrorIsAFailureAndRemovesThePartialCopy) {
 
 TEST_F(FilesTest, CreateFolderPathMakesEveryMissingFolder) {
   CreateFolderPath(Path("a/b/c"));
-  EXPECT_EQ(FolderExists(Path("a/b/c")), 1);
+  EXPECT_TRUE(FolderExists(Path("a/b/c")));
   CreateFolderPath(Path("x//y/"));
-  EXPECT_EQ(FolderExists(Path("x/y")), 1);
+  EXPECT_TRUE(FolderExists(Path("x/y")));
   CreateFolderPath(Path("a/b/c"));  // all there already
-  EXPECT_EQ(FolderExists(Path("a/b/c")), 1);
+  EXPECT_TRUE(FolderExists(Path("a/b/c")));
   CreateFolderPath(QString());
 }
 
@@ -416,14 +416,14 @@ TEST_F(FilesTest, CreateFolderPathLeavesExistingFoldersAlone) {
   CreateFolderPath(Path("group/mine"));
   EXPECT_EQ(ModeOf(Path("shared")), mode_t(0555));
   EXPECT_EQ(ModeOf(Path("group")), mode_t(0750));
-  EXPECT_EQ(FolderExists(Path("group/mine")), 1);
+  EXPECT_TRUE(FolderExists(Path("group/mine")));
   SetMode(Path("shared"), 0755);  // so that the temporary folder can be removed
 }
 
 TEST_F(FilesTest, CreateFolderPathUnderAFileFailsQuietly) {
   WriteFile(Path("plain"), "x");
   CreateFolderPath(Path("plain/sub"));
-  EXPECT_EQ(FolderExists(Path("plain/sub")), 0);
+  EXPECT_FALSE(FolderExists(Path("plain/sub")));
   EXPECT_EQ(ReadFile(Path("plain")), QByteArray("x"));
 }
 
@@ -435,11 +435,11 @@ TEST_F(FilesTest, DeleteHonoursReadOnlyUnlessForced) {
   SetMode(Path("ro.zpd"), 0444);
 
   DeleteFileClearingAttributes(Path("plain.zpd"), 0);
-  EXPECT_EQ(FileExists(Path("plain.zpd")), 0);
+  EXPECT_FALSE(FileExists(Path("plain.zpd")));
   DeleteFileClearingAttributes(Path("ro.zpd"), 0);
-  EXPECT_EQ(FileExists(Path("ro.zpd")), 1);
+  EXPECT_TRUE(FileExists(Path("ro.zpd")));
   DeleteFileClearingAttributes(Path("ro.zpd"), 1);
-  EXPECT_EQ(FileExists(Path("ro.zpd")), 0);
+  EXPECT_FALSE(FileExists(Path("ro.zpd")));
   DeleteFileClearingAttributes(Path("none.zpd"), 1);  // nothing to do
   EXPECT_EQ(g_glitchCount, 0);
 }
@@ -447,7 +447,7 @@ TEST_F(FilesTest, DeleteHonoursReadOnlyUnlessForced) {
 TEST_F(FilesTest, DeleteRefusesFoldersAndSpecialFiles) {
   MakeFolder("sub");
   DeleteFileClearingAttributes(Path("sub"), 1);
-  EXPECT_EQ(FolderExists(Path("sub")), 1);
+  EXPECT_TRUE(FolderExists(Path("sub")));
   EXPECT_EQ(g_glitchCount, 1);
   EXPECT_EQ(g_firstGlitchCode, 20436);
   EXPECT_EQ(g_firstGlitchNumber, 1);
@@ -473,7 +473,7 @@ TEST_F(FilesTest, CopyAllFilesCopiesFilesOnly) {
   EXPECT_EQ(ReadFile(Path("to/b.zsy")), QByteArray("b"));
   EXPECT_EQ(ReadFile(Path("to/.hidden")), QByteArray("h"));
   EXPECT_FALSE(QFileInfo::exists(Path("to/sub")));
-  EXPECT_EQ(FileExists(Path("from/a.zpd")), 1);
+  EXPECT_TRUE(FileExists(Path("from/a.zpd")));
 }
 
 TEST_F(FilesTest, CopyAllFilesMovesAndSkipsReadOnlyTargets) {
@@ -485,9 +485,9 @@ TEST_F(FilesTest, CopyAllFilesMovesAndSkipsReadOnlyTargets) {
   SetMode(Path("to/b.zpd"), 0444);
 
   EXPECT_EQ(CopyAllFiles(Path("from"), Path("to"), 1), 1);
-  EXPECT_EQ(FileExists(Path("from/a.zpd")), 0);  // moved
+  EXPECT_FALSE(FileExists(Path("from/a.zpd")));  // moved
   EXPECT_EQ(ReadFile(Path("to/a.zpd")), QByteArray("a"));
-  EXPECT_EQ(FileExists(Path("from/b.zpd")), 1);  // not copied, so kept
+  EXPECT_TRUE(FileExists(Path("from/b.zpd")));  // not copied, so kept
   EXPECT_EQ(ReadFile(Path("to/b.zpd")), QByteArray("protected"));
 }
 

@@ -55,7 +55,7 @@ TEST_F(FontSpecTest, DefaultDescriptorHasNoFaceAndReadsAsArial) {
   EXPECT_EQ(spec.IsBold(), 0);
   EXPECT_EQ(spec.IsItalic(), 0);
   // Two descriptors without face names are never equal.
-  EXPECT_EQ(spec.IsEqual(CFontSpec()), 0);
+  EXPECT_FALSE(spec.IsEqual(CFontSpec()));
   QString description = Q("old");
   spec.GetDescription(description);
   EXPECT_TRUE(description.isEmpty());
@@ -103,7 +103,7 @@ TEST_F(FontSpecTest, CopyFromKeepsOwnFaceWhenTheOtherHasNone) {
   spec.CopyFrom(MakeSpec("Courier New", 9));
   EXPECT_EQ(spec.GetFaceName(), Q("Courier New"));
   EXPECT_EQ(spec.GetWidthPercent(), 100);
-  EXPECT_EQ(spec.IsEqual(MakeSpec("Courier New", 9)), 1);
+  EXPECT_TRUE(spec.IsEqual(MakeSpec("Courier New", 9)));
 }
 
 TEST_F(FontSpecTest, EqualityComparesEveryProperty) {

@@ -237,16 +237,16 @@ TEST_F(NumbersGlitch, PureFunctionsRecordNothing) {
 // ---- Comparison and angles ----
 
 TEST(NumbersCompare, NearlyEqual) {
-  EXPECT_EQ(NearlyEqual(1.0, 1.0 + 1e-15), 1);
-  EXPECT_EQ(NearlyEqual(0.0, 1e-300), 0);
-  EXPECT_EQ(NearlyEqual(1e-300, 0.0), 0);
-  EXPECT_EQ(NearlyEqual(0.0, 0.0), 1);
-  EXPECT_EQ(NearlyEqual(0.0, -0.0), 1);
-  EXPECT_EQ(NearlyEqual(1e10, 1e10 + 1e-5), 1);
-  EXPECT_EQ(NearlyEqual(1.0, 1.0 + 1e-13), 0);
-  EXPECT_EQ(NearlyEqual(-5.0, -5.0 - 2e-14), 1);
-  EXPECT_EQ(NearlyEqual(kNaN, kNaN), 0);
-  EXPECT_EQ(NearlyEqual(kInf, kInf), 1);
+  EXPECT_TRUE(NearlyEqual(1.0, 1.0 + 1e-15));
+  EXPECT_FALSE(NearlyEqual(0.0, 1e-300));
+  EXPECT_FALSE(NearlyEqual(1e-300, 0.0));
+  EXPECT_TRUE(NearlyEqual(0.0, 0.0));
+  EXPECT_TRUE(NearlyEqual(0.0, -0.0));
+  EXPECT_TRUE(NearlyEqual(1e10, 1e10 + 1e-5));
+  EXPECT_FALSE(NearlyEqual(1.0, 1.0 + 1e-13));
+  EXPECT_TRUE(NearlyEqual(-5.0, -5.0 - 2e-14));
+  EXPECT_FALSE(NearlyEqual(kNaN, kNaN));
+  EXPECT_TRUE(NearlyEqual(kInf, kInf));
 }
 
 TEST(NumbersCompare, AngleOf) {

@@ -162,7 +162,7 @@ class PictureTest : public ::testing::Test {
   }
   void LoadPicture(CImage& image, const char* size) {
     image.LoadFromMemory(size, static_cast<unsigned>(qstrlen(size)));
-    ASSERT_EQ(image.IsOk(), 1);
+    ASSERT_TRUE(image.IsOk());
   }
 
   QTemporaryDir m_folder;
@@ -545,11 +545,11 @@ TEST_F(PictureChooserTest, ChosenFileOrSampleFileIsTrimmedIntoThePath) {
 TEST(PictureClipboard, OnlyAPictureWithAHeightCounts) {
   zeph::CStandInDesktop desktop;
   zeph::SetDesktop(&desktop);
-  EXPECT_EQ(ClipboardHasPicture(), 0);
+  EXPECT_FALSE(ClipboardHasPicture());
   desktop.SetClipboardPicture(true, {40, 0});
-  EXPECT_EQ(ClipboardHasPicture(), 0);
+  EXPECT_FALSE(ClipboardHasPicture());
   desktop.SetClipboardPicture(true, {40, 30});
-  EXPECT_EQ(ClipboardHasPicture(), 1);
+  EXPECT_TRUE(ClipboardHasPicture());
   zeph::SetDesktop(nullptr);
 }
 

@@ -440,7 +440,7 @@ TEST_F(RegistryTest, ClassesRootIsTheMachinesClassesKey) {
 }
 
 TEST_F(RegistryTest, ClassesRootWriteTestLeavesNoKeyBehind) {
-  EXPECT_EQ(CanWriteClassesRoot(), 1);
+  EXPECT_TRUE(CanWriteClassesRoot());
   RegistryKey key;
   EXPECT_EQ(
       OpenRegistryPathForRead(RegistryKey::ClassesRoot(), {QStringLiteral("._*_ZYX")}, key, false),
@@ -452,13 +452,13 @@ TEST_F(RegistryTest, ClassesRootWriteTestFailsWhereTheMachineStoreCannotBeWritte
   // A read-only machine store.
   WriteFile(MachineStore(), "[SOFTWARE]\n");
   MakeReadOnly(MachineStore());
-  EXPECT_EQ(CanWriteClassesRoot(), 0);
+  EXPECT_FALSE(CanWriteClassesRoot());
   EXPECT_EQ(ReadFile(MachineStore()), QByteArray("[SOFTWARE]\n"));
 
   // An all-users folder that is a file, so no store can be made under it.
   WriteFile(m_root.filePath(QStringLiteral("blocked")), "a file");
   qputenv("XDG_DATA_DIRS", m_root.filePath(QStringLiteral("blocked")).toUtf8());
-  EXPECT_EQ(CanWriteClassesRoot(), 0);
+  EXPECT_FALSE(CanWriteClassesRoot());
 }
 
 TEST(Privilege, RootIsElevatedAndAdministratorGroupsCount) {

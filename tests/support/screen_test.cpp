@@ -334,7 +334,7 @@ TEST_F(ScreenTest, ClipTakesValidRectsOnly) {
   for (const UiRect& rect : invalid) {
     ResetLogState();
     m_dc.Clear();
-    EXPECT_EQ(IsValidClipRect(rect), 0);
+    EXPECT_FALSE(IsValidClipRect(rect));
     ClipToRect(m_dc, rect);
     EXPECT_TRUE(m_dc.Lines().isEmpty());
     ExpectGlitch(20102, 1);

@@ -308,11 +308,11 @@ TEST(TextUtilSearch, Characters) {
 }
 
 TEST(TextUtilSearch, StartsWithNoCase) {
-  EXPECT_EQ(StartsWithNoCase(QStringLiteral("Hello"), QStringLiteral("hEL")), 1);
-  EXPECT_EQ(StartsWithNoCase(QStringLiteral("Hello"), QString()), 1);
-  EXPECT_EQ(StartsWithNoCase(QStringLiteral("He"), QStringLiteral("Hel")), 0);
-  EXPECT_EQ(StartsWithNoCase(QStringLiteral("Hello"), QStringLiteral("Hex")), 0);
-  EXPECT_EQ(StartsWithNoCase(U(u"École"), U(u"é")), 1);
+  EXPECT_TRUE(StartsWithNoCase(QStringLiteral("Hello"), QStringLiteral("hEL")));
+  EXPECT_TRUE(StartsWithNoCase(QStringLiteral("Hello"), QString()));
+  EXPECT_FALSE(StartsWithNoCase(QStringLiteral("He"), QStringLiteral("Hel")));
+  EXPECT_FALSE(StartsWithNoCase(QStringLiteral("Hello"), QStringLiteral("Hex")));
+  EXPECT_TRUE(StartsWithNoCase(U(u"École"), U(u"é")));
 }
 
 struct Comparison {
@@ -418,13 +418,13 @@ TEST(TextUtilSearch, FindLastWordNoCase) {
 }
 
 TEST(TextUtilSearch, IsWebAddress) {
-  EXPECT_EQ(IsWebAddress(QStringLiteral("http://example.org")), 1);
-  EXPECT_EQ(IsWebAddress(QStringLiteral("  HTTPS://example.org")), 1);
-  EXPECT_EQ(IsWebAddress(QStringLiteral("HtTp://")), 1);
-  EXPECT_EQ(IsWebAddress(QStringLiteral("ftp://example.org")), 0);
-  EXPECT_EQ(IsWebAddress(QStringLiteral("http:/x")), 0);
-  EXPECT_EQ(IsWebAddress(QStringLiteral("www.example.org")), 0);
-  EXPECT_EQ(IsWebAddress(QString()), 0);
+  EXPECT_TRUE(IsWebAddress(QStringLiteral("http://example.org")));
+  EXPECT_TRUE(IsWebAddress(QStringLiteral("  HTTPS://example.org")));
+  EXPECT_TRUE(IsWebAddress(QStringLiteral("HtTp://")));
+  EXPECT_FALSE(IsWebAddress(QStringLiteral("ftp://example.org")));
+  EXPECT_FALSE(IsWebAddress(QStringLiteral("http:/x")));
+  EXPECT_FALSE(IsWebAddress(QStringLiteral("www.example.org")));
+  EXPECT_FALSE(IsWebAddress(QString()));
 }
 
 // ---- Copy, trim and edit ----

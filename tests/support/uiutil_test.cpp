@@ -311,8 +311,8 @@ TEST(UiColours, ChannelsAreTruncatedAndLimited) {
   EXPECT_EQ(ToColourChannel(300.0), 255);
   EXPECT_EQ(ToColourChannel(std::numeric_limits<double>::quiet_NaN()), 0);
 
-  EXPECT_EQ(SameRgb(0x02123456, 0x00123456), 1);
-  EXPECT_EQ(SameRgb(0x00123456, 0x00123457), 0);
+  EXPECT_TRUE(SameRgb(0x02123456, 0x00123456));
+  EXPECT_FALSE(SameRgb(0x00123456, 0x00123457));
 }
 
 // ---- Rectangles and scroll bars ----

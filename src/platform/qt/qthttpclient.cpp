@@ -182,7 +182,7 @@ void QtHttpClient::CloseSession(HttpHandle session) {
 
 int QtHttpClient::OpenUrl(HttpHandle session, const QString& url, std::intptr_t context) {
   const auto found = m_sessions.find(session);
-  if (found == m_sessions.end() || IsHttpUrl(url) == 0) return 0;
+  if (found == m_sessions.end() || !IsHttpUrl(url)) return 0;
   Session& owner = *found->second;
   QNetworkReply* reply =
       owner.manager->get(MakeRequest(url, owner.userAgent, LongestTimeout(m_timeouts)));
@@ -279,7 +279,7 @@ HttpResponse QtHttpClient::Get(const QString& url, const QString& userAgent,
                                const HttpTimeouts& timeouts, int limit) {
   HttpResponse response;
   // The worker's event loop needs the application object.
-  if (IsHttpUrl(url) == 0 || QCoreApplication::instance() == nullptr) return response;
+  if (!IsHttpUrl(url) || QCoreApplication::instance() == nullptr) return response;
   const bool useSystemProxy = m_useSystemProxy;
   std::unique_ptr<QThread> worker(QThread::create([&] {
     response = RunBlockingGet(url, userAgent, timeouts, std::max(limit, 0), useSystemProxy);

@@ -133,7 +133,7 @@ TEST_F(ViewIndexRender, ViewsThroughTheIndexHaveEveryPixelOfTheWholeDrawing) {
   CZephDoc doc;
   while (doc.GetItemCount() < 400) {
     DrawItemPtr item = RandomItem();
-    if (item->IsValid() == 0) continue;
+    if (!item->IsValid()) continue;
     ASSERT_EQ(doc.AddItem(item), 1);
   }
   ExpectSamePixels(doc, "drawn");

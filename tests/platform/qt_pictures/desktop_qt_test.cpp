@@ -56,11 +56,11 @@ TEST_F(QtDesktopTest, WaitCursorIsOneOverrideHoweverOftenItIsShown) {
 TEST_F(QtDesktopTest, ClipboardPictureIsSeen) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QStringLiteral("words"));
-  EXPECT_EQ(ClipboardHasPicture(), 0);
+  EXPECT_FALSE(ClipboardHasPicture());
   QImage picture(30, 20, QImage::Format_RGB32);
   picture.fill(Qt::red);
   clipboard->setImage(picture);
-  EXPECT_EQ(ClipboardHasPicture(), 1);
+  EXPECT_TRUE(ClipboardHasPicture());
   zeph::DcSize size;
   ASSERT_TRUE(m_desktop.GetClipboardPictureSize(size));
   EXPECT_EQ(size, (zeph::DcSize{30, 20}));

@@ -157,10 +157,10 @@ TEST_F(RenderingTest, ScreenHelpersAndPicturesMakeOnePicture) {
   }
   CImage landscape;
   landscape.LoadFromFile(png);
-  ASSERT_EQ(landscape.IsOk(), 1);
+  ASSERT_TRUE(landscape.IsOk());
   CImage ring;
   ring.LoadFromFile(svg);
-  ASSERT_EQ(ring.IsOk(), 1);
+  ASSERT_TRUE(ring.IsOk());
   CImage missing;
   missing.LoadFromFile(m_folder.filePath(QStringLiteral("missing.png")));
 
