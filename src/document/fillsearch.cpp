@@ -195,13 +195,12 @@ void CSearchIndex::Clear() {
   // The storage stays for the next search: taking it from the system afresh every time costs
   // more than building the index. Only the storage of a very large drawing is given back.
   const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-  const std::size_t held = bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_stamp) +
-                           bytes(m_cellOf) + bytes(m_entryOf) + bytes(m_fillAt) +
-                           bytes(m_filedList) + bytes(m_byClass) + bytes(m_shapes) +
-                           bytes(m_carriers) + bytes(m_carrierEnds) + bytes(m_bits) +
-                           bytes(m_isMoved) + bytes(m_shapeOf) + bytes(m_earlyStart) +
-                           bytes(m_early) + bytes(m_earlyKnown) + bytes(m_pairs) + bytes(m_slotOf) +
-                           bytes(m_itemCells) + bytes(m_itemCellStart) + bytes(m_lineEnds);
+  const std::size_t held =
+      bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_stamp) + bytes(m_fillAt) +
+      bytes(m_filedList) + bytes(m_byClass) + bytes(m_shapes) + bytes(m_carriers) +
+      bytes(m_carrierEnds) + bytes(m_bits) + bytes(m_isMoved) + bytes(m_shapeOf) +
+      bytes(m_earlyStart) + bytes(m_early) + bytes(m_earlyKnown) + bytes(m_pairs) +
+      bytes(m_slotOf) + bytes(m_itemCells) + bytes(m_itemCellStart) + bytes(m_lineEnds);
   if (held > kKeptScratchBytes) {
     *this = CSearchIndex();
     return;
@@ -232,8 +231,6 @@ void CSearchIndex::Clear() {
   m_early.clear();
   m_earlyKnown.clear();
   m_pairs.clear();
-  m_cellOf.clear();
-  m_entryOf.clear();
 }
 
 void CSearchIndex::Build(const CZephDoc& doc) {
@@ -311,13 +308,17 @@ void CSearchIndex::Build(const CZephDoc& doc) {
   itemCellStart.resize(filed.size() + 1);
   itemCellStart[0] = 0;
   itemCells.clear();
+  const std::uint32_t cells = m_grid.CellCount();
+  m_cellStart.assign(static_cast<std::size_t>(cells) + 1, 0);
   for (std::size_t p = 0; p < filed.size(); ++p) {
     const int i = filed[p];
     const Filed& f = m_filed[static_cast<std::size_t>(i)];
     CellsOf(*doc.GetItem(i), f.minX, f.minY, f.maxX, f.maxY, f.margin);
+    for (const std::uint32_t c : m_cells) ++m_cellStart[static_cast<std::size_t>(c) + 1];
     itemCells.insert(itemCells.end(), m_cells.begin(), m_cells.end());
     itemCellStart[p + 1] = static_cast<std::uint32_t>(itemCells.size());
   }
+  for (std::uint32_t c = 0; c < cells; ++c) m_cellStart[c + 1] += m_cellStart[c];
   // Then filed by class and in list order within a class (places in the filed list); the
   // entries gathered by cell keep that order, which the queries rely on.
   std::vector<int>& byClass = m_byClass;
@@ -331,9 +332,9 @@ void CSearchIndex::Build(const CZephDoc& doc) {
       byClass[start[m_filed[static_cast<std::size_t>(filed[p])].cls]++] = static_cast<int>(p);
     }
   }
-  m_cellOf.resize(itemCells.size());
-  m_entryOf.resize(itemCells.size());
-  std::size_t at = 0;
+  m_entries.resize(itemCells.size());
+  std::vector<std::uint32_t>& next = m_fillAt;
+  next.assign(m_cellStart.begin(), m_cellStart.end() - 1);
   for (const int p : byClass) {
     const int i = filed[static_cast<std::size_t>(p)];
     const std::uint32_t cls = m_filed[static_cast<std::size_t>(i)].cls;
@@ -341,13 +342,9 @@ void CSearchIndex::Build(const CZephDoc& doc) {
     const std::uint32_t entry = (cls << kClassShift) | static_cast<std::uint32_t>(i);
     for (std::uint32_t k = itemCellStart[static_cast<std::size_t>(p)];
          k < itemCellStart[static_cast<std::size_t>(p) + 1]; ++k) {
-      m_cellOf[at] = itemCells[k];
-      m_entryOf[at] = entry;
-      ++at;
+      m_entries[next[itemCells[k]]++] = entry;
     }
   }
-  const std::uint32_t cells = m_grid.CellCount();
-  GatherByCell(m_cellOf, m_entryOf, cells, m_cellStart, m_entries, m_fillAt);
   BuildCarriers();
   BuildShapes(doc);
   FindEarlyCandidates();
@@ -500,14 +497,14 @@ bool CSearchIndex::NearCarrier(double x, double y, double angle, double reach, i
 
 void CSearchIndex::BuildShapes(const CZephDoc& doc) {
   m_shapes.clear();
-  m_shapeOf.assign(static_cast<std::size_t>(m_itemCount), ShapeOf());
+  m_shapeOf.clear();
   for (const int i : m_filedList) {
     if (m_filed[static_cast<std::size_t>(i)].cls != kClassShapes) continue;
     const CDrawItem& item = *doc.GetItem(i);
     const ShapeOf shape = ShapeOfItem(item);
-    m_shapeOf[static_cast<std::size_t>(i)] = shape;
     m_shapes.push_back({static_cast<int>(KindOf(item.GetType())), ShapeStep(shape.size),
-                        ShapeStep(shape.x), shape.y, i});
+                        ShapeStep(shape.x), shape.y, i, static_cast<int>(m_shapeOf.size())});
+    m_shapeOf.push_back(shape);
   }
   std::sort(m_shapes.begin(), m_shapes.end());
 }
@@ -530,7 +527,7 @@ void CSearchIndex::FindEarlyCandidates() {
     for (const int j : found) m_pairs.push_back({i, j});
   }
   for (const ShapeKey& key : m_shapes) {
-    SameShapes(key.index, key.kind, m_shapeOf[static_cast<std::size_t>(key.index)], found);
+    SameShapes(key.index, key.kind, m_shapeOf[static_cast<std::size_t>(key.from)], found);
     m_earlyKnown[static_cast<std::size_t>(key.index)] = 1;
     for (const int j : found) m_pairs.push_back({key.index, j});
   }
@@ -570,7 +567,7 @@ void CSearchIndex::SameShapes(int below, int kind, const ShapeOf& shape, std::ve
   for (std::int64_t size = ShapeStep(shape.size - t); size <= ShapeStep(shape.size + t); ++size) {
     for (std::int64_t x = ShapeStep(shape.x - t); x <= ShapeStep(shape.x + t); ++x) {
       const auto from = std::lower_bound(m_shapes.begin(), m_shapes.end(),
-                                         ShapeKey{kind, size, x, shape.y - t, INT32_MIN});
+                                         ShapeKey{kind, size, x, shape.y - t, INT32_MIN, 0});
       for (auto it = from; it != m_shapes.end() && it->kind == kind && it->size == size &&
                            it->x == x && it->y <= shape.y + t;
            ++it) {

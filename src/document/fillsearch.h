@@ -138,6 +138,7 @@ class CSearchIndex {
     std::int64_t x;
     double y;
     int index;
+    int from;  // its place among the shapes in list order
     bool operator<(const ShapeKey& other) const {
       if (kind != other.kind) return kind < other.kind;
       if (size != other.size) return size < other.size;
@@ -186,7 +187,7 @@ class CSearchIndex {
   std::vector<Ends> m_carrierEnds;
   std::vector<Ends> m_lineEnds;  // in list order
   std::vector<ShapeKey> m_shapes;
-  std::vector<ShapeOf> m_shapeOf;  // by item index
+  std::vector<ShapeOf> m_shapeOf;  // the shapes in list order
   // Candidates found beforehand: item i's are m_early[m_earlyStart[i] .. m_earlyStart[i + 1])
   // when m_earlyKnown[i].
   std::vector<std::uint32_t> m_earlyStart;
@@ -209,8 +210,6 @@ class CSearchIndex {
   std::vector<int> m_byClass;
   std::vector<std::uint32_t> m_itemCells;  // by place in the filed list
   std::vector<std::uint32_t> m_itemCellStart;
-  std::vector<std::uint32_t> m_cellOf;
-  std::vector<std::uint32_t> m_entryOf;
   std::vector<std::uint32_t> m_fillAt;
   std::vector<std::uint64_t> m_bits;
 };
