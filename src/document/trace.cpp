@@ -380,6 +380,20 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
 
 CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
 
+// The items a few places on in a list of neighbours, and a few places nearer their marks,
+// asked for from memory before they are needed: a long line's neighbours lie all over the
+// drawing's memory, and each is read only to be passed over or crossed once.
+void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& neighbours, int c) {
+  constexpr std::size_t kAhead = 8;
+  const auto at = static_cast<std::size_t>(c);
+  if (at + 2 * kAhead < neighbours.size())
+    __builtin_prefetch(doc.GetItem(neighbours[at + 2 * kAhead]));
+  if (at + kAhead < neighbours.size()) {
+    const CDrawItem* ahead = doc.GetItem(neighbours[at + kAhead]);
+    if (ahead != nullptr) __builtin_prefetch(ahead->GetUsedSegmentList());
+  }
+}
+
 }  // namespace
 
 int GetPathNodeLimit() { return g_pathNodeLimit; }
@@ -493,6 +507,7 @@ int CZephDoc::ExpandPathNode(int node) {
   std::vector<int> flags;
   for (int c = 0; c < candidates; ++c) {
     const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
+    if (useIndex) PrefetchNeighbours(*this, neighbours, c);
     CDrawItem* b = GetItem(i);
     if (b == nullptr || b == a) continue;
     const int used = b->GetUsedState();
