@@ -72,6 +72,10 @@ constexpr double kSameCircleReach = 1.0 + 1e-6;
 constexpr std::size_t kKeptScratchBytes = std::size_t{48} << 20;
 // Lines of about one carrier that the carriers' index hands over; with more, the cells do.
 constexpr std::size_t kFewCarriers = 64;
+// What was found of an item's candidates before the settling: nothing, the candidates, or
+// that the carriers' index has too many lines to look at for it.
+constexpr std::uint8_t kKnown = 1;
+constexpr std::uint8_t kTooManyCarriers = 2;
 // Classes of lines by length, each from a power of two of the shortest line on.
 constexpr int kLengthClasses = 64;
 constexpr int kClassShift = 20;  // list places take 20 bits: the list holds at most 2^20 items
@@ -199,7 +203,7 @@ void CSearchIndex::Clear() {
       bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_stamp) + bytes(m_fillAt) +
       bytes(m_filedList) + bytes(m_byClass) + bytes(m_shapes) + bytes(m_carriers) +
       bytes(m_carrierEnds) + bytes(m_bits) + bytes(m_isMoved) + bytes(m_shapeOf) +
-      bytes(m_earlyStart) + bytes(m_early) + bytes(m_earlyKnown) + bytes(m_pairs) +
+      bytes(m_earlyStart) + bytes(m_earlyEnd) + bytes(m_early) + bytes(m_earlyKnown) +
       bytes(m_slotOf) + bytes(m_itemCells) + bytes(m_itemCellStart) + bytes(m_lineEnds);
   if (held > kKeptScratchBytes) {
     *this = CSearchIndex();
@@ -228,9 +232,9 @@ void CSearchIndex::Clear() {
   m_lineEnds.clear();
   m_shapeOf.clear();
   m_earlyStart.clear();
+  m_earlyEnd.clear();
   m_early.clear();
   m_earlyKnown.clear();
-  m_pairs.clear();
 }
 
 void CSearchIndex::Build(const CZephDoc& doc) {
@@ -515,29 +519,35 @@ void CSearchIndex::FindEarlyCandidates() {
   // Each answer holds until the item's own ends move, which happens only in its own turn.
   const auto count = static_cast<std::size_t>(m_itemCount);
   m_earlyKnown.assign(count, 0);
-  m_pairs.clear();
+  m_earlyStart.assign(count, 0);
+  m_earlyEnd.assign(count, 0);
+  m_early.clear();
   std::vector<int>& found = m_found;
   for (std::size_t k = 0; k < m_carriers.size(); ++k) {
     const Ends& ends = m_carrierEnds[k];
     const int i = m_carriers[k].index;
     LineReach line;
     if (!ReachOf(ends.x1, ends.y1, ends.x2, ends.y2, line)) continue;
-    if (!NearCarrier(ends.x1, ends.y1, ends.angle, line.reach, i, found)) continue;
-    m_earlyKnown[static_cast<std::size_t>(i)] = 1;
-    for (const int j : found) m_pairs.push_back({i, j});
+    if (!NearCarrier(ends.x1, ends.y1, ends.angle, line.reach, i, found)) {
+      m_earlyKnown[static_cast<std::size_t>(i)] = kTooManyCarriers;
+      continue;
+    }
+    m_earlyKnown[static_cast<std::size_t>(i)] = kKnown;
+    Keep(i, found);
   }
   for (const ShapeKey& key : m_shapes) {
     SameShapes(key.index, key.kind, m_shapeOf[static_cast<std::size_t>(key.from)], found);
-    m_earlyKnown[static_cast<std::size_t>(key.index)] = 1;
-    for (const int j : found) m_pairs.push_back({key.index, j});
+    m_earlyKnown[static_cast<std::size_t>(key.index)] = kKnown;
+    Keep(key.index, found);
   }
-  // By item, each item's candidates ascending.
-  std::sort(m_pairs.begin(), m_pairs.end());
-  m_earlyStart.assign(count + 1, 0);
-  for (const auto& pair : m_pairs) ++m_earlyStart[static_cast<std::size_t>(pair.first) + 1];
-  for (std::size_t i = 0; i < count; ++i) m_earlyStart[i + 1] += m_earlyStart[i];
-  m_early.resize(m_pairs.size());
-  for (std::size_t k = 0; k < m_pairs.size(); ++k) m_early[k] = m_pairs[k].second;
+}
+
+void CSearchIndex::Keep(int index, std::vector<int>& found) {
+  std::sort(found.begin(), found.end());
+  const auto slot = static_cast<std::size_t>(index);
+  m_earlyStart[slot] = static_cast<std::uint32_t>(m_early.size());
+  m_early.insert(m_early.end(), found.begin(), found.end());
+  m_earlyEnd[slot] = static_cast<std::uint32_t>(m_early.size());
 }
 
 bool CSearchIndex::ReachOf(double x1, double y1, double x2, double y2, LineReach& line) const {
@@ -695,9 +705,10 @@ void CSearchIndex::CompareCandidates(int index, bool changed, std::vector<int>& 
     return;
   }
   // Found beforehand, while the item is as it was filed.
-  if (!changed && m_earlyKnown[static_cast<std::size_t>(index)] != 0) {
+  const std::uint8_t early = m_earlyKnown[static_cast<std::size_t>(index)];
+  if (!changed && early == kKnown) {
     out.assign(m_early.begin() + m_earlyStart[static_cast<std::size_t>(index)],
-               m_early.begin() + m_earlyStart[static_cast<std::size_t>(index) + 1]);
+               m_early.begin() + m_earlyEnd[static_cast<std::size_t>(index)]);
     AddMovedOnce(index, out);
     return;
   }
@@ -721,8 +732,9 @@ void CSearchIndex::CompareCandidates(int index, bool changed, std::vector<int>& 
   int rangeCount = 1;
   if (some) {
     const double angle = DirectionOf(x2 - x1, y2 - y1);
-    // Few lines of about that carrier: those, from the carriers' index.
-    if (NearCarrier(x1, y1, angle, reach, index, out)) {
+    // Few lines of about that carrier: those, from the carriers' index (not asked again when
+    // it had too many for the line as filed).
+    if ((changed || early != kTooManyCarriers) && NearCarrier(x1, y1, angle, reach, index, out)) {
       AddMovedOnce(index, out);
       return;
     }

@@ -119,6 +119,8 @@ class CSearchIndex {
   // Each item's candidates as CompareCandidates finds them while its ends are as filed, where
   // the carriers or the shapes give them.
   void FindEarlyCandidates();
+  // Keeps `found` (put in order) as the item's candidates found beforehand.
+  void Keep(int index, std::vector<int>& found);
   // Keeps of the lines in `out` the moved ones and those with both ends within reach of the
   // carrier through (x, y) in direction (dx, dy) of the given length.
   void KeepNearCarrier(double x, double y, double dx, double dy, double length, double reach,
@@ -188,12 +190,12 @@ class CSearchIndex {
   std::vector<Ends> m_lineEnds;  // in list order
   std::vector<ShapeKey> m_shapes;
   std::vector<ShapeOf> m_shapeOf;  // the shapes in list order
-  // Candidates found beforehand: item i's are m_early[m_earlyStart[i] .. m_earlyStart[i + 1])
-  // when m_earlyKnown[i].
+  // Candidates found beforehand: item i's are m_early[m_earlyStart[i] .. m_earlyEnd[i])
+  // when m_earlyKnown[i] says they were found.
   std::vector<std::uint32_t> m_earlyStart;
+  std::vector<std::uint32_t> m_earlyEnd;
   std::vector<int> m_early;
   std::vector<std::uint8_t> m_earlyKnown;
-  std::vector<std::pair<int, int>> m_pairs;
   std::vector<int> m_found;
   double m_shortestLine = 0.0;
   std::vector<std::uint32_t> m_cellStart;  // CSR: entries of cell c are [start[c], start[c+1])
