@@ -72,6 +72,12 @@ constexpr double kSameCircleReach = 1.0 + 1e-6;
 constexpr std::size_t kKeptScratchBytes = std::size_t{48} << 20;
 // Lines of about one carrier that the carriers' index hands over; with more, the cells do.
 constexpr std::size_t kFewCarriers = 64;
+// What was found of an item's candidates before the settling: nothing, the candidates, or
+// that the carriers' index has too many lines to look at for it.
+constexpr std::uint8_t kKnown = 1;
+constexpr std::uint8_t kTooManyCarriers = 2;
+// Classes of lines by length, each from a power of two of the shortest line on.
+constexpr int kLengthClasses = 64;
 constexpr int kClassShift = 20;  // list places take 20 bits: the list holds at most 2^20 items
 static_assert(kClassOther < (1u << (32 - kClassShift)));
 constexpr std::uint32_t kIndexMask = (1u << kClassShift) - 1;
@@ -194,9 +200,11 @@ void CSearchIndex::Clear() {
   // more than building the index. Only the storage of a very large drawing is given back.
   const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
   const std::size_t held =
-      bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_stamp) + bytes(m_cellOf) +
-      bytes(m_entryOf) + bytes(m_fillAt) + bytes(m_filedList) + bytes(m_byClass) + bytes(m_shapes) +
-      bytes(m_carriers) + bytes(m_carrierEnds) + bytes(m_bits) + bytes(m_isMoved);
+      bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_stamp) + bytes(m_fillAt) +
+      bytes(m_filedList) + bytes(m_byClass) + bytes(m_shapes) + bytes(m_carriers) +
+      bytes(m_carrierEnds) + bytes(m_bits) + bytes(m_isMoved) + bytes(m_shapeOf) +
+      bytes(m_earlyStart) + bytes(m_earlyEnd) + bytes(m_early) + bytes(m_earlyKnown) +
+      bytes(m_slotOf) + bytes(m_itemCells) + bytes(m_itemCellStart) + bytes(m_lineEnds);
   if (held > kKeptScratchBytes) {
     *this = CSearchIndex();
     return;
@@ -218,8 +226,15 @@ void CSearchIndex::Clear() {
   m_carriers.clear();
   m_carrierEnds.clear();
   m_carrierStart.clear();
-  m_cellOf.clear();
-  m_entryOf.clear();
+  m_classShortest.clear();
+  m_pointLines.clear();
+  m_slotOf.clear();
+  m_lineEnds.clear();
+  m_shapeOf.clear();
+  m_earlyStart.clear();
+  m_earlyEnd.clear();
+  m_early.clear();
+  m_earlyKnown.clear();
 }
 
 void CSearchIndex::Build(const CZephDoc& doc) {
@@ -232,13 +247,14 @@ void CSearchIndex::Build(const CZephDoc& doc) {
   m_stamp.assign(count, 0);
   m_stampNow = 0;
 
-  // The extent, the items' sizes and the lines' directions.
+  // The extent, the items' sizes and the lines' directions and ends.
   std::vector<int>& filed = m_filedList;
+  m_lineEnds.clear();
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   double total = 0.0;
   for (int i = 0; i < m_itemCount; ++i) {
     const CDrawItem* item = doc.GetItem(i);
-    if (item->IsHidden() != 0 || item->CanBound() == 0) continue;
+    if (item->IsHidden() != 0 || !item->CanBound()) continue;
     Filed& f = m_filed[static_cast<std::size_t>(i)];
     BoxOf(*item, f.minX, f.minY, f.maxX, f.maxY);
     if (filed.empty()) {
@@ -256,6 +272,7 @@ void CSearchIndex::Build(const CZephDoc& doc) {
         const double length = std::hypot(x2 - x1, y2 - y1);
         f.angle = DirectionOf(x2 - x1, y2 - y1);
         f.cls = 1 + static_cast<std::uint16_t>(BucketOf(f.angle));
+        m_lineEnds.push_back({x1, y1, x2, y2, f.angle});
         if (length > 0.0 && (m_shortestLine == 0.0 || length < m_shortestLine)) {
           m_shortestLine = length;
         }
@@ -288,8 +305,26 @@ void CSearchIndex::Build(const CZephDoc& doc) {
   m_grid =
       CellGridShape::Over(minX - pad, minY - pad, maxX + pad, maxY + pad, cell, 2.0 * n + 16.0);
 
-  // Every item's cells, the items taken by class and in list order within a class; the
-  // entries then gathered by cell keep that order, which the queries rely on.
+  // Every item's cells, worked out in list order, where the items lie in memory one after
+  // another.
+  std::vector<std::uint32_t>& itemCellStart = m_itemCellStart;
+  std::vector<std::uint32_t>& itemCells = m_itemCells;
+  itemCellStart.resize(filed.size() + 1);
+  itemCellStart[0] = 0;
+  itemCells.clear();
+  const std::uint32_t cells = m_grid.CellCount();
+  m_cellStart.assign(static_cast<std::size_t>(cells) + 1, 0);
+  for (std::size_t p = 0; p < filed.size(); ++p) {
+    const int i = filed[p];
+    const Filed& f = m_filed[static_cast<std::size_t>(i)];
+    CellsOf(*doc.GetItem(i), f.minX, f.minY, f.maxX, f.maxY, f.margin);
+    for (const std::uint32_t c : m_cells) ++m_cellStart[static_cast<std::size_t>(c) + 1];
+    itemCells.insert(itemCells.end(), m_cells.begin(), m_cells.end());
+    itemCellStart[p + 1] = static_cast<std::uint32_t>(itemCells.size());
+  }
+  for (std::uint32_t c = 0; c < cells; ++c) m_cellStart[c + 1] += m_cellStart[c];
+  // Then filed by class and in list order within a class (places in the filed list); the
+  // entries gathered by cell keep that order, which the queries rely on.
   std::vector<int>& byClass = m_byClass;
   byClass.resize(filed.size());
   {
@@ -297,55 +332,84 @@ void CSearchIndex::Build(const CZephDoc& doc) {
     start.assign(static_cast<std::size_t>(kClassOther) + 2, 0);
     for (const int i : filed) ++start[m_filed[static_cast<std::size_t>(i)].cls + 1u];
     for (std::uint32_t c = 0; c <= kClassOther; ++c) start[c + 1] += start[c];
-    for (const int i : filed) byClass[start[m_filed[static_cast<std::size_t>(i)].cls]++] = i;
-  }
-  for (const int i : byClass) {
-    const CDrawItem* item = doc.GetItem(i);
-    const Filed& f = m_filed[static_cast<std::size_t>(i)];
-    CellsOf(*item, f.minX, f.minY, f.maxX, f.maxY, f.margin);
-    const std::uint32_t cls = f.cls;
-    if (cls == kClassOther) m_always.push_back(i);  // (in list order: the last class)
-    const std::uint32_t entry = (cls << kClassShift) | static_cast<std::uint32_t>(i);
-    for (const std::uint32_t c : m_cells) {
-      m_cellOf.push_back(c);
-      m_entryOf.push_back(entry);
+    for (std::size_t p = 0; p < filed.size(); ++p) {
+      byClass[start[m_filed[static_cast<std::size_t>(filed[p])].cls]++] = static_cast<int>(p);
     }
   }
-  const std::uint32_t cells = m_grid.CellCount();
-  GatherByCell(m_cellOf, m_entryOf, cells, m_cellStart, m_entries, m_fillAt);
-  BuildCarriers(doc);
+  m_entries.resize(itemCells.size());
+  std::vector<std::uint32_t>& next = m_fillAt;
+  next.assign(m_cellStart.begin(), m_cellStart.end() - 1);
+  for (const int p : byClass) {
+    const int i = filed[static_cast<std::size_t>(p)];
+    const std::uint32_t cls = m_filed[static_cast<std::size_t>(i)].cls;
+    if (cls == kClassOther) m_always.push_back(i);  // (in list order: the last class)
+    const std::uint32_t entry = (cls << kClassShift) | static_cast<std::uint32_t>(i);
+    for (std::uint32_t k = itemCellStart[static_cast<std::size_t>(p)];
+         k < itemCellStart[static_cast<std::size_t>(p) + 1]; ++k) {
+      m_entries[next[itemCells[k]]++] = entry;
+    }
+  }
+  BuildCarriers();
   BuildShapes(doc);
+  FindEarlyCandidates();
 }
 
-void CSearchIndex::BuildCarriers(const CZephDoc& doc) {
-  m_carrierStart.assign(static_cast<std::size_t>(kLineBuckets) + 1, 0);
+void CSearchIndex::BuildCarriers() {
+  // Lines by class of length (doubling from the shortest), then by direction, then by the
+  // offset of their carriers: a line that may compare with a long one lies at an angle to it
+  // that its own length bounds, so the long lines are looked for in few directions.
   m_carriers.clear();
+  m_pointLines.clear();
+  m_classShortest.clear();
+  std::vector<std::uint32_t>& slotOf = m_slotOf;
+  slotOf.clear();
+  int classes = 0;
+  std::size_t line = 0;  // the lines' ends come in list order
   for (const int i : m_filedList) {
     const Filed& f = m_filed[static_cast<std::size_t>(i)];
     if (f.cls < 1 || f.cls > kLineBuckets) continue;
-    ++m_carrierStart[f.cls];
+    const Ends& ends = m_lineEnds[line++];
+    const double length = std::hypot(ends.x2 - ends.x1, ends.y2 - ends.y1);
+    if (!(length > 0.0)) {
+      m_pointLines.push_back(i);
+      slotOf.push_back(UINT32_MAX);
+      continue;
+    }
+    const int c = std::clamp(std::ilogb(length / m_shortestLine), 0, kLengthClasses - 1);
+    if (c >= classes) {
+      classes = c + 1;
+      m_classShortest.resize(static_cast<std::size_t>(classes), 0.0);
+    }
+    double& shortest = m_classShortest[static_cast<std::size_t>(c)];
+    if (shortest == 0.0 || length < shortest) shortest = length;
+    slotOf.push_back(static_cast<std::uint32_t>(c * kLineBuckets) + (f.cls - 1u));
   }
-  for (int b = 0; b < kLineBuckets; ++b) {
-    m_carrierStart[static_cast<std::size_t>(b) + 1] += m_carrierStart[static_cast<std::size_t>(b)];
+  const std::size_t slotCount = static_cast<std::size_t>(classes) * kLineBuckets;
+  m_carrierStart.assign(slotCount + 1, 0);
+  for (const std::uint32_t slot : slotOf) {
+    if (slot != UINT32_MAX) ++m_carrierStart[slot + 1];
   }
+  for (std::size_t b = 0; b < slotCount; ++b) m_carrierStart[b + 1] += m_carrierStart[b];
   m_carriers.resize(m_carrierStart.back());
   std::vector<std::uint32_t>& next = m_fillAt;
   next.assign(m_carrierStart.begin(), m_carrierStart.end() - 1);
+  std::size_t k = 0;
   for (const int i : m_filedList) {
     const Filed& f = m_filed[static_cast<std::size_t>(i)];
     if (f.cls < 1 || f.cls > kLineBuckets) continue;
-    double x1, y1, x2, y2;
-    LineOf(*doc.GetItem(i), x1, y1, x2, y2);
-    m_carriers[next[f.cls - 1u]++] = {Offset(x1, y1, f.angle), i};
+    const auto from = static_cast<int>(k);
+    const std::uint32_t slot = slotOf[k++];
+    if (slot == UINT32_MAX) continue;
+    const Ends& ends = m_lineEnds[static_cast<std::size_t>(from)];
+    m_carriers[next[slot]++] = {Offset(ends.x1, ends.y1, f.angle), i, from};
   }
-  for (int b = 0; b < kLineBuckets; ++b) {
-    std::sort(m_carriers.begin() + m_carrierStart[static_cast<std::size_t>(b)],
-              m_carriers.begin() + m_carrierStart[static_cast<std::size_t>(b) + 1]);
+  for (std::size_t b = 0; b < slotCount; ++b) {
+    if (m_carrierStart[b + 1] - m_carrierStart[b] < 2) continue;
+    std::sort(m_carriers.begin() + m_carrierStart[b], m_carriers.begin() + m_carrierStart[b + 1]);
   }
   m_carrierEnds.resize(m_carriers.size());
-  for (std::size_t k = 0; k < m_carriers.size(); ++k) {
-    Ends& ends = m_carrierEnds[k];
-    LineOf(*doc.GetItem(m_carriers[k].index), ends.x1, ends.y1, ends.x2, ends.y2);
+  for (std::size_t c = 0; c < m_carriers.size(); ++c) {
+    m_carrierEnds[c] = m_lineEnds[static_cast<std::size_t>(m_carriers[c].from)];
   }
 }
 
@@ -354,69 +418,155 @@ double CSearchIndex::Offset(double x, double y, double angle) const {
   return -std::sin(angle) * (x - m_centreX) + std::cos(angle) * (y - m_centreY);
 }
 
-bool CSearchIndex::NearCarrier(double x, double y, double angle, double spread, double reach,
-                               int below, std::vector<int>& out) {
-  // An earlier line within `spread` of the direction with both ends within `reach` of the
-  // carrier through (x, y) has its own carrier's offset within reach, and the spread over the
-  // distance from the middle, of this one's.
-  const double offset = Offset(x, y, angle);
-  const double window = reach + spread * (m_extentDiagonal / 2.0) + 1.0;
-  const double width = kPi / kLineBuckets;
-  const int lo = static_cast<int>(std::floor((angle - spread) / width));
-  const int hi = static_cast<int>(std::floor((angle + spread) / width));
-  struct Stretch {
-    std::vector<Carrier>::const_iterator from, to;
-  };
-  constexpr int kMostBuckets = 16;
-  if (hi - lo + 1 > kMostBuckets) return false;
-  std::array<Stretch, kMostBuckets> stretches;
-  int count = 0;
-  std::size_t total = 0;
-  for (int b = lo; b <= hi; ++b) {
-    // Past a half turn a direction comes round reversed, its offset turned over.
-    const bool turned = b < 0 || b >= kLineBuckets;
-    const int bucket = ((b % kLineBuckets) + kLineBuckets) % kLineBuckets;
-    const double centre = turned ? -offset : offset;
-    const auto first = m_carriers.cbegin() + m_carrierStart[static_cast<std::size_t>(bucket)];
-    const auto last = m_carriers.cbegin() + m_carrierStart[static_cast<std::size_t>(bucket) + 1];
-    const auto from = std::lower_bound(first, last, Carrier{centre - window, INT32_MIN});
-    const auto to = std::upper_bound(from, last, Carrier{centre + window, INT32_MAX});
-    stretches[static_cast<std::size_t>(count++)] = {from, to};
-    total += static_cast<std::size_t>(to - from);
-    if (total > kFewCarriers) return false;
-  }
-  g_fillSearch.Spend(static_cast<std::int64_t>(total) + count);
-  out.clear();
-  // Of those, the lines with both ends within reach of the carrier: the comparison's premise.
+bool CSearchIndex::NearCarrier(double x, double y, double angle, double reach, int below,
+                               std::vector<int>& out) {
+  // An earlier line with both ends within `reach` of the carrier through (x, y) lies at an
+  // angle to it whose sine is at most twice the reach over its own length, and has its own
+  // carrier's offset within reach, and that angle over the distance from the middle, of
+  // this one's. A class of lines too short for that to tell much is taken whole.
   const double cosine = std::cos(angle);
   const double sine = std::sin(angle);
+  const double offset = -sine * (x - m_centreX) + cosine * (y - m_centreY);
   const double bound = reach * (1.0 + 1e-9) + 1.0;
+  const double width = kPi / kLineBuckets;
   const auto near = [&](double px, double py) {
     return std::abs(cosine * (py - y) - sine * (px - x)) <= bound;
   };
-  for (int k = 0; k < count; ++k) {
-    const Stretch& stretch = stretches[static_cast<std::size_t>(k)];
-    for (auto it = stretch.from; it != stretch.to; ++it) {
-      const Ends& ends = m_carrierEnds[static_cast<std::size_t>(it - m_carriers.cbegin())];
-      if (it->index < below && near(ends.x1, ends.y1) && near(ends.x2, ends.y2)) {
-        out.push_back(it->index);
+  out.clear();
+  std::size_t examined = m_pointLines.size();
+  if (examined > kFewCarriers) return false;
+  const auto take = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const Ends& ends = m_carrierEnds[k];
+      const int index = m_carriers[k].index;
+      if (index < below && near(ends.x1, ends.y1) && near(ends.x2, ends.y2)) {
+        out.push_back(index);
       }
     }
+  };
+  for (const int index : m_pointLines) {
+    double x1, y1, x2, y2;
+    LineOf(*m_doc->GetItem(index), x1, y1, x2, y2);
+    if (index < below && near(x1, y1)) out.push_back(index);
   }
-  AddMovedOnce(below, out);
+  const auto classes = static_cast<int>(m_classShortest.size());
+  for (int c = 0; c < classes; ++c) {
+    const std::size_t base = static_cast<std::size_t>(c) * kLineBuckets;
+    const std::size_t classFirst = m_carrierStart[base];
+    const std::size_t classLast = m_carrierStart[base + kLineBuckets];
+    if (classFirst == classLast) continue;
+    // asin(s) <= s * pi / 3 for s up to 1/2.
+    const double s = 2.0 * bound / m_classShortest[static_cast<std::size_t>(c)];
+    const double spread = s * (kPi / 3.0) * 1.01 + 1e-6;
+    const int lo = static_cast<int>(std::floor((angle - spread) / width));
+    const int hi = static_cast<int>(std::floor((angle + spread) / width));
+    constexpr int kMostBuckets = 16;
+    // A class of about as few lines as directions to look in is taken whole, sooner.
+    const auto buckets = static_cast<std::size_t>(hi - lo + 1);
+    if (!(s < 0.5) || buckets > kMostBuckets || classLast - classFirst <= 2 * buckets) {
+      examined += classLast - classFirst;
+      if (examined > kFewCarriers) return false;
+      take(classFirst, classLast);
+      continue;
+    }
+    const double window = bound + spread * (m_extentDiagonal / 2.0) + 1.0;
+    for (int b = lo; b <= hi; ++b) {
+      // Past a half turn a direction comes round reversed, its offset turned over.
+      const bool turned = b < 0 || b >= kLineBuckets;
+      const std::size_t bucket =
+          base + static_cast<std::size_t>(((b % kLineBuckets) + kLineBuckets) % kLineBuckets);
+      std::size_t from = m_carrierStart[bucket];
+      const std::size_t last = m_carrierStart[bucket + 1];
+      if (from == last) continue;
+      const double centre = turned ? -offset : offset;
+      // The first offset from centre - window on, by halving without branches.
+      const double low = centre - window;
+      for (std::size_t n = last - from; n > 1;) {
+        const std::size_t half = n / 2;
+        from = m_carriers[from + half - 1].offset < low ? from + half : from;
+        n -= half;
+      }
+      if (m_carriers[from].offset < low) ++from;
+      std::size_t to = from;
+      const double high = centre + window;
+      while (to < last && m_carriers[to].offset <= high) ++to;
+      examined += to - from + 1;
+      if (examined > kFewCarriers) return false;
+      take(from, to);
+    }
+  }
+  g_fillSearch.Spend(static_cast<std::int64_t>(examined) + classes);
   return true;
 }
 
 void CSearchIndex::BuildShapes(const CZephDoc& doc) {
   m_shapes.clear();
+  m_shapeOf.clear();
   for (const int i : m_filedList) {
     if (m_filed[static_cast<std::size_t>(i)].cls != kClassShapes) continue;
     const CDrawItem& item = *doc.GetItem(i);
     const ShapeOf shape = ShapeOfItem(item);
     m_shapes.push_back({static_cast<int>(KindOf(item.GetType())), ShapeStep(shape.size),
-                        ShapeStep(shape.x), shape.y, i});
+                        ShapeStep(shape.x), shape.y, i, static_cast<int>(m_shapeOf.size())});
+    m_shapeOf.push_back(shape);
   }
   std::sort(m_shapes.begin(), m_shapes.end());
+}
+
+void CSearchIndex::FindEarlyCandidates() {
+  // Every item's own query, taken in the order of the carriers' and the shapes' tables rather
+  // than in list order, so that neighbouring queries read neighbouring parts of the tables.
+  // Each answer holds until the item's own ends move, which happens only in its own turn.
+  const auto count = static_cast<std::size_t>(m_itemCount);
+  m_earlyKnown.assign(count, 0);
+  m_earlyStart.assign(count, 0);
+  m_earlyEnd.assign(count, 0);
+  m_early.clear();
+  std::vector<int>& found = m_found;
+  for (std::size_t k = 0; k < m_carriers.size(); ++k) {
+    const Ends& ends = m_carrierEnds[k];
+    const int i = m_carriers[k].index;
+    LineReach line;
+    if (!ReachOf(ends.x1, ends.y1, ends.x2, ends.y2, line)) continue;
+    if (!NearCarrier(ends.x1, ends.y1, ends.angle, line.reach, i, found)) {
+      m_earlyKnown[static_cast<std::size_t>(i)] = kTooManyCarriers;
+      continue;
+    }
+    m_earlyKnown[static_cast<std::size_t>(i)] = kKnown;
+    Keep(i, found);
+  }
+  for (const ShapeKey& key : m_shapes) {
+    SameShapes(key.index, key.kind, m_shapeOf[static_cast<std::size_t>(key.from)], found);
+    m_earlyKnown[static_cast<std::size_t>(key.index)] = kKnown;
+    Keep(key.index, found);
+  }
+}
+
+void CSearchIndex::Keep(int index, std::vector<int>& found) {
+  std::sort(found.begin(), found.end());
+  const auto slot = static_cast<std::size_t>(index);
+  m_earlyStart[slot] = static_cast<std::uint32_t>(m_early.size());
+  m_early.insert(m_early.end(), found.begin(), found.end());
+  m_earlyEnd[slot] = static_cast<std::uint32_t>(m_early.size());
+}
+
+bool CSearchIndex::ReachOf(double x1, double y1, double x2, double y2, LineReach& line) const {
+  // Two lines compare as more than unrelated only when both ends of the earlier one lie
+  // within the comparison's tolerance of the later one's carrier; the tolerance grows with
+  // the ends' distance from the later line's start, never beyond the drawing's diagonal over
+  // twice its length. So the earlier line comes that near the later one, at an angle that
+  // the same tolerance bounds.
+  line.length = std::hypot(x2 - x1, y2 - y1);
+  line.reach = m_extentDiagonal;
+  line.spreadKnown = false;
+  if (!(line.length > 0.0)) return false;
+  line.reach = std::min(m_extentDiagonal, m_extentDiagonal / (2.0 * line.length) + 2.0);
+  const double sine = m_shortestLine > 0.0 ? 2.0 * line.reach / m_shortestLine : 1.0;
+  if (sine < 0.5) {
+    line.spread = std::asin(sine) * 1.01 + 1e-6;
+    line.spreadKnown = true;
+  }
+  return true;
 }
 
 void CSearchIndex::SameShapes(int below, int kind, const ShapeOf& shape, std::vector<int>& out) {
@@ -427,7 +577,7 @@ void CSearchIndex::SameShapes(int below, int kind, const ShapeOf& shape, std::ve
   for (std::int64_t size = ShapeStep(shape.size - t); size <= ShapeStep(shape.size + t); ++size) {
     for (std::int64_t x = ShapeStep(shape.x - t); x <= ShapeStep(shape.x + t); ++x) {
       const auto from = std::lower_bound(m_shapes.begin(), m_shapes.end(),
-                                         ShapeKey{kind, size, x, shape.y - t, INT32_MIN});
+                                         ShapeKey{kind, size, x, shape.y - t, INT32_MIN, 0});
       for (auto it = from; it != m_shapes.end() && it->kind == kind && it->size == size &&
                            it->x == x && it->y <= shape.y + t;
            ++it) {
@@ -436,7 +586,6 @@ void CSearchIndex::SameShapes(int below, int kind, const ShapeOf& shape, std::ve
     }
   }
   g_fillSearch.Spend(static_cast<std::int64_t>(out.size()) + 4);
-  AddMovedOnce(below, out);
 }
 
 void CSearchIndex::NoteMoved(int index) {
@@ -555,6 +704,14 @@ void CSearchIndex::CompareCandidates(int index, bool changed, std::vector<int>& 
     for (int j = 0; j < index; ++j) out.push_back(j);
     return;
   }
+  // Found beforehand, while the item is as it was filed.
+  const std::uint8_t early = m_earlyKnown[static_cast<std::size_t>(index)];
+  if (!changed && early == kKnown) {
+    out.assign(m_early.begin() + m_earlyStart[static_cast<std::size_t>(index)],
+               m_early.begin() + m_earlyEnd[static_cast<std::size_t>(index)]);
+    AddMovedOnce(index, out);
+    return;
+  }
   // The box filed for the item, unless its ends have moved since.
   const Filed& filed = m_filed[static_cast<std::size_t>(index)];
   double minX = filed.minX, minY = filed.minY, maxX = filed.maxX, maxY = filed.maxY;
@@ -562,42 +719,42 @@ void CSearchIndex::CompareCandidates(int index, bool changed, std::vector<int>& 
   const double margin = MarginOf(minX, minY, maxX, maxY);
   if (kind != Kind::kLine) {
     SameShapes(index, static_cast<int>(kind), ShapeOfItem(item), out);
+    AddMovedOnce(index, out);
     return;
   }
-  // Two lines compare as more than unrelated only when both ends of the earlier one lie
-  // within the comparison's tolerance of the later one's carrier; the tolerance grows with
-  // the ends' distance from the later line's start, never beyond the drawing's diagonal over
-  // twice its length. So the earlier line comes that near the later one, at an angle that
-  // the same tolerance bounds.
   double x1, y1, x2, y2;
   LineOf(item, x1, y1, x2, y2);
-  const double length = std::hypot(x2 - x1, y2 - y1);
+  LineReach line;
+  const bool some = ReachOf(x1, y1, x2, y2, line);
+  const double length = line.length;
+  const double reach = line.reach;
   ClassRange ranges[2] = {{1, kLineBuckets}, {1, 0}};
   int rangeCount = 1;
-  double reach = m_extentDiagonal;
-  if (length > 0.0) {
-    reach = std::min(m_extentDiagonal, m_extentDiagonal / (2.0 * length) + 2.0);
-    const double sine = m_shortestLine > 0.0 ? 2.0 * reach / m_shortestLine : 1.0;
-    if (sine < 0.5) {
-      const double spread = std::asin(sine) * 1.01 + 1e-6;
-      const double angle = DirectionOf(x2 - x1, y2 - y1);
-      // Few lines of about that carrier: those, from the carriers' index.
-      if (NearCarrier(x1, y1, angle, spread, reach, index, out)) return;
+  if (some) {
+    const double angle = DirectionOf(x2 - x1, y2 - y1);
+    // Few lines of about that carrier: those, from the carriers' index (not asked again when
+    // it had too many for the line as filed).
+    if ((changed || early != kTooManyCarriers) && NearCarrier(x1, y1, angle, reach, index, out)) {
+      AddMovedOnce(index, out);
+      return;
+    }
+    if (line.spreadKnown) {
+      const double spread = line.spread;
       const double width = kPi / kLineBuckets;
       const int lo = static_cast<int>(std::floor((angle - spread) / width));
       const int hi = static_cast<int>(std::floor((angle + spread) / width));
       // Directions wrap round at a half turn.
-      const auto line = [](int b) { return static_cast<std::uint32_t>(1 + b); };
+      const auto bucket = [](int b) { return static_cast<std::uint32_t>(1 + b); };
       if (lo < 0) {
-        ranges[0] = {line(0), line(hi)};
-        ranges[1] = {line(lo + kLineBuckets), line(kLineBuckets - 1)};
+        ranges[0] = {bucket(0), bucket(hi)};
+        ranges[1] = {bucket(lo + kLineBuckets), bucket(kLineBuckets - 1)};
         rangeCount = 2;
       } else if (hi >= kLineBuckets) {
-        ranges[0] = {line(lo), line(kLineBuckets - 1)};
-        ranges[1] = {line(0), line(hi - kLineBuckets)};
+        ranges[0] = {bucket(lo), bucket(kLineBuckets - 1)};
+        ranges[1] = {bucket(0), bucket(hi - kLineBuckets)};
         rangeCount = 2;
       } else {
-        ranges[0] = {line(lo), line(hi)};
+        ranges[0] = {bucket(lo), bucket(hi)};
       }
     }
   }
@@ -655,7 +812,7 @@ bool SettleDuplicates(CZephDoc& doc, bool indexed) {
   const int count = doc.GetItemCount();
   for (int i = 0; i < count; ++i) {
     CDrawItem* item = doc.GetItem(i);
-    if (item->IsHidden() == 0 && item->CanBound() != 0) item->CommitEndMoves();
+    if (item->IsHidden() == 0 && item->CanBound()) item->CommitEndMoves();
   }
   CSearchIndex& index = g_fillSearch.index;
   if (indexed) index.Build(doc);
@@ -677,7 +834,7 @@ bool SettleDuplicates(CZephDoc& doc, bool indexed) {
       item->MarkAllUsed(kCodeHidden);
       continue;
     }
-    if (item->CanBound() == 0) {
+    if (!item->CanBound()) {
       item->MarkAllUsed(kCodeCannotBound);
       continue;
     }
@@ -867,7 +1024,7 @@ class CHoles {
   bool Hold(int x, int y) const {
     for (const int id : m_bands[static_cast<std::size_t>(BandOf(y))]) {
       const CLoopScanIndex& hole = *m_holes[static_cast<std::size_t>(id)];
-      if (hole.MayContain(x, y) && hole.ContainsPoint(x, y, 1) != 0) return true;
+      if (hole.MayContain(x, y) && hole.ContainsPoint(x, y, 1)) return true;
     }
     return false;
   }
@@ -921,7 +1078,7 @@ class CHoleScan {
       }
       if (m_outerChecked[slot] != top.version + 1) {
         g_fillSearch.Spend(1);
-        if (m_outer.ContainsPoint(top.x, top.y, 0) == 0) {
+        if (!m_outer.ContainsPoint(top.x, top.y, 0)) {
           m_heap.pop();
           continue;
         }
@@ -979,7 +1136,7 @@ class CHoleScan {
       int rx = 0;
       int ry = 0;
       if (!RightmostOf(i, rx, ry)) continue;
-      if (m_outer.ContainsPoint(rx, ry, 0) == 0 || m_holes.Hold(rx, ry)) continue;
+      if (!m_outer.ContainsPoint(rx, ry, 0) || m_holes.Hold(rx, ry)) continue;
       if (best < 0 || rx > startX) {
         best = i;
         startX = rx;
@@ -1169,7 +1326,7 @@ DrawItemPtr CZephDoc::FillAreaAtPoint(int x, int y) {
         startItem->MarkAllUsed(kCodeRejected);
         continue;
       }
-      if (loop->ContainsPoint(x, y, 0) != 0) {
+      if (loop->ContainsPoint(x, y, 0)) {
         trace.Step(17);
         RenumberUsedMarks(kCodeAccepted);
         fill->AttachBoundary(std::move(loop));

@@ -10,6 +10,7 @@
 // that it could not fill, never that there is no boundary.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "document/itemcells.h"
@@ -100,20 +101,35 @@ class CSearchIndex {
   struct Carrier {
     double offset;
     int index;
+    int from;  // its place among the lines' ends in list order
     bool operator<(const Carrier& other) const {
       return offset < other.offset || (offset == other.offset && index < other.index);
     }
   };
-  void BuildCarriers(const CZephDoc& doc);
+  void BuildCarriers();
+  // How far from a line's carrier the lines it may compare with lie (reach), and within what
+  // angle of its direction (spread, when known); false for a line of no length.
+  struct LineReach {
+    double length = 0.0;
+    double reach = 0.0;
+    double spread = 0.0;
+    bool spreadKnown = false;
+  };
+  bool ReachOf(double x1, double y1, double x2, double y2, LineReach& line) const;
+  // Each item's candidates as CompareCandidates finds them while its ends are as filed, where
+  // the carriers or the shapes give them.
+  void FindEarlyCandidates();
+  // Keeps `found` (put in order) as the item's candidates found beforehand.
+  void Keep(int index, std::vector<int>& found);
   // Keeps of the lines in `out` the moved ones and those with both ends within reach of the
   // carrier through (x, y) in direction (dx, dy) of the given length.
   void KeepNearCarrier(double x, double y, double dx, double dy, double length, double reach,
                        std::vector<int>& out) const;
   double Offset(double x, double y, double angle) const;
-  // The earlier lines within spread of the direction whose carriers come within reach of the
-  // one through (x, y), with the moved items, ascending; false (and nothing) when there are
-  // more than a few.
-  bool NearCarrier(double x, double y, double angle, double spread, double reach, int below,
+  // The earlier lines (below `below`) with both ends within reach of the carrier through
+  // (x, y) in the direction `angle`, in no order; false when there are more than a few to
+  // look at.
+  bool NearCarrier(double x, double y, double angle, double reach, int below,
                    std::vector<int>& out);
 
   // The other kinds that bound, by kind, size step, place step across and place along: the
@@ -124,6 +140,7 @@ class CSearchIndex {
     std::int64_t x;
     double y;
     int index;
+    int from;  // its place among the shapes in list order
     bool operator<(const ShapeKey& other) const {
       if (kind != other.kind) return kind < other.kind;
       if (size != other.size) return size < other.size;
@@ -133,7 +150,7 @@ class CSearchIndex {
     }
   };
   void BuildShapes(const CZephDoc& doc);
-  // The earlier shapes of the kind within the shape's tolerance, with the moved items.
+  // The earlier shapes of the kind within the shape's tolerance.
   void SameShapes(int below, int kind, const ShapeOf& shape, std::vector<int>& out);
 
   // Classes of entries: lines by direction, then the kinds that compare among themselves.
@@ -157,14 +174,29 @@ class CSearchIndex {
   double m_extentDiagonal = 0.0;
   double m_centreX = 0.0;
   double m_centreY = 0.0;
-  std::vector<std::uint32_t> m_carrierStart;  // lines of bucket b: [start[b], start[b+1])
+  // Lines of length class c and direction bucket b: [start[s], start[s + 1]) for
+  // s = c * buckets + b.
+  std::vector<std::uint32_t> m_carrierStart;
+  std::vector<double> m_classShortest;  // the shortest line of each class
+  std::vector<int> m_pointLines;        // lines of no length: every direction
+  std::vector<std::uint32_t> m_slotOf;
   std::vector<Carrier> m_carriers;
   // The ends of each carrier's line, in the same order, apart so that halving stays compact.
   struct Ends {
     double x1, y1, x2, y2;
+    double angle;
   };
   std::vector<Ends> m_carrierEnds;
+  std::vector<Ends> m_lineEnds;  // in list order
   std::vector<ShapeKey> m_shapes;
+  std::vector<ShapeOf> m_shapeOf;  // the shapes in list order
+  // Candidates found beforehand: item i's are m_early[m_earlyStart[i] .. m_earlyEnd[i])
+  // when m_earlyKnown[i] says they were found.
+  std::vector<std::uint32_t> m_earlyStart;
+  std::vector<std::uint32_t> m_earlyEnd;
+  std::vector<int> m_early;
+  std::vector<std::uint8_t> m_earlyKnown;
+  std::vector<int> m_found;
   double m_shortestLine = 0.0;
   std::vector<std::uint32_t> m_cellStart;  // CSR: entries of cell c are [start[c], start[c+1])
   std::vector<std::uint32_t> m_entries;    // class << 24 | index, ascending within a cell
@@ -178,8 +210,8 @@ class CSearchIndex {
   std::vector<std::uint32_t> m_cells;
   std::vector<int> m_filedList;
   std::vector<int> m_byClass;
-  std::vector<std::uint32_t> m_cellOf;
-  std::vector<std::uint32_t> m_entryOf;
+  std::vector<std::uint32_t> m_itemCells;  // by place in the filed list
+  std::vector<std::uint32_t> m_itemCellStart;
   std::vector<std::uint32_t> m_fillAt;
   std::vector<std::uint64_t> m_bits;
 };

@@ -8,7 +8,10 @@
 // junction), then the code of the loop edge it belongs to, 101, 102, ... A piece with a mark
 // below 100 belongs to a finished outline and is never walked on.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -97,8 +100,10 @@ double DyOf(const CSlope& slope) {
 }
 
 // The direction of a continuation onto `b` that leaves from one of b's ends; -1 when the
-// junction is not at an end after all.
-int DirectionFromEnd(const CDrawItem* b, int x, int y, CSlope& tangent) {
+// junction is not at an end after all. `downVertical`: b leaves straight down there, so the
+// continuation's tangent becomes (-1, 0).
+int DirectionFromEnd(const CDrawItem* b, int x, int y, bool& downVertical) {
+  downVertical = false;
   const int end = b->GetEndAt(x, y, kJunctionTolerance);
   if (end != 0 && end != 1) return -1;
   int direction = 0;
@@ -128,19 +133,28 @@ int DirectionFromEnd(const CDrawItem* b, int x, int y, CSlope& tangent) {
       break;
   }
   const int linear = b->GetType() == kItemLine ? direction : b->GetDirectionAt(x, y, direction);
-  if (b->IsVerticalAt(x, y) && linear == kDirectionDown) tangent.Set(-1.0, 0.0);
+  downVertical = b->IsVerticalAt(x, y) && linear == kDirectionDown;
   return direction;
 }
 
+// What the continuations onto b at one junction share, whatever their side: the direction
+// from b's end, or the linear direction before the side turns it round.
+struct JunctionTurn {
+  int fromEnd = -1;
+  bool downVertical = false;  // from an end: the tangent becomes (-1, 0)
+  bool notAtEnd = false;      // the junction was to be at an end of b and was not
+  int linear = 0;
+  bool bVertical = false;
+};
+
 // The direction of travel along b from the junction (x, y), reached along a travelling in
-// direction d. s is b's side code (see ExpandPathNode), k the continuation's number.
-int ContinuationDirection(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s,
-                          int k, int side, CSlope& tangent) {
+// direction d, up to the side's part. s is b's side code (see ExpandPathNode).
+JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s) {
+  JunctionTurn turn;
   if (s != 0 && !a->IsClosed() && !b->IsClosed()) {
-    const int fromEnd = DirectionFromEnd(b, x, y, tangent);
-    if (fromEnd >= 0) return fromEnd;
-    SetGlitchValue(b->GetType());
-    ReportGlitch(kLogExpand, 3);
+    turn.fromEnd = DirectionFromEnd(b, x, y, turn.downVertical);
+    if (turn.fromEnd >= 0) return turn;
+    turn.notAtEnd = true;
   }
   CSlope c;
   a->GetTangentAt(c, x, y);
@@ -168,9 +182,26 @@ int ContinuationDirection(const CDrawItem* a, const CDrawItem* b, int d, int x, 
                          (!up && cdy <= 0 && (bdy > 0 || below()));
     if (reverse) e = ReverseDirectionCode(e);
   }
+  turn.linear = e;
+  turn.bVertical = b->IsVerticalAt(x, y);
+  return turn;
+}
+
+// The direction of continuation k onto b with the given side, from what its junction shares.
+int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, int y, int s, int k,
+                          int side, CSlope& tangent) {
+  if (turn.fromEnd >= 0) {
+    if (turn.downVertical) tangent.Set(-1.0, 0.0);
+    return turn.fromEnd;
+  }
+  if (turn.notAtEnd) {
+    SetGlitchValue(b->GetType());
+    ReportGlitch(kLogExpand, 3);
+  }
+  int e = turn.linear;
   if (side == 1) e = ReverseDirectionCode(e);
   if (s == 2 && k == 0) e = ReverseDirectionCode(e);
-  if (b->IsVerticalAt(x, y) && e == kDirectionDown) tangent.Set(-1.0, 0.0);
+  if (turn.bVertical && e == kDirectionDown) tangent.Set(-1.0, 0.0);
   if (b->GetType() == kItemBezier) return b->GetCurveWayAt(x, y, e);
   if (b->GetType() != kItemLine) return b->GetTurnAt(x, y, e);
   return e;
@@ -223,6 +254,56 @@ void BubbleSortContinuations(const CDrawItem* a, int first, int count) {
   }
 }
 
+// Scratch of the continuations' sort, kept between expansions.
+struct SortKey {
+  std::uint64_t key;
+  int k;
+};
+std::vector<SortKey> g_keys;
+std::vector<SortKey> g_keysSpare;
+std::vector<int> g_order;
+std::vector<CPathNode> g_nodes;
+std::vector<int> g_indices;
+
+// The continuations first..first + count - 1 as numbers 0..count - 1, ordered by side (0
+// first), then by travel (side 0 nearest first, side 1 farthest first), then by number. A
+// travel is never negative, so its bits order as it does; side 1 takes the keys above side
+// 0's, turned round. The many continuations of a long line are ordered by their digits,
+// the few by comparisons: the order is one.
+void OrderBySideAndTravel(int first, int count, std::vector<int>& order) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  std::vector<SortKey>& keys = g_keys;
+  keys.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const CPathNode& node = g_pathNodes[static_cast<std::size_t>(first + k)];
+    // (-0 travels as 0.)
+    const double travel = node.GetTravel() == 0.0 ? 0.0 : node.GetTravel();
+    const auto bits = std::bit_cast<std::uint64_t>(travel);
+    keys[static_cast<std::size_t>(k)] = {node.GetSide() == 0 ? bits : kTop + (kTop - 1 - bits), k};
+  }
+  constexpr int kFewKeys = 64;
+  if (count < kFewKeys) {
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+      return a.key < b.key || (a.key == b.key && a.k < b.k);
+    });
+  } else {
+    // Byte by byte from the lowest, each pass keeping the order of equal bytes.
+    std::vector<SortKey>& spare = g_keysSpare;
+    spare.resize(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+      std::array<std::uint32_t, 257> start{};
+      for (const SortKey& key : keys) ++start[((key.key >> shift) & 0xFF) + 1];
+      if (start[((keys[0].key >> shift) & 0xFF) + 1] == keys.size()) continue;  // one byte
+      for (std::size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
+      for (const SortKey& key : keys) spare[start[(key.key >> shift) & 0xFF]++] = key;
+      keys.swap(spare);
+    }
+  }
+  order.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k)
+    order[static_cast<std::size_t>(k)] = keys[static_cast<std::size_t>(k)].k;
+}
+
 // The order the bubble sort gives, found sooner where that order is plain. By side and travel
 // alone the order is strict, and a bubble sort leaves such keys sorted and equal keys in
 // their order; continuations with equal side and travel (one junction) are ordered by their
@@ -244,24 +325,8 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
     return false;
   };
   // Side 0 first, nearest first; side 1 after, farthest first; equal keys in their order.
-  struct Key {
-    int side;
-    double travel;
-    int k;
-    bool operator<(const Key& other) const {
-      if (side != other.side) return side < other.side;
-      if (travel != other.travel) return side == 0 ? travel < other.travel : travel > other.travel;
-      return k < other.k;
-    }
-  };
-  std::vector<Key> keys(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    keys[static_cast<std::size_t>(k)] = {node(k).GetSide(), node(k).GetTravel(), k};
-  }
-  std::sort(keys.begin(), keys.end());
-  std::vector<int> order(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k)
-    order[static_cast<std::size_t>(k)] = keys[static_cast<std::size_t>(k)].k;
+  std::vector<int>& order = g_order;
+  OrderBySideAndTravel(first, count, order);
   // u must come before v at one junction.
   const auto precedes = [&](int u, int v) { return ComesFirst(a, node(v), node(u)); };
   for (std::size_t run = 0; run < order.size();) {
@@ -298,8 +363,10 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
     run = end;
   }
   // Every node in its place; the used flags of new continuations are all clear.
-  std::vector<CPathNode> nodes(static_cast<std::size_t>(count));
-  std::vector<int> indices(static_cast<std::size_t>(count));
+  std::vector<CPathNode>& nodes = g_nodes;
+  std::vector<int>& indices = g_indices;
+  nodes.resize(static_cast<std::size_t>(count));
+  indices.resize(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     nodes[static_cast<std::size_t>(k)] = node(order[static_cast<std::size_t>(k)]);
     indices[static_cast<std::size_t>(k)] =
@@ -312,6 +379,20 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
 }
 
 CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
+
+// The items a few places on in a list of neighbours, and a few places nearer their marks,
+// asked for from memory before they are needed: a long line's neighbours lie all over the
+// drawing's memory, and each is read only to be passed over or crossed once.
+void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& neighbours, int c) {
+  constexpr std::size_t kAhead = 8;
+  const auto at = static_cast<std::size_t>(c);
+  if (at + 2 * kAhead < neighbours.size())
+    __builtin_prefetch(doc.GetItem(neighbours[at + 2 * kAhead]));
+  if (at + kAhead < neighbours.size()) {
+    const CDrawItem* ahead = doc.GetItem(neighbours[at + kAhead]);
+    if (ahead != nullptr) __builtin_prefetch(ahead->GetUsedSegmentList());
+  }
+}
 
 }  // namespace
 
@@ -426,6 +507,7 @@ int CZephDoc::ExpandPathNode(int node) {
   std::vector<int> flags;
   for (int c = 0; c < candidates; ++c) {
     const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
+    if (useIndex) PrefetchNeighbours(*this, neighbours, c);
     CDrawItem* b = GetItem(i);
     if (b == nullptr || b == a) continue;
     const int used = b->GetUsedState();
@@ -433,6 +515,7 @@ int CZephDoc::ExpandPathNode(int node) {
     int n = 0;
     try {
       n = a->IntersectWith(b);
+      if (n <= 0) continue;
       // The checks below ask other routines that may write the shared result arrays.
       xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
       ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
@@ -471,17 +554,25 @@ int CZephDoc::ExpandPathNode(int node) {
           s = b->CompareTurnAt(a, x, y, d);
           m = s != 0 ? 1 : 2;
         }
+        // Both continuations of a junction share b's marks, tangent and turn there.
+        if (IsLastingCode(b->GetUsedCodeAt(x, y))) continue;
+        CSlope bTangent;
+        b->GetTangentAt(bTangent, x, y);
+        JunctionTurn turn;
+        bool turned = false;
         for (int j = 0; j < m; ++j) {
-          if (IsLastingCode(b->GetUsedCodeAt(x, y))) continue;
           if (!ReserveNode()) {
             if (!g_pathNodeLimitReached) ShowOutOfMemory();
             return trace.Return(-1, kLogMemory);
           }
-          CSlope tangent;
-          b->GetTangentAt(tangent, x, y);
-          if (tangent.GetState() < 0) continue;
+          if (bTangent.GetState() < 0) continue;
+          CSlope tangent = bTangent;
           const int side = s == 0 ? j : (s < 0 ? 1 : 0);
-          const int direction = ContinuationDirection(a, b, d, x, y, s, j, side, tangent);
+          if (!turned) {
+            turn = TurnAtJunction(a, b, d, x, y, s);
+            turned = true;
+          }
+          const int direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
           CPathNode& child = NodeAt(g_pathNodeCount);
           child = CPathNode();
           child.SetItem(b);
@@ -665,7 +756,8 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, i
           int rx = 0;
           int ry = 0;
           currentItem->GetRightmostPoint(rx, ry);
-          const int sense = state.holeSearch != 0 ? kDirectionClockwise : kDirectionCounterClockwise;
+          const int sense =
+              state.holeSearch != 0 ? kDirectionClockwise : kDirectionCounterClockwise;
           if (loop->AddEdge(rx, ry, currentItem, sense, kFirstEdgeCode) == 0) {
             return fail(2, kLogMemory);
           }
