@@ -114,11 +114,11 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
   CZephDoc* document = GetDocument();
   if (document == nullptr) return;
   const int tool = g_currentTool;
-  // A corner waiting for its size has already cut its lines back in a step still open, with
-  // the new item only as feedback: the gesture is given up first, so that its half-made
-  // change never mixes with a step from the journal. Undo then ends there, as taking back
-  // the corner in progress is what the user sees it do.
-  if (tool == kToolCorner && m_clickStep != 0) {
+  // A gesture under way (a drag, a corner waiting for its size) holds its undo step open with
+  // its half-made change, the rest only as feedback: it is given up first, so that its change
+  // never mixes with a step from the journal. Undo then ends there, as taking back the
+  // gesture in progress is what the user sees it do.
+  if (m_clickStep != 0 && document->GetJournal().groupState != 0) {
     const bool recorded = document->GetJournal().groupState == 2;
     AbandonGesture();
     if (redo == 0 && recorded) return;

@@ -347,6 +347,27 @@ TEST_F(MoveToolTest, AGestureCutShortLeavesTheDrawingAndTheMoveAngleAsTheyWere) 
   }
 }
 
+TEST_F(MoveToolTest, UndoDuringADragTakesBackThatDragOnly) {
+  for (const int subMode : {kMoveItem, kMovePoint, kDragOutLine, kSplitPoint}) {
+    SCOPED_TRACE(subMode);
+    m_doc.ClearDrawing();
+    CDrawItem* line = AddLine(0, 0, 40, 30);
+    g_snapMode = kSnapNone;
+    const int steps = m_doc.GetJournal().undoCount;
+    Use(kToolMove, subMode);
+    Repaint();
+    PressAndHold(Px(39, 29), Px(70, 60));
+    ASSERT_NE(EndOf(line).x, P(40, 0).x) << "the drag has moved something";
+    m_window->Undo(1);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, Px(70, 60));
+    ExpectEnds(line, P(0, 0), P(40, 30), "undone mid-drag");
+    EXPECT_EQ(m_window->GetClickStep(), 0);
+    EXPECT_EQ(m_doc.GetJournal().undoCount, steps) << "no step taken back or left behind";
+    ExpectGestureClosed("undone mid-drag");
+    ExpectCleanScreen();
+  }
+}
+
 TEST_F(MoveToolTest, ChosenItemsOrPointsStayChosenWhenADragIsCutShort) {
   for (const int subMode : {kMoveItems, kMovePoints}) {
     SCOPED_TRACE(subMode);

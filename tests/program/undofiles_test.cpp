@@ -126,6 +126,40 @@ TEST_F(UndoFilesTest, CtrlZWhileACornerWaitsForItsSizeTakesBackThatCornerOnly) {
   EXPECT_EQ(DescribeDrawing(), cornered);
 }
 
+TEST_F(UndoFilesTest, CtrlZDuringAMoveDragPutsTheItemBackAndEndsTheDrag) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_NE(DrawLine({100, 100}, {300, 100}), nullptr);
+  ASSERT_NE(DrawLine({100, 200}, {300, 200}), nullptr);
+  const std::vector<std::string> drawn = DescribeDrawing();
+  PickTool(kToolMove, 0);
+  MoveTo(&Window(), {200, 200});
+  PressAt(&Window(), {200, 200});
+  MoveTo(&Window(), {220, 250});
+  MoveTo(&Window(), {240, 300});
+  Settle();
+  ASSERT_NE(DescribeDrawing(), drawn) << "the drag moves the line";
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  ReleaseAt(&Window(), {240, 300});
+  Settle();
+  EXPECT_EQ(Window().GetClickStep(), 0);
+  EXPECT_EQ(DescribeDrawing(), drawn) << "both lines where they were";
+  MoveTo(&Window(), {600, 400});
+  Settle(50);
+  const QImage shown = DrawingScreen();
+  App().RefreshDrawing();
+  Settle(100);
+  EXPECT_EQ(shown, DrawingScreen()) << "no moving line left on the screen";
+  // The earlier line is still there to be taken back by the next Ctrl+Z.
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 1);
+  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(DescribeDrawing(), drawn);
+}
+
 TEST_F(UndoFilesTest, UndoAndRedoRefillTheObjectListShown) {
   StartProgram();
   CreateDrawing();
