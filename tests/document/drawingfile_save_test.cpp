@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "common/ownnames.h"
 #include "common/platformdoubles.h"
 #include "drawingfile_fixture.h"
 #include "platform/filedialogs.h"
@@ -203,8 +204,8 @@ TEST_F(DrawingSaveTest, SavesAndOpensRemoveTheTemporariesOfWritersThatAreGone) {
     const QString path = Put("plan.zpd", FileBytes(FixturePath("zephorin7.zpd")));
     // A thousand partial files of killed writers, some beside the backups too, and one of a
     // writer still at work.
-    for (int i = 0; i < 1000; ++i) Put(kTemporaryPrefix + "1." + QString::number(i), "partial");
-    for (int i = 0; i < 10; ++i) Put("Backup/" + kTemporaryPrefix + "1." + QString::number(i), "x");
+    for (int i = 0; i < 1000; ++i) Put(GoneWriterName(i), "partial");
+    for (int i = 0; i < 10; ++i) Put("Backup/" + GoneWriterName(i), "x");
     COwnTemporary live;
     ASSERT_TRUE(live.Create(Folder()));
 
@@ -216,7 +217,7 @@ TEST_F(DrawingSaveTest, SavesAndOpensRemoveTheTemporariesOfWritersThatAreGone) {
     live.Remove();
   }
   // Opening a drawing clears its folder too.
-  for (int i = 0; i < 5; ++i) Put(kTemporaryPrefix + "1." + QString::number(i), "partial");
+  for (int i = 0; i < 5; ++i) Put(GoneWriterName(i), "partial");
   CZephDoc opened;
   ASSERT_EQ(opened.ReadDrawingFile(PathOf("plan.zpd"), kReadOpen), 1);
   EXPECT_TRUE(Temporaries(Folder()).isEmpty());
