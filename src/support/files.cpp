@@ -241,8 +241,8 @@ FileFacts LookUpFile(const QString& path, bool followLinks) {
   }
   const QByteArray native = NativePath(path);
   struct stat st;
-  const int result = followLinks ? LookUpName(native.constData(), &st)
-                                 : LookUpLinkName(native.constData(), &st);
+  const int result =
+      followLinks ? LookUpName(native.constData(), &st) : LookUpLinkName(native.constData(), &st);
   if (result != 0) {
     facts.error = errno;
     facts.found = IsMissingError(facts.error) ? FileLookUp::kMissing : FileLookUp::kFailed;

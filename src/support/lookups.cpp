@@ -22,9 +22,7 @@ bool Fails() {
 
 }  // namespace
 
-int LookUpName(const char* path, struct stat* info) {
-  return Fails() ? -1 : ::stat(path, info);
-}
+int LookUpName(const char* path, struct stat* info) { return Fails() ? -1 : ::stat(path, info); }
 
 int LookUpLinkName(const char* path, struct stat* info) {
   return Fails() ? -1 : ::lstat(path, info);

@@ -4,10 +4,10 @@
 // disk would. Each is the system call of the same name: 0, or -1 with errno set.
 struct stat;
 
-int LookUpName(const char* path, struct stat* info);                // stat: links followed
-int LookUpLinkName(const char* path, struct stat* info);            // lstat
-int LookUpOpenFile(int fd, struct stat* info);                      // fstat
-int LookUpNameAt(int dirFd, const char* name, struct stat* info);   // fstatat, no following
+int LookUpName(const char* path, struct stat* info);               // stat: links followed
+int LookUpLinkName(const char* path, struct stat* info);           // lstat
+int LookUpOpenFile(int fd, struct stat* info);                     // fstat
+int LookUpNameAt(int dirFd, const char* name, struct stat* info);  // fstatat, no following
 
 // True for the errors that mean "nothing of that name" (ENOENT, ENOTDIR); every other error
 // means the system could not look.

@@ -197,8 +197,7 @@ void COwnTemporary::Remove() {
     struct stat named;
     const QByteArray native = Native(m_path);
     if (LookUpLinkName(native.constData(), &named) == 0 &&
-        std::uint64_t(named.st_dev) == m_device &&
-        std::uint64_t(named.st_ino) == m_inode) {
+        std::uint64_t(named.st_dev) == m_device && std::uint64_t(named.st_ino) == m_inode) {
       ::unlink(native.constData());
     }
     m_path.clear();
@@ -346,7 +345,8 @@ class CSafeFileOutput final : public zeph::CFileOutput {
     // A name that cannot be looked at is not replaced: its permissions would be lost.
     struct stat old;
     if (LookUpLinkName(Native(m_path).constData(), &old) == 0) {
-      if (S_ISREG(old.st_mode)) ::chmod(Native(m_temporary.Path()).constData(), old.st_mode & 07777);
+      if (S_ISREG(old.st_mode))
+        ::chmod(Native(m_temporary.Path()).constData(), old.st_mode & 07777);
     } else if (!IsMissingError(errno)) {
       return false;
     }

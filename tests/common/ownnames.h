@@ -6,9 +6,17 @@
 #include "support/safesave.h"
 
 inline const char* const kNamesNotOurs[] = {
-    ".~zephyr notes.txt", ".~zeph",          ".~zeph12",         ".~zeph12.abc",
-    ".~zeph12.abcdefg",   ".~zephx.abcdef",  ".~zeph12.ABCDEF",  ".~zeph012.abcdef",
-    ".~zeph.abcdef",      ".~zeph12.abc-ef", ".~zeph12345678901.abcdef",
+    ".~zephyr notes.txt",
+    ".~zeph",
+    ".~zeph12",
+    ".~zeph12.abc",
+    ".~zeph12.abcdefg",
+    ".~zephx.abcdef",
+    ".~zeph12.ABCDEF",
+    ".~zeph012.abcdef",
+    ".~zeph.abcdef",
+    ".~zeph12.abc-ef",
+    ".~zeph12345678901.abcdef",
 };
 
 inline const char* const kNamesOfGoneWriters[] = {

@@ -289,8 +289,8 @@ struct LookUpCase {
   bool oldBackup;
   unsigned drawingMode;  // 0: a new drawing
   unsigned backupMode;
-  bool throughLink;      // saved through a symbolic link to the drawing
-  int refusedWith;       // the status of a save refused without any fault; 0 when it succeeds
+  bool throughLink;  // saved through a symbolic link to the drawing
+  int refusedWith;   // the status of a save refused without any fault; 0 when it succeeds
 };
 
 void PrintTo(const LookUpCase& c, std::ostream* os) { *os << c.name; }
@@ -311,9 +311,9 @@ class SaveLookUpFaultTest : public DrawingSaveTest,
       if (S_ISLNK(info.st_mode)) what += " -> " + QFileInfo(path).symLinkTarget().toStdString();
       if (S_ISREG(info.st_mode)) {
         const QByteArray bytes = FileBytes(path);
-        what += " " + (bytes.size() < 40 ? bytes : QCryptographicHash::hash(
-                                                       bytes, QCryptographicHash::Md5)
-                                                       .toHex())
+        what += " " + (bytes.size() < 40
+                           ? bytes
+                           : QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())
                           .toStdString();
       }
       shot[path.mid(Folder().size() + 1).toStdString()] = what;
@@ -366,8 +366,8 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
   for (int error : {EIO, EACCES}) {
     const int lookUpStatus = error == EIO ? kFileHardwareFault : kFileCannotSave;
     for (int k = 1; k <= lookUps; ++k) {
-      SCOPED_TRACE(testing::Message() << "look-up " << k << " of " << lookUps << ", errno "
-                                      << error);
+      SCOPED_TRACE(testing::Message()
+                   << "look-up " << k << " of " << lookUps << ", errno " << error);
       prepare();
       SetLookUpFaultForTest(k, error);
       doc.WriteDrawingFile(saved);
@@ -401,18 +401,17 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     SetUps, SaveLookUpFaultTest,
-    ::testing::Values(LookUpCase{"BesidePrivate", 0, 0, true, 0600, 0644, false, kFileOk},
-                      LookUpCase{"FolderPrivate", 1, 0, true, 0600, 0644, false, kFileOk},
-                      LookUpCase{"FolderFirstBackup", 1, 0, false, 0644, 0, false, kFileOk},
-                      LookUpCase{"BesideSeries", 0, 1, true, 0644, 0644, false, kFileOk},
-                      LookUpCase{"FolderSeries", 1, 1, true, 0644, 0644, false, kFileOk},
-                      LookUpCase{"NewDrawing", 0, 0, false, 0, 0, false, kFileOk},
-                      LookUpCase{"ThroughLink", 0, 0, true, 0600, 0644, true, kFileOk},
-                      LookUpCase{"ReadOnlyDrawing", 0, 0, true, 0444, 0644, false, kFileReadOnly},
-                      LookUpCase{"ReadOnlyBackupBeside", 0, 0, true, 0644, 0444, false,
-                                 kFileBackupReadOnly},
-                      LookUpCase{"ReadOnlyBackupInFolder", 1, 0, true, 0644, 0444, false,
-                                 kFileBackupReadOnly}),
+    ::testing::Values(
+        LookUpCase{"BesidePrivate", 0, 0, true, 0600, 0644, false, kFileOk},
+        LookUpCase{"FolderPrivate", 1, 0, true, 0600, 0644, false, kFileOk},
+        LookUpCase{"FolderFirstBackup", 1, 0, false, 0644, 0, false, kFileOk},
+        LookUpCase{"BesideSeries", 0, 1, true, 0644, 0644, false, kFileOk},
+        LookUpCase{"FolderSeries", 1, 1, true, 0644, 0644, false, kFileOk},
+        LookUpCase{"NewDrawing", 0, 0, false, 0, 0, false, kFileOk},
+        LookUpCase{"ThroughLink", 0, 0, true, 0600, 0644, true, kFileOk},
+        LookUpCase{"ReadOnlyDrawing", 0, 0, true, 0444, 0644, false, kFileReadOnly},
+        LookUpCase{"ReadOnlyBackupBeside", 0, 0, true, 0644, 0444, false, kFileBackupReadOnly},
+        LookUpCase{"ReadOnlyBackupInFolder", 1, 0, true, 0644, 0444, false, kFileBackupReadOnly}),
     [](const ::testing::TestParamInfo<LookUpCase>& info) { return std::string(info.param.name); });
 
 // ---- Names of every length ----

@@ -60,10 +60,10 @@ TEST_F(OwnNamesTest, SavingAndOpeningLeaveTheUsersFilesThatBeginLikeATemporary) 
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(Bytes(PathOf(notes)), QByteArray("the user's notes"));
   EXPECT_FALSE(QFile::exists(PathOf(killedSave)));
-  QStringList entries =
-      QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  QStringList entries = QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   entries.sort();
-  EXPECT_EQ(entries, (QStringList{QStringLiteral(".~zephyr notes.txt"), QStringLiteral("plan.zpd")}));
+  EXPECT_EQ(entries,
+            (QStringList{QStringLiteral(".~zephyr notes.txt"), QStringLiteral("plan.zpd")}));
   EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Backup/Backup of plan.zpd"))));
 }
 

@@ -153,8 +153,8 @@ TEST_F(SafeSaveTest, ANameThatCannotBeClaimedIsNotLeftBehind) {
   for (bool link : {false, true}) {
     for (int k : {1, 2}) {
       for (int error : {EIO, EACCES, ENOMEM}) {
-        SCOPED_TRACE(testing::Message() << "link " << link << " look-up " << k << " errno "
-                                        << error);
+        SCOPED_TRACE(testing::Message()
+                     << "link " << link << " look-up " << k << " errno " << error);
         COwnTemporary temporary;
         {
           CLookUpFault fault(k, error);
