@@ -313,15 +313,8 @@ QString NameOf(const QString& path) {
   return name;
 }
 
-bool Exists(const QString& path) {
-  struct stat info;
-  return ::lstat(Native(path).constData(), &info) == 0;
-}
-
-bool IsPlainFile(const QString& path) {
-  struct stat info;
-  return ::lstat(Native(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
+// The status of a save refused because a name it must know about could not be looked at.
+int LookUpFailureStatus(int error) { return error == EIO ? kFileHardwareFault : kFileCannotSave; }
 
 bool Rename(const QString& from, const QString& to) {
   return std::rename(Native(from).constData(), Native(to).constData()) == 0;
@@ -342,7 +335,8 @@ bool RenameNoReplace(const QString& from, const QString& to) {
     ::unlink(source.constData());
     return true;
   }
-  if (errno == EEXIST || Exists(to)) {
+  // A name that cannot be looked at is taken for one that exists: nothing is ever replaced.
+  if (errno == EEXIST || LookUpFile(to, false).found != FileLookUp::kMissing) {
     errno = EEXIST;
     return false;
   }
@@ -438,7 +432,14 @@ void PlaceNewBackup(BackupPlan& plan, COwnTemporary& made) {
 // the new backup takes its name only then.
 int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFileWriter&)>& write) {
   LogScope trace(kLogReplaceDrawingFile);
-  const bool exists = FileExists(target);
+  // A drawing that cannot be looked at is never taken for a new one: that would replace it
+  // without a backup and without its permissions.
+  const FileFacts drawing = LookUpFile(target);
+  if (drawing.Failed()) {
+    g_fileStatus = LookUpFailureStatus(drawing.error);
+    return trace.Return(0, kLogFailed, 8);
+  }
+  const bool exists = drawing.IsFile();
   const QString folder = FolderOf(target);
   RemoveStaleTemporaries(folder);
 
@@ -474,10 +475,7 @@ int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFile
   }
 
   // The new drawing keeps the old one's permissions.
-  struct stat old;
-  if (exists && ::stat(Native(target).constData(), &old) == 0) {
-    ::chmod(Native(temporary.Path()).constData(), old.st_mode & 07777);
-  }
+  if (exists) ::chmod(Native(temporary.Path()).constData(), drawing.mode);
 
   BackupPlan plan;
   COwnTemporary newBackup;
@@ -492,19 +490,29 @@ int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFile
   if (exists) {
     plan = PlanBackup(target);
     if (plan.inFolder) {
-      if (!FolderExists(plan.folder)) {
+      const FileFacts backupFolder = LookUpFile(plan.folder);
+      if (backupFolder.Failed()) return undo(LookUpFailureStatus(backupFolder.error), 4);
+      if (!backupFolder.IsFolder()) {
         CreateFolderPath(plan.folder);
         plan.folderCreated = true;
-        if (!FolderExists(plan.folder)) return undo(kFileCannotMoveToBackup, 4);
+        const FileFacts made = LookUpFile(plan.folder);
+        if (made.Failed()) return undo(LookUpFailureStatus(made.error), 4);
+        if (!made.IsFolder()) return undo(kFileCannotMoveToBackup, 4);
       }
       RemoveStaleTemporaries(plan.folder);
     }
-    // The old backup the new one replaces must be replaceable before the drawing changes.
-    if (!plan.numbered && Exists(plan.path)) {
-      if (SaveStepFails(SaveStep::kKeepBackup) || IsReadOnlyFile(plan.path)) {
-        return undo(kFileBackupReadOnly, 5);
+    // The old backup the new one replaces must be replaceable before the drawing changes; one
+    // that cannot be looked at might be read-only and is never replaced.
+    if (!plan.numbered) {
+      const FileFacts oldBackup = LookUpFile(plan.path, false);
+      if (oldBackup.Failed()) return undo(LookUpFailureStatus(oldBackup.error), 5);
+      if (oldBackup.found == FileLookUp::kFound) {
+        if (SaveStepFails(SaveStep::kKeepBackup)) return undo(kFileBackupReadOnly, 5);
+        const FileFacts named = LookUpFile(plan.path);
+        if (named.Failed()) return undo(LookUpFailureStatus(named.error), 5);
+        if (named.IsReadOnly()) return undo(kFileBackupReadOnly, 5);
+        if (!oldBackup.plain) return undo(kFileCannotMoveToBackup, 5);
       }
-      if (!IsPlainFile(plan.path)) return undo(kFileCannotMoveToBackup, 5);
     }
     if (MakeNewBackup(target, plan, newBackup) == 0) return undo(kFileCannotMoveToBackup, 6);
     SyncToDisk(plan.folder, true);
@@ -543,6 +551,16 @@ QString CurrentFolder() {
   return folder;
 }
 
+// Whether Save as must ask before replacing path: it names a file. false with the status set
+// when it could not be looked at: the save stops there, as it would for a drawing it cannot
+// look at, and the user chooses again.
+bool MustAskToReplace(const QString& path, bool& failed) {
+  const FileFacts facts = LookUpFile(path);
+  failed = facts.Failed();
+  if (failed) g_fileStatus = LookUpFailureStatus(facts.error);
+  return facts.IsFile();
+}
+
 int AskToReplace(const QString& path) {
   QString text = DrawingFileMessage(kIdsReplaceFile);
   text.replace(QStringLiteral("%1"), NameOf(path));
@@ -573,15 +591,31 @@ void CZephDoc::WriteDrawingFile(const QString& path) {
     return trace.Exit(kLogFailed, 6);
   }
   // A link is saved through: the file it names is replaced, and the link stays.
-  const QString target = ResolveFileLinks(path);
-  // Protected files are refused before anything is written.
-  if (FileExists(target) && IsReadOnlyFile(target)) {
+  int linkError = 0;
+  const QString target = ResolveFileLinks(path, &linkError);
+  if (linkError != 0) {
+    g_fileStatus = LookUpFailureStatus(linkError);
+    return trace.Exit(kLogFailed, 7);
+  }
+  // Protected files are refused before anything is written; a file that cannot be looked at
+  // may be protected too.
+  const FileFacts drawing = LookUpFile(target);
+  if (drawing.Failed()) {
+    g_fileStatus = LookUpFailureStatus(drawing.error);
+    return trace.Exit(kLogFailed, 7);
+  }
+  if (drawing.IsReadOnly() && drawing.IsFile()) {
     g_fileStatus = kFileReadOnly;
     return trace.Exit(kLogFailed, 2);
   }
-  if (FileExists(target)) {
+  if (drawing.IsFile()) {
     const BackupPlan plan = PlanBackup(target);
-    if (FileExists(plan.path) && IsReadOnlyFile(plan.path)) {
+    const FileFacts backup = LookUpFile(plan.path);
+    if (backup.Failed()) {
+      g_fileStatus = LookUpFailureStatus(backup.error);
+      return trace.Exit(kLogFailed, 7);
+    }
+    if (backup.IsFile() && backup.IsReadOnly()) {
       g_fileStatus = kFileBackupReadOnly;
       return trace.Exit(kLogFailed, 3);
     }
@@ -613,10 +647,17 @@ int CZephDoc::SaveDrawing(int ask) {
     if (!showDialog && IsSamplesFolder(FolderOf(path))) {
       // A sample is saved as the user's own, in the current folder, never over a sample.
       path = JoinPath(CurrentFolder(), NameOf(path));
-      if (!SamePathNoCase(path, m_path) && FileExists(path) && AskToReplace(path) != zeph::kIdYes) {
+      bool failed = false;
+      if (!SamePathNoCase(path, m_path) && MustAskToReplace(path, failed) &&
+          AskToReplace(path) != zeph::kIdYes) {
         showDialog = true;
         dialogFolder = FolderOf(path);
         dialogName.clear();
+      }
+      if (failed) {
+        ShowDrawingFileError(path);
+        showDialog = true;
+        dialogFolder = FolderOf(path);
       }
     }
     for (;;) {
@@ -643,10 +684,17 @@ int CZephDoc::SaveDrawing(int ask) {
         QString chosen = result.path;
         SetExtension(chosen,
                      result.filterIndex == 2 ? QStringLiteral("zsy") : QStringLiteral("zpd"), 0);
-        if (!SamePathNoCase(chosen, m_path) && FileExists(chosen) &&
+        bool failed = false;
+        if (!SamePathNoCase(chosen, m_path) && MustAskToReplace(chosen, failed) &&
             AskToReplace(chosen) != zeph::kIdYes) {
           dialogFolder = FolderOf(chosen);
           dialogName.clear();
+          continue;
+        }
+        if (failed) {
+          ShowDrawingFileError(chosen);
+          dialogFolder = FolderOf(chosen);
+          dialogName = NameOf(chosen);
           continue;
         }
         path = chosen;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/log.h"
+#include "support/lookups.h"
 #include "support/textutil.h"
 
 namespace {
@@ -22,7 +23,7 @@ QByteArray NativePath(const QString& path) { return QFile::encodeName(path); }
 
 bool StatPath(const QString& path, struct stat& st) {
   if (path.isEmpty()) return false;
-  return ::stat(NativePath(path).constData(), &st) == 0;
+  return LookUpName(NativePath(path).constData(), &st) == 0;
 }
 
 int AttributesOfMode(mode_t mode) {
@@ -231,6 +232,29 @@ bool IsFullPath(const QString& path) { return path.size() >= 2 && path[0] == kPa
 
 // ---- File-system tests ----
 
+FileFacts LookUpFile(const QString& path, bool followLinks) {
+  FileFacts facts;
+  if (path.isEmpty()) {
+    facts.found = FileLookUp::kMissing;
+    facts.error = ENOENT;
+    return facts;
+  }
+  const QByteArray native = NativePath(path);
+  struct stat st;
+  const int result =
+      followLinks ? LookUpName(native.constData(), &st) : LookUpLinkName(native.constData(), &st);
+  if (result != 0) {
+    facts.error = errno;
+    facts.found = IsMissingError(facts.error) ? FileLookUp::kMissing : FileLookUp::kFailed;
+    return facts;
+  }
+  facts.found = FileLookUp::kFound;
+  facts.attributes = AttributesOfMode(st.st_mode);
+  facts.plain = S_ISREG(st.st_mode);
+  facts.mode = unsigned(st.st_mode & 07777);
+  return facts;
+}
+
 int GetFileAttributesOf(const QString& path) {
   struct stat st;
   if (!StatPath(path, st)) return -1;
@@ -344,7 +368,7 @@ int CopyFileKeepTime(const QString& source, const QString& targetFolder,
     // pipe would wait for a writer and a device might never end).
     FileDescriptor input(::open(NativePath(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!input.IsOpen()) return trace.Return(kCopyCannotOpenSource, kLogFailed, 4);
-    if (::fstat(input.get(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) {
+    if (LookUpOpenFile(input.get(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) {
       return trace.Return(kCopyCannotOpenSource, kLogFailed, 4);
     }
 
@@ -357,9 +381,15 @@ int CopyFileKeepTime(const QString& source, const QString& targetFolder,
     if (!output.IsOpen()) {
       return trace.Return(CreateFailureCode(errno, target), kLogFailed, 5);
     }
+    // A target that cannot be looked at is no copy: it could not be given the source's
+    // permissions, and a private file's copy would be left open to everyone.
     struct stat outputStat;
-    const bool outputIsFile =
-        ::fstat(output.get(), &outputStat) == 0 && S_ISREG(outputStat.st_mode);
+    if (LookUpOpenFile(output.get(), &outputStat) != 0) {
+      const int error = errno;
+      output.Close();
+      return trace.Return(error == EIO ? kCopyHardwareFault : kCopyCannotCreate, kLogFailed, 5);
+    }
+    const bool outputIsFile = S_ISREG(outputStat.st_mode);
     // Removes what was written so far; never a device such as /dev/full.
     auto dropPartialTarget = [&]() {
       output.Close();

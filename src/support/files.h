@@ -62,6 +62,32 @@ void GetFolderOfPath(const QString& path, QString& folder);
 bool IsFullPath(const QString& path);
 
 // ---- File-system tests ----
+// What a look-up of a name found: something of that name, nothing of it (ENOENT, ENOTDIR), or
+// no answer (the system could not look: error says why). Code that replaces or removes files
+// must not take "no answer" for "nothing there".
+enum class FileLookUp { kFound, kMissing, kFailed };
+struct FileFacts {
+  FileLookUp found = FileLookUp::kFailed;
+  int error = 0;       // the errno of a look-up that failed
+  int attributes = 0;  // as GetFileAttributesOf, when found
+  bool plain = false;  // a plain file: no folder, link, pipe or device
+  unsigned mode = 0;   // the permission bits, when found
+
+  bool Failed() const { return found == FileLookUp::kFailed; }
+  // As FileExists and IsReadOnlyFile, of an answered look-up.
+  bool IsFile() const {
+    return found == FileLookUp::kFound && (attributes & (kAttrDirectory | kAttrVolumeLabel)) == 0;
+  }
+  bool IsFolder() const {
+    return found == FileLookUp::kFound && (attributes & kAttrDirectory) != 0;
+  }
+  bool IsReadOnly() const {
+    return found == FileLookUp::kFound &&
+           (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) != 0;
+  }
+};
+// The look-up of path, links followed unless followLinks is false. An empty path is missing.
+FileFacts LookUpFile(const QString& path, bool followLinks = true);
 // The attribute bits of the path (links followed), or -1 when its status cannot be read.
 int GetFileAttributesOf(const QString& path);
 // True when the path's status can be read and it is not a folder.

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "support/datafolders.h"
+#include "support/lookups.h"
 
 namespace {
 
@@ -65,15 +66,36 @@ bool LockShared(int fd) {
   return errno != EWOULDBLOCK;
 }
 
-// The process number a temporary's name carries; 0 when it carries none.
+constexpr int kMostProcessDigits = 10;
+
+bool IsRandomChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
+
+// Whether name is one NewTemporaryName makes: the prefix, a process number (digits without a
+// leading zero), a dot and exactly kRandomChars of [0-9a-z]. Only such a name is ever swept:
+// a user's file that merely begins like one is never touched.
+bool IsOwnTemporaryName(const char* name) {
+  if (std::strncmp(name, kPrefixBytes, sizeof kPrefixBytes - 1) != 0) return false;
+  const char* at = name + sizeof kPrefixBytes - 1;
+  if (*at < '1' || *at > '9') return false;
+  int digits = 0;
+  for (; *at >= '0' && *at <= '9'; ++at) {
+    if (++digits > kMostProcessDigits) return false;
+  }
+  if (*at++ != '.') return false;
+  for (int i = 0; i < kRandomChars; ++i, ++at) {
+    if (!IsRandomChar(*at)) return false;
+  }
+  return *at == '\0';
+}
+
+// The process number an own temporary's name carries; 0 when it does not fit a process number.
 pid_t ProcessOfName(const char* name) {
-  const char* digits = name + sizeof kPrefixBytes - 1;
-  pid_t pid = 0;
-  for (; *digits >= '0' && *digits <= '9'; ++digits) {
-    if (pid > 100000000) return 0;
+  long long pid = 0;
+  for (const char* digits = name + sizeof kPrefixBytes - 1; *digits >= '0' && *digits <= '9';
+       ++digits) {
     pid = pid * 10 + (*digits - '0');
   }
-  return *digits == '.' ? pid : 0;
+  return pid <= 0x7fffffff ? pid_t(pid) : 0;
 }
 
 // Whether the temporary open as fd was left by a writer that is gone.
@@ -92,9 +114,8 @@ bool RemoveIfStale(int dirFd, const char* name) {
   if (fd < 0) return false;
   struct stat opened;
   struct stat named;
-  const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                       WriterIsGone(fd, name) &&
-                       ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  const bool removed = LookUpOpenFile(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                       WriterIsGone(fd, name) && LookUpNameAt(dirFd, name, &named) == 0 &&
                        SameFile(opened, named) && ::unlinkat(dirFd, name, 0) == 0;
   ::close(fd);
   return removed;
@@ -114,8 +135,13 @@ void COwnTemporary::Unlock() {
 bool COwnTemporary::Claim(const QString& path, int lockFd) {
   struct stat locked;
   struct stat named;
-  if (::fstat(lockFd, &locked) != 0 || ::lstat(Native(path).constData(), &named) != 0 ||
-      !SameFile(locked, named)) {
+  const QByteArray native = Native(path);
+  const bool lockedKnown = LookUpOpenFile(lockFd, &locked) == 0;
+  const bool namedKnown = LookUpLinkName(native.constData(), &named) == 0;
+  if (!lockedKnown || !namedKnown || !SameFile(locked, named)) {
+    // The name was made a moment ago under this process's number: it goes before the next
+    // try, unless both look-ups answered and another file has it now.
+    if (!lockedKnown || !namedKnown) ::unlink(native.constData());
     return false;
   }
   Unlock();
@@ -170,8 +196,8 @@ void COwnTemporary::Remove() {
   if (!m_path.isEmpty()) {
     struct stat named;
     const QByteArray native = Native(m_path);
-    if (::lstat(native.constData(), &named) == 0 && std::uint64_t(named.st_dev) == m_device &&
-        std::uint64_t(named.st_ino) == m_inode) {
+    if (LookUpLinkName(native.constData(), &named) == 0 &&
+        std::uint64_t(named.st_dev) == m_device && std::uint64_t(named.st_ino) == m_inode) {
       ::unlink(native.constData());
     }
     m_path.clear();
@@ -195,8 +221,7 @@ int RemoveStaleTemporaries(const QString& folder) {
     for (ssize_t at = 0; at < size;) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
       at += entry->d_reclen;
-      if (std::strncmp(entry->d_name, kPrefixBytes, sizeof kPrefixBytes - 1) != 0) continue;
-      if (RemoveIfStale(dirFd, entry->d_name)) ++removed;
+      if (IsOwnTemporaryName(entry->d_name) && RemoveIfStale(dirFd, entry->d_name)) ++removed;
     }
   }
   ::close(dirFd);
@@ -205,17 +230,29 @@ int RemoveStaleTemporaries(const QString& folder) {
 
 // ---- Links and names ----
 
-QString ResolveFileLinks(const QString& path) {
+QString ResolveFileLinks(const QString& path, int* error) {
+  if (error != nullptr) *error = 0;
+  // A name that could not be looked at may be a link: the caller is told.
+  const auto unanswered = [error](int failure) {
+    if (error != nullptr && !IsMissingError(failure)) *error = failure;
+  };
   QString current = path;
   for (int depth = 0; depth < kLinkDepth; ++depth) {
     const QByteArray native = Native(current);
     struct stat info;
-    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (LookUpLinkName(native.constData(), &info) != 0) {
+      unanswered(errno);
+      return current;
+    }
+    if (!S_ISLNK(info.st_mode)) return current;
     QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     const ssize_t length =
         ::readlink(native.constData(), target.data(), std::size_t(target.size()));
     // A target that grew while it was read is read again.
-    if (length < 0) return current;
+    if (length < 0) {
+      unanswered(errno);
+      return current;
+    }
     if (length >= target.size()) continue;
     target.truncate(length);
     const QString text = QFile::decodeName(target);
@@ -305,9 +342,13 @@ class CSafeFileOutput final : public zeph::CFileOutput {
       return false;
     }
     // A file replaced keeps its permissions; what a link pointed at is left alone.
+    // A name that cannot be looked at is not replaced: its permissions would be lost.
     struct stat old;
-    if (::lstat(Native(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
-      ::chmod(Native(m_temporary.Path()).constData(), old.st_mode & 07777);
+    if (LookUpLinkName(Native(m_path).constData(), &old) == 0) {
+      if (S_ISREG(old.st_mode))
+        ::chmod(Native(m_temporary.Path()).constData(), old.st_mode & 07777);
+    } else if (!IsMissingError(errno)) {
+      return false;
     }
     if (::rename(Native(m_temporary.Path()).constData(), Native(m_path).constData()) != 0) {
       return false;

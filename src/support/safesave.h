@@ -3,7 +3,7 @@
 // own beside the file being replaced (found again and removed once their writer is gone), the
 // file a symbolic link names, names whose bytes are not text, and making data and names last.
 //
-// A temporary is named ".~zeph<process number>.<random part>", short enough for any folder
+// A temporary is named ".~zeph<process number>.<six of [0-9a-z]>", short enough for any folder
 // that can hold a name at all. Its writer holds an advisory lock on it while it works, so the
 // next save or open in that folder can tell a live writer's file from one a killed or crashed
 // program left behind.
@@ -52,12 +52,15 @@ class COwnTemporary {
 
 // Removes from folder the temporaries of writers that are gone: the lock of the file can be
 // taken or, on a file system without locks, the process its name carries no longer runs. A
-// live writer's file stays. The number removed.
+// live writer's file stays, and so does every name that is not wholly of the form the
+// temporaries are given (whatever it begins with). The number removed.
 int RemoveStaleTemporaries(const QString& folder);
 
 // The file a path names: a symbolic link (or a chain of them) is followed to its target, a
 // relative target counting from the link's folder; any other path comes back as it stands.
-QString ResolveFileLinks(const QString& path);
+// error (when given) is 0, or the errno of a name on the way that could not be looked at
+// (other than "no such file"), so that what was answered may not be the file named.
+QString ResolveFileLinks(const QString& path, int* error = nullptr);
 
 // True when a part of path names an existing file or folder whose name in the file system is
 // not UTF-8: the program only knows it with U+FFFD in place of the bytes it cannot read, and

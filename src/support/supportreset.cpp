@@ -9,6 +9,7 @@
 #include "support/help.h"
 #include "support/internet.h"
 #include "support/log.h"
+#include "support/lookups.h"
 #include "support/options.h"
 #include "support/picture.h"
 #include "support/printer.h"
@@ -37,6 +38,7 @@ void ResetSupportState() {
   ResetFileStatus();
   ResetTextFileState();
   SetSyncToDisk(true);
+  SetLookUpFaultForTest(0, 0);
   g_copyLeftFailuresForTest = 0;
   ResetProductKind();
   ResetSharedFonts();

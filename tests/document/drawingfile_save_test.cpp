@@ -8,17 +8,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cerrno>
 #include <functional>
+#include <map>
+#include <ostream>
+#include <string>
 
+#include "common/ownnames.h"
 #include "common/platformdoubles.h"
 #include "drawingfile_fixture.h"
 #include "platform/filedialogs.h"
 #include "support/datafolders.h"
 #include "support/files.h"
+#include "support/lookups.h"
 #include "support/safesave.h"
 
 namespace {
@@ -203,8 +211,8 @@ TEST_F(DrawingSaveTest, SavesAndOpensRemoveTheTemporariesOfWritersThatAreGone) {
     const QString path = Put("plan.zpd", FileBytes(FixturePath("zephorin7.zpd")));
     // A thousand partial files of killed writers, some beside the backups too, and one of a
     // writer still at work.
-    for (int i = 0; i < 1000; ++i) Put(kTemporaryPrefix + "1." + QString::number(i), "partial");
-    for (int i = 0; i < 10; ++i) Put("Backup/" + kTemporaryPrefix + "1." + QString::number(i), "x");
+    for (int i = 0; i < 1000; ++i) Put(GoneWriterName(i), "partial");
+    for (int i = 0; i < 10; ++i) Put("Backup/" + GoneWriterName(i), "x");
     COwnTemporary live;
     ASSERT_TRUE(live.Create(Folder()));
 
@@ -216,11 +224,195 @@ TEST_F(DrawingSaveTest, SavesAndOpensRemoveTheTemporariesOfWritersThatAreGone) {
     live.Remove();
   }
   // Opening a drawing clears its folder too.
-  for (int i = 0; i < 5; ++i) Put(kTemporaryPrefix + "1." + QString::number(i), "partial");
+  for (int i = 0; i < 5; ++i) Put(GoneWriterName(i), "partial");
   CZephDoc opened;
   ASSERT_EQ(opened.ReadDrawingFile(PathOf("plan.zpd"), kReadOpen), 1);
   EXPECT_TRUE(Temporaries(Folder()).isEmpty());
 }
+
+TEST_F(DrawingSaveTest, NamesThatOnlyBeginLikeOursOutliveSavesAndOpens) {
+  QStringList notOurs;
+  for (const char* name : kNamesNotOurs) notOurs << QString::fromLatin1(name);
+  const auto putNames = [&](const QString& folder) {
+    for (const char* name : kNamesNotOurs) Put(folder + name, QByteArray("mine: ") + name);
+    for (const char* name : kNamesOfGoneWriters) Put(folder + name, "partial");
+  };
+  // The folder holds exactly the names that are not ours, kept whole, and the others given.
+  const auto expectHolds = [&](const QString& folder, const QStringList& others) {
+    QStringList expected = notOurs + others;
+    expected.sort();
+    QStringList entries = FolderEntries(PathOf(folder));
+    entries.sort();
+    EXPECT_EQ(entries, expected) << folder.toStdString();
+    for (const char* name : kNamesNotOurs) {
+      EXPECT_EQ(FileBytes(PathOf(folder + name)), QByteArray("mine: ") + name) << name;
+    }
+  };
+  CZephDoc doc;
+  Fill(doc);
+  for (int useFolder : {0, 1}) {
+    SCOPED_TRACE(useFolder);
+    SetOptionFlag(kOptionUseBackupFolder, useFolder);
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(PathOf("Backup"));
+    const QString path = Put("plan.zpd", FileBytes(FixturePath("zephorin7.zpd")));
+    putNames(QString());
+    putNames(QStringLiteral("Backup/"));
+
+    doc.WriteDrawingFile(path);
+    ASSERT_EQ(g_fileStatus, kFileOk);
+    QStringList gone;
+    for (const char* name : kNamesOfGoneWriters) gone << QString::fromLatin1(name);
+    if (useFolder) {
+      expectHolds(QString(), {"Backup", "plan.zpd"});
+      expectHolds("Backup/", {"Backup of plan.zpd"});
+    } else {
+      expectHolds(QString(), {"Backup", "Backup of plan.zpk", "plan.zpd"});
+      // The backup folder is not the save's when the backup is made beside the drawing.
+      expectHolds("Backup/", gone);
+    }
+
+    putNames(QString());
+    CZephDoc opened;
+    ASSERT_EQ(opened.ReadDrawingFile(path, kReadOpen), 1);
+    expectHolds(QString(), useFolder ? QStringList{"Backup", "plan.zpd"}
+                                     : QStringList{"Backup", "Backup of plan.zpk", "plan.zpd"});
+  }
+}
+
+// ---- Look-ups that fail ----
+
+struct LookUpCase {
+  const char* name;
+  int useFolder;
+  int series;
+  bool oldBackup;
+  unsigned drawingMode;  // 0: a new drawing
+  unsigned backupMode;
+  bool throughLink;  // saved through a symbolic link to the drawing
+  int refusedWith;   // the status of a save refused without any fault; 0 when it succeeds
+};
+
+void PrintTo(const LookUpCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveLookUpFaultTest : public DrawingSaveTest,
+                            public ::testing::WithParamInterface<LookUpCase> {
+ protected:
+  // Every name under the folder with its mode and, for a file, its bytes (a link: its target).
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> shot;
+    QDirIterator it(Folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      struct stat info;
+      if (::lstat(Native(path).constData(), &info) != 0) continue;
+      std::string what = QString::number(info.st_mode, 8).toStdString();
+      if (S_ISLNK(info.st_mode)) what += " -> " + QFileInfo(path).symLinkTarget().toStdString();
+      if (S_ISREG(info.st_mode)) {
+        const QByteArray bytes = FileBytes(path);
+        what += " " + (bytes.size() < 40
+                           ? bytes
+                           : QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())
+                          .toStdString();
+      }
+      shot[path.mid(Folder().size() + 1).toStdString()] = what;
+    }
+    return shot;
+  }
+};
+
+// Every look-up of the drawing, its backup, the backup folder and the temporaries made to fail
+// in turn, as a failing disk would (EIO) or as a name that may not be looked at would
+// (EACCES): the save either does all it does without the fault, or fails with every name as
+// it was. It never takes a drawing it could not look at for a new one (replacing it without a
+// backup or its permissions), nor a protected drawing or backup for one that is not.
+TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
+  const LookUpCase c = GetParam();
+  SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
+  SetOptionFlag(kOptionCreateBackupSeries, c.series);
+  const QString backupName = c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk";
+  const auto prepare = [&] {
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    if (c.drawingMode != 0) {
+      ::chmod(Native(Put("plan.zpd", "the drawing as it was")).constData(), c.drawingMode);
+    }
+    if (c.oldBackup) {
+      if (c.useFolder) QDir().mkpath(PathOf("Backup"));
+      ::chmod(Native(Put(backupName, "the old backup")).constData(), c.backupMode);
+    }
+    if (c.throughLink) ::symlink("plan.zpd", Native(PathOf("link.zpd")).constData());
+  };
+  const QString saved = PathOf(c.throughLink ? "link.zpd" : "plan.zpd");
+  CZephDoc doc;
+  Fill(doc);
+
+  // The save without faults: what it leaves, and how many look-ups it makes.
+  prepare();
+  const auto before = Snapshot();
+  SetLookUpFaultForTest(0, 0);
+  doc.WriteDrawingFile(saved);
+  const int lookUps = GetLookUpCountForTest();
+  ASSERT_EQ(g_fileStatus, c.refusedWith);
+  const auto after = Snapshot();
+  if (c.refusedWith != kFileOk) {
+    ASSERT_EQ(after, before);
+  }
+  ASSERT_GT(lookUps, 1);
+
+  int tried = 0;
+  int held = 0;
+  for (int error : {EIO, EACCES}) {
+    const int lookUpStatus = error == EIO ? kFileHardwareFault : kFileCannotSave;
+    for (int k = 1; k <= lookUps; ++k) {
+      SCOPED_TRACE(testing::Message()
+                   << "look-up " << k << " of " << lookUps << ", errno " << error);
+      prepare();
+      SetLookUpFaultForTest(k, error);
+      doc.WriteDrawingFile(saved);
+      SetLookUpFaultForTest(0, 0);
+      const int status = g_fileStatus;
+      const auto now = Snapshot();
+      ++tried;
+      if (status == kFileOk) {
+        EXPECT_EQ(c.refusedWith, kFileOk) << "a protected file was replaced";
+        EXPECT_EQ(now, after) << "a save that succeeded left other names";
+        if (c.refusedWith == kFileOk && now == after) ++held;
+        continue;
+      }
+      // Refused: for the fault (message 400 or 420), for a backup copy that could not be
+      // made (428), or for what the set-up refuses anyway.
+      EXPECT_TRUE(status == lookUpStatus || status == kFileCannotMoveToBackup ||
+                  status == c.refusedWith)
+          << status;
+      EXPECT_EQ(now, before) << "a refused save changed the files";
+      if (now == before) ++held;
+      // Nothing is left in the way of the next save.
+      doc.WriteDrawingFile(saved);
+      EXPECT_EQ(g_fileStatus, c.refusedWith);
+      EXPECT_EQ(Snapshot(), after);
+    }
+  }
+  EXPECT_EQ(held, tried);
+  RecordProperty("lookUpFaultsTried", tried);
+  RecordProperty("lookUpFaultsHeld", held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SetUps, SaveLookUpFaultTest,
+    ::testing::Values(
+        LookUpCase{"BesidePrivate", 0, 0, true, 0600, 0644, false, kFileOk},
+        LookUpCase{"FolderPrivate", 1, 0, true, 0600, 0644, false, kFileOk},
+        LookUpCase{"FolderFirstBackup", 1, 0, false, 0644, 0, false, kFileOk},
+        LookUpCase{"BesideSeries", 0, 1, true, 0644, 0644, false, kFileOk},
+        LookUpCase{"FolderSeries", 1, 1, true, 0644, 0644, false, kFileOk},
+        LookUpCase{"NewDrawing", 0, 0, false, 0, 0, false, kFileOk},
+        LookUpCase{"ThroughLink", 0, 0, true, 0600, 0644, true, kFileOk},
+        LookUpCase{"ReadOnlyDrawing", 0, 0, true, 0444, 0644, false, kFileReadOnly},
+        LookUpCase{"ReadOnlyBackupBeside", 0, 0, true, 0644, 0444, false, kFileBackupReadOnly},
+        LookUpCase{"ReadOnlyBackupInFolder", 1, 0, true, 0644, 0444, false, kFileBackupReadOnly}),
+    [](const ::testing::TestParamInfo<LookUpCase>& info) { return std::string(info.param.name); });
 
 // ---- Names of every length ----
 

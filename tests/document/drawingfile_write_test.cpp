@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "platform/filedialogs.h"
 #include "support/datafolders.h"
 #include "support/files.h"
+#include "support/lookups.h"
 #include "support/uiutil.h"
 
 namespace {
@@ -535,6 +537,37 @@ TEST_F(SaveDrawingTest, ReplacingAnotherFileIsAskedFirst) {
   EXPECT_EQ(presenter.shown().size(), 2u);
   EXPECT_EQ(doc.GetFilePath(), PathOf("work/other.zpd"));
   EXPECT_TRUE(FileBytes(PathOf("work/other.zpd")).startsWith("Zephorin7"));
+}
+
+// A file of the chosen name that cannot be looked at is neither asked about nor replaced: the
+// save stops with the error of the look-up, and the dialog comes again.
+TEST_F(SaveDrawingTest, ANameThatCannotBeLookedAtIsNotReplacedWithoutAQuestion) {
+  struct Case {
+    int error;
+    const char* message;
+  };
+  for (const Case& c : {Case{EIO, "There is a hardware fault with the disk"},
+                        Case{EACCES, "Error - unable to save the file."}}) {
+    SCOPED_TRACE(c.error);
+    presenter.Clear();
+    dialogs.Clear();
+    Put("work/other.zpd", "other");
+    doc.SetFilePath(PathOf("work/plan.zpd"));
+    Choose(PathOf("work/other.zpd"));
+    // The look-up of the chosen name is the first of the save.
+    SetLookUpFaultForTest(1, c.error);
+    EXPECT_EQ(doc.SaveDrawing(1), 0);
+    SetLookUpFaultForTest(0, 0);
+    ASSERT_EQ(presenter.shown().size(), 1u);
+    EXPECT_TRUE(presenter.shown()[0].text.startsWith(PathOf("work/other.zpd")));
+    EXPECT_TRUE(presenter.shown()[0].text.endsWith(QString::fromLatin1(c.message)))
+        << presenter.shown()[0].text.toStdString();
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[1].fileName, QStringLiteral("other.zpd"));
+    EXPECT_EQ(FileBytes(PathOf("work/other.zpd")), QByteArray("other"));
+    EXPECT_EQ(FolderEntries(PathOf("work")), QStringList{"other.zpd"});
+    EXPECT_EQ(doc.GetFilePath(), PathOf("work/plan.zpd"));
+  }
 }
 
 TEST_F(SaveDrawingTest, FailureShowsTheErrorAndTheDialogAgain) {

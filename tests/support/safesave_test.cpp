@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ownnames.h"
 #include "folder_fixture.h"
+#include "support/lookups.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,6 +20,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -80,7 +85,7 @@ TEST_F(SafeSaveTest, ALinkedTemporaryLocksTheFileItNamesAndRemovesOnlyItsName) {
 
 TEST_F(SafeSaveTest, ASweepRemovesOnlyTheTemporariesOfWritersThatAreGone) {
   const QString prefix = QString::fromUtf16(kOwnTemporaryPrefix);
-  for (int i = 0; i < 1000; ++i) Put(Path(prefix + Q("1.") + QString::number(i)), "partial");
+  for (int i = 0; i < 1000; ++i) Put(Path(GoneWriterName(i)), "partial");
   COwnTemporary live;
   ASSERT_TRUE(live.Create(m_folder.path()));
   // What is not a temporary of ours stays: other names, a folder, a link, a plain file.
@@ -96,6 +101,95 @@ TEST_F(SafeSaveTest, ASweepRemovesOnlyTheTemporariesOfWritersThatAreGone) {
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(Bytes(Path(Q("plan.zpd"))), QByteArray("drawing"));
   EXPECT_EQ(RemoveStaleTemporaries(Path(Q("missing"))), 0);
+}
+
+// Only the whole form of our names is ours: a user's file that begins like one is never
+// removed, beside a drawing or beside a printed file.
+TEST_F(SafeSaveTest, ASweepAndAPrintedFileRemoveOnlyNamesOfTheWholeFormOfOurs) {
+  const auto putNames = [this] {
+    for (const char* name : kNamesNotOurs) Put(Path(name), QByteArray("mine: ") + name);
+    for (const char* name : kNamesOfGoneWriters) Put(Path(name), "partial");
+  };
+  QStringList notOurs;
+  for (const char* name : kNamesNotOurs) notOurs << Q(name);
+  notOurs.sort();
+  const auto expectOnlyNotOurs = [&](QStringList expected) {
+    expected += notOurs;
+    expected.sort();
+    EXPECT_EQ(Entries(), expected);
+    for (const char* name : kNamesNotOurs) {
+      EXPECT_EQ(Bytes(Path(name)), QByteArray("mine: ") + name) << name;
+    }
+  };
+
+  putNames();
+  EXPECT_EQ(RemoveStaleTemporaries(m_folder.path()), int(std::size(kNamesOfGoneWriters)));
+  expectOnlyNotOurs({});
+
+  putNames();
+  Put(Path(Q("plan.pdf")), "old print");
+  std::unique_ptr<zeph::CFileOutput> out = OpenSafeFileOutput(Path(Q("plan.pdf")));
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(out->Write("new print", 9));
+  ASSERT_TRUE(out->Commit());
+  out.reset();
+  expectOnlyNotOurs({Q("plan.pdf")});
+  EXPECT_EQ(Bytes(Path(Q("plan.pdf"))), QByteArray("new print"));
+}
+
+// Makes the k-th look-up from now fail, until the end of the scope.
+class CLookUpFault {
+ public:
+  CLookUpFault(int k, int error) { SetLookUpFaultForTest(k, error); }
+  ~CLookUpFault() { SetLookUpFaultForTest(0, 0); }
+  CLookUpFault(const CLookUpFault&) = delete;
+  CLookUpFault& operator=(const CLookUpFault&) = delete;
+};
+
+// A temporary is claimed with two look-ups (the locked descriptor and the name); when either
+// fails, the name just made is removed before another is tried.
+TEST_F(SafeSaveTest, ANameThatCannotBeClaimedIsNotLeftBehind) {
+  Put(Path(Q("plan.zpd")), "drawing");
+  for (bool link : {false, true}) {
+    for (int k : {1, 2}) {
+      for (int error : {EIO, EACCES, ENOMEM}) {
+        SCOPED_TRACE(testing::Message()
+                     << "link " << link << " look-up " << k << " errno " << error);
+        COwnTemporary temporary;
+        {
+          CLookUpFault fault(k, error);
+          ASSERT_TRUE(link ? temporary.Link(Path(Q("plan.zpd")), m_folder.path())
+                           : temporary.Create(m_folder.path()));
+        }
+        QStringList expected{temporary.Path().mid(m_folder.path().size() + 1), Q("plan.zpd")};
+        expected.sort();
+        EXPECT_EQ(Entries(), expected);
+        EXPECT_FALSE(Lockable(temporary.Path()));
+        temporary.Remove();
+        EXPECT_EQ(Entries(), QStringList{Q("plan.zpd")});
+      }
+    }
+  }
+}
+
+// A finished file whose old name cannot be looked at is not put in its place: the old file's
+// permissions, which the new one takes, are not known.
+TEST_F(SafeSaveTest, APrintedFileIsNotPutOverANameThatCannotBeLookedAt) {
+  Put(Path(Q("private.pdf")), "old print");
+  ASSERT_EQ(::chmod(QFile::encodeName(Path(Q("private.pdf"))).constData(), 0600), 0);
+  std::unique_ptr<zeph::CFileOutput> out = OpenSafeFileOutput(Path(Q("private.pdf")));
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(out->Write("new print", 9));
+  {
+    CLookUpFault fault(1, EIO);
+    EXPECT_FALSE(out->Commit());
+  }
+  out.reset();
+  EXPECT_EQ(Entries(), QStringList{Q("private.pdf")});
+  EXPECT_EQ(Bytes(Path(Q("private.pdf"))), QByteArray("old print"));
+  struct stat info;
+  ASSERT_EQ(::stat(QFile::encodeName(Path(Q("private.pdf"))).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(SafeSaveTest, LinksAreFollowedToTheFileTheyName) {
@@ -124,7 +218,16 @@ TEST_F(SafeSaveTest, LinksAreFollowedToTheFileTheyName) {
       {"loop.zpd", Path(Q("loop.zpd"))},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ResolveFileLinks(Path(Q(c.path))), c.target) << c.path;
+    int error = -1;
+    EXPECT_EQ(ResolveFileLinks(Path(Q(c.path)), &error), c.target) << c.path;
+    EXPECT_EQ(error, 0) << c.path;
+  }
+  // A name on the way that cannot be looked at may be a link: the caller is told.
+  for (int k : {1, 2}) {
+    CLookUpFault fault(k, EIO);
+    int error = 0;
+    ResolveFileLinks(Path(Q("chain.zpd")), &error);
+    EXPECT_EQ(error, EIO) << k;
   }
 }
 
