@@ -90,4 +90,34 @@ void BM_LoadUserDictionaryJunk(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadUserDictionaryJunk)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A user's word list made to cost the most: 3,276 distinct words of nine letters and one of
+// three fill the list but for room for one letter, then lines of two letters, each a new word
+// that no longer fits, up to the size in megabytes.
+void BM_LoadUserDictionaryNearlyFull(benchmark::State& state) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("USERDICT.SCF")));
+  if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("no folder");
+    return;
+  }
+  QByteArray bytes;
+  for (int n = 0; n < 3276; ++n) {
+    QByteArray word(9, 'Q');
+    for (int k = 0, rest = n; k < 3; ++k, rest /= 26) word[k] = char('A' + rest % 26);
+    bytes += word + '\n';
+  }
+  bytes += "CAT\n";
+  const qsizetype size = qsizetype(state.range(0)) << 20;
+  bytes.reserve(size);
+  while (bytes.size() + 3 <= size) bytes += "zz\n";
+  file.write(bytes);
+  file.close();
+  for (auto _ : state) {
+    CSpell checker;
+    checker.LoadUserDictionary(dir.path());
+    benchmark::DoNotOptimize(checker.GetUserList()->GetUsed());
+  }
+}
+BENCHMARK(BM_LoadUserDictionaryNearlyFull)->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
