@@ -43,19 +43,24 @@ QString ReadName() {
   return value;
 }
 
-// Argument 0: every access timed; 1: the accesses after the first.
-void TimeReads(benchmark::State& state) {
-  if (state.range(0) != 0) ReadName();  // the first access after the change, outside the timing
-  for (auto _ : state) benchmark::DoNotOptimize(ReadName());
-}
-
-void BM_ReadValueFromAJunkStore(benchmark::State& state) {
+// Reads from a store of these bytes in a home folder of its own. Argument 0: every access
+// timed; 1: the accesses after the first.
+void TimeReads(benchmark::State& state, const QByteArray& store) {
   QTemporaryDir home;
   if (!home.isValid()) {
     state.SkipWithError("no folder");
     return;
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  if (!PutStore(store)) {
+    state.SkipWithError("no store");
+    return;
+  }
+  if (state.range(0) != 0) ReadName();  // the first access after the change, outside the timing
+  for (auto _ : state) benchmark::DoNotOptimize(ReadName());
+}
+
+void BM_ReadValueFromAJunkStore(benchmark::State& state) {
   std::mt19937 random(1);
   const auto word = [&](int length) {
     QByteArray text;
@@ -67,11 +72,7 @@ void BM_ReadValueFromAJunkStore(benchmark::State& state) {
     text += "[SOFTWARE\\" + word(8) + "\\" + word(12) + "]\n";
     for (int i = 0; i < 20; ++i) text += word(10) + "=sz:" + word(int(random() % 60)) + "\n";
   }
-  if (!PutStore(text)) {
-    state.SkipWithError("no store");
-    return;
-  }
-  TimeReads(state);
+  TimeReads(state, text);
 }
 BENCHMARK(BM_ReadValueFromAJunkStore)
     ->Arg(0)
@@ -81,20 +82,10 @@ BENCHMARK(BM_ReadValueFromAJunkStore)
 
 // The same from a store of 12 MB of random bytes, which is no text at all.
 void BM_ReadValueFromARandomStore(benchmark::State& state) {
-  QTemporaryDir home;
-  if (!home.isValid()) {
-    state.SkipWithError("no folder");
-    return;
-  }
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
   std::mt19937 random(2);
   QByteArray bytes(12 << 20, '\0');
   for (char& c : bytes) c = char(random() & 0xFF);
-  if (!PutStore(bytes)) {
-    state.SkipWithError("no store");
-    return;
-  }
-  TimeReads(state);
+  TimeReads(state, bytes);
 }
 BENCHMARK(BM_ReadValueFromARandomStore)
     ->Arg(0)
