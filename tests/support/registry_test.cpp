@@ -279,8 +279,9 @@ TEST_F(RegistryTest, AStoreThatIsNoTextIsReadOnceUntilItChanges) {
   EXPECT_EQ(read(), QString());
   EXPECT_EQ(GetRegistryStoreParseCountForTest(), parses + 3);
 
-  // Written a moment ago, it may yet be written again within the same file time.
-  SetRegistryStoreSettleTimeForTest(-1);
+  // Not yet settled, it may yet be written again within the same file time (an hour here, as
+  // reading 12 MB may take longer than the two seconds a store needs).
+  SetRegistryStoreSettleTimeForTest(3600);
   put(junk, 0);
   parses = GetRegistryStoreParseCountForTest();
   EXPECT_EQ(read(), QString());
