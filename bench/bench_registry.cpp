@@ -17,15 +17,50 @@
 
 namespace {
 
-void BM_ReadValueFromAJunkStore(benchmark::State& state) {
+// Writes the user's store (last changed an hour ago) and waits until it counts as settled;
+// false when it cannot.
+bool PutStore(const QByteArray& text) {
+  const QString path = GetRegistryStorePath(RegistryRoot::kCurrentUser);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return false;
+  file.close();
+  const struct timespec when = {std::time(nullptr) - 3600, 0};
+  const struct timespec times[2] = {when, when};
+  ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+  // The file's change time is now: a store is taken as settled only seconds after it changed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  return true;
+}
+
+QString ReadName() {
+  RegistryKey key;
+  QString value;
+  OpenRegistryPathForRead(RegistryKey::CurrentUser(),
+                          {QStringLiteral("SOFTWARE"), QStringLiteral("Corvelle Software")}, key,
+                          false);
+  ReadRegistryString(key, QStringLiteral("Name"), value, false);
+  return value;
+}
+
+// Reads from a store of these bytes in a home folder of its own. Argument 0: every access
+// timed; 1: the accesses after the first.
+void TimeReads(benchmark::State& state, const QByteArray& store) {
   QTemporaryDir home;
   if (!home.isValid()) {
     state.SkipWithError("no folder");
     return;
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-  const QString path = GetRegistryStorePath(RegistryRoot::kCurrentUser);
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (!PutStore(store)) {
+    state.SkipWithError("no store");
+    return;
+  }
+  if (state.range(0) != 0) ReadName();  // the first access after the change, outside the timing
+  for (auto _ : state) benchmark::DoNotOptimize(ReadName());
+}
+
+void BM_ReadValueFromAJunkStore(benchmark::State& state) {
   std::mt19937 random(1);
   const auto word = [&](int length) {
     QByteArray text;
@@ -37,32 +72,22 @@ void BM_ReadValueFromAJunkStore(benchmark::State& state) {
     text += "[SOFTWARE\\" + word(8) + "\\" + word(12) + "]\n";
     for (int i = 0; i < 20; ++i) text += word(10) + "=sz:" + word(int(random() % 60)) + "\n";
   }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-    state.SkipWithError("no store");
-    return;
-  }
-  file.close();
-  const struct timespec when = {std::time(nullptr) - 3600, 0};
-  const struct timespec times[2] = {when, when};
-  ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-  // The file's change time is now: a store is taken as settled only seconds after it changed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  const auto read = [] {
-    RegistryKey key;
-    QString value;
-    OpenRegistryPathForRead(RegistryKey::CurrentUser(),
-                            {QStringLiteral("SOFTWARE"), QStringLiteral("Corvelle Software")}, key,
-                            false);
-    ReadRegistryString(key, QStringLiteral("Name"), value, false);
-    return value;
-  };
-  if (state.range(0) != 0) read();  // the first access after the change, outside the timing
-
-  for (auto _ : state) benchmark::DoNotOptimize(read());
+  TimeReads(state, text);
 }
-// Argument 0: every access timed; 1: the accesses after the first.
 BENCHMARK(BM_ReadValueFromAJunkStore)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The same from a store of 12 MB of random bytes, which is no text at all.
+void BM_ReadValueFromARandomStore(benchmark::State& state) {
+  std::mt19937 random(2);
+  QByteArray bytes(12 << 20, '\0');
+  for (char& c : bytes) c = char(random() & 0xFF);
+  TimeReads(state, bytes);
+}
+BENCHMARK(BM_ReadValueFromARandomStore)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

@@ -64,23 +64,14 @@ void BM_FindSuggestions(benchmark::State& state) {
 }
 BENCHMARK(BM_FindSuggestions);
 
-// A user's word list of 50 MB that is no word list: random bytes in lines of about 40 (the
-// list fills up within its first lines), or lines without a letter (every line is read).
-void BM_LoadUserDictionaryJunk(benchmark::State& state) {
-  const bool letters = state.range(0) != 0;
+// Loads a user's word list of these bytes, each iteration with a new checker.
+void LoadUserList(benchmark::State& state, const QByteArray& bytes) {
   QTemporaryDir dir;
   QFile file(dir.filePath(QStringLiteral("USERDICT.SCF")));
-  if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) {
+  if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
     state.SkipWithError("no folder");
     return;
   }
-  std::mt19937 random(1);
-  QByteArray bytes(50 << 20, '\0');
-  for (char& c : bytes) {
-    c = letters ? char(random() & 0xFF) : char('0' + random() % 10);
-    if (random() % 40 == 0) c = '\n';
-  }
-  file.write(bytes);
   file.close();
   for (auto _ : state) {
     CSpell checker;
@@ -88,6 +79,42 @@ void BM_LoadUserDictionaryJunk(benchmark::State& state) {
     benchmark::DoNotOptimize(checker.GetUserList()->GetUsed());
   }
 }
+
+// A user's word list of 50 MB that is no word list: random bytes in lines of about 40 (the
+// list fills up within its first lines; the rest is read all the same), or lines without a
+// letter.
+void BM_LoadUserDictionaryJunk(benchmark::State& state) {
+  const bool letters = state.range(0) != 0;
+  std::mt19937 random(1);
+  QByteArray bytes(50 << 20, '\0');
+  for (char& c : bytes) {
+    c = letters ? char(random() & 0xFF) : char('0' + random() % 10);
+    if (random() % 40 == 0) c = '\n';
+  }
+  LoadUserList(state, bytes);
+}
 BENCHMARK(BM_LoadUserDictionaryJunk)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A user's word list made to cost the most: 3,276 distinct words of nine letters and one of
+// three fill the list but for room for one letter, then lines of two letters, each a new word
+// that no longer fits, up to the size in megabytes.
+void BM_LoadUserDictionaryNearlyFull(benchmark::State& state) {
+  QByteArray bytes;
+  for (int n = 0; n < 3276; ++n) {
+    QByteArray word(9, 'Q');
+    for (int k = 0, rest = n; k < 3; ++k, rest /= 26) word[k] = char('A' + rest % 26);
+    bytes += word + '\n';
+  }
+  bytes += "CAT\n";
+  const qsizetype size = qsizetype(state.range(0)) << 20;
+  bytes.reserve(size);
+  while (bytes.size() + 3 <= size) bytes += "zz\n";
+  LoadUserList(state, bytes);
+}
+BENCHMARK(BM_LoadUserDictionaryNearlyFull)
+    ->Arg(2)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -33,6 +33,9 @@ class CDocDict {
   // Whether a word of one letter, the shortest there is, could still be added: false once the
   // list can take no further word at all.
   bool HasRoomForAWord() const;
+  // While many words are added at once: a hashed set of the words kept beside the list, so
+  // that each duplicate check is one look-up rather than a pass over the whole list.
+  void KeepWordIndex(bool keep);
 
   void RewindWords() { m_cursor = 0; }
   // The word at the cursor, the cursor moved past it; empty at the end or without a buffer.
@@ -56,4 +59,6 @@ class CDocDict {
   std::uint16_t m_capacity = 0;
   int m_modified = 0;
   int m_cursor = 0;  // index of the next word in m_words
+  struct WordIndex;
+  std::unique_ptr<WordIndex> m_index;  // the words again, while KeepWordIndex holds
 };

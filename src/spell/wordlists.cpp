@@ -1,5 +1,8 @@
 // The word lists: the user's list, the second list and the lists of the drawings.
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "spell/spell.h"
 #include "support/files.h"
@@ -25,6 +28,16 @@ int TextLength(const char16_t* text) {
 }  // namespace
 
 // ---- CDocDict ----
+
+struct CDocDict::WordIndex {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view word) const {
+      return std::hash<std::u16string_view>{}(word);
+    }
+  };
+  std::unordered_set<std::u16string, Hash, std::equal_to<>> words;
+};
 
 CDocDict::CDocDict(CSpell* owner) : m_owner(owner) {}
 
@@ -88,12 +101,20 @@ int CDocDict::AddWord(const char16_t* text, int length) {
   at[kept + 1] = 0;
   m_used = std::int16_t(needed);
   m_modified = 1;
+  if (m_index) {
+    try {
+      m_index->words.emplace(word.data(), std::size_t(kept));
+    } catch (const std::bad_alloc&) {
+      m_index.reset();  // the list itself is whole: look-ups pass over it again
+    }
+  }
   return trace.Return(1);
 }
 
 bool CDocDict::ContainsWord(const char16_t* letters, int length) const {
   if (!m_words || letters == nullptr) return false;
   if (length < 0) length = TextLength(letters);
+  if (m_index) return m_index->words.contains(std::u16string_view(letters, std::size_t(length)));
   int pos = 0;
   while (pos < m_used && m_words[pos] != 0) {
     int n = 0;
@@ -119,7 +140,29 @@ bool CDocDict::HasRoomForAWord() const {
   return m_capacity >= needed || m_capacity < kDocDictCapacityLimit;
 }
 
+void CDocDict::KeepWordIndex(bool keep) {
+  if (!keep) {
+    m_index.reset();
+    return;
+  }
+  if (m_index) return;
+  try {
+    auto index = std::make_unique<WordIndex>();
+    int pos = 0;
+    while (m_words && pos < m_used && m_words[pos] != 0) {
+      int n = 0;
+      while (m_words[pos + n] != 0) ++n;
+      index->words.emplace(m_words.get() + pos, std::size_t(n));
+      pos += n + 1;
+    }
+    m_index = std::move(index);
+  } catch (const std::bad_alloc&) {
+    // Without the index every look-up passes over the list, as it always may.
+  }
+}
+
 void CDocDict::Clear() {
+  if (m_index) m_index->words.clear();
   if (m_words) m_words[0] = 0;
   m_used = 1;
   m_cursor = 0;
@@ -157,12 +200,12 @@ void CSpell::LoadUserDictionary(const QString& programFolder) {
   path += QString::fromUtf16(kUserDictionaryFileName);
   CTextFileReader reader;  // the user's list is a Windows-1252 file
   if (reader.Open(path)) {
+    // Every line is read, whatever the file holds: with the words hashed, each line costs the
+    // same however full the list is.
+    m_userList->KeepWordIndex(true);
     QString line;
-    // Once the list is full nothing further can change it: the rest of a long file (or a
-    // file that is no word list at all) is not read.
-    while (m_userList->HasRoomForAWord() && reader.ReadLine(line) && g_fileStatus == kFileOk) {
-      m_userList->AddWord(line, -1);
-    }
+    while (reader.ReadLine(line) && g_fileStatus == kFileOk) m_userList->AddWord(line, -1);
+    m_userList->KeepWordIndex(false);
     reader.Close();
   }
   // A missing or unreadable list is no failure: the checker works without it.

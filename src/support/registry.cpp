@@ -194,7 +194,7 @@ QStringList StoreLevels(RegistryRoot root, const QStringList& path) {
 
 // The stores as last parsed, so that an unchanged store file is not parsed again: each is
 // read afresh only when its size, time or file changed (another program's write replaces or
-// changes it).
+// changes it). A store that is no text is remembered as such, so that it is not read again.
 struct CachedStore {
   QString path;
   dev_t device = 0;
@@ -202,7 +202,8 @@ struct CachedStore {
   off_t size = 0;
   struct timespec modified {};
   struct timespec changed {};
-  std::shared_ptr<const Store> store;
+  LoadResult result = LoadResult::kOk;
+  std::shared_ptr<const Store> store;  // null unless the result is kOk
 };
 
 constexpr int kSettledSeconds = 2;
@@ -220,8 +221,8 @@ bool StatStore(const QString& path, struct stat& info) {
   return ::stat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// Keeps the store as the file now holds it (info: the file's status when it held it).
-void RememberStore(const QString& path, const struct stat& info,
+// Keeps what parsing the file gave (info: the file's status when it was read).
+void RememberStore(const QString& path, const struct stat& info, LoadResult result,
                    std::shared_ptr<const Store> store) {
   std::lock_guard lock(g_storeCacheMutex);
   CachedStore* entry = nullptr;
@@ -234,22 +235,29 @@ void RememberStore(const QString& path, const struct stat& info,
   entry->size = info.st_size;
   entry->modified = info.st_mtim;
   entry->changed = info.st_ctim;
+  entry->result = result;
   entry->store = std::move(store);
 }
 
-std::shared_ptr<const Store> RememberedStore(const QString& path, const struct stat& info) {
+// What parsing the file gave when it was as info says; false when that is not known.
+bool RememberedStore(const QString& path, const struct stat& info, LoadResult& result,
+                     std::shared_ptr<const Store>& store) {
   std::lock_guard lock(g_storeCacheMutex);
   for (const CachedStore& cached : g_storeCache) {
     if (cached.path == path && cached.device == info.st_dev && cached.inode == info.st_ino &&
         cached.size == info.st_size && SameTime(cached.modified, info.st_mtim) &&
         SameTime(cached.changed, info.st_ctim)) {
-      return cached.store;
+      result = cached.result;
+      store = cached.store;
+      return true;
     }
   }
-  return nullptr;
+  return false;
 }
 
-LoadResult ParseStore(const QString& path, Store& store);
+// read: whether the file was read whole, so that the result is what its bytes give (a file
+// that could not be opened or read may be readable at the next access).
+LoadResult ParseStore(const QString& path, Store& store, bool& read);
 
 // The store of path, shared with every reader until the file changes.
 LoadResult LoadStore(const QString& path, std::shared_ptr<const Store>& store) {
@@ -260,11 +268,12 @@ LoadResult LoadStore(const QString& path, std::shared_ptr<const Store>& store) {
     return LoadResult::kMissing;
   }
   if (!S_ISREG(info.st_mode) || info.st_size > kMaxStoreBytes) return LoadResult::kUnreadable;
-  store = RememberedStore(path, info);
-  if (store) return LoadResult::kOk;
+  LoadResult result = LoadResult::kOk;
+  if (RememberedStore(path, info, result, store)) return result;
   auto parsed = std::make_shared<Store>();
-  const LoadResult result = ParseStore(path, *parsed);
-  if (result != LoadResult::kOk) return result;
+  bool read = false;
+  result = ParseStore(path, *parsed, read);
+  if (!read) return result;
   // Kept only when the file did not change while it was read, and when its time is old
   // enough that a later write in place could not keep the same time (file times advance in
   // steps of up to two seconds, so a write within the step would go unseen).
@@ -276,10 +285,10 @@ LoadResult LoadStore(const QString& path, std::shared_ptr<const Store>& store) {
   if (StatStore(path, after) && after.st_ino == info.st_ino && after.st_size == info.st_size &&
       SameTime(after.st_mtim, info.st_mtim) && SameTime(after.st_ctim, info.st_ctim) &&
       age >= std::int64_t(g_settledSeconds) * 1000000000) {
-    RememberStore(path, info, parsed);
+    RememberStore(path, info, result, result == LoadResult::kOk ? parsed : nullptr);
   }
-  store = std::move(parsed);
-  return LoadResult::kOk;
+  if (result == LoadResult::kOk) store = std::move(parsed);
+  return result;
 }
 
 // A copy of the store of path, for a change.
@@ -290,12 +299,14 @@ LoadResult LoadStore(const QString& path, Store& store) {
   return result;
 }
 
-LoadResult ParseStore(const QString& path, Store& store) {
+LoadResult ParseStore(const QString& path, Store& store, bool& read) {
   ++g_storeParses;
+  read = false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return LoadResult::kUnreadable;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return LoadResult::kUnreadable;
+  read = true;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = decoder(bytes);
   // A store we cannot read faithfully is never rewritten.

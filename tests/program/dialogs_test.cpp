@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -246,6 +247,67 @@ TEST_F(DialogsTest, RealWorldScaleListMarksTheScaleInTheBox) {
   Frame().RunCommand(cmd::kEditRealWorldScale);
   Settle(30);
   EXPECT_EQ(m_person.Waiting(), 0);
+}
+
+// The picture dialog's preview shows a picture, and in place of one too large to be drawn (a
+// GIF of 38 bytes whose second frame lies far outside its screen of one pixel) the message in
+// red on white.
+TEST_F(DialogsTest, PicturePreviewShowsTheMessageForAPictureTooLargeToDraw) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString far = folder.filePath(QStringLiteral("far.gif"));
+  {
+    QFile file(far);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray screen("GIF89a\x01\0\x01\0\0\0\0", 13);
+    const QByteArray first(",\0\0\0\0\x01\0\x01\0\0\x02\0", 12);
+    const QByteArray second(",\x60\xea\x60\xea\x01\0\x01\0\0\x02\0", 12);  // at 60,000
+    ASSERT_EQ(file.write(screen + first + second + ";"), 38);
+  }
+  const QString blue = folder.filePath(QStringLiteral("blue.png"));
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(picture.save(blue, "PNG"));
+
+  StartProgram();
+  CreateDrawing();
+  // Pixels of the dialog near a colour.
+  const auto count = [](const QImage& shot, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, y);
+        const int distance = std::abs(qRed(p) - qRed(colour)) +
+                             std::abs(qGreen(p) - qGreen(colour)) +
+                             std::abs(qBlue(p) - qBlue(colour));
+        if (distance < 60) ++n;
+      }
+    return n;
+  };
+  int redForFar = -1;
+  int blueForFar = -1;
+  int blueForBlue = -1;
+  m_person.Expect(QStringLiteral("picture"), [&](QWidget& window) {
+    Settle(50);
+    CPerson::TypeInto(window, 0, far);
+    KeyOnFocus(Qt::Key_Tab);
+    Settle(100);
+    QImage shot = window.grab().toImage();
+    redForFar = count(shot, qRgb(255, 0, 0));
+    blueForFar = count(shot, qRgb(0, 0, 255));
+    SaveDialogShot(window, QStringLiteral("picture_too_large"));
+    CPerson::TypeInto(window, 0, blue);
+    KeyOnFocus(Qt::Key_Tab);
+    Settle(100);
+    blueForBlue = count(window.grab().toImage(), qRgb(0, 0, 255));
+    Close(window);
+  });
+  Frame().RunCommand(cmd::kEditPictureInsert);
+  Settle(30);
+  EXPECT_EQ(m_person.Waiting(), 0);
+  EXPECT_GT(redForFar, 20);
+  EXPECT_EQ(blueForFar, 0);
+  EXPECT_GT(blueForBlue, 1000);
 }
 
 // The edit box shows whole lines of its font; a list of up to six entries shows them all

@@ -58,25 +58,42 @@ TEST(WordLists, AddedTextsBecomeWords) {
   }
 }
 
+// The same with the hashed index kept beside the list, as while a list file is read, and
+// with the index made once words are there.
 TEST(WordLists, AWordIsKeptOnceAndFoundExactly) {
-  CDocDict list(nullptr);
-  EXPECT_EQ(list.GetWordCount(), 0);
-  EXPECT_EQ(list.GetNextWord(), QString());
-  EXPECT_FALSE(list.ContainsWord(QStringLiteral("CAT")));
-  ASSERT_EQ(list.AddWord(QStringLiteral("cat")), 1);
-  ASSERT_EQ(list.AddWord(QStringLiteral("cattle")), 1);
-  list.ClearModified();
-  ASSERT_EQ(list.AddWord(QStringLiteral("Cat")), 1);
-  EXPECT_EQ(list.IsModified(), 0);
-  EXPECT_EQ(list.GetWordCount(), 2);
-  EXPECT_TRUE(list.ContainsWord(QStringLiteral("CAT")));
-  EXPECT_TRUE(list.ContainsWord(QStringLiteral("CATTLE")));
-  EXPECT_FALSE(list.ContainsWord(QStringLiteral("CATT")));
-  EXPECT_FALSE(list.ContainsWord(QStringLiteral("cat")));
-  EXPECT_TRUE(list.ContainsWord(u"CATS", 3));
-  EXPECT_TRUE(list.ContainsWord(u"CATTLE", -1));
-  EXPECT_EQ(WordsOf(list), (QStringList{"CAT", "CATTLE"}));
-  EXPECT_EQ(list.GetUsed(), 1 + 4 + 7);
+  for (const int indexed : {0, 1, 2}) {
+    SCOPED_TRACE(indexed);
+    CDocDict list(nullptr);
+    if (indexed == 1) list.KeepWordIndex(true);
+    EXPECT_EQ(list.GetWordCount(), 0);
+    EXPECT_EQ(list.GetNextWord(), QString());
+    EXPECT_FALSE(list.ContainsWord(QStringLiteral("CAT")));
+    ASSERT_EQ(list.AddWord(QStringLiteral("cat")), 1);
+    ASSERT_EQ(list.AddWord(QStringLiteral("cattle")), 1);
+    if (indexed == 2) list.KeepWordIndex(true);
+    list.ClearModified();
+    ASSERT_EQ(list.AddWord(QStringLiteral("Cat")), 1);
+    EXPECT_EQ(list.IsModified(), 0);
+    EXPECT_EQ(list.GetWordCount(), 2);
+    EXPECT_TRUE(list.ContainsWord(QStringLiteral("CAT")));
+    EXPECT_TRUE(list.ContainsWord(QStringLiteral("CATTLE")));
+    EXPECT_FALSE(list.ContainsWord(QStringLiteral("CATT")));
+    EXPECT_FALSE(list.ContainsWord(QStringLiteral("cat")));
+    EXPECT_TRUE(list.ContainsWord(u"CATS", 3));
+    EXPECT_TRUE(list.ContainsWord(u"CATTLE", -1));
+    EXPECT_EQ(WordsOf(list), (QStringList{"CAT", "CATTLE"}));
+    EXPECT_EQ(list.GetUsed(), 1 + 4 + 7);
+
+    // Cleared, the words are gone from the index too; added again, they are found.
+    list.Clear();
+    EXPECT_FALSE(list.ContainsWord(QStringLiteral("CAT")));
+    ASSERT_EQ(list.AddWord(QStringLiteral("cattle")), 1);
+    ASSERT_EQ(list.AddWord(QStringLiteral("cattle")), 1);
+    EXPECT_EQ(WordsOf(list), QStringList{"CATTLE"});
+    list.KeepWordIndex(false);
+    EXPECT_TRUE(list.ContainsWord(QStringLiteral("CATTLE")));
+    EXPECT_FALSE(list.ContainsWord(QStringLiteral("CAT")));
+  }
 }
 
 TEST(WordLists, ClearingEmptiesTheListAndMarksItChanged) {
@@ -199,6 +216,24 @@ TEST(WordLists, AUserListThatFillsUpIsWhatReadingItToTheEndGives) {
   QByteArray exact = filled.join(u'\n').toLatin1();
   exact += "\nAB\nQ\nB\n";
 
+  // Words that leave room for one letter: 3,276 distinct words of nine letters and one of
+  // three, then lines of a word of two letters up to the size, each refused, and a word of
+  // one letter at the end, which still fits. Reading the file to the end gives what reading
+  // it with a single line of the two letters gives: an equal line meets an unchanged list.
+  QByteArray nearlyFull;
+  for (int n = 0; n < 3276; ++n) {
+    QByteArray word(9, 'Q');
+    for (int k = 0, rest = n; k < 3; ++k, rest /= 26) word[k] = char('A' + rest % 26);
+    nearlyFull += word + '\n';
+  }
+  nearlyFull += "CAT\n";
+  const auto twoLetterLines = [&](int megabytes) {
+    QByteArray bytes = nearlyFull;
+    bytes.reserve((qsizetype(megabytes) << 20) + 8);
+    while (bytes.size() < qsizetype(megabytes) << 20) bytes += "zz\n";
+    return bytes + "q\n";
+  };
+
   // Junk that fills the list within its first lines, followed by 50 MB more.
   const QByteArray junk = Junk(128 << 10, 40, 1);
   struct Case {
@@ -209,6 +244,8 @@ TEST(WordLists, AUserListThatFillsUpIsWhatReadingItToTheEndGives) {
   const Case cases[] = {
       {"exactly full", exact, exact},
       {"50 MB of junk", junk + Junk(1 << 20, 40, 2).repeated(50), junk},
+      {"2 MB after the list is nearly full", twoLetterLines(2), nearlyFull + "zz\nq\n"},
+      {"50 MB after the list is nearly full", twoLetterLines(50), nearlyFull + "zz\nq\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -235,6 +235,60 @@ TEST_F(RegistryTest, AStoreIsParsedOnceUntilAnotherProgramChangesIt) {
   EXPECT_EQ(read(), QStringLiteral("written"));
 }
 
+// A store that is no text (12 MB of random bytes) is read once, like a good one, until
+// another program replaces it; one written a moment ago is read at every access.
+TEST_F(RegistryTest, AStoreThatIsNoTextIsReadOnceUntilItChanges) {
+  const auto put = [&](const QByteArray& bytes, std::int64_t age) {
+    WriteFile(UserStore() + QStringLiteral(".new"), bytes);
+    ASSERT_EQ(std::rename(QFile::encodeName(UserStore() + QStringLiteral(".new")).constData(),
+                          QFile::encodeName(UserStore()).constData()),
+              0);
+    const struct timespec when = {std::time(nullptr) - age, 0};
+    const struct timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(UserStore()).constData(), times, 0), 0);
+  };
+  const auto read = [&] {
+    RegistryKey key;
+    QString text;
+    if (OpenRegistryPathForRead(RegistryKey::CurrentUser(), MakerPath(), key, false) == 1)
+      ReadRegistryString(key, QStringLiteral("Name"), text, false);
+    return text;
+  };
+  QByteArray junk(12 << 20, '\0');
+  std::uint32_t seed = 7;
+  for (char& c : junk) {
+    seed = seed * 1664525u + 1013904223u;
+    c = char(seed >> 24);
+  }
+
+  SetRegistryStoreSettleTimeForTest(0);
+  put(junk, 60);
+  int parses = GetRegistryStoreParseCountForTest();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(read(), QString());
+  EXPECT_EQ(GetRegistryStoreParseCountForTest(), parses + 1);
+  RegistryKey key;
+  EXPECT_EQ(OpenRegistryPath(RegistryKey::CurrentUser(), MakerPath(), key, true, false), 0);
+  EXPECT_EQ(ReadFile(UserStore()), junk);  // never rewritten
+
+  // Another program's store takes its place, and junk again after it.
+  put("[SOFTWARE\\Corvelle Software]\nName=sz:good\n", 60);
+  EXPECT_EQ(read(), QStringLiteral("good"));
+  EXPECT_EQ(read(), QStringLiteral("good"));
+  put(junk, 50);
+  EXPECT_EQ(read(), QString());
+  EXPECT_EQ(read(), QString());
+  EXPECT_EQ(GetRegistryStoreParseCountForTest(), parses + 3);
+
+  // Not yet settled, it may yet be written again within the same file time (an hour here, as
+  // reading 12 MB may take longer than the two seconds a store needs).
+  SetRegistryStoreSettleTimeForTest(3600);
+  put(junk, 0);
+  parses = GetRegistryStoreParseCountForTest();
+  EXPECT_EQ(read(), QString());
+  EXPECT_EQ(read(), QString());
+  EXPECT_EQ(GetRegistryStoreParseCountForTest(), parses + 2);
+}
+
 TEST_F(RegistryTest, DeletedValueIsGoneAndASecondDeleteFails) {
   RegistryKey key;
   ASSERT_EQ(OpenRegistryPath(RegistryKey::CurrentUser(), MakerPath(), key, true, false), 2);

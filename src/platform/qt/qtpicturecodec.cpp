@@ -141,6 +141,47 @@ class CVectorPicture final : public CPictureSource {
   QSize m_size;
 };
 
+// Every raster picture is drawn from 4 bytes a pixel, whatever its file stores: the limit holds
+// for the picture as converted, so that an 8-bit picture cannot grow past it fourfold.
+constexpr qint64 kPixelLimit = (qint64(kPictureAllocationLimitMb) << 20) / 4;
+
+bool WithinLimit(qint64 width, qint64 height) {
+  return width >= 0 && height >= 0 && (width == 0 || height <= kPixelLimit / width);
+}
+
+// A GIF is decoded onto its logical screen, or onto the extent of its frames where the screen
+// is missing, while the reader's declared size may be that of its first frame alone: the
+// screen and every frame's extent from the screen's corner must be within the limit. A
+// damaged or cut-off file is left to the reader.
+bool GifWithinLimit(QByteArrayView data) {
+  const auto byte = [&](qsizetype at) { return at < data.size() ? int(quint8(data[at])) : 0; };
+  const auto word = [&](qsizetype at) { return byte(at) | byte(at + 1) << 8; };
+  if (data.size() < 13) return true;
+  if (!WithinLimit(word(6), word(8))) return false;
+  qsizetype at = 13;
+  if ((byte(10) & 0x80) != 0) at += qsizetype(3) << ((byte(10) & 7) + 1);  // colour table
+  while (at < data.size()) {
+    const int block = byte(at);
+    if (block == 0x21) {  // an extension: its label, then data blocks
+      at += 2;
+    } else if (block == 0x2C) {  // a frame: its place and size, then its pixels' data blocks
+      if (!WithinLimit(qint64(word(at + 1)) + word(at + 5), qint64(word(at + 3)) + word(at + 7)))
+        return false;
+      const int flags = byte(at + 9);
+      at += 10;
+      if ((flags & 0x80) != 0) at += qsizetype(3) << ((flags & 7) + 1);
+      at += 1;  // the code size
+    } else {
+      return true;  // the trailer, or what no reader goes past
+    }
+    for (int length = -1; length != 0 && at < data.size(); at += length) {
+      length = byte(at);
+      ++at;
+    }
+  }
+  return true;
+}
+
 int StatusOf(QImageReader::ImageReaderError error) {
   switch (error) {
     case QImageReader::FileNotFoundError:
@@ -169,8 +210,8 @@ std::unique_ptr<CPictureSource> Decode(QByteArray data, const QByteArray& format
     return nullptr;
   }
   buffer.seek(0);
-  QImageReader reader(&buffer, format);
   if (format == "svg" || format == "svgz") {
+    QImageReader reader(&buffer, format);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
       status = kPictureGenericError;
@@ -181,12 +222,31 @@ std::unique_ptr<CPictureSource> Decode(QByteArray data, const QByteArray& format
     return std::make_unique<CVectorPicture>(std::move(data), format, size);
   }
   QImage image;
-  if (!reader.read(&image) || image.isNull()) {
-    status = StatusOf(reader.error());
+  {
+    // The reader is gone before the conversion: a reader may keep a share of the picture it
+    // gave, and a shared picture cannot be converted in place.
+    QImageReader reader(&buffer, format);
+    // Bounded before anything is decoded: the size the file declares, and for a GIF its
+    // screen and frames.
+    const QSize declared = reader.size();
+    if ((declared.isValid() && !WithinLimit(declared.width(), declared.height())) ||
+        (format == "gif" && !GifWithinLimit(data))) {
+      status = kPictureOutOfMemory;
+      return nullptr;
+    }
+    if (!reader.read(&image) || image.isNull()) {
+      status = StatusOf(reader.error());
+      return nullptr;
+    }
+  }
+  // A reader that made more than it declared is refused before the conversion.
+  if (!WithinLimit(image.width(), image.height())) {
+    status = kPictureOutOfMemory;
     return nullptr;
   }
   if (image.format() != QImage::Format_ARGB32_Premultiplied) {
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place where the pixels keep their size.
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
       status = kPictureOutOfMemory;
       return nullptr;

@@ -7,6 +7,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <array>
+#include <vector>
 
 #include "common/recordingcontext.h"
 #include "common/statereset.h"
@@ -235,6 +238,103 @@ TEST_F(QtPictureTest, PicturesPastTheAllocationLimitAreRefused) {
   image.LoadFromFile(path);
   EXPECT_FALSE(image.IsOk());
   EXPECT_EQ(image.GetWidth(), 0);
+}
+
+// A GIF of a logical screen and frames (left, top, width, height), each without pixel data.
+QByteArray Gif(int width, int height, const std::vector<std::array<int, 4>>& frames) {
+  QByteArray bytes("GIF89a");
+  const auto put16 = [&bytes](int v) {
+    bytes += char(v & 0xFF);
+    bytes += char((v >> 8) & 0xFF);
+  };
+  put16(width);
+  put16(height);
+  bytes += QByteArray(3, '\0');
+  for (const auto& frame : frames) {
+    bytes += '\x2c';
+    for (int v : frame) put16(v);
+    bytes += QByteArray("\0\x02\0", 3);  // no colour table; code size 2; no data
+  }
+  return bytes + ';';
+}
+
+// Small files that claim large pictures: each is refused before it is decoded, or decoded
+// within the limit over the pixels as drawn (4 bytes each); a real large picture still loads.
+TEST_F(QtPictureTest, PicturesAreBoundedBeforeTheyAreDecoded) {
+  // 1 byte a pixel in the file, 4 once drawn: within the reader's own limit, not within ours.
+  QByteArray greyHeader("\x89PNG\r\n\x1a\n", 8);
+  {
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(0);
+    QBuffer buffer(&greyHeader);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grey.save(&buffer, "PNG"));
+    // The same header claiming 8,000 x 8,000: the data no longer matches, so nothing would
+    // come of decoding it anyway; what counts is that it is refused before.
+    qToBigEndian<quint32>(8000, greyHeader.data() + 16);
+    qToBigEndian<quint32>(8000, greyHeader.data() + 20);
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : QByteArrayView(greyHeader).sliced(12, 17)) {
+      crc ^= quint8(c);
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian<quint32>(~crc, greyHeader.data() + 29);
+  }
+  QByteArray real;
+  {
+    QImage photo(4096, 4096, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+      for (int x = 0; x < photo.width(); ++x) row[x] = qRgb(x / 16, y / 16, (x ^ y) & 0xFF);
+    }
+    QBuffer buffer(&real);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(photo.save(&buffer, "PNG"));
+  }
+  std::vector<std::array<int, 4>> many;
+  for (int i = 0; i < 2000; ++i) many.push_back({i % 3000, i % 2999, 1, 1});
+
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int width;  // 0: refused
+    int height;
+  };
+  const Case cases[] = {
+      {"26 bytes, a screen 65,066 wide", Gif(65066, 500, {{0, 0, 1, 1}}), 65066, 500},
+      {"a screen of 65,535 x 65,535", Gif(65535, 65535, {{0, 0, 1, 1}}), 0, 0},
+      {"no screen, a frame of 20,000 x 20,000", Gif(0, 0, {{0, 0, 20000, 20000}}), 0, 0},
+      {"a frame reaching 8,192 x 4,096", Gif(1, 1, {{0, 0, 1, 1}, {8191, 4095, 1, 1}}), 1, 1},
+      {"a frame reaching one row further", Gif(1, 1, {{0, 0, 1, 1}, {8191, 4096, 1, 1}}), 0, 0},
+      {"2,000 frames on a screen of 3,000 x 3,000", Gif(3000, 3000, many), 3000, 3000},
+      {"an 8-bit picture of 8,000 x 8,000", greyHeader, 0, 0},
+      {"a real picture of 4,096 x 4,096", real, 4096, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = m_folder.filePath(QStringLiteral("crafted"));
+    WriteFile(path, c.bytes);
+    ResetLogState();
+    CImage fromFile;
+    fromFile.LoadFromFile(path);
+    CImage fromMemory;
+    fromMemory.LoadFromMemory(c.bytes.constData(), unsigned(c.bytes.size()));
+    EXPECT_EQ(fromFile.GetWidth(), c.width);
+    EXPECT_EQ(fromFile.GetHeight(), c.height);
+    EXPECT_EQ(fromMemory.GetWidth(), c.width);
+    if (c.width > 0) {
+      EXPECT_TRUE(fromFile.IsOk());
+      EXPECT_TRUE(fromMemory.IsOk());
+      continue;
+    }
+    // Refused as too large for memory, with the picture's own message.
+    EXPECT_EQ(fromFile.GetState(), kImageOtherError);
+    EXPECT_EQ(fromFile.GetStateMessage(), QStringLiteral("Error when showing a picture"));
+    EXPECT_EQ(fromMemory.GetState(), kImageMissingFromMemory);
+    ASSERT_EQ(g_logPosition, 4);
+    EXPECT_EQ(g_logValues[1], zeph::kPictureOutOfMemory);
+    EXPECT_EQ(g_logValues[3], zeph::kPictureOutOfMemory);
+  }
 }
 
 // A context that takes no back buffer's pixels gets the picture as runs of equal pixels.
