@@ -6,6 +6,8 @@
 // screen pixel, and shown unscaled: arcs set pixel by pixel and one-pixel lines stay whole,
 // as on the printed page. Fitting and zooming choose that resolution and draw again.
 #include <QEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -64,12 +67,14 @@ class CPreviewScale final : public QObject {
     const double down = (room.height() - 2 * kPreviewFitMargin) / page.height();
     const int dpi = static_cast<int>(std::floor(std::min(across, down)));
     Show(dpi);
-    // The widget keeps a margin of its own about the page: the whole of it must fit too.
-    const QSizeF scene = view != nullptr ? view->sceneRect().size() : QSizeF();
-    if (scene.width() > room.width() || scene.height() > room.height()) {
-      const double shrink = std::min(room.width() / scene.width(), room.height() / scene.height());
+    // The widget keeps a margin of its own about each page: the first page with it must fit
+    // too. The pages stand one below the other; the others are reached by scrolling.
+    const QSizeF first = FirstPageWithMargin(view);
+    if (first.width() > room.width() || first.height() > room.height()) {
+      const double shrink = std::min(room.width() / first.width(), room.height() / first.height());
       Show(static_cast<int>(std::floor(dpi * shrink)));
     }
+    ShowFirstPage(view);
   }
   void Zoom(double factor) {
     m_fit = false;
@@ -87,6 +92,28 @@ class CPreviewScale final : public QObject {
   }
 
  private:
+  // The first page's size in the view with the margin the widget leaves about it; the whole
+  // scene when the view has no page yet.
+  static QSizeF FirstPageWithMargin(const QGraphicsView* view) {
+    if (view == nullptr || view->scene() == nullptr) return {};
+    const QRectF scene = view->sceneRect();
+    QRectF top;
+    for (const QGraphicsItem* item : view->scene()->items()) {
+      const QRectF box = item->sceneBoundingRect();
+      if (item->parentItem() == nullptr && (top.isNull() || box.top() < top.top())) top = box;
+    }
+    if (top.isNull()) return scene.size();
+    const double margin = top.top() - scene.top();
+    return {scene.width(), top.height() + 2 * margin};
+  }
+  // The preview opens on page 1: the view at its top, where the widget counts page 1 as shown.
+  void ShowFirstPage(QGraphicsView* view) {
+    if (view != nullptr) {
+      view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    }
+    m_preview->setCurrentPage(1);
+  }
+
   void Show(int dpi) {
     dpi = std::clamp(dpi, kMinPreviewDpi, kMaxPreviewDpi);
     const bool changed = dpi != m_dpi || !m_drawn;

@@ -34,6 +34,7 @@ constexpr int kLogRotateInit = 2353;
 constexpr int kLogEnlargeInit = 2354;
 constexpr int kLogStretchInit = 2355;
 constexpr int kIdsChooseMirrorLine = 242;
+constexpr int kIdsProperScaleFactor = 22;
 constexpr int kPreviewWidth = 300;
 constexpr int kPreviewHeight = 220;
 
@@ -96,6 +97,15 @@ bool ReadFactor(const QString& text, double& factor) {
     return false;
   }
   return factor != 0;
+}
+
+// A factor that would carry a point of the selected symbol beyond the coordinate limits is
+// refused as no proper value: the symbol would be ruined, and Insert would add nothing.
+bool KeepsSymbolWithinLimits(const CTransform& transform) {
+  if (g_symbolDoc == nullptr || g_symbolDoc->IsTransformWithinLimits(transform)) return true;
+  ShowDialogWarning(kIdsProperScaleFactor,
+                    QStringLiteral("Please type a proper value for the scale factor."));
+  return false;
 }
 
 }  // namespace
@@ -293,7 +303,7 @@ bool CSymbolScaleDialog::MakeTransform(CTransform& transform) {
   double factor = 0;
   if (!ReadFactor(m_factorText, factor)) return false;
   transform.SetEnlargement(factor, 0, 0);
-  return true;
+  return KeepsSymbolWithinLimits(transform);
 }
 
 CSymbolStretchDialog::CSymbolStretchDialog(QWidget* parent)
@@ -323,7 +333,7 @@ bool CSymbolStretchDialog::MakeTransform(CTransform& transform) {
   double factor = 0;
   if (!ReadFactor(m_factorText, factor)) return false;
   transform.SetStretch(m_direction == 1 ? 1 : 0, factor, 0);
-  return true;
+  return KeepsSymbolWithinLimits(transform);
 }
 
 }  // namespace zeph

@@ -58,6 +58,8 @@ QComboBox* AddCombo(QWidget& dialog, int id, bool editable) {
   auto* combo = new QComboBox(&dialog);
   combo->setEditable(editable);
   combo->setInsertPolicy(QComboBox::NoInsert);
+  // No completion: an entry completed inline takes the Return that should press OK.
+  if (editable) combo->setCompleter(nullptr);
   SetControlId(combo, id);
   return combo;
 }

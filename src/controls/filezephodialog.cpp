@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTreeView>
 
 #include "controls/dialogplus.h"
+#include "controls/filetypes.h"
 #include "support/help.h"
 #include "support/screen.h"
 
@@ -37,6 +40,60 @@ QStringList FileFilterToNameFilters(const QString& filter) {
   return filters;
 }
 
+// ---- Listing by name ----
+
+namespace {
+
+// Qt's own provider names a file's type, and picks its icon, by reading the file's first
+// bytes. This one goes by the name: the program's own types by their extensions, others as
+// the desktop's types know their extensions. Folders, devices and pipes are never read.
+class CFileNameIconProvider final : public QFileIconProvider {
+ public:
+  CFileNameIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    if (info.isDir()) return icon(Folder);
+    if (info.isFile()) {
+      const QIcon themed = QIcon::fromTheme(TypeOf(info).iconName());
+      if (!themed.isNull()) return themed;
+    }
+    return icon(File);
+  }
+  QString type(const QFileInfo& info) const override {
+    // The base names everything but a file without opening it.
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QString name = info.fileName();
+    for (const CFileTypeInfo& own : g_fileTypes) {
+      if (name.endsWith(own.GetExtension(), Qt::CaseInsensitive)) return own.GetFileTypeName();
+    }
+    const QMimeType mime = TypeOf(info);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeType TypeOf(const QFileInfo& info) const {
+    return m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+
+  QMimeDatabase m_types;
+};
+
+// One provider for every dialog, for the program's life: the dialog's model asks it from a
+// thread of its own, which may still run while a dialog is being destroyed.
+QFileIconProvider& FileNameIconProvider() {
+  static CFileNameIconProvider provider;
+  return provider;
+}
+
+}  // namespace
+
+void ListFilesByName(QFileDialog& dialog) {
+  dialog.setIconProvider(&FileNameIconProvider());
+  dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+}
+
 // ---- CFileZephoDialog ----
 
 CFileZephoDialog::CFileZephoDialog(bool open, const QString& defaultExtension,
@@ -45,6 +102,7 @@ CFileZephoDialog::CFileZephoDialog(bool open, const QString& defaultExtension,
     : QFileDialog(parent), m_defaultExtension(defaultExtension) {
   // Qt's own dialog: the same on every desktop, and it takes the samples button.
   setOption(QFileDialog::DontUseNativeDialog, true);
+  ListFilesByName(*this);
   setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   setFileMode((open && (flags & kOfnFileMustExist) != 0) ? QFileDialog::ExistingFile
                                                           : QFileDialog::AnyFile);

@@ -25,6 +25,11 @@ inline constexpr unsigned kOfnOverwritePrompt = 0x2;
 // description shows its own patterns, separated by blanks.
 QStringList FileFilterToNameFilters(const QString& filter);
 
+// Makes a file dialog list its folder without reading any file in it: the type names and
+// icons come from the files' names alone, since reading a file can block for good (a kernel
+// log, a FIFO, a stale network mount).
+void ListFilesByName(QFileDialog& dialog);
+
 class CFileZephoDialog : public QFileDialog {
   Q_OBJECT
 

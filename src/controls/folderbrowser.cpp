@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "controls/dialogplus.h"
+#include "controls/filezephodialog.h"
 #include "platform/presenter.h"
 #include "support/datafolders.h"
 #include "support/log.h"
@@ -105,6 +106,7 @@ QString BrowseForFolder(QWidget* owner, const QString& title, unsigned,
   g_browsedFolder.clear();
   QFileDialog browser(owner, title);
   browser.setOption(QFileDialog::DontUseNativeDialog, true);
+  ListFilesByName(browser);
   browser.setOption(QFileDialog::ShowDirsOnly, true);
   browser.setFileMode(QFileDialog::Directory);
   browser.setAcceptMode(QFileDialog::AcceptOpen);

@@ -474,6 +474,9 @@ class CZephDoc final : public IItemDocument {
   // none). An uneven stretch turns circles and arcs into ellipses and elliptic arcs. 1 done;
   // 0 when memory ran out or the journal refused (some items may have been replaced).
   int TransformItems(const CTransform& transform, int which, int copyIndex);
+  // Whether the transform keeps every item's box within the coordinate limits. A point
+  // carried beyond them would be clamped, and the item ruined.
+  bool IsTransformWithinLimits(const CTransform& transform) const;
   // A new ellipse (elliptic arc) of the circle's (arc's) shape and attributes; when that shape
   // is no valid ellipse, a plain copy of the given item, so the caller always owns the answer
   // and never lists the given item twice. Null when memory runs out.

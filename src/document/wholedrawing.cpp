@@ -420,6 +420,24 @@ int CZephDoc::GetExtents(const CViewMapping* mapping, int& minX, int& minY, int&
 
 // ---- Transforming ----
 
+bool CZephDoc::IsTransformWithinLimits(const CTransform& transform) const {
+  for (const DrawItemPtr& slot : m_items) {
+    if (!slot) continue;
+    slot->CalcBoundingBox(nullptr);
+    const ItemBounds box = g_itemBounds;
+    // The items' transforms are affine: the box's corners bound where the item goes.
+    for (const double x : {static_cast<double>(box.minX), static_cast<double>(box.maxX)}) {
+      for (const double y : {static_cast<double>(box.minY), static_cast<double>(box.maxY)}) {
+        if (!IsValidXReal(transform.TransformXExact(x, y)) ||
+            !IsValidYReal(transform.TransformYExact(x, y))) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 DrawItemPtr CZephDoc::MakeEllipseFromCircle(const CDrawItem* circle) {
   LogScope trace(kLogMakeEllipseFromCircle);
   if (circle == nullptr) return trace.Return(DrawItemPtr(), kLogInvalid, 1);

@@ -3,9 +3,11 @@
 // buttons of Modify. Each acts only for its own tools; pressed for another tool it reports a
 // glitch and changes nothing.
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <vector>
 
 #include "document/dochost.h"
 #include "document/document.h"
@@ -50,13 +52,31 @@ int CountChosen(CZephDoc& document) {
   return count;
 }
 
-// Takes every chosen item off the screen and out of the drawing, last first, in one undo step;
+// The numbers of the objects ticked in the object list.
+std::vector<int> TickedObjects(const CZephDoc& document) {
+  std::vector<int> ticked;
+  for (int position = 0; position < document.GetObjectCount(); ++position) {
+    if (document.GetObjectTick(position) != kObjectNotTicked) {
+      ticked.push_back(document.GetObjectNumberAt(position));
+    }
+  }
+  return ticked;
+}
+
+// Takes every chosen item off the screen and out of the drawing, last first, in one undo step,
+// and with them the hidden items of the objects hiddenOf names (they are not on the screen);
 // a removal the journal refuses ends the walk.
-void RemoveChosen(CEditDrawing& drawing, CZephDoc& document, bool eraseTexts) {
+void RemoveChosen(CEditDrawing& drawing, CZephDoc& document, bool eraseTexts,
+                  const std::vector<int>& hiddenOf = {}) {
   for (int i = document.GetItemCount() - 1; i >= 0; --i) {
     CDrawItem* item = document.GetItem(i);
-    if (!IsChosen(*item)) continue;
-    if (eraseTexts && item->GetType() == kItemText) {
+    if (item->IsInvisible()) {
+      if (std::find(hiddenOf.begin(), hiddenOf.end(), item->GetObjectNumber()) == hiddenOf.end()) {
+        continue;
+      }
+    } else if (!IsChosen(*item)) {
+      continue;
+    } else if (eraseTexts && item->GetType() == kItemText) {
       zeph::CBufferedWnd::CClientDC dc(drawing);
       item->EraseTextBox(&dc.get(), &drawing.GetMapping());
     } else {
@@ -287,11 +307,14 @@ void CPromptHandlers::OkTransform(CEditDrawing& drawing) {
 }
 
 void CPromptHandlers::OkObjectDelete(CEditDrawing& drawing, CZephDoc& document) {
+  // A ticked object goes whole: its name, its chosen items and its hidden ones, which no
+  // click can choose; left behind, they would come back nameless with the hidden objects.
+  const std::vector<int> ticked = TickedObjects(document);
   {
     const CUndoStep step(document);
     document.DeleteTickedObjectNames();
     drawing.HideCrossHairs();
-    RemoveChosen(drawing, document, false);
+    RemoveChosen(drawing, document, false, ticked);
   }
   drawing.EndChoosing();
   IOwnerView& view = drawing.GetOwnerView();

@@ -491,8 +491,10 @@ void CTickElements::OnLButtonUp(unsigned flags, QPoint point) {
         TellView(document->GetObjectNumberAt(row), m_allTick);
       }
     } else if (m_hoveredCorner >= 0) {
+      // Hiding the list sends it a leave event, which forgets the corner under the mouse.
+      const int corner = m_hoveredCorner;
       hide();
-      m_corner = m_hoveredCorner;
+      m_corner = corner;
       m_hoveredCorner = -1;
       Place();
       SetUpScroll();

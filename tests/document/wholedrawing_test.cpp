@@ -390,6 +390,41 @@ TEST_F(WholeDrawingTest, TransformingInPlaceIsUndoneAsOneStep) {
   EXPECT_EQ(x, 2000);
 }
 
+// Every point of the items counts, the circle's edge as well as its centre, each against its
+// own axis's limit (50,000,000 across, 30,000,000 up).
+TEST_F(WholeDrawingTest, ATransformIsWithinTheLimitsOnlyWhenEveryItemsBoxStaysInside) {
+  Add(doc, MakeCircle(1000, 0, 500, 7));  // box 500..1500 across, -500..500 up
+  Add(doc, MakeLine(-100, -100, 100, 100));
+  struct Case {
+    const char* name;
+    int kind;  // 0 enlarge, 1 stretch across, 2 stretch up
+    double factor;
+    bool within;
+  };
+  const Case cases[] = {
+      {"edge at the x limit", 0, 33333.0, true},
+      {"edge beyond the x limit, centre inside", 0, 33334.0, false},
+      {"mirrored, edge at the x limit", 0, -33333.0, true},
+      {"huge", 0, 1e20, false},
+      {"stretched up to the y limit", 2, 60000.0, true},
+      {"stretched up beyond the y limit", 2, 60001.0, false},
+      {"stretched across, as high as before", 1, 33333.0, true},
+  };
+  for (const Case& c : cases) {
+    CTransform transform;
+    if (c.kind == 0) {
+      transform.SetEnlargement(c.factor, 0, 0);
+    } else {
+      transform.SetStretch(c.kind == 1 ? 1 : 0, c.factor, 0);
+    }
+    EXPECT_EQ(doc.IsTransformWithinLimits(transform), c.within) << c.name;
+  }
+  CZephDoc empty;
+  CTransform huge;
+  huge.SetEnlargement(1e20, 0, 0);
+  EXPECT_TRUE(empty.IsTransformWithinLimits(huge)) << "an empty drawing has no point to carry";
+}
+
 TEST_F(WholeDrawingTest, UnevenStretchTurnsCirclesIntoEllipses) {
   struct Case {
     double factor;

@@ -236,6 +236,40 @@ TEST_F(ObjectToolsTest, ObjectDeleteTicksWhatItChoosesAndOkRemovesIt) {
   EXPECT_EQ(m_doc.GetItemCount(), 3);
 }
 
+// A hidden object is ticked in the list, as no click reaches its items; OK takes its items
+// with its name in one undo step, and a hidden object left unticked stays.
+TEST_F(ObjectToolsTest, ObjectDeleteTakesTheHiddenItemsOfATickedObjectWithItsName) {
+  AddRowLine(40, 3);
+  AddRowLine(60, 4);
+  AddRowLine(80, 3);
+  AddRowLine(100, 5);
+  ASSERT_EQ(m_doc.SetObjectName(3, QStringLiteral("Gate"), 0), 1);
+  Use(kToolObject, 3);
+  Click(OnRow(40));
+  Click(OnRow(100));
+  Use(kToolObject, 4);
+  ASSERT_TRUE(m_doc.GetItem(0)->IsInvisible() && m_doc.GetItem(2)->IsInvisible());
+  auto* list = m_view->findChild<CTickElements*>();
+  ASSERT_NE(list, nullptr);
+  const QPoint row = list->RowPoint(m_doc.FindObjectIndex(3));
+  QTest::mouseMove(list, row);
+  QTest::mouseClick(list, Qt::LeftButton, {}, row);
+  ASSERT_EQ(Tick(3), 1);
+  PressOk();
+  ASSERT_EQ(m_doc.GetItemCount(), 2);
+  EXPECT_EQ(m_doc.GetItem(0)->GetObjectNumber(), 4);
+  EXPECT_EQ(m_doc.GetItem(1)->GetObjectNumber(), 5);
+  EXPECT_TRUE(m_doc.GetItem(1)->IsHidden());
+  EXPECT_EQ(m_doc.FindObjectByName(QStringLiteral("Gate")), -1);
+  UndoOnce();
+  ASSERT_EQ(m_doc.GetItemCount(), 4);
+  EXPECT_EQ(m_doc.FindObjectByName(QStringLiteral("Gate")), 3);
+  for (int i = 0; i < m_doc.GetItemCount(); ++i) {
+    const CDrawItem* item = m_doc.GetItem(i);
+    EXPECT_EQ(item->IsHidden(), item->GetObjectNumber() != 4) << i;
+  }
+}
+
 TEST_F(ObjectToolsTest, DeleteFlashesTheChoiceOnTheClockWhileTheOptionAsks) {
   for (const int flash : {1, 0}) {
     SCOPED_TRACE(flash);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "app/symboldialogs.h"
+#include "common/golden.h"
 #include "document/drawingfile.h"
 #include "document/wholedrawing.h"
 #include "editor/showdrawing.h"
@@ -256,6 +257,48 @@ TEST_F(SymbolsTest, TheLibraryThatComesWithTheProgramIsListedShownAndInserted) {
   EXPECT_EQ(ItemsOfKind(kItemCircle).size(), 1U);
   Settle(20);
   SaveShot(Frame(), QStringLiteral("symbols_inserted.png"));
+}
+
+// A factor that would carry the symbol beyond the drawing's limits is no proper value: the
+// dialog says so and stays, the symbol is left as it was, and Insert still places it whole.
+TEST_F(SymbolsTest, AFactorThatWouldRuinTheSymbolIsRefusedAndTheDialogStays) {
+  StartProgram();
+  CreateDrawing();
+  ChooseShippedLibrary();
+  const int items = SelectSymbol(kLamp);
+  ASSERT_EQ(items, 5);
+  const QByteArray selected = DrawingBytes(*g_symbolDoc);
+  const struct {
+    const char* entry;
+    const char* title;
+    const char* factor;
+    const char* direction;  // Stretch's radio button
+  } cases[] = {
+      {"&Enlarge...", "Scaling a symbol", "1e20", nullptr},
+      {"&Enlarge...", "Scaling a symbol", "-1e9", nullptr},
+      {"S&tretch...", "Stretching a symbol", "1e20", "Stretch horizontally"},
+      {"S&tretch...", "Stretching a symbol", "-1e9", "Stretch vertically"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " by " + c.factor);
+    Transform(QString::fromLatin1(c.entry), QString::fromLatin1(c.title),
+              QStringLiteral("symbols_refused.png"), [this, c](QWidget& window) {
+                CPerson::TypeInto(window, 0, QString::fromLatin1(c.factor));
+                if (c.direction != nullptr) ClickRadio(window, QString::fromLatin1(c.direction));
+                ExpectMessage(QStringLiteral("the refusal"), QStringLiteral("OK"),
+                              QStringLiteral("Please type a proper value for the scale factor."));
+                CPerson::Press(window, QStringLiteral("OK"));
+                Settle(20);
+                EXPECT_EQ(m_person.Waiting(), 0) << "the factor was not refused";
+                m_person.ForgetAnswers();
+                ASSERT_TRUE(window.isVisible()) << "the dialog closed";
+                CPerson::Press(window, QStringLiteral("Cancel"));
+              });
+    EXPECT_EQ(DrawingBytes(*g_symbolDoc), selected) << "the symbol changed";
+  }
+  PickTool(kToolInsert);
+  Click({400, 300});
+  EXPECT_EQ(Count(), items) << "Insert did not place the symbol";
 }
 
 TEST_F(SymbolsTest, EveryTransformationsPreviewShowsTheWholeSymbol) {
