@@ -449,6 +449,8 @@ void CEditDrawing::HideCrossHairs() {
 }
 
 void CEditDrawing::RestoreCrossHairs() {
+  // The bare pixels first: the cross-hairs are drawn over the repaired screen, not under it.
+  RepairErased();
   if (m_crossHairsWereShown != 0 && m_crossHairsShown == 0) {
     DrawCrossHairs(m_crossHairsPoint.x(), m_crossHairsPoint.y());
   }
@@ -489,6 +491,13 @@ void CEditDrawing::DrawItem(const CDrawItem* item, int colourMode) {
   {
     CClientDC dc(*this);
     item->Draw(&dc.get(), &GetMapping(), colourMode, 0);
+  }
+  // Every erase is drawn in the background colour: what it leaves bare is painted again from
+  // the drawing, before the cross-hairs come back or soon after.
+  if (colourMode >= 0 && colourMode == BackgroundColourMode()) {
+    NoteErased(*item);
+  } else if (colourMode != kDrawXor) {
+    NoteShown(*item);
   }
   if (hide) RestoreCrossHairs();
 }

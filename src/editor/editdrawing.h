@@ -643,7 +643,11 @@ class CCrossHairsHidden {
     if (m_hid) m_window.HideCrossHairs();
   }
   ~CCrossHairsHidden() {
-    if (m_hid) m_window.RestoreCrossHairs();
+    if (m_hid) {
+      m_window.RestoreCrossHairs();
+    } else {
+      m_window.RepairErased();
+    }
   }
   CCrossHairsHidden(const CCrossHairsHidden&) = delete;
   CCrossHairsHidden& operator=(const CCrossHairsHidden&) = delete;

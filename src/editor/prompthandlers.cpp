@@ -59,6 +59,7 @@ void RemoveChosen(CEditDrawing& drawing, CZephDoc& document, bool eraseTexts) {
     if (eraseTexts && item->GetType() == kItemText) {
       zeph::CBufferedWnd::CClientDC dc(drawing);
       item->EraseTextBox(&dc.get(), &drawing.GetMapping());
+      drawing.NoteErased(*item);
     } else {
       drawing.DrawItem(item, BackgroundColourMode());
     }
