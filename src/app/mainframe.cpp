@@ -185,11 +185,13 @@ void CMainFrame::AddViewCommand(int id, const QString& text, const QKeySequence&
   e.run = [this, id] {
     if (m_app.GetActiveViewCode() == kViewEditing) m_app.GetViews().RunEditingCommand(id);
   };
-  e.update = [this, id](zeph::CCmdUI& ui) {
+  // Copy, like Wipe and Print, has nothing to work on in an empty drawing.
+  const bool needsItems = id == cmd::kEditCopy;
+  e.update = [this, id, needsItems](zeph::CCmdUI& ui) {
     int check = -1;
     const int enabled =
         m_app.GetActiveViewCode() == kViewEditing ? m_app.GetViews().UpdateEditingCommand(id, check) : 0;
-    ui.Enable(enabled > 0);
+    ui.Enable(enabled > 0 && (!needsItems || m_app.OnUpdateItemCommands() != 0));
     if (check >= 0) ui.SetCheck(check);
   };
   m_commands.Add(std::move(e));
@@ -221,7 +223,7 @@ void CMainFrame::AddCommands() {
       QStringLiteral("tb_new"));
   add(cmd::kFileOpen, tr("&Open...\tCtrl+O"), [this] { m_app.OnFileOpen(); }, {}, QKeySequence::Open,
       QStringLiteral("tb_open"));
-  add(cmd::kFileAdd, tr("&Add..."), [doc] { if (doc()) doc()->OnFileAdd(); },
+  add(cmd::kFileAdd, tr("Ad&d..."), [doc] { if (doc()) doc()->OnFileAdd(); },
       [this](CCmdUI& ui) { ui.Enable(m_app.GetActiveViewCode() == kViewEditing); });
   add(cmd::kFileSave, tr("&Save\tCtrl+S"), [doc] { if (doc()) doc()->OnFileSave(); },
       [doc](CCmdUI& ui) { ui.Enable(doc() != nullptr && doc()->OnUpdateFileSave() != 0); }, QKeySequence::Save,

@@ -1,6 +1,7 @@
 #include "controls/propertysheet.h"
 
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -171,6 +172,8 @@ CPropertySheetPlus::CPropertySheetPlus(const QString& caption, QWidget* parent, 
   m_tabs->setUsesScrollButtons(false);
   layout->addWidget(m_tabs);
   layout->addWidget(m_buttons);
+  // Plain buttons, as on every other dialog of the program: no style's icons.
+  for (QAbstractButton* button : m_buttons->buttons()) button->setIcon(QIcon());
   SetControlId(m_buttons->button(QDialogButtonBox::Ok), kIdOk);
   SetControlId(m_buttons->button(QDialogButtonBox::Cancel), kIdCancel);
   SetControlId(m_buttons->button(QDialogButtonBox::Help), kIdHelp);

@@ -1,6 +1,8 @@
 // The document's menu commands: File > New, Open, Add, Save and Save as, Edit > Wipe and
 // Edit > Dictionary, with the save question every one of them asks before a changed drawing
 // is discarded.
+#include <QFileInfo>
+
 #include "document/dochost.h"
 #include "document/document.h"
 #include "document/drawingfile.h"
@@ -36,8 +38,10 @@ const QString kDrawingFilter = QStringLiteral(
     "|*.zsy| All files (*.*) |*.*||");
 
 // The open dialog of File > Open and File > Add: the program's own dialog first, and when the
-// user leaves it through its samples button, a second one in the samples folder. The
-// process's current folder is the same afterwards as before. Empty when cancelled.
+// user leaves it through its samples button, a second one in the samples folder. A file
+// chosen in the first dialog makes its folder the process's current folder, so that the next
+// dialog starts where the user last went; after the samples dialog the current folder is the
+// same as before. Empty when cancelled.
 QString ChooseDrawingToRead(const QString& title, const QString& samplesTitle, int logCode) {
   QString current;
   GetCurrentFolderOfDrive(0, current);
@@ -50,7 +54,10 @@ QString ChooseDrawingToRead(const QString& title, const QString& samplesTitle, i
   request.initialFolder = current;
   request.samplesButton = !g_samplesFolder.isEmpty();
   zeph::FileDialogResult result = zeph::GetFileDialogs().ShowFileDialog(request);
-  if (result.answer == zeph::kIdOk) return result.path;
+  if (result.answer == zeph::kIdOk) {
+    if (!result.path.isEmpty()) SetCurrentFolder(QFileInfo(result.path).absolutePath());
+    return result.path;
+  }
   if (!result.samplesChosen || g_samplesFolder.isEmpty()) return QString();
   request.title = samplesTitle;
   request.initialFolder = g_samplesFolder;

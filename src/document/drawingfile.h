@@ -76,7 +76,8 @@ QString DrawingItemKindName(int type);
 // it, with the drawing files' own statuses kFileTooManyItems and kFileNameNotText; empty when
 // the status is 0.
 QString DrawingFileErrorMessage(const QString& path);
-// Shows that message (exclamation, OK); nothing when the status is 0.
+// Shows that message (exclamation, OK) and empties the status bar; nothing when the status
+// is 0.
 void ShowDrawingFileError(const QString& path);
 // The kind and the count behind the last kFileTooManyItems.
 void GetTooManyItems(int& type, int& count);

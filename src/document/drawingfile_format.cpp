@@ -175,6 +175,8 @@ QString DrawingFileErrorMessage(const QString& path) {
 
 void ShowDrawingFileError(const QString& path) {
   if (g_fileStatus == kFileOk) return;
+  // What the status bar said of the drawing before (loaded, saved) no longer holds.
+  ShowStatusText(QString(), 1);
   if (g_fileStatus != kFileTooManyItems && g_fileStatus != kFileNameNotText) {
     ShowFileError(path);
     return;

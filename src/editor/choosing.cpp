@@ -325,6 +325,7 @@ void CEditDrawing::DrawItemsFrom(int first, int hideCrossHairs) {
       if (item->IsInvisible()) continue;
       const int mode = dormantShown && item->IsSelected() ? kDrawHighlight : kDrawOwnColour;
       item->Draw(&dc.get(), &GetMapping(), mode, 0);
+      NoteShown(*item);
     }
   }
   if (hide) RestoreCrossHairs();

@@ -11,8 +11,11 @@
 
 #include "controls/controls.h"
 #include "controls/input.h"
+#include "platform/qt/imagecontext.h"
+#include "platform/qt/qtfont.h"
 #include "document/document.h"
 #include "document/itemref.h"
+#include "document/spatialindex.h"
 #include "editor/editorstate.h"
 #include "items/drawitem.h"
 #include "items/geometry.h"
@@ -91,6 +94,8 @@ CDrawingWindow::~CDrawingWindow() = default;
 
 void CDrawingWindow::SetDocument(CZephDoc* document) {
   m_document = document;
+  m_erased.clear();
+  m_bare = {};
   if (document == nullptr) return;
   const DcRect client = GetClientRect();
   if (client.left != 0 || client.top != 0) {
@@ -114,6 +119,41 @@ void CDrawingWindow::SetCursorPoint(int deviceX, int deviceY) {
 
 // ---- Painting ----
 
+void CDrawingWindow::PaintLayers(CDrawContext& dc, bool withoutErased, int& stage,
+                                 int& itemIndex) {
+  const DcRect client = GetClientRect();
+  stage = 0;
+  PaintPicture(dc);
+  stage = 1;
+  m_gridShown = DecideGrid(m_mapping) ? 1 : 0;
+  if (m_gridShown != 0) DrawGrid(dc, client);
+  stage = 2;
+  // A paint of the whole window shows every item it draws: none of them stays erased.
+  const DcRect clip = dc.GetClipBox();
+  const bool whole = !withoutErased && !m_erased.empty() && clip.left <= 0 && clip.top <= 0 &&
+                     clip.right >= client.right && clip.bottom >= client.bottom;
+  // Only the items whose boxes reach the clip box (the document's spatial index), still in
+  // list order; a failure names the item by its place in the list.
+  m_document->DrawItemsInView(dc, m_mapping, [&](const CDrawItem& item) {
+    if (item.IsInvisible()) return;
+    if (withoutErased && m_erased.contains(&item)) return;
+    if (whole) m_erased.erase(&item);
+    int colourMode = kDrawOwnColour;
+    if (item.IsSelected()) {
+      if (m_selectionShown != 0) colourMode = kDrawHighlight;
+    } else if (m_overrideColour != -1) {
+      colourMode = m_overrideColour;
+    }
+    try {
+      item.Draw(&dc, &m_mapping, colourMode, 0);
+    } catch (...) {
+      itemIndex = m_document->FindItem(&item);
+      throw;
+    }
+  });
+  itemIndex = -1;
+}
+
 void CDrawingWindow::PaintDrawing(CDrawContext& dc) {
   LogScope trace(3601);
   if (m_document == nullptr) {
@@ -123,30 +163,7 @@ void CDrawingWindow::PaintDrawing(CDrawContext& dc) {
   int stage = 0;
   int itemIndex = -1;
   try {
-    const DcRect client = GetClientRect();
-    PaintPicture(dc);
-    stage = 1;
-    m_gridShown = DecideGrid(m_mapping) ? 1 : 0;
-    if (m_gridShown != 0) DrawGrid(dc, client);
-    stage = 2;
-    // Only the items whose boxes reach the clip box (the document's spatial index), still in
-    // list order; a failure names the item by its place in the list.
-    m_document->DrawItemsInView(dc, m_mapping, [&](const CDrawItem& item) {
-      if (item.IsInvisible()) return;
-      int colourMode = kDrawOwnColour;
-      if (item.IsSelected()) {
-        if (m_selectionShown != 0) colourMode = kDrawHighlight;
-      } else if (m_overrideColour != -1) {
-        colourMode = m_overrideColour;
-      }
-      try {
-        item.Draw(&dc, &m_mapping, colourMode, 0);
-      } catch (...) {
-        itemIndex = m_document->FindItem(&item);
-        throw;
-      }
-    });
-    itemIndex = -1;
+    PaintLayers(dc, false, stage, itemIndex);
     stage = 3;
     for (int i = 0; i < m_markCount; ++i) {
       const DrawingPoint& mark = m_marks[static_cast<std::size_t>(i)];
@@ -164,6 +181,87 @@ void CDrawingWindow::PaintDrawing(CDrawContext& dc) {
     return;
   }
   trace.Exit();
+}
+
+// ---- Erasing ----
+
+DcRect CDrawingWindow::DeviceBoxOf(const CDrawItem& item) const {
+  const DcRect client = GetClientRect();
+  // Texts and dimensions measure by the view, fills are few: their box is the window.
+  if (!CSpatialIndex::IsBoxed(item)) return client;
+  const CSpatialIndex::Box box = CSpatialIndex::BoxOf(item);
+  const double sx = m_mapping.GetScaleX();
+  const double sy = m_mapping.GetScaleY();
+  if (!(sx > 0.0) || !(sy > 0.0)) return client;
+  // Widened by the item's pen and a few pixels of rounding, as the paint's own query is.
+  const double reach =
+      std::max(GetDevicePenWidth(item.GetPenWidth(), 0), static_cast<int>(item.GetPenWidth())) + 3;
+  const double left = (box.minX - m_mapping.originX) / sx - reach;
+  const double right = (box.maxX - m_mapping.originX) / sx + reach + 1;
+  const double top = (m_mapping.originY - box.maxY) / sy - reach;
+  const double bottom = (m_mapping.originY - box.minY) / sy + reach + 1;
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) ||
+      !std::isfinite(bottom)) {
+    return client;
+  }
+  const auto within = [](double v, int low, int high) {
+    return static_cast<int>(
+        std::clamp(std::floor(v), static_cast<double>(low), static_cast<double>(high)));
+  };
+  return {within(left, client.left, client.right), within(top, client.top, client.bottom),
+          within(right, client.left, client.right), within(bottom, client.top, client.bottom)};
+}
+
+void CDrawingWindow::NoteErased(const CDrawItem& item) {
+  m_erased.insert(&item);
+  const DcRect box = DeviceBoxOf(item);
+  if (box.IsEmpty()) return;
+  m_bare = m_bare.IsEmpty() ? box
+                            : DcRect{std::min(m_bare.left, box.left), std::min(m_bare.top, box.top),
+                                     std::max(m_bare.right, box.right),
+                                     std::max(m_bare.bottom, box.bottom)};
+  if (m_repairQueued) return;
+  m_repairQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_repairQueued = false;
+        RepairErased();
+      },
+      Qt::QueuedConnection);
+}
+
+void CDrawingWindow::NoteShown(const CDrawItem& item) {
+  if (!m_erased.empty()) m_erased.erase(&item);
+}
+
+void CDrawingWindow::RepairErased() {
+  const DcRect box = m_bare;
+  m_bare = {};
+  if (box.IsEmpty() || m_document == nullptr) return;
+  QImage& screen = BackBuffer();
+  if (m_repairImage.size() != screen.size()) m_repairImage = QImage(screen.size(), screen.format());
+  int stage = 0;
+  int itemIndex = -1;
+  try {
+    zeph::CImageContext dc(m_repairImage);
+    dc.SetClipRect(box);
+    OnEraseBkgnd(dc);
+    PaintLayers(dc, true, stage, itemIndex);
+  } catch (const std::exception&) {
+    return;  // the screen keeps the bare pixels, as the erase left them
+  }
+  // Only the pixels of the background colour: what was drawn since the erase, and the
+  // overlays, keep their pixels.
+  const QRgb bare = zeph::ToQColor(g_backgroundColour).rgb();
+  for (int y = box.top; y < box.bottom; ++y) {
+    auto* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
+    const auto* from = reinterpret_cast<const QRgb*>(m_repairImage.constScanLine(y));
+    for (int x = box.left; x < box.right; ++x) {
+      if (to[x] == bare) to[x] = from[x];
+    }
+  }
+  update(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
 }
 
 void CDrawingWindow::PaintPicture(CDrawContext& dc) {
@@ -667,8 +765,13 @@ void CDrawingWindow::OnMouseHWheel(unsigned, int delta, QPoint) { ScrollByWheel(
 
 void CDrawingWindow::ScrollByWheel(bool horizontal, int delta) {
   auto* area = qobject_cast<QAbstractScrollArea*>(parentWidget());
-  if (area == nullptr || area->viewport() != this) return;
-  QScrollBar* bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+  QScrollBar* bar = nullptr;
+  if (area != nullptr && area->viewport() == this) {
+    bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+  } else {
+    bar = OwnScrollBar(horizontal);
+  }
+  if (bar == nullptr) return;
   int& rest = horizontal ? m_wheelRestH : m_wheelRestV;
   // The lines a notch scrolls, as every scroll bar of the desktop does; a finer wheel adds up.
   const std::int64_t turned = std::int64_t{rest} + std::int64_t{delta} *
@@ -677,7 +780,7 @@ void CDrawingWindow::ScrollByWheel(bool horizontal, int delta) {
   const std::int64_t steps = turned / 120;
   rest = static_cast<int>(turned - steps * 120);
   if (steps == 0) return;
-  // The bar moves and tells the area, which moves the drawing as for a drag of the bar.
+  // The bar moves and tells its owner, which moves the drawing as for a drag of the bar.
   bar->setValue(static_cast<int>(
       std::clamp<std::int64_t>(bar->value() + steps, bar->minimum(), bar->maximum())));
 }

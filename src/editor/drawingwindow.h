@@ -11,12 +11,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "controls/bufferedwnd.h"
 #include "items/viewmapping.h"
 
 class CZephDoc;
 class CImage;
+class CDrawItem;
+class QScrollBar;
 class CItemRefList;
 
 // Grid modes of a drawing window.
@@ -60,6 +63,21 @@ class CDrawingWindow : public zeph::CBufferedWnd {
 
   // Paints the drawing into dc: background picture, grid, items, marks and grips.
   void PaintDrawing(zeph::CDrawContext& dc);
+
+  // ---- Erasing ----
+  // Items are taken off the screen by drawing them in the background colour, which also
+  // takes away the grid, the picture and the parts of other items under them. The window
+  // keeps such an item off the screen until it is drawn again, and gives the pixels the
+  // erase left bare what a paint of the drawing would give them (picture, grid and the items
+  // on the screen) at the next RepairErased: soon after, by a queued call, or at once when the
+  // caller asks, so that the screen equals a redraw.
+  void NoteErased(const CDrawItem& item);
+  // The item is on the screen again (drawn in a colour of its own).
+  void NoteShown(const CDrawItem& item);
+  // Paints the drawing into the pixels of the background colour within the boxes of the items
+  // erased since the last repair, leaving out the items erased and not shown since.
+  void RepairErased();
+  bool IsRepairPending() const { return !m_bare.IsEmpty(); }
 
   // ---- Marks (at most 4) ----
   // Removes the mark on the point's pixel, or adds one; 0 when 4 marks exist already.
@@ -129,8 +147,9 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   // Gives the scroll bars of the area around the window (when there is one) the ranges,
   // page sizes and positions of the scroll state.
   void PushScrollBars();
-  // The wheel scrolls the drawing as the scroll bars do, by their own steps: up and down, or
-  // sideways with Shift or a horizontal wheel. It never zooms.
+  // The wheel scrolls the drawing as the scroll bars do (those of the area around the window,
+  // else the window's own), by their own steps: up and down, or sideways with Shift or a
+  // horizontal wheel. It never zooms.
   void OnMouseWheel(unsigned flags, int delta, QPoint point) override;
   void OnMouseHWheel(unsigned flags, int delta, QPoint point) override;
 
@@ -138,6 +157,9 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   void OnPaint(zeph::CDrawContext& dc) override;
 
  protected:
+  // The window's own scroll bar of a direction, for a window that keeps its bars itself
+  // rather than in a scroll area around it; none by default.
+  virtual QScrollBar* OwnScrollBar(bool /*horizontal*/) const { return nullptr; }
   void DrawMarkAt(zeph::CDrawContext& dc, int u, int v) const;
   void DrawGripAt(zeph::CDrawContext& dc, int u, int v) const;
   // Appends a grip (drawn) unless one is on the pixel or the limit is reached.
@@ -146,6 +168,11 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   int m_cursorReadout = 0;
 
  private:
+  // The picture, the grid and the shown items (without the erased ones when asked); stage and
+  // itemIndex tell how far it came when it throws.
+  void PaintLayers(zeph::CDrawContext& dc, bool withoutErased, int& stage, int& itemIndex);
+  // The device box an item's pixels never leave, within the window.
+  zeph::DcRect DeviceBoxOf(const CDrawItem& item) const;
   bool DecideGrid(const CViewMapping& mapping);
   void DrawGrid(zeph::CDrawContext& dc, const zeph::DcRect& client);
   void PaintPicture(zeph::CDrawContext& dc);
@@ -183,6 +210,11 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   int m_wheelRestH = 0;
   int m_wheelRestV = 0;
   int m_gridShown = 0;
+  // Items taken off the screen by an erase and not shown since; the box still to repair.
+  std::unordered_set<const CDrawItem*> m_erased;
+  zeph::DcRect m_bare;
+  bool m_repairQueued = false;
+  QImage m_repairImage;
 
  private:
   // Moves the bar by delta (120 a notch; positive: towards the end of the bar).

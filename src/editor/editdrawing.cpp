@@ -449,6 +449,8 @@ void CEditDrawing::HideCrossHairs() {
 }
 
 void CEditDrawing::RestoreCrossHairs() {
+  // The bare pixels first: the cross-hairs are drawn over the repaired screen, not under it.
+  RepairErased();
   if (m_crossHairsWereShown != 0 && m_crossHairsShown == 0) {
     DrawCrossHairs(m_crossHairsPoint.x(), m_crossHairsPoint.y());
   }
@@ -486,9 +488,22 @@ void CEditDrawing::DrawItem(const CDrawItem* item, int colourMode) {
   // the caller's memory that they were shown.
   const bool hide = colourMode != kDrawXor && m_crossHairsShown != 0;
   if (hide) HideCrossHairs();
+  // Exclusive-or feedback goes over the repaired screen: drawn over bare pixels it would
+  // keep them from the repair and leave them bare when it goes.
+  if (colourMode == kDrawXor) RepairErased();
   {
     CClientDC dc(*this);
     item->Draw(&dc.get(), &GetMapping(), colourMode, 0);
+  }
+  // Every erase is drawn in the background colour: what it leaves bare is painted again from
+  // the drawing, before the cross-hairs come back or soon after.
+  if (colourMode >= 0 && (static_cast<zeph::ColourRef>(colourMode) & zeph::kColourMask) ==
+                            static_cast<zeph::ColourRef>(BackgroundColourMode())) {
+    NoteErased(*item);
+    // A caller erasing many items at once repairs them together when it ends.
+    if (m_eraseBatch == 0) RepairErased();
+  } else if (colourMode != kDrawXor) {
+    NoteShown(*item);
   }
   if (hide) RestoreCrossHairs();
 }

@@ -475,6 +475,11 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // else the cross.
   void SetToolCursor();
   int AreCrossHairsShown() const { return m_crossHairsShown; }
+  // Within a batch, what erases leave bare is repaired once, as the outermost batch ends.
+  void BeginEraseBatch() { ++m_eraseBatch; }
+  void EndEraseBatch() {
+    if (--m_eraseBatch == 0) RepairErased();
+  }
   int IsCursorInside() const { return m_cursorInside; }
   // Draws one item; for any colour mode but exclusive-or the cross-hairs are hidden around it.
   void DrawItem(const CDrawItem* item, int colourMode);
@@ -615,6 +620,7 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   int m_crossHairsShown = 0;
   QPoint m_crossHairsPoint;
   int m_crossHairsWereShown = 0;
+  int m_eraseBatch = 0;
   int m_feedbackHidden = 0;
   int m_sizeHandling = 0;
   // The drawing's extents as last asked for by UpdateScrollRanges.
@@ -641,8 +647,10 @@ class CCrossHairsHidden {
   explicit CCrossHairsHidden(CEditDrawing& window)
       : m_window(window), m_hid(window.AreCrossHairsShown() != 0) {
     if (m_hid) m_window.HideCrossHairs();
+    m_window.BeginEraseBatch();
   }
   ~CCrossHairsHidden() {
+    m_window.EndEraseBatch();
     if (m_hid) m_window.RestoreCrossHairs();
   }
   CCrossHairsHidden(const CCrossHairsHidden&) = delete;

@@ -79,6 +79,7 @@ void RemoveChosen(CEditDrawing& drawing, CZephDoc& document, bool eraseTexts,
     } else if (eraseTexts && item->GetType() == kItemText) {
       zeph::CBufferedWnd::CClientDC dc(drawing);
       item->EraseTextBox(&dc.get(), &drawing.GetMapping());
+      drawing.NoteErased(*item);
     } else {
       drawing.DrawItem(item, BackgroundColourMode());
     }

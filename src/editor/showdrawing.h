@@ -58,6 +58,9 @@ class CShowDrawing : public CDrawingWindow {
   void OnLButtonUp(unsigned flags, QPoint point) override;
   void OnLButtonDblClk(unsigned flags, QPoint point) override;
 
+ protected:
+  QScrollBar* OwnScrollBar(bool horizontal) const override { return horizontal ? m_hBar : m_vBar; }
+
  private:
   void OnHorizontalScroll(int position);
   void OnVerticalScroll(int position);

@@ -56,8 +56,10 @@ class CommandsTest : public DrawingFileTest {
     SetDocumentHost(&commandHost);
     zeph::SetFileDialogs(&dialogs);
     SetRecentFileList(&recent);
+    GetCurrentFolderOfDrive(0, m_startFolder);
   }
   void TearDown() override {
+    SetCurrentFolder(m_startFolder);
     SetRecentFileList(nullptr);
     zeph::SetFileDialogs(nullptr);
     g_samplesFolder.clear();
@@ -83,6 +85,7 @@ class CommandsTest : public DrawingFileTest {
   CommandHost commandHost;
   zeph::CScriptedFileDialogs dialogs;
   CRecentFiles recent;
+  QString m_startFolder;
 };
 
 TEST_F(CommandsTest, SaveQuestionMatrix) {
@@ -213,6 +216,56 @@ TEST_F(CommandsTest, AFailedOpenIsNeverAnnouncedAsLoaded) {
   ResetFileStatus();
   EXPECT_EQ(doc.OpenFile(PathOf(QStringLiteral("missing.zpd"))), 0);
   EXPECT_TRUE(recent.paths.isEmpty());
+}
+
+// A file chosen in the dialog makes its folder current: the next Open or Add starts there.
+TEST_F(CommandsTest, EachDialogStartsInTheFolderOfTheFileChosenLast) {
+  QStringList paths;
+  for (const char* folder : {"maths", "art", "art/old"}) {
+    ASSERT_TRUE(QDir().mkpath(PathOf(QString::fromLatin1(folder))));
+    paths << PathOf(QStringLiteral("%1/plan.zpd").arg(QString::fromLatin1(folder)));
+    CZephDoc source;
+    MakeSaved(source, paths.back());
+  }
+  QString start;
+  GetCurrentFolderOfDrive(0, start);
+  CZephDoc doc;
+  dialogs.QueueResult(Chosen(paths[0]));
+  doc.OnFileOpen();
+  dialogs.QueueResult(Chosen(paths[1]));
+  doc.OnFileOpen();
+  dialogs.QueueResult(Chosen(paths[2]));
+  doc.OnFileAdd();
+  dialogs.QueueResult(zeph::FileDialogResult{});  // cancelled: the folder stays
+  doc.OnFileAdd();
+  dialogs.QueueResult(zeph::FileDialogResult{});
+  doc.OnFileOpen();
+  QStringList started;
+  for (const zeph::FileDialogRequest& request : dialogs.requests()) started << request.initialFolder;
+  const QString old = PathOf(QStringLiteral("art/old"));
+  EXPECT_EQ(started, (QStringList{start, PathOf(QStringLiteral("maths")), PathOf(QStringLiteral("art")),
+                                  old, old}));
+}
+
+// The status bar said the drawing before was loaded; a file that fails says nothing there.
+TEST_F(CommandsTest, AFailedReadClearsWhatTheStatusBarSaidOfTheDrawingBefore) {
+  const QString good = PathOf(QStringLiteral("good.zpd"));
+  {
+    CZephDoc source;
+    MakeSaved(source, good);
+  }
+  const QString foreign = Put(QStringLiteral("letter.zpd"), QByteArray("Dear pupils,\r\n"));
+  CZephDoc doc;
+  for (const bool add : {false, true}) {
+    SCOPED_TRACE(add ? "add" : "open");
+    g_fileStatus = kFileOk;
+    ASSERT_NE(doc.OpenFile(good), 0);
+    ASSERT_EQ(TestStatusBar().text(), QStringLiteral("The drawing has been loaded."));
+    dialogs.QueueResult(Chosen(foreign));
+    add ? doc.OnFileAdd() : doc.OnFileOpen();
+    EXPECT_NE(g_fileStatus, kFileOk);
+    EXPECT_EQ(TestStatusBar().text(), QString());
+  }
 }
 
 TEST_F(CommandsTest, AddInsertsIntoTheOpenDrawingAndRefreshes) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <climits>
 #include <cstdint>
 
@@ -153,6 +154,40 @@ TEST_F(ShowDrawingTest, TallHatchSheetScrollsAndKeepsItsViewOnResize) {
   ASSERT_EQ(m_preview->SetShowMode(kShowHatchSamples), 1);
   ShowAndPaint();
   EXPECT_EQ(bar->value(), 0);
+}
+
+// No scroll area holds the preview: the wheel moves the preview's own bar, and the drawing
+// with it, as far as the bar goes.
+TEST_F(ShowDrawingTest, TheWheelScrollsTheHatchSheetByItsOwnBar) {
+  SetOptionShort(kOptionHatchPatternAcross, 2);
+  ASSERT_EQ(m_preview->SetShowMode(kShowHatchSamples), 1);
+  ShowAndPaint();
+  QScrollBar* bar = m_preview->GetVerticalBar();
+  const int notch = QApplication::wheelScrollLines() * bar->singleStep();
+  ASSERT_GT(bar->maximum(), 2 * notch);
+  const auto wheel = [this](int angle) {
+    const QPointF at(50, 50);
+    QWheelEvent event(at, m_preview->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_preview.get(), &event);
+  };
+  const int topY = m_preview->GetMapping().originY;
+  const struct {
+    const char* what;
+    int angle;
+    int value;
+  } cases[] = {
+      {"two notches towards the user", -240, 2 * notch},
+      {"one notch back", 120, notch},
+      {"past the top", 360, 0},
+      {"past the bottom", -120 * (bar->maximum() + 1), bar->maximum()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wheel(c.angle);
+    EXPECT_EQ(bar->value(), c.value);
+    EXPECT_EQ(m_preview->GetMapping().originY, topY - c.value * 10 * 500);
+  }
 }
 
 TEST_F(ShowDrawingTest, PickingASecondSampleReturnsTheFirstToPlainColour) {
