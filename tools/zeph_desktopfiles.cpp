@@ -17,16 +17,6 @@
 
 namespace {
 
-QTextStream& Out() {
-  static QTextStream out(stdout);
-  return out;
-}
-
-QTextStream& Err() {
-  static QTextStream err(stderr);
-  return err;
-}
-
 // What a software centre shows: the program, what it is for, and the types it opens.
 QByteArray MakeMetainfo() {
   const QString id = QString::fromUtf16(zeph::kApplicationId);
@@ -81,19 +71,20 @@ int Write(const QString& share, const QString& program) {
                        file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
                        file.commit();
   if (failures != 0 || !written) {
-    Err() << "zeph_desktopfiles: cannot write below " << share << Qt::endl;
+    QTextStream(stderr) << "zeph_desktopfiles: cannot write below " << share << Qt::endl;
     return 1;
   }
   return 0;
 }
 
 int Check(const QString& program) {
+  QTextStream out(stdout);
   int problems = 0;
   for (zeph::CFileTypeInfo& type : zeph::g_fileTypes) {
     const int count = zeph::CheckFileType(type, program);
     problems += count;
-    Out() << type.GetFileTypeName() << (count == 0 ? ": OK" : ":") << Qt::endl;
-    for (int i = 0; i < count; ++i) Out() << "  " << type.GetFileTypeMessage(i) << Qt::endl;
+    out << type.GetFileTypeName() << (count == 0 ? ": OK" : ":") << Qt::endl;
+    for (int i = 0; i < count; ++i) out << "  " << type.GetFileTypeMessage(i) << Qt::endl;
   }
   return problems == 0 ? 0 : 1;
 }
@@ -105,8 +96,8 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   if (args.size() == 4 && args[1] == QLatin1String("write")) return Write(args[2], args[3]);
   if (args.size() == 3 && args[1] == QLatin1String("check")) return Check(args[2]);
-  Err() << "usage: zeph_desktopfiles write <share folder> <program path>\n"
-           "       zeph_desktopfiles check <program path>"
-        << Qt::endl;
+  QTextStream(stderr) << "usage: zeph_desktopfiles write <share folder> <program path>\n"
+                         "       zeph_desktopfiles check <program path>"
+                      << Qt::endl;
   return 2;
 }
