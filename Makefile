@@ -1,6 +1,8 @@
 # `make test`: install what is missing, build with the sanitizers, run every test.
 # `make run`: install what is missing, build an optimised program without the sanitizers and
 # start it from the build tree, where it finds its data files.
+# `make deb`: install what is missing, build an optimised program for /usr and make the Debian
+# package zephorin_<version>_<arch>.deb in build-deb/ with CPack.
 # `make fuzz`: the fuzz build with clang (docs/fuzzing.md), every target run FUZZ_SECONDS.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -8,8 +10,9 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= $(JOBS)
 RUN_DIR ?= build-run
+DEB_DIR ?= build-deb
 
-.PHONY: test deps configure build clean fuzz run
+.PHONY: test deps configure build clean fuzz run deb
 
 deps:
 	scripts/install-deps.sh
@@ -32,6 +35,14 @@ run: deps
 	  -DZEPH_BUILD_FUZZ=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS) --target zephorin zeph_dictionary
 	$(RUN_DIR)/src/app/zephorin $(ARGS)
+
+deb: deps
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DZEPH_SANITIZE=OFF -DZEPH_WERROR=OFF -DZEPH_BUILD_TESTS=OFF -DZEPH_BUILD_BENCH=OFF \
+	  -DZEPH_BUILD_FUZZ=OFF
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack -G DEB
+	@ls $(DEB_DIR)/*.deb
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -12,6 +12,10 @@ packages=(
   wbritish
   poppler-utils  # the printing tests look at written PDF pages through pdftoppm
   xvfb openbox   # the program tests run the program on a private X server with a window manager
+  # the install check: the desktop's own tools over a staged install, and a trace of the files
+  # the staged program opens; `make deb`: dpkg-shlibdeps
+  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin strace procps
+  dpkg-dev
 )
 
 missing=()

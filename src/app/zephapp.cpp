@@ -172,6 +172,8 @@ QString MakePrintFileName(const CZephDoc* doc) {
 void PrepareProgram() {
   QApplication::setApplicationName(QStringLiteral("Zephorin"));
   QApplication::setOrganizationName(QStringLiteral("Corvelle Software"));
+  // Window managers and docks match the program's windows to its desktop entry by this.
+  QGuiApplication::setDesktopFileName(QString::fromUtf16(zeph::kApplicationId));
   g_programFolder = FindProgramFolder();
   CZephApp::InstallPlatformServices();
 }

@@ -29,10 +29,13 @@ std::array<CFileTypeInfo, 3> g_fileTypes = {
 
 QString g_programPath;
 QString g_fileTypeDataFolder;
+QStringList g_fileTypeSystemFolders;
 
 namespace {
 
-constexpr char16_t kDesktopFileName[] = u"zephorin.desktop";
+// The entry the per-user registration wrote before it took the application id: a second
+// handler of the same types, so the repair removes it.
+constexpr char16_t kOldDesktopFileName[] = u"zephorin.desktop";
 
 // The desktop's icon name of a type: its mime type with '/' as '-'.
 QString IconName(const CFileTypeInfo& type) {
@@ -46,18 +49,10 @@ QString IconResourceName(int iconIndex) {
   return iconIndex == 12 ? QStringLiteral("symbols") : QStringLiteral("drawing");
 }
 
-QString ExpectedExecLine(const QString& programPath) {
-  // The path as one quoted argument: a double quote, backquote, dollar or backslash takes a
-  // backslash before it, and a percent sign is doubled, since a single one starts a field
-  // code; %f is the file opened.
-  QString quoted;
-  for (const QChar c : programPath) {
-    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-    quoted += c == u'%' ? QStringLiteral("%%") : QString(c);
-  }
-  // Then the escapes of every string value, which the reader undoes before the quoting.
+// The escapes of every desktop-entry string value.
+QString EscapeDesktopValue(const QString& text) {
   QString value;
-  for (const QChar c : quoted) {
+  for (const QChar c : text) {
     switch (c.unicode()) {
       case u'\\':
         value += QStringLiteral("\\\\");
@@ -75,7 +70,48 @@ QString ExpectedExecLine(const QString& programPath) {
         value += c;
     }
   }
-  return QStringLiteral("Exec=\"%1\" %f").arg(value);
+  return value;
+}
+
+// Where each file of the registration lies below a data folder.
+QString MimePackageFile(const CFileTypeInfo& type) {
+  return QStringLiteral("mime/packages/") + IconName(type) + QStringLiteral(".xml");
+}
+QString DesktopEntryFile() {
+  return QStringLiteral("applications/") + QString::fromUtf16(kApplicationId) +
+         QStringLiteral(".desktop");
+}
+QString TypeIconFile(const CFileTypeInfo& type) {
+  return QStringLiteral("icons/hicolor/scalable/mimetypes/") + IconName(type) +
+         QStringLiteral(".svg");
+}
+QString ProgramIconFile() {
+  return QStringLiteral("icons/hicolor/scalable/apps/") + QString::fromUtf16(kApplicationId) +
+         QStringLiteral(".svg");
+}
+
+// The file the desktop goes by: the first data folder that has it (the user's before the
+// system's, so a user's registration shadows an installed one); the user's when none has it.
+QString RegisteredFile(const QString& file) {
+  const QStringList folders = GetFileTypeDataFolders();
+  for (const QString& folder : folders) {
+    const QString path = folder + QLatin1Char('/') + file;
+    if (QFileInfo::exists(path)) return path;
+  }
+  return GetFileTypeDataFolder() + QLatin1Char('/') + file;
+}
+
+QString ExpectedExecLine(const QString& programPath) {
+  // The path as one quoted argument: a double quote, backquote, dollar or backslash takes a
+  // backslash before it, and a percent sign is doubled, since a single one starts a field
+  // code; %f is the file opened.
+  QString quoted;
+  for (const QChar c : programPath) {
+    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+    quoted += c == u'%' ? QStringLiteral("%%") : QString(c);
+  }
+  // Then the escapes of every string value, which the reader undoes before the quoting.
+  return QStringLiteral("Exec=\"%1\" %f").arg(EscapeDesktopValue(quoted));
 }
 
 enum class ReadResult { kMissing, kUnreadable, kRead };
@@ -114,17 +150,19 @@ bool ParseMimePackage(const QByteArray& content, std::vector<DeclaredType>& type
   return !reader.hasError();
 }
 
-// The mime type the desktop's compiled glob list gives the extension; empty when none.
+// The mime type the desktop's compiled glob lists give the extension: the first data folder
+// whose list names it wins, as the user's database comes before the system's. Empty when none.
 QString CompiledGlobOwner(const QString& extension) {
-  QByteArray content;
-  const QString globs = GetFileTypeDataFolder() + QStringLiteral("/mime/globs2");
-  if (ReadWhole(globs, content) != ReadResult::kRead) return {};
   const QString pattern = QLatin1Char('*') + extension;
-  for (const QByteArray& line : content.split('\n')) {
-    // weight:mime/type:pattern[:flags]
-    const QList<QByteArray> fields = line.split(':');
-    if (fields.size() >= 3 && QString::fromUtf8(fields[2]) == pattern) {
-      return QString::fromUtf8(fields[1]);
+  for (const QString& folder : GetFileTypeDataFolders()) {
+    QByteArray content;
+    if (ReadWhole(folder + QStringLiteral("/mime/globs2"), content) != ReadResult::kRead) continue;
+    for (const QByteArray& line : content.split('\n')) {
+      // weight:mime/type:pattern[:flags]
+      const QList<QByteArray> fields = line.split(':');
+      if (fields.size() >= 3 && QString::fromUtf8(fields[2]) == pattern) {
+        return QString::fromUtf8(fields[1]);
+      }
     }
   }
   return {};
@@ -140,14 +178,36 @@ bool WriteWhole(const QString& path, const QByteArray& content) {
   return file.commit();
 }
 
-// The desktop's mime database is rebuilt from the packages when its tool is there; without
-// it the packages still stand and are read when the desktop next rebuilds.
-void UpdateMimeDatabase() {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+// The desktop's mime database and its list of programs per type are rebuilt from the files
+// when their tools are there; without them the files still stand and are read when the
+// desktop next rebuilds.
+void UpdateDatabase(const QString& toolName, const QString& folder) {
+  const QString tool = QStandardPaths::findExecutable(toolName);
   if (tool.isEmpty()) return;
   QProcess process;
-  process.start(tool, {GetFileTypeDataFolder() + QStringLiteral("/mime")});
+  process.start(tool, {GetFileTypeDataFolder() + QLatin1Char('/') + folder});
   if (process.waitForStarted(5000)) process.waitForFinished(20000);
+}
+
+// Writes one type's registration (its package, its icon, the program's icon and the desktop
+// entry) under a data folder; each failure is told to `fail` with its step.
+template <typename Fail>
+void WriteRegistration(const CFileTypeInfo& type, const QString& programPath, const QString& folder,
+                       Fail fail) {
+  const auto write = [&](const QString& file, const QByteArray& content, int folderStep,
+                         int fileStep) {
+    const QString path = folder + QLatin1Char('/') + file;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+      fail(folderStep);
+    } else if (content.isEmpty() || !WriteWhole(path, content)) {
+      fail(fileStep);
+    }
+  };
+  // The extension and the type: one package.
+  write(MimePackageFile(type), MakeMimePackage(type).toUtf8(), 9, 2);
+  write(TypeIconFile(type), MakeFileTypeIcon(type), 4, 3);
+  write(ProgramIconFile(), MakeProgramIcon(), 4, 3);
+  write(DesktopEntryFile(), MakeDesktopEntry(programPath).toUtf8(), 6, 5);
 }
 
 void ShowCannotChangeSettings() { ShowWarning(kIdsCannotChangeSettings); }
@@ -183,19 +243,29 @@ QString GetFileTypeDataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QStringList GetFileTypeDataFolders() {
+  if (!g_fileTypeDataFolder.isEmpty())
+    return QStringList{g_fileTypeDataFolder} + g_fileTypeSystemFolders;
+  QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  const QString user = GetFileTypeDataFolder();
+  if (!folders.contains(user)) folders.prepend(user);
+  return folders;
+}
+
 QString GetMimePackagePath(const CFileTypeInfo& type) {
-  return GetFileTypeDataFolder() + QStringLiteral("/mime/packages/") + IconName(type) +
-         QStringLiteral(".xml");
+  return GetFileTypeDataFolder() + QLatin1Char('/') + MimePackageFile(type);
 }
 
 QString GetFileTypeDesktopPath() {
-  return GetFileTypeDataFolder() + QStringLiteral("/applications/") +
-         QString::fromUtf16(kDesktopFileName);
+  return GetFileTypeDataFolder() + QLatin1Char('/') + DesktopEntryFile();
 }
 
 QString GetFileTypeIconPath(const CFileTypeInfo& type) {
-  return GetFileTypeDataFolder() + QStringLiteral("/icons/hicolor/scalable/mimetypes/") +
-         IconName(type) + QStringLiteral(".svg");
+  return GetFileTypeDataFolder() + QLatin1Char('/') + TypeIconFile(type);
+}
+
+QString GetProgramIconPath() {
+  return GetFileTypeDataFolder() + QLatin1Char('/') + ProgramIconFile();
 }
 
 QString MakeMimePackage(const CFileTypeInfo& type) {
@@ -215,26 +285,38 @@ QString MakeMimePackage(const CFileTypeInfo& type) {
 QString MakeDesktopEntry(const QString& programPath) {
   QString mimeTypes;
   for (const CFileTypeInfo& type : g_fileTypes) mimeTypes += type.GetMimeType() + QLatin1Char(';');
+  // The window's class is the application's name, which the window system is told.
   return QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=Zephorin\n"
-             "Comment=Drawings, backups and symbol libraries\n"
-             "%1\n"
-             "MimeType=%2\n"
-             "NoDisplay=true\n"
-             "Terminal=false\n")
-      .arg(ExpectedExecLine(programPath), mimeTypes);
+             "GenericName=Drawing program\n"
+             "Comment=Draw lines, arcs, texts and dimensions over a grid and print to scale\n"
+             "Icon=%1\n"
+             "TryExec=%2\n"
+             "%3\n"
+             "Terminal=false\n"
+             "Categories=Graphics;Education;\n"
+             "Keywords=drawing;plan;diagram;technical drawing;school;\n"
+             "MimeType=%4\n"
+             "StartupWMClass=Zephorin\n")
+      .arg(QString::fromUtf16(kApplicationId), EscapeDesktopValue(programPath),
+           ExpectedExecLine(programPath), mimeTypes);
 }
 
 QByteArray MakeFileTypeIcon(const CFileTypeInfo& type) {
-  const QString name = IconResourceName(type.GetIconIndex());
-  // Loading the icon registers the program's resources.
-  const QString own = LoadOwnIcon(name).isNull() ? QStringLiteral("zephorin") : name;
-  (void)LoadOwnIcon(own);
-  QFile file(QStringLiteral(":/zephorin/icons/%1.svg").arg(own));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
+  const QByteArray own = LoadOwnIconFile(IconResourceName(type.GetIconIndex()));
+  return own.isEmpty() ? MakeProgramIcon() : own;
+}
+
+QByteArray MakeProgramIcon() { return LoadOwnIconFile(QStringLiteral("zephorin")); }
+
+int WriteFileTypeFiles(const QString& folder, const QString& programPath) {
+  int failures = 0;
+  for (const CFileTypeInfo& type : g_fileTypes) {
+    WriteRegistration(type, programPath, folder, [&](int) { ++failures; });
+  }
+  return failures;
 }
 
 // ---- Check and repair ----
@@ -247,7 +329,7 @@ int CheckFileType(CFileTypeInfo& type, const QString& programPath) {
   // list the desktop goes by.
   QByteArray package;
   std::vector<DeclaredType> declared;
-  const ReadResult packageRead = ReadWhole(GetMimePackagePath(type), package);
+  const ReadResult packageRead = ReadWhole(RegisteredFile(MimePackageFile(type)), package);
   const bool parsed = packageRead == ReadResult::kRead && ParseMimePackage(package, declared);
   const QString pattern = QLatin1Char('*') + extension;
   const DeclaredType* ours = nullptr;
@@ -274,7 +356,7 @@ int CheckFileType(CFileTypeInfo& type, const QString& programPath) {
     return trace.Return(type.GetProblemCount());
   }
   QByteArray desktop;
-  switch (ReadWhole(GetFileTypeDesktopPath(), desktop)) {
+  switch (ReadWhole(RegisteredFile(DesktopEntryFile()), desktop)) {
     case ReadResult::kMissing:
       type.AddProblem(QStringLiteral("Missing program link for this file type."));
       break;
@@ -298,7 +380,7 @@ int CheckFileType(CFileTypeInfo& type, const QString& programPath) {
     }
   }
   QByteArray icon;
-  switch (ReadWhole(GetFileTypeIconPath(type), icon)) {
+  switch (ReadWhole(RegisteredFile(TypeIconFile(type)), icon)) {
     case ReadResult::kMissing:
       type.AddProblem(QStringLiteral("Missing icon for this file type."));
       break;
@@ -321,27 +403,16 @@ int RepairFileType(CFileTypeInfo& type, const QString& programPath) {
     trace.Step(step, 2000);
     result = 0;
   };
-  // The extension and the type: one package.
-  const QString package = GetMimePackagePath(type);
-  if (!QDir().mkpath(QFileInfo(package).absolutePath())) {
-    fail(9);
-  } else if (!WriteWhole(package, MakeMimePackage(type).toUtf8())) {
-    fail(2);
+  // Under the application id the user's entry shadows an installed one; the entry of the
+  // old name would be a second handler of the same types.
+  WriteRegistration(type, programPath, GetFileTypeDataFolder(), fail);
+  const QString old = GetFileTypeDataFolder() + QStringLiteral("/applications/") +
+                      QString::fromUtf16(kOldDesktopFileName);
+  if (QFileInfo::exists(old) && !QFile::remove(old)) fail(7);
+  if (result != 0) {
+    UpdateDatabase(QStringLiteral("update-mime-database"), QStringLiteral("mime"));
+    UpdateDatabase(QStringLiteral("update-desktop-database"), QStringLiteral("applications"));
   }
-  const QString icon = GetFileTypeIconPath(type);
-  const QByteArray iconContent = MakeFileTypeIcon(type);
-  if (!QDir().mkpath(QFileInfo(icon).absolutePath())) {
-    fail(4);
-  } else if (iconContent.isEmpty() || !WriteWhole(icon, iconContent)) {
-    fail(3);
-  }
-  const QString desktop = GetFileTypeDesktopPath();
-  if (!QDir().mkpath(QFileInfo(desktop).absolutePath())) {
-    fail(6);
-  } else if (!WriteWhole(desktop, MakeDesktopEntry(programPath).toUtf8())) {
-    fail(5);
-  }
-  if (result != 0) UpdateMimeDatabase();
   return trace.Return(result);
 }
 
@@ -442,6 +513,7 @@ void ResetFileTypesState() {
   for (CFileTypeInfo& type : g_fileTypes) type.ClearProblems();
   g_programPath.clear();
   g_fileTypeDataFolder.clear();
+  g_fileTypeSystemFolders.clear();
 }
 
 }  // namespace zeph

@@ -1,9 +1,11 @@
 #pragma once
 // The program's three file types (drawings, backups, symbol libraries) registered with the
-// desktop the freedesktop way, under the user's data folder: a shared-mime-info package per
-// type (its extension's glob, its description and icon name), one desktop file that opens
-// them with the program, and an icon per type. The manager's "File types" page checks the
-// three registrations, lists every problem in a table and offers to write them again.
+// desktop the freedesktop way: a shared-mime-info package per type (its extension's glob, its
+// description and icon name), the program's desktop entry that opens them, and an icon per
+// type. The install puts these files under <prefix>/share, made by the same functions as the
+// user's own registration. The manager's "File types" page checks the registration the
+// desktop goes by (the user's data folder first, then the system's), lists every problem in a
+// table and offers to write the user's registration again, which shadows an installed one.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -14,6 +16,9 @@
 namespace zeph {
 
 class CTableWnd;
+
+// The program's application id: the name of its desktop entry (with ".desktop") and its icon.
+inline constexpr char16_t kApplicationId[] = u"org.zephorin.Zephorin";
 
 inline constexpr int kIddCheckFileTypes = 4254;
 inline constexpr int kIdcFileTypesTable = 1030;
@@ -54,18 +59,28 @@ extern std::array<CFileTypeInfo, 3> g_fileTypes;
 
 // The program the types open with; empty until set (the application sets its own path).
 extern QString g_programPath;
-// Where the registrations live: the user's data folder unless set (tests set their own).
+// Where the user's registration lives: the user's data folder unless set (tests set their own).
 extern QString g_fileTypeDataFolder;
+// The folders read after that one when it is set (tests); otherwise the desktop's data
+// folders are read.
+extern QStringList g_fileTypeSystemFolders;
 QString GetFileTypeDataFolder();
+// Every data folder the check reads, the user's first.
+QStringList GetFileTypeDataFolders();
 
-// The files of a type's registration.
+// The files of the user's registration of a type.
 QString GetMimePackagePath(const CFileTypeInfo& type);
 QString GetFileTypeDesktopPath();
 QString GetFileTypeIconPath(const CFileTypeInfo& type);
+QString GetProgramIconPath();
 // What they hold when the registration is right.
 QString MakeMimePackage(const CFileTypeInfo& type);
 QString MakeDesktopEntry(const QString& programPath);
 QByteArray MakeFileTypeIcon(const CFileTypeInfo& type);
+QByteArray MakeProgramIcon();
+// Writes the registration of the three types below a data folder (the install's share
+// folder) without rebuilding the desktop's databases; answers the number of failures.
+int WriteFileTypeFiles(const QString& folder, const QString& programPath);
 
 // Checks one type; its problems are kept in the record. Answers their number.
 int CheckFileType(CFileTypeInfo& type, const QString& programPath);

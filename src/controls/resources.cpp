@@ -21,6 +21,13 @@ QIcon LoadOwnIcon(const QString& name) {
   return QIcon(path);
 }
 
+QByteArray LoadOwnIconFile(const QString& name) {
+  InitOwnResources();
+  QFile file(QStringLiteral(":/zephorin/icons/%1.svg").arg(name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
 QCursor LoadOwnCursor(const QString& name, int hotX, int hotY) {
   InitOwnResources();
   const QString path = QStringLiteral(":/zephorin/cursors/%1.svg").arg(name);

@@ -1,11 +1,14 @@
 // The three file types registered under a data folder of the test's own: what the check finds
 // when nothing or something damaged is registered, the repair that puts it right, the page's
 // table and repair button, and a folder that cannot be written.
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "controls/filetypes.h"
 #include "controls/table.h"
@@ -205,6 +208,122 @@ TEST_F(FileTypesTest, ADamagedEntryIsFoundAndRepaired) {
     EXPECT_FALSE(RepairEnabled()) << c.name;
     EXPECT_EQ(CheckFileType(type, g_programPath), 0) << c.name;
   }
+}
+
+// What a mime package folder declares: per type its comment, icon name and globs.
+QMap<QString, QStringList> DeclaredTypes(const QString& packages) {
+  QMap<QString, QStringList> types;
+  const QStringList files = QDir(packages).entryList({QStringLiteral("*.xml")}, QDir::Files);
+  for (const QString& name : files) {
+    QFile file(QDir(packages).filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    QXmlStreamReader reader(&file);
+    QString current;
+    while (!reader.atEnd()) {
+      if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+      const auto attribute = [&](const char* key) {
+        return reader.attributes().value(QLatin1String(key)).toString();
+      };
+      if (reader.name() == QLatin1String("mime-type")) {
+        current = attribute("type");
+        types[current];
+      } else if (reader.name() == QLatin1String("comment")) {
+        types[current] << QStringLiteral("comment ") + reader.readElementText();
+      } else if (reader.name() == QLatin1String("icon")) {
+        types[current] << QStringLiteral("icon ") + attribute("name");
+      } else if (reader.name() == QLatin1String("glob")) {
+        types[current] << QStringLiteral("glob ") + attribute("pattern");
+      }
+    }
+    EXPECT_FALSE(reader.hasError()) << name.toStdString();
+  }
+  return types;
+}
+
+// The files the install puts below share/, written by its own tool into a folder of the test's.
+class InstalledFileTypesTest : public FileTypesTest {
+ protected:
+  void SetUp() override {
+    FileTypesTest::SetUp();
+    ASSERT_TRUE(m_share.isValid());
+    QProcess tool;
+    tool.start(QStringLiteral(ZEPH_DESKTOPFILES_TOOL),
+               {QStringLiteral("write"), m_share.path(), kInstalled});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  }
+  QString Share(const QString& file) const { return m_share.path() + u'/' + file; }
+
+  const QString kInstalled = QStringLiteral("/usr/bin/zephorin");
+  QTemporaryDir m_share;
+};
+
+TEST_F(InstalledFileTypesTest, TheInstallDeclaresWhatTheUsersRegistrationDeclares) {
+  RepairAll();
+  const QMap<QString, QStringList> user = DeclaredTypes(m_data.path() + "/mime/packages");
+  const QMap<QString, QStringList> installed = DeclaredTypes(Share("mime/packages"));
+  EXPECT_EQ(installed, user);
+  // Every type of the program, with its extension and name.
+  ASSERT_EQ(installed.size(), 3);
+  for (const CFileTypeInfo& type : g_fileTypes) {
+    const QStringList declared = installed.value(type.GetMimeType());
+    EXPECT_TRUE(declared.contains("glob *" + type.GetExtension()))
+        << declared.join(',').toStdString();
+    EXPECT_TRUE(declared.contains("comment " + type.GetFileTypeName()));
+  }
+  // The icons the packages name, and the desktop entry's, are installed.
+  for (const auto& declared : installed) {
+    for (const QString& line : declared) {
+      if (line.startsWith("icon ")) {
+        EXPECT_TRUE(
+            QFile::exists(Share("icons/hicolor/scalable/mimetypes/" + line.mid(5) + ".svg")))
+            << line.toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(QFile::exists(Share("icons/hicolor/scalable/apps/org.zephorin.Zephorin.svg")));
+  EXPECT_TRUE(QFile::exists(Share("metainfo/org.zephorin.Zephorin.metainfo.xml")));
+  // The two desktop entries differ only in the program they start.
+  QFile entry(Share("applications/org.zephorin.Zephorin.desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(entry.readAll()), MakeDesktopEntry(kInstalled));
+  const QStringList lines = MakeDesktopEntry(kInstalled).split(u'\n');
+  for (const char* line : {"Exec=\"/usr/bin/zephorin\" %f", "TryExec=/usr/bin/zephorin",
+                           "Icon=org.zephorin.Zephorin", "StartupWMClass=Zephorin"}) {
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+  }
+}
+
+TEST_F(InstalledFileTypesTest, AnInstallChecksRightAndTheUsersRegistrationShadowsIt) {
+  g_fileTypeSystemFolders = {m_share.path()};
+  // The installed program finds the installed registration right.
+  for (CFileTypeInfo& type : g_fileTypes) {
+    EXPECT_EQ(CheckFileType(type, kInstalled), 0) << type.GetFileTypeMessage(0).toStdString();
+  }
+  // Another copy of the program (one run from its build tree) is not the one it starts.
+  for (CFileTypeInfo& type : g_fileTypes) {
+    ASSERT_EQ(CheckFileType(type, g_programPath), 1);
+    EXPECT_EQ(type.GetFileTypeMessage(0), "Unexpected program link for this file type.");
+  }
+  // Its repair writes the user's entry under the same name, replacing the old per-user one.
+  QDir().mkpath(m_data.path() + "/applications");
+  const QString old = m_data.path() + "/applications/zephorin.desktop";
+  Write(old, "[Desktop Entry]\nType=Application\nName=Zephorin\nExec=/old/zephorin %f\n");
+  RepairAll();
+  EXPECT_FALSE(QFile::exists(old));
+  EXPECT_EQ(QDir(m_data.path() + "/applications").entryList({"*.desktop"}),
+            QStringList{"org.zephorin.Zephorin.desktop"});
+  for (CFileTypeInfo& type : g_fileTypes) EXPECT_EQ(CheckFileType(type, g_programPath), 0);
+  // What the user's folder holds wins over the install: a damaged user's icon is found.
+  Write(GetFileTypeIconPath(g_fileTypes[0]), "<svg/>");
+  ASSERT_EQ(CheckFileType(g_fileTypes[0], g_programPath), 1);
+  EXPECT_EQ(g_fileTypes[0].GetFileTypeMessage(0), "Unexpected icon for this file type.");
+  // and so does the user's compiled glob list naming another type for the extension.
+  QDir().mkpath(m_data.path() + "/mime");
+  Write(m_data.path() + "/mime/globs2", "50:text/x-other:*.zpk\n");
+  ASSERT_EQ(CheckFileType(g_fileTypes[1], g_programPath), 1);
+  EXPECT_EQ(g_fileTypes[1].GetFileTypeMessage(0),
+            "File extension .zpk is being used by a different program.");
 }
 
 TEST_F(FileTypesTest, AReadOnlyPageNeverOffersTheRepair) {
