@@ -14,6 +14,7 @@
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/screen.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 namespace {
@@ -382,7 +383,7 @@ void CEditDrawing::RepeatCopy() {
       if (!item->IsInvisible() && !item->IsSelected()) sources.push_back(item);
     }
   } catch (const std::bad_alloc&) {
-    ShowWarning(224);
+    ShowWarning(kIdsNotEnoughMemory);
     trace.Exit(kLogMemory);
     return;
   }
@@ -437,7 +438,7 @@ void CEditDrawing::RepeatCopy() {
   step.Close();
   RestoreCrossHairs();
   if (outOfMemory) {
-    ShowWarning(224);
+    ShowWarning(kIdsNotEnoughMemory);
     trace.Exit(kLogMemory);
     return;
   }

@@ -9,11 +9,8 @@
 #include "editor/editorstate.h"
 #include "items/geometry.h"
 #include "support/log.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
-
-namespace {
-constexpr int kMessageNoMemory = 224;
-}  // namespace
 
 DrawItemPtr CEditDrawing::CreateToolItem(int type) {
   DrawItemPtr item;
@@ -24,7 +21,7 @@ DrawItemPtr CEditDrawing::CreateToolItem(int type) {
   }
   if (!item) {
     if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
-    ShowWarning(kMessageNoMemory);
+    ShowWarning(kIdsNotEnoughMemory);
   }
   return item;
 }
@@ -81,7 +78,7 @@ int CEditDrawing::MakeShapeLines(int count) {
   } catch (const std::bad_alloc&) {
     m_shapeList.clear();
     document->SetUndoGroup(0);
-    ShowWarning(kMessageNoMemory);
+    ShowWarning(kIdsNotEnoughMemory);
     return 0;
   }
   return 1;

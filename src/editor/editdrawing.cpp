@@ -17,6 +17,7 @@
 #include "support/numbers.h"
 #include "support/options.h"
 #include "support/screen.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 using zeph::CDrawContext;
@@ -342,7 +343,7 @@ void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
       SetAllSelected(1);
     }
     if (ToggleChosen(item, 1, 1) == 0) {
-      ShowWarning(224);
+      ShowWarning(kIdsNotEnoughMemory);
       trace.Exit(kLogMemory);
       return;
     }

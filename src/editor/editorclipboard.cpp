@@ -12,8 +12,10 @@
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
+#include "editor/prompts.h"
 #include "support/filestatus.h"
 #include "support/log.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 namespace {
@@ -75,9 +77,9 @@ void CEditDrawing::CopyToClipboard() {
                               ? QGuiApplication::clipboard()
                               : nullptr;
   if (clipboard == nullptr) {
-    ShowWarning(272);
+    ShowWarning(kIdsClipboardNotOpened);
   } else if (picture.isNull()) {
-    ShowWarning(224);
+    ShowWarning(kIdsNotEnoughMemory);
   } else {
     clipboard->setImage(picture);
     result = 1;

@@ -18,11 +18,11 @@
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/screen.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 namespace {
 
-constexpr int kMessageNoMemory = 224;
 
 }  // namespace
 
@@ -244,7 +244,7 @@ void CEditDrawing::PickForModify() {
     GetOwnerView().RemovePromptButtons();
     if (ToggleChosen(item, 1, 1) == 0) {
       if (g_currentTool == kToolModify) g_toolState = kStateModifyWaiting;
-      ShowWarning(kMessageNoMemory);
+      ShowWarning(kIdsNotEnoughMemory);
       m_clickStep = 0;
       return;
     }

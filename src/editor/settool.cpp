@@ -326,7 +326,7 @@ int CEditDrawing::SetTool(int tool, int subMode) {
   // Line continues a chain and cannot start without a New line click.
   const int wanted = tool == kToolLine && g_lineStartSet == 0 ? kToolNewLine : tool;
   if (wanted < 0 || wanted >= kToolCount || !IsToolAvailable(wanted)) {
-    // Hunt and Grid only switch the snap mode; tools still to come are not offered.
+    // Hunt and Grid have no click handler: they only switch the snap mode.
     return trace.Return(0, kLogHandled, 1);
   }
   const int oldTool = g_currentTool;

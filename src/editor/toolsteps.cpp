@@ -7,10 +7,10 @@
 #include "items/geometry.h"
 #include "support/log.h"
 #include "support/numbers.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 namespace {
-constexpr int kMessageNoMemory = 224;
 constexpr int kStepReleased = 2;
 }  // namespace
 
@@ -86,7 +86,7 @@ CZephDoc* CEditDrawing::BeginClick(CClickTrace& trace, int flags) {
 void CEditDrawing::DropPickForMemory() {
   m_pickList.clear();
   if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
-  ShowWarning(kMessageNoMemory);
+  ShowWarning(kIdsNotEnoughMemory);
 }
 
 void CEditDrawing::DragPointsToSnap(const CItemRefList& points) {
