@@ -47,7 +47,7 @@ void CEditDrawing::FinishConstruction() {
     DrawItem(added, kDrawOwnColour);
   }
   item.reset();  // refused: the drawing has shown any message
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
 }
 
@@ -88,7 +88,7 @@ bool CEditDrawing::BeginShape(int count, int prompt) {
   m_feedbackDrawn = 0;
   GetDocument()->GetSelectedPoints().RemoveAll();
   if (MakeShapeLines(count) == 0) return false;
-  m_clickStep = 1;
+  m_clickStep = kStepFirstDown;
   SetPrompt(prompt);
   return true;
 }
@@ -114,7 +114,7 @@ void CEditDrawing::FinishShape() {
     }
   }
   m_shapeList.clear();
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
 }
 

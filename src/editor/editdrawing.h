@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/drawingwindow.h"
+#include "editor/editorstate.h"
 #include "document/itemref.h"
 #include "items/drawitem.h"
 #include "items/itemdocument.h"
@@ -623,7 +624,7 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   int m_extentMinY = 0;
   int m_extentMaxX = 0;
   int m_extentMaxY = 0;
-  std::int16_t m_clickStep = 0;
+  std::int16_t m_clickStep = kStepIdle;
   int m_actionId = 0;
   DrawItemPtr m_construction;
   int m_feedbackDrawn = 0;

@@ -45,15 +45,21 @@ extern std::int32_t g_snapMode;
 extern std::int32_t g_toolState;
 
 // The click step of a gesture: the point being placed (from 0) times three plus the phase of
-// the mouse button for it. A handler learns from the step which point it is at and whether the
-// button has just gone down, is held or has come up.
+// the mouse button for it. A handler learns from the step which point it is at and where the
+// button is. A press calls the handler twice, first with the point's phase 0, then with
+// phase 1; moves call it with the step unchanged; the release with phase 2.
 inline constexpr int kClickPhases = 3;
-inline constexpr int kPhasePressed = 0;   // the button has just gone down
-inline constexpr int kPhaseHeld = 1;      // down, the point following the cursor
-inline constexpr int kPhaseReleased = 2;  // up again, the point placed
+inline constexpr int kPhaseBeforeDown = 0;  // the button not yet down for the point
+inline constexpr int kPhaseDown = 1;        // the button down (and, on moves, dragging)
+inline constexpr int kPhaseReleased = 2;    // up again, the point placed
 constexpr int ClickStepOf(int point, int phase) { return point * kClickPhases + phase; }
 constexpr int ClickPointOf(int step) { return step / kClickPhases; }
 constexpr int ClickPhaseOf(int step) { return step % kClickPhases; }
+// No gesture running: the next press starts the tool's first point.
+inline constexpr int kStepIdle = ClickStepOf(0, kPhaseBeforeDown);
+// The first point of every tool: the button down on it, and released.
+inline constexpr int kStepFirstDown = ClickStepOf(0, kPhaseDown);
+inline constexpr int kStepFirstReleased = ClickStepOf(0, kPhaseReleased);
 
 // The values of g_toolState, one table for every file that reads or sets it.
 inline constexpr int kStateIdle = 0;
@@ -78,9 +84,19 @@ inline constexpr int kMovePoint = 2;
 inline constexpr int kMovePoints = 3;
 inline constexpr int kDragOutLine = 4;
 inline constexpr int kSplitPoint = 5;
-extern std::int32_t g_shapeSubMode;   // Shape: 0 square, 1 rectangle, 2 regular polygon
-extern std::int32_t g_cornerSubMode;  // Corner: 0 fillet, 1 chamfer
+extern std::int32_t g_shapeSubMode;   // Shape: 0..2
+inline constexpr int kShapeSquare = 0;
+inline constexpr int kShapeRectangle = 1;
+inline constexpr int kShapePolygon = 2;  // a regular polygon
+extern std::int32_t g_cornerSubMode;  // Corner: 0..1
+inline constexpr int kCornerFillet = 0;
+inline constexpr int kCornerChamfer = 1;
 extern std::int32_t g_objectSubMode;  // Object: 0..4
+inline constexpr int kObjectIdentify = 0;
+inline constexpr int kObjectName = 1;
+inline constexpr int kObjectTransfer = 2;
+inline constexpr int kObjectHide = 3;
+inline constexpr int kObjectDelete = 4;
 // Copy is placing its copies (1) rather than having its items chosen (0).
 extern std::int32_t g_copyPlacing;
 // Move is dragging its items.

@@ -74,7 +74,7 @@ void CEditDrawing::ClickModify() {
   LogAction(2465, step, g_toolState);
 
   // A press on one of the picked curve's control points starts dragging it.
-  if (step == 0 && g_toolState == kStateCurveHandles && GetPickCount() > 0) {
+  if (step == kStepIdle && g_toolState == kStateCurveHandles && GetPickCount() > 0) {
     const int grip = FindGripAtCursor();
     if (grip == 0 || grip == 1) {
       document->SetUndoGroup(1);
@@ -87,7 +87,7 @@ void CEditDrawing::ClickModify() {
     }
   }
   // A press on the picked dimension starts dragging its dimension line.
-  if (step == 0 && g_toolState == kStateDimensionPicked && GetPickCount() > 0) {
+  if (step == kStepIdle && g_toolState == kStateDimensionPicked && GetPickCount() > 0) {
     CDrawItem* dimension = GetPicked(0);
     if (document->FindNearestItem(&GetMapping(), kPickAnyItem, nullptr, 0.0) == dimension) {
       document->SetUndoGroup(1);
@@ -111,10 +111,10 @@ void CEditDrawing::ClickModify() {
   }
 
   if (g_toolState == kStateControlPointDrag) {
-    if (step > 0) DragControlPoint();
+    if (step > kStepIdle) DragControlPoint();
   } else if (g_toolState == kStateDimensionDrag) {
     DragDimensionLine();
-  } else if (step >= 2) {
+  } else if (step >= kStepFirstReleased) {
     PickForModify();
   }
 }
@@ -153,10 +153,10 @@ void CEditDrawing::DragControlPoint() {
   curve->PublishProperties();
   GetOwnerView().ShowControlPointValues(i);
   m_modify.last = g_cursorPoint;
-  if (m_clickStep < 2) return;
+  if (m_clickStep < kStepFirstReleased) return;
 
   g_toolState = kStateCurveHandles;
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   // Drawn in exclusive-or over the background, the curve already shows in its own colour.
   m_feedbackDrawn = 0;
   // The control lines followed the drag; only the grips come back.
@@ -173,16 +173,16 @@ void CEditDrawing::DragDimensionLine() {
     return;
   }
   CDrawItem* dimension = GetPicked(0);
-  if (m_clickStep > 0 && m_feedbackDrawn != 0) {
+  if (m_clickStep > kStepIdle && m_feedbackDrawn != 0) {
     DrawItem(dimension, kDrawXor);
     m_feedbackDrawn = 0;
   }
   dimension->SetOffset(
       RoundToInt(m_modify.a * g_cursorPoint.x + m_modify.b * g_cursorPoint.y + m_modify.c));
-  if (m_clickStep >= 2) {
+  if (m_clickStep >= kStepFirstReleased) {
     DrawItem(dimension, kDrawOwnColour);
     g_toolState = kStateDimensionPicked;
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     if (document != nullptr) document->SetUndoGroup(0);
     dimension->PublishProperties();
     GetOwnerView().ResetValuesBarScroll();
@@ -199,7 +199,7 @@ void CEditDrawing::PickForModify() {
     if (GetPickCount() != 1) {
       SetGlitchValue(GetPickCount());
       ReportGlitch(2465, 3);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       return;
     }
     CDrawItem* text = GetPicked(0);
@@ -213,7 +213,7 @@ void CEditDrawing::PickForModify() {
       }
       text->SetCaret(index);
       SetPrompt(0);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       StartTimer(kTimerCaret, 0);
       return;
     }
@@ -245,7 +245,7 @@ void CEditDrawing::PickForModify() {
     if (ToggleChosen(item, 1, 1) == 0) {
       if (g_currentTool == kToolModify) g_toolState = kStateModifyWaiting;
       ShowWarning(kIdsNotEnoughMemory);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       return;
     }
     const int group = item->GetGroupNumber();
@@ -282,7 +282,7 @@ void CEditDrawing::PickForModify() {
     GetOwnerView().ShowOrderButtons(document->IsFrontmostFill(item),
                                     document->IsBackmostFill(item));
   }
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
 }
 
 void CEditDrawing::AbandonModifyDrag() {
