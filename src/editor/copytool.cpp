@@ -134,7 +134,7 @@ int CEditDrawing::MakeCopies() {
   const auto fail = [&]() {
     DiscardCopies();
     m_copyRepeat = 0;
-    document->SetUndoGroup(0);
+    CloseGestureStep();
     ShowWarning(kIdsNotEnoughMemory);
     return 0;
   };
@@ -236,8 +236,7 @@ void CEditDrawing::PlaceCopies() {
   m_copyRepeat = 0;
   // A user who declined to go on without undo has the whole placing taken back by the
   // document, off the screen too.
-  const CUndoJournal& journal = document->GetJournal();
-  const bool takenBack = journal.groupStatus == -1 && journal.groupState == 2;
+  const bool takenBack = document->IsUndoStepRefused() && document->UndoStepHasRecords();
   step.Close();
   if (takenBack) Invalidate();
 }

@@ -70,7 +70,7 @@ void CEditDrawing::PlaceCornerEnds(double q) {
 }
 
 void CEditDrawing::FailCorner(int count) {
-  if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
+  CloseGestureStep();
   ShowWarning(count == -2 ? kMessageTooManyItems : kMessageNoCorners);
   m_clickStep = kStepIdle;
   SetPrompt(0);
@@ -108,7 +108,7 @@ void CEditDrawing::FinishCorner() {
   m_corner.line2 = nullptr;
   m_clickStep = kStepIdle;
   SetPrompt(0);
-  document->SetUndoGroup(0);
+  CloseGestureStep();
 }
 
 void CEditDrawing::ClickCorner() {
@@ -116,7 +116,7 @@ void CEditDrawing::ClickCorner() {
   CZephDoc* document = BeginClick(trace, kClickSnaps);
   if (document == nullptr) return;
   if (m_clickStep == kStepIdle) {
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
     m_feedbackDrawn = 0;
     m_clickStep = kStepFirstDown;
     m_corner = CornerGesture{};
@@ -220,7 +220,7 @@ void CEditDrawing::ClickCorner() {
         m_construction.reset();
         ShowWarning(chamfer != 0 ? kMessageChamferTooLarge : kMessageFilletTooLarge);
         m_clickStep = kStepIdle;
-        document->SetUndoGroup(0);
+        CloseGestureStep();
         trace.Exit(kLogHandled);
         return;
       }

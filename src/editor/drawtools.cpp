@@ -20,7 +20,7 @@ DrawItemPtr CEditDrawing::CreateToolItem(int type) {
     item.reset();
   }
   if (!item) {
-    if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
+    CloseGestureStep();
     ShowWarning(kIdsNotEnoughMemory);
   }
   return item;
@@ -77,7 +77,7 @@ int CEditDrawing::MakeShapeLines(int count) {
     }
   } catch (const std::bad_alloc&) {
     m_shapeList.clear();
-    document->SetUndoGroup(0);
+    CloseGestureStep();
     ShowWarning(kIdsNotEnoughMemory);
     return 0;
   }

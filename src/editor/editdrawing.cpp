@@ -51,6 +51,8 @@ CEditDrawing::~CEditDrawing() {
   if (g_currentTool == kToolCopy && m_clickStep != kStepIdle) {
     for (CDrawItem* item : m_pickList) delete item;
   }
+  // The document may be gone before the window.
+  if (m_gestureStep) m_gestureStep->Release();
 }
 
 void CEditDrawing::SetOwnerView(IOwnerView* view) { m_ownerView = view; }
@@ -66,6 +68,11 @@ void CEditDrawing::AttachDrawing() {
     return;
   }
   CZephDoc* document = m_ownerView->GetDocument();
+  // A gesture's step stays with the document it was opened in.
+  if (m_gestureStep && document != GetDocument()) {
+    m_gestureStep->Release();
+    m_gestureStep.reset();
+  }
   SetDocument(document);
   if (document != nullptr) {
     g_realWorldScale = document->GetRealWorldScale();
@@ -710,13 +717,23 @@ void CEditDrawing::AbandonGesture() {
     default:
       break;
   }
-  // A group a gesture left open is closed, so that the next action is a step of its own.
-  if (GetDocument() != nullptr && GetDocument()->GetJournal().groupState != 0) {
-    GetDocument()->SetUndoGroup(0);
-  }
+  // A step a gesture left open is closed, so that the next action is a step of its own.
+  CloseGestureStep();
   GetOwnerView().SetPromptText(0);
   m_clickStep = kStepIdle;
   RestoreCrossHairs();
+}
+
+void CEditDrawing::OpenGestureStep(CZephDoc& document) {
+  // A press that starts the gesture again (its release was lost) opens the step afresh.
+  if (m_gestureStep) m_gestureStep->Release();
+  m_gestureStep.emplace(document);
+}
+
+void CEditDrawing::CloseGestureStep() {
+  if (!m_gestureStep) return;
+  m_gestureStep->Close();
+  m_gestureStep.reset();
 }
 
 void CEditDrawing::RollBackGesture() {
@@ -724,8 +741,8 @@ void CEditDrawing::RollBackGesture() {
   if (document == nullptr) return;
   // Only what this gesture recorded is taken back: with nothing recorded the newest step is
   // the user's previous action, which cancelling must leave alone.
-  const bool recorded = document->GetJournal().groupState == 2;
-  document->SetUndoGroup(0);
+  const bool recorded = document->UndoStepHasRecords();
+  CloseGestureStep();
   if (!recorded) return;
   CClientDC dc(*this);
   document->Undo(&dc.get(), &GetMapping(), 0);

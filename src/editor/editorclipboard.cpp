@@ -120,8 +120,8 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
   // its half-made change, the rest only as feedback: it is given up first, so that its change
   // never mixes with a step from the journal. Undo then ends there, as taking back the
   // gesture in progress is what the user sees it do.
-  if (m_clickStep != kStepIdle && document->GetJournal().groupState != 0) {
-    const bool recorded = document->GetJournal().groupState == 2;
+  if (m_clickStep != kStepIdle && document->IsUndoStepOpen()) {
+    const bool recorded = document->UndoStepHasRecords();
     AbandonGesture();
     if (redo == 0 && recorded) return;
   }

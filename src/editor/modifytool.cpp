@@ -77,7 +77,7 @@ void CEditDrawing::ClickModify() {
   if (step == kStepIdle && g_toolState == kStateCurveHandles && GetPickCount() > 0) {
     const int grip = FindGripAtCursor();
     if (grip == 0 || grip == 1) {
-      document->SetUndoGroup(1);
+      OpenGestureStep(*document);
       g_toolState = kStateControlPointDrag;
       // The curve on the screen counts as its own rubber band.
       m_feedbackDrawn = 1;
@@ -90,7 +90,7 @@ void CEditDrawing::ClickModify() {
   if (step == kStepIdle && g_toolState == kStateDimensionPicked && GetPickCount() > 0) {
     CDrawItem* dimension = GetPicked(0);
     if (document->FindNearestItem(&GetMapping(), kPickAnyItem, nullptr, 0.0) == dimension) {
-      document->SetUndoGroup(1);
+      OpenGestureStep(*document);
       DrawItem(dimension, BackgroundColourMode());
       m_feedbackDrawn = 0;
       g_toolState = kStateDimensionDrag;
@@ -120,7 +120,6 @@ void CEditDrawing::ClickModify() {
 }
 
 void CEditDrawing::DragControlPoint() {
-  CZephDoc* document = GetDocument();
   if (GetPickCount() != 1) {
     SetGlitchValue(GetPickCount());
     ReportGlitch(2465, 1);
@@ -161,12 +160,11 @@ void CEditDrawing::DragControlPoint() {
   m_feedbackDrawn = 0;
   // The control lines followed the drag; only the grips come back.
   DrawCurveHandles(1, nullptr);
-  if (document != nullptr) document->SetUndoGroup(0);
+  CloseGestureStep();
   if (!curve->IsValid()) Undo(0);
 }
 
 void CEditDrawing::DragDimensionLine() {
-  CZephDoc* document = GetDocument();
   if (GetPickCount() != 1) {
     SetGlitchValue(GetPickCount());
     ReportGlitch(2465, 2);
@@ -183,7 +181,7 @@ void CEditDrawing::DragDimensionLine() {
     DrawItem(dimension, kDrawOwnColour);
     g_toolState = kStateDimensionPicked;
     m_clickStep = kStepIdle;
-    if (document != nullptr) document->SetUndoGroup(0);
+    CloseGestureStep();
     dimension->PublishProperties();
     GetOwnerView().ResetValuesBarScroll();
   } else {

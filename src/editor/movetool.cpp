@@ -188,7 +188,7 @@ void CEditDrawing::ClickMoveItem() {
     ListPickedHandles();
     m_feedbackDrawn = 0;
     m_moveLast = m_moveRef;
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
     return;
   }
   if (m_pickList.empty()) {
@@ -221,7 +221,7 @@ void CEditDrawing::ClickMoveItem() {
     DrawPickedInPlace();
   }
   document->GetSelectedPoints().RemoveAll();
-  document->SetUndoGroup(0);
+  CloseGestureStep();
   m_pickList.clear();
   m_clickStep = kStepIdle;
   SetPrompt(kPromptMoveItem);
@@ -268,7 +268,7 @@ void CEditDrawing::ClickMoveItems() {
     toggleGrips();
     WipePicked();
     ListPickedHandles();
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
   }
   if (m_feedbackDrawn != 0 && m_clickStep <= kStepFirstDown) {
     toggleGrips();
@@ -294,7 +294,7 @@ void CEditDrawing::ClickMoveItems() {
   DrawPickedInPlace();
   ShowGripsOfList(m_pickList);
   document->GetSelectedPoints().RemoveAll();
-  document->SetUndoGroup(0);
+  CloseGestureStep();
   m_moveOffset = g_readoutMove;
   m_clickStep = kStepIdle;
 }
@@ -326,7 +326,7 @@ void CEditDrawing::ClickMovePoints() {
     return;
   }
   if (m_clickStep == kStepIdle) {
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
     ClearGrips();
     const CItemRef nearest = document->GetNearestListedPoint(points);
     m_moveRef = !nearest.IsInvalid()
@@ -362,7 +362,7 @@ void CEditDrawing::ClickMovePoints() {
   ShowPromptText(0);
   m_clickStep = kStepIdle;
   m_moveOffset = g_readoutMove;
-  document->SetUndoGroup(0);
+  CloseGestureStep();
 }
 
 // ---- Move a point, Drag out a line, Split a point ----
@@ -375,7 +375,7 @@ void CEditDrawing::ClickMovePoint() {
   CItemRefList& points = document->GetSelectedPoints();
   if (m_clickStep == kStepIdle) {
     m_feedbackDrawn = 0;
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
     int filter = kPointAnyItem;
     int ungroupedOnly = 0;
     if (subMode == kSplitPoint) {
@@ -387,7 +387,7 @@ void CEditDrawing::ClickMovePoint() {
     } else if (subMode != kMovePoint) {
       SetGlitchValue(subMode);
       ReportGlitch(2469, 1);
-      document->SetUndoGroup(0);
+      CloseGestureStep();
       trace.Exit(kLogInvalid);
       return;
     }
@@ -435,7 +435,7 @@ void CEditDrawing::ClickMovePoint() {
   }
   if (m_pickList.empty()) {
     if (m_clickStep >= kStepFirstReleased) {
-      document->SetUndoGroup(0);
+      CloseGestureStep();
       m_clickStep = kStepIdle;
     }
     return;
@@ -464,5 +464,5 @@ void CEditDrawing::ClickMovePoint() {
   RestoreMoveAngle();
   ShowPromptText(0);
   m_clickStep = kStepIdle;
-  document->SetUndoGroup(0);
+  CloseGestureStep();
 }

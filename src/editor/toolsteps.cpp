@@ -81,7 +81,7 @@ CZephDoc* CEditDrawing::BeginClick(CClickTrace& trace, int flags) {
 
 void CEditDrawing::DropPickForMemory() {
   m_pickList.clear();
-  if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
+  CloseGestureStep();
   ShowWarning(kIdsNotEnoughMemory);
 }
 
