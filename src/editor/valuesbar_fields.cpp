@@ -8,21 +8,7 @@
 #include "editor/valuesbarparams.h"
 #include "items/valuefields.h"
 
-double g_filletRadius = 0.0;
-std::int32_t g_filletRadiusSet = 0;
-double g_chamferLength = 0.0;
-std::int32_t g_chamferLengthSet = 0;
-double g_moveAngle = 0.0;
-std::int32_t g_moveAngleSet = 0;
-double g_rotateAngle = 0.0;
-std::int32_t g_rotateAngleSet = 0;
-std::uint8_t g_reflectDirection = 0;
-double g_enlargeFactor = 0.0;
-std::int32_t g_enlargeFactorSet = 0;
-std::uint8_t g_stretchDirection = 0;
-double g_stretchFactor = 0.0;
-std::int32_t g_stretchFactorSet = 0;
-std::array<std::int32_t, 5> g_valueFieldEditable{1, 1, 1, 1, 1};
+ZEPH_VALUES_BAR_PARAMETERS(ZEPH_GLOBAL_DEFINE)
 
 void ResetValuesBarParametersForNewDrawing() {
   ResetToolParametersForNewDrawing();
@@ -32,14 +18,7 @@ void ResetValuesBarParametersForNewDrawing() {
   g_lineLengthSet = 0;
   g_lineAngleSet = 0;
   g_arcPointChoice = 0;
-  g_filletRadiusSet = 0;
-  g_chamferLengthSet = 0;
-  g_moveAngleSet = 0;
-  g_rotateAngleSet = 0;
-  g_reflectDirection = 0;
-  g_enlargeFactorSet = 0;
-  g_stretchDirection = 0;
-  g_stretchFactorSet = 0;
+  ZEPH_VALUES_BAR_PARAMETERS(ZEPH_GLOBAL_FOR_NEW_DRAWING)
   g_toolActionCounts.fill(0);
   g_readoutOrigin = {};
   g_lineStartSet = 0;
@@ -48,13 +27,7 @@ void ResetValuesBarParametersForNewDrawing() {
 }
 
 void ResetValuesBarParameters() {
-  g_filletRadius = 0.0;
-  g_chamferLength = 0.0;
-  g_moveAngle = 0.0;
-  g_rotateAngle = 0.0;
-  g_enlargeFactor = 0.0;
-  g_stretchFactor = 0.0;
-  g_valueFieldEditable.fill(1);
+  ZEPH_VALUES_BAR_PARAMETERS(ZEPH_GLOBAL_RESET)
   ResetValuesBarParametersForNewDrawing();
 }
 
