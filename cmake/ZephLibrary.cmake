@@ -14,9 +14,6 @@ function(zeph_test_program library)
   # SHARED: sources from tests/common that several programs build in.
   cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS;SHARED" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  if(NOT _sources)
-    return()  # a library whose tests have not arrived yet
-  endif()
   list(TRANSFORM ARG_SHARED PREPEND "${PROJECT_SOURCE_DIR}/tests/common/")
   list(APPEND _sources ${ARG_SHARED})
   set(_target ${library}_tests)

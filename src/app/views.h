@@ -124,6 +124,8 @@ bool ShowAboutBox(QWidget* parent);
 bool ShowUpdateCheck(QWidget* parent);
 bool AskUserName(QWidget* parent);
 bool ChoosePicture(QWidget* parent, CZephDoc& document, QString& path);
+// Edit > Insert picture with no drawing open.
+inline constexpr int kIdsPictureNotAdded = 101;
 bool ChooseLibraryFile(QWidget* parent, QString& path);
 bool ChooseSymbolFromLibrary(QWidget* parent);
 // The symbol transformations (Reflect, Rotate, Enlarge, Stretch) by their command id.

@@ -712,7 +712,7 @@ void CZephApp::OnOptionsName() { AskUserName(m_frame.get()); }
 
 void CZephApp::OnEditPictureInsert() {
   CZephDoc* doc = GetActiveDocument();
-  if (doc == nullptr) return ShowWarning(101);
+  if (doc == nullptr) return ShowWarning(kIdsPictureNotAdded);
   QString path;
   if (ChoosePicture(m_frame.get(), *doc, path)) {
     doc->SetPicture(path);

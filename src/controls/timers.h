@@ -1,12 +1,7 @@
 #pragma once
 // Timers of the windows behind one small service: Qt timers in the program, a clock advanced
-// by hand in tests. A timer repeats every interval until it is killed; setting a timer that
-// is already set starts its interval again.
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <utility>
-#include <vector>
+// by hand in tests (tests/common). A timer repeats every interval until it is killed; setting
+// a timer that is already set starts its interval again.
 
 namespace zeph {
 
@@ -44,32 +39,5 @@ class ITimerService {
 ITimerService& GetTimerService();
 // Installs a service (not owned); null restores Qt's. Set it before any timer is started.
 void SetTimerService(ITimerService* service);
-
-// Time advanced by hand: Advance fires every tick that falls due, in time order (timers due at
-// the same moment in the order they were set).
-class CManualTimerService final : public ITimerService {
- public:
-  void SetTimer(CTimerOwner& owner, int id, int milliseconds) override;
-  bool KillTimer(CTimerOwner& owner, int id) override;
-  void KillTimers(CTimerOwner& owner) override;
-
-  void Advance(int milliseconds);
-  std::int64_t Now() const { return m_now; }
-  bool IsSet(const CTimerOwner& owner, int id) const;
-  // The interval of a set timer, 0 when it is not set.
-  int IntervalOf(const CTimerOwner& owner, int id) const;
-
- private:
-  struct Timer {
-    CTimerOwner* owner;
-    int id;
-    int interval;
-    std::int64_t due;
-    std::uint64_t order;
-  };
-  std::vector<Timer> m_timers;
-  std::int64_t m_now = 0;
-  std::uint64_t m_nextOrder = 0;
-};
 
 }  // namespace zeph

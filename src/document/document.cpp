@@ -86,8 +86,8 @@ void CZephDoc::ResetDrawing() {
   m_journal.redoEnd = 0;
   m_journal.undoCount = 0;
   m_journal.redoCount = 0;
-  m_journal.groupState = 0;
-  m_journal.groupStatus = 1;
+  m_journal.groupState = kGroupClosed;
+  m_journal.groupStatus = kGroupNormal;
   m_changed = 0;
   m_realWorldScale = 1.0;
   m_printingScale = -1.0;

@@ -263,6 +263,12 @@ class CZephDoc final : public IItemDocument {
   void FreeJournalRecords(int mode);
   void NotifyJournalChanged();
   const CUndoJournal& GetJournal() const { return m_journal; }
+  // The step opened with SetUndoGroup(1): whether it is open, whether it holds records, and
+  // whether the user refused to go on without undo while it was open (closing it then takes
+  // its records back).
+  bool IsUndoStepOpen() const { return m_journal.groupState != kGroupClosed; }
+  bool UndoStepHasRecords() const { return m_journal.groupState == kGroupRecorded; }
+  bool IsUndoStepRefused() const { return m_journal.groupStatus == kGroupRefused; }
   // For tests: makes the next record look corrupt (its kind byte becomes kind).
   void CorruptTopRecordForTest(int kind);
 

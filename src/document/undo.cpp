@@ -49,29 +49,31 @@ void CZephDoc::NotifyJournalChanged() { GetDocumentHost().UpdateEditingView(); }
 
 int CZephDoc::AnswerForRecording() const {
   if (m_recording == 0) return 0;
-  if (m_journal.groupState != 0 && m_journal.groupStatus != 1) return m_journal.groupStatus;
+  if (m_journal.groupState != kGroupClosed && m_journal.groupStatus != kGroupNormal) {
+    return m_journal.groupStatus;
+  }
   return kGoOn;
 }
 
 void CZephDoc::SetUndoGroup(int begin) {
   CUndoJournal& j = m_journal;
   if (begin != 0) {
-    j.groupState = 1;
-    j.groupStatus = 1;
+    j.groupState = kGroupOpen;
+    j.groupStatus = kGroupNormal;
     return;
   }
-  if (j.groupStatus == -1 && j.groupState == 2) {
+  if (j.groupStatus == kGroupRefused && j.groupState == kGroupRecorded) {
     // The user declined to go on without undo: take the step's changes back.
     Undo(nullptr, nullptr, 1);
     ClearRedo();
-  } else if (j.groupStatus == 0 && j.groupState == 2) {
+  } else if (j.groupStatus == kGroupDropping && j.groupState == kGroupRecorded) {
     // Going on without undo: no older step may survive, since this step's unrecorded
     // changes may have deleted items that older records name.
     FreeJournalRecords(0);
     NotifyJournalChanged();
   }
-  j.groupState = 0;
-  j.groupStatus = 1;
+  j.groupState = kGroupClosed;
+  j.groupStatus = kGroupNormal;
 }
 
 int CZephDoc::PushRecord(UndoRecord&& record) {
@@ -83,9 +85,9 @@ int CZephDoc::PushRecord(UndoRecord&& record) {
   const int reserved = ReserveJournal(size);
   if (reserved != 1) return reserved;
   std::uint8_t kindByte = static_cast<std::uint8_t>(record.Kind());
-  if (j.groupState == 1) {
-    j.groupState = 2;
-  } else if (j.groupState == 2) {
+  if (j.groupState == kGroupOpen) {
+    j.groupState = kGroupRecorded;
+  } else if (j.groupState == kGroupRecorded) {
     kindByte |= kUndoSameStep;
   }
   record.kindByte = kindByte;
@@ -212,7 +214,7 @@ bool CZephDoc::EnsureStepIndex() {
 
 int CZephDoc::CoalesceItemChange(UndoKind kind, const CDrawItem* item) {
   const CUndoJournal& j = m_journal;
-  if (j.groupState != 2 || j.undoCount == 0) return 0;
+  if (j.groupState != kGroupRecorded || j.undoCount == 0) return 0;
   // Every text and font change is kept, and moves add up on their own.
   if (kind == UndoKind::kTextString || kind == UndoKind::kFont || kind == UndoKind::kMove) return 0;
   if (!IsItemValueKind(kind) || !EnsureStepIndex()) return 0;
@@ -223,7 +225,7 @@ int CZephDoc::CoalesceItemChange(UndoKind kind, const CDrawItem* item) {
 
 int CZephDoc::CoalesceItemMove(const CDrawItem* item, int dx, int dy) {
   CUndoJournal& j = m_journal;
-  if (j.groupState != 2 || j.undoCount == 0 || !EnsureStepIndex()) return 0;
+  if (j.groupState != kGroupRecorded || j.undoCount == 0 || !EnsureStepIndex()) return 0;
   const auto found = j.stepIndex.find(item);
   if (found == j.stepIndex.end()) return 0;
   // A move adds up with an earlier move only when nothing else of the item changed in
@@ -336,7 +338,7 @@ int CZephDoc::ReserveJournal(int n) {
     // A step still open whose own records fill the journal cannot be cut in two: that is the
     // same as no room at all.
     if (cut < 0 && j.undoCount > 0) {
-      const bool openStepReachesBottom = j.groupState == 2;
+      const bool openStepReachesBottom = j.groupState == kGroupRecorded;
       if (!openStepReachesBottom) cut = j.undoCount;
     } else if (cut < 0) {
       cut = 0;
@@ -345,13 +347,13 @@ int CZephDoc::ReserveJournal(int n) {
   if (cut < 0) {
     const int answer = AskYesNo(kIdsUndoNoSpace);
     if (answer == zeph::kIdNo) {
-      if (j.groupState != 0) j.groupStatus = -1;
+      if (j.groupState != kGroupClosed) j.groupStatus = kGroupRefused;
       return trace.Return(-1, kLogInvalid, 2);
     }
     // Going on without undo: no older record may outlive what is changed now.
     FreeJournalRecords(0);
     NotifyJournalChanged();
-    if (j.groupState != 0) j.groupStatus = 0;
+    if (j.groupState != kGroupClosed) j.groupStatus = kGroupDropping;
     return trace.Return(0, kLogHandled, 3);
   }
   // Free the records below the cut, oldest last so that each owned object goes once.

@@ -23,22 +23,36 @@ class CFontSpec;
 
 inline constexpr std::uint8_t kUndoSameStep = 0x80;
 
+// The step opened with SetUndoGroup: closed, open without records yet, open with records.
+inline constexpr std::uint8_t kGroupClosed = 0;
+inline constexpr std::uint8_t kGroupOpen = 1;
+inline constexpr std::uint8_t kGroupRecorded = 2;
+// While it is open, what became of a record the journal had no room for: none so far; the
+// user went on without undo (the step's records are dropped); the user refused (closing the
+// step takes its changes back). The latter two are also the answers recording gives.
+inline constexpr std::int16_t kGroupNormal = 1;
+inline constexpr std::int16_t kGroupDropping = 0;
+inline constexpr std::int16_t kGroupRefused = -1;
+
 // Journal space, in record bytes.
 inline constexpr int kJournalFirstCapacity = 16384;
 inline constexpr int kJournalLimit = 1048576;
 inline constexpr int kJournalSpare = 1024;
 
-// True for a kind of a record (0..43 except 17).
+// True for a kind of a record: every kind of ZEPH_UNDO_KINDS but kInvalid.
 inline bool IsValidUndoKind(UndoKind kind) { return UndoRecordSize(kind) > 0; }
-// True for the item property kinds (4..40 except 17 and 24): the kinds of the table of values.
+// True for the item property kinds, kArcAngle to kFont but kInvalid and kNameReplaced: the
+// kinds of the table of values.
 bool IsItemValueKind(UndoKind kind);
 
 struct UndoRecord {
   std::uint8_t kindByte = 0;  // the kind, with kUndoSameStep for a record of the step below
   CDrawItem* item = nullptr;  // the changed item (property kinds and moves); not owned
-  std::int32_t position = 0;  // list position (0, 3, 42), from position (43)
-  std::int32_t position2 = 0;  // to position (43)
-  std::uint16_t number = 0;   // object number (1, 2, 24)
+  // The list position (kItemAdded, kItemRemoved, kItemReplaced), or the from position
+  // (kListMove).
+  std::int32_t position = 0;
+  std::int32_t position2 = 0;  // the to position (kListMove)
+  std::uint16_t number = 0;    // the object number (kNameAdded, kNameRemoved, kNameReplaced)
   // The kept value: integers (a point as a, b; a move as dx, dy; a single value as a) or
   // doubles (d1, d2 likewise).
   std::int64_t a = 0;
@@ -46,11 +60,12 @@ struct UndoRecord {
   double d1 = 0.0;
   double d2 = 0.0;
   // Owned objects; which one a kind keeps is fixed by the kind.
-  DrawItemPtr storedItem;            // 0 (once undone), 3, 42
-  std::optional<QString> text;       // 1 (once undone), 2, 24 names; 37 the text
-  std::unique_ptr<CHatchPattern> hatch;           // 26
-  std::unique_ptr<CEllipseArcUndoState> arcState;  // 29
-  std::unique_ptr<CFontSpec> font;                 // 40
+  DrawItemPtr storedItem;  // kItemAdded (once undone), kItemRemoved, kItemReplaced
+  // The name of kNameAdded (once undone), kNameRemoved and kNameReplaced; kTextString's text.
+  std::optional<QString> text;
+  std::unique_ptr<CHatchPattern> hatch;            // kHatchPattern
+  std::unique_ptr<CEllipseArcUndoState> arcState;  // kEllipseArcGeometry
+  std::unique_ptr<CFontSpec> font;                 // kFont
 
   UndoRecord();
   ~UndoRecord();
@@ -91,8 +106,8 @@ struct CUndoJournal {
   std::int32_t capacity = 0;  // bytes reserved
   std::int32_t undoCount = 0;
   std::int32_t redoCount = 0;
-  std::uint8_t groupState = 0;   // 0 none open, 1 open without records, 2 open with records
-  std::int16_t groupStatus = 1;  // 1 normal, 0 dropping the step's records, -1 refused
+  std::uint8_t groupState = kGroupClosed;
+  std::int16_t groupStatus = kGroupNormal;
 
   // Where the newest step's records of each item lie, so that coalescing a change into the
   // step does not walk the whole step (a drag of thousands of items would be quadratic).

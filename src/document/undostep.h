@@ -2,8 +2,8 @@
 // One undo step opened for a stretch of one function: what the document records meanwhile is
 // taken back by a single Undo. The step closes when the guard goes out of scope, early returns
 // included, or sooner with Close() where closing must come before what follows (closing may
-// take the step's changes back when the user declined to go on without undo). Steps that span
-// calls, a drag from its press to its release, stay with their explicit SetUndoGroup calls.
+// take the step's changes back when the user declined to go on without undo). The editor holds
+// one for a gesture that spans events, a drag from its press to its release.
 #include "document/document.h"
 
 class CUndoStep {
@@ -22,6 +22,9 @@ class CUndoStep {
     m_document->SetUndoGroup(0);
     m_document = nullptr;
   }
+  // Lets the step go without closing it: its document is no longer the one shown, or a new
+  // step opened over it goes on from the journal as it is.
+  void Release() { m_document = nullptr; }
 
  private:
   CZephDoc* m_document;

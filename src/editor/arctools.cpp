@@ -19,6 +19,16 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
+// The later points: the second (the end of a three-point arc, the start of an arc from its
+// centre, a circle's rim) and the third (a three-point arc's bulge, the end of an arc from
+// its centre).
+constexpr int kStepSecondPoint = ClickStepOf(1, kPhaseBeforeDown);
+constexpr int kStepSecondDown = ClickStepOf(1, kPhaseDown);
+constexpr int kStepSecondReleased = ClickStepOf(1, kPhaseReleased);
+constexpr int kStepThirdPoint = ClickStepOf(2, kPhaseBeforeDown);
+constexpr int kStepThirdDown = ClickStepOf(2, kPhaseDown);
+constexpr int kStepThirdReleased = ClickStepOf(2, kPhaseReleased);
+
 double AngleTo(const DrawingPoint& from, const DrawingPoint& to) {
   return AngleOf(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x);
 }
@@ -69,20 +79,20 @@ void CEditDrawing::ClickArcThreePoints() {
   RemoveRubberBand();
   IOwnerView& view = GetOwnerView();
   const int step = m_clickStep;
-  if (step <= 2) {
+  if (step <= kStepFirstReleased) {
     SnapAndMark();
     arc->SetStart(g_snapPoint.x, g_snapPoint.y);
-    if (step == 2) {
-      m_clickStep = 3;
+    if (step == kStepFirstReleased) {
+      m_clickStep = kStepSecondPoint;
       document->SelectPointsAt(g_snapPoint.x, g_snapPoint.y);
       SetPrompt(kPromptPressDown);
     }
     ShowSnapPointValues(0);
-  } else if (step <= 5) {
+  } else if (step <= kStepSecondReleased) {
     const DrawingPoint start = StartOf(*arc);
     SnapAndMarkFrom(start);
     arc->SetEnd(g_snapPoint.x, g_snapPoint.y);
-    if (step == 4) ShowPromptText(kPromptArcEnd);
+    if (step == kStepSecondDown) ShowPromptText(kPromptArcEnd);
     const bool same = start == g_snapPoint;
     // Whether the fixed radius spans the chord; a chord it cannot span shows no arc.
     bool spanned = true;
@@ -107,7 +117,7 @@ void CEditDrawing::ClickArcThreePoints() {
     } else {
       ShowSnapPointValues(0);
     }
-    if (step == 5) {
+    if (step == kStepSecondReleased) {
       if (same || !spanned) {
         // Start and end together make no arc, and neither does an end the fixed radius cannot
         // reach (the arc would keep an angle from an earlier end and another radius): the
@@ -117,9 +127,9 @@ void CEditDrawing::ClickArcThreePoints() {
         return;
       }
       if (g_arcRadiusSet != 0 || g_arcAngleSet != 0) {
-        m_clickStep = 8;
+        m_clickStep = kStepThirdReleased;
       } else {
-        m_clickStep = 6;
+        m_clickStep = kStepThirdPoint;
         SetPrompt(kPromptPressDown);
       }
     }
@@ -152,14 +162,14 @@ void CEditDrawing::ClickArcThreePoints() {
       g_snapPoint = cursor;
       ReadCircle(*arc);
     }
-    if (step == 7) ShowPromptText(kPromptArcThirdPoint);
+    if (step == kStepThirdDown) ShowPromptText(kPromptArcThirdPoint);
     if (valid) {
       view.ShowArcValues();
     } else {
       ShowSnapPointValues(0);
     }
   }
-  if (m_clickStep > 7) {
+  if (m_clickStep > kStepThirdDown) {
     ClearMarks();
     FinishConstruction();
     ShowSnapPointValues(0);
@@ -176,19 +186,19 @@ void CEditDrawing::ClickArcCentre() {
   IOwnerView& view = GetOwnerView();
   DrawingPoint& centre = m_toolGesture.first;
   const int step = m_clickStep;
-  if (step <= 2) {
+  if (step <= kStepFirstReleased) {
     SnapAndMark();
     centre = g_snapPoint;
-    if (step == 2) {
+    if (step == kStepFirstReleased) {
       if (g_arcAngleSet != 0) arc->SetAngle(g_arcAngle);
-      m_clickStep = 3;
+      m_clickStep = kStepSecondPoint;
       document->SelectPointsAt(centre.x, centre.y);
       SetPrompt(kPromptPressDown);
     }
     ShowSnapPointValues(0);
-  } else if (step <= 5) {
+  } else if (step <= kStepSecondReleased) {
     if (GetMarkCount() == 0) DrawMark(centre.x, centre.y, nullptr, 1);
-    if (step == 4) ShowPromptText(kPromptArcStart);
+    if (step == kStepSecondDown) ShowPromptText(kPromptArcStart);
     // The end that a fixed angle puts after the start, about the centre.
     const auto placeEnd = [&](const DrawingPoint& start, double r) {
       const double t = AngleTo(centre, start);
@@ -230,7 +240,7 @@ void CEditDrawing::ClickArcCentre() {
         ShowSnapPointValues(0);
       }
     }
-    if (step == 5) {
+    if (step == kStepSecondReleased) {
       const DrawingPoint start = StartOf(*arc);
       if (start == centre) {
         DropConstruction();
@@ -238,19 +248,19 @@ void CEditDrawing::ClickArcCentre() {
         return;
       }
       if (g_arcAngleSet != 0) {
-        m_clickStep = 8;
+        m_clickStep = kStepThirdReleased;
       } else {
         g_readoutCentre = centre;
         g_readoutRadius = g_arcRadiusSet != 0
                               ? g_arcRadius
                               : VectorLength(start.x - centre.x, start.y - centre.y);
-        m_clickStep = 6;
+        m_clickStep = kStepThirdPoint;
         SetPrompt(kPromptPressDown);
       }
     }
   } else {
     // The end lies on the circle in the cursor's direction.
-    if (step == 7) ShowPromptText(kPromptArcEnd);
+    if (step == kStepThirdDown) ShowPromptText(kPromptArcEnd);
     bool valid = false;
     if (g_cursorPoint != centre) {
       const DrawingPoint end = PointAround(centre, AngleTo(centre, g_cursorPoint), g_readoutRadius);
@@ -270,7 +280,7 @@ void CEditDrawing::ClickArcCentre() {
       ShowSnapPointValues(0);
     }
   }
-  if (m_clickStep > 7) {
+  if (m_clickStep > kStepThirdDown) {
     FinishConstruction();
     ClearMarks();
     ShowSnapPointValues(0);
@@ -281,25 +291,25 @@ void CEditDrawing::ClickCircle() {
   CClickTrace trace(2434);
   CZephDoc* document = BeginClick(trace, kClickSnaps);
   if (document == nullptr) return;
-  const bool starting = m_clickStep == 0;
+  const bool starting = m_clickStep == kStepIdle;
   CDrawItem* circle = ToolConstruction(trace, kItemCircle, kPromptCircleCentre);
   if (circle == nullptr) return;
   if (starting && g_circleRadiusSet != 0) circle->SetRadius(RoundToInt(g_circleRadius));
   // With a fixed radius one press, drag and release places the circle.
-  if (m_clickStep == 2 && g_circleRadiusSet != 0) m_clickStep = 5;
+  if (m_clickStep == kStepFirstReleased && g_circleRadiusSet != 0) m_clickStep = kStepSecondReleased;
   RemoveRubberBand();
   DrawingPoint& centre = m_toolGesture.first;
   const int step = m_clickStep;
-  if (step <= 2) {
+  if (step <= kStepFirstReleased) {
     ClearMarks();
     SnapPoint(g_snapMode);
     centre = g_snapPoint;
     circle->SetCentre(centre.x, centre.y);
     if (g_circleRadiusSet != 0) DrawRubberBand();
     ToggleSnapMark();
-    if (step == 2) {
+    if (step == kStepFirstReleased) {
       document->SelectLinesAtPoint(centre.x, centre.y);
-      m_clickStep = 3;
+      m_clickStep = kStepSecondPoint;
       SetPrompt(kPromptPressDown);
     }
     ShowSnapPointValues(0);
@@ -308,11 +318,11 @@ void CEditDrawing::ClickCircle() {
     SnapPoint(g_snapMode);
     g_readoutRadius = VectorLength(g_snapPoint.x - centre.x, g_snapPoint.y - centre.y);
     circle->SetRadius(RoundToInt(g_readoutRadius));
-    if (step <= 4) DrawRubberBand();
-    if (step == 4) ShowPromptText(kPromptCirclePoint);
+    if (step <= kStepSecondDown) DrawRubberBand();
+    if (step == kStepSecondDown) ShowPromptText(kPromptCirclePoint);
     GetOwnerView().ShowCircleValues();
   }
-  if (m_clickStep > 4) {
+  if (m_clickStep > kStepSecondDown) {
     ClearMarks();
     FinishConstruction();  // radius 0 (released on the centre) is refused
     ShowSnapPointValues(0);

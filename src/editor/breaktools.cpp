@@ -26,12 +26,12 @@ void CEditDrawing::ClickBreak() {
   CClickTrace trace(2462);
   CZephDoc* document = BeginClick(trace, kClickEndsWithoutDrawing);
   if (document == nullptr) return;
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     if (m_breakPieceIndex < 0) SetPrompt(kPromptBreak);
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
   }
-  if (m_clickStep < 2) return;
-  m_clickStep = 0;
+  if (m_clickStep < kStepFirstReleased) return;
+  m_clickStep = kStepIdle;
   // A click while the pieces are being offered waits for the answers.
   if (m_breakPieceIndex >= 0) {
     trace.Exit(kLogHandled);
@@ -70,14 +70,14 @@ void CEditDrawing::ClickExtend() {
   CClickTrace trace(2463);
   CZephDoc* document = BeginClick(trace, kClickEndsWithoutDrawing);
   if (document == nullptr) return;
-  if (m_clickStep == 0) {
-    m_clickStep = 1;
+  if (m_clickStep == kStepIdle) {
+    m_clickStep = kStepFirstDown;
     GetOwnerView().ResetValuesBarScroll();
     if (m_breakPieceIndex < 0) SetPrompt(kPromptExtend);
   }
-  if (m_clickStep >= 2) {
+  if (m_clickStep >= kStepFirstReleased) {
     SetPrompt(0);
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     const CItemRef end = document->FindNearestPoint(&GetMapping(), kPointLinesOnly, 1);
     if (end.IsInvalid()) {
       trace.Exit(kLogHandled);
@@ -98,13 +98,13 @@ void CEditDrawing::ClickOrigin() {
   SetSnapDistance();
   // While the origin is chosen the read-outs show drawing coordinates.
   g_readoutOrigin = {};
-  if (m_clickStep == 0) {
-    m_clickStep = 1;
+  if (m_clickStep == kStepIdle) {
+    m_clickStep = kStepFirstDown;
     SetPrompt(kPromptOrigin);
   }
   ClearMarks();
   SnapPoint(g_snapMode);
-  if (m_clickStep < 2) {
+  if (m_clickStep < kStepFirstReleased) {
     ShowSnapPointValues(0);
     DrawMark(g_snapPoint.x, g_snapPoint.y, nullptr, 1);
   } else {
@@ -112,6 +112,6 @@ void CEditDrawing::ClickOrigin() {
     g_snapPoint = g_cursorPoint;
     SetPrompt(0);
     ShowSnapPointValues(0);
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
   }
 }

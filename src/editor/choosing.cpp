@@ -14,6 +14,7 @@
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/screen.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 namespace {
@@ -238,14 +239,14 @@ void CEditDrawing::ResyncChoice() {
       }
       break;
     case kToolMove:
-      if (g_toolSubMode == 0 || g_toolSubMode == 1) {
+      if (g_toolSubMode == kMoveItem || g_toolSubMode == kMoveItems) {
         if (g_moveDragging != 0) {
           keepListed(m_pickList);
           // The step undone or redone may be a drag: the next drag's read-out starts afresh.
           ResetMoveOffset();
           SetPrompt(m_promptId);
           rebuildGrips();
-        } else if (g_toolSubMode == 1) {
+        } else if (g_toolSubMode == kMoveItems) {
           recount = true;
           enableOk = true;
         } else {
@@ -264,7 +265,7 @@ void CEditDrawing::ResyncChoice() {
       enableOk = true;
       break;
     case kToolObject:
-      if (g_objectSubMode == 2) {
+      if (g_objectSubMode == kObjectTransfer) {
         recount = true;
         enableOk = true;
       } else {
@@ -304,7 +305,7 @@ bool CEditDrawing::ShowsChoosingDisplay() const {
     case kToolValues:
       return true;
     case kToolMove:
-      return g_toolSubMode == 1 && g_moveDragging == 0;
+      return g_toolSubMode == kMoveItems && g_moveDragging == 0;
     case kToolCopy:
       return g_copyPlacing == 0;
     default:
@@ -383,7 +384,7 @@ void CEditDrawing::RepeatCopy() {
       if (!item->IsInvisible() && !item->IsSelected()) sources.push_back(item);
     }
   } catch (const std::bad_alloc&) {
-    ShowWarning(224);
+    ShowWarning(kIdsNotEnoughMemory);
     trace.Exit(kLogMemory);
     return;
   }
@@ -438,7 +439,7 @@ void CEditDrawing::RepeatCopy() {
   step.Close();
   RestoreCrossHairs();
   if (outOfMemory) {
-    ShowWarning(224);
+    ShowWarning(kIdsNotEnoughMemory);
     trace.Exit(kLogMemory);
     return;
   }

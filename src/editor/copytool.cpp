@@ -46,21 +46,21 @@ void CEditDrawing::ClickCopy() {
     if (ClickPhaseOf(m_clickStep) == kPhaseReleased) {
       ChooseAtRelease();
       EnableOkForChoice();
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
     }
     return;
   }
   if (g_copyPlacing != 1) {
     SetGlitchValue(g_copyPlacing);
     ReportGlitch(kLogCopy, 2);
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     trace.Exit(kLogInvalid);
     return;
   }
   // Whatever is on the screen goes first, also what a drag that lost its release left there.
   if (m_feedbackDrawn != 0) EraseCopyFeedback();
 
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     // Copies still held here come from a drag whose release never arrived: they are dropped,
     // never placed.
     DiscardCopies();
@@ -79,17 +79,17 @@ void CEditDrawing::ClickCopy() {
     FindNearestGrip(x, y);
     m_copyReference = {x, y};
     m_copyLast = m_copyReference;
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     return;
   }
   if (m_pickList.empty()) {
     // Nothing to place in this gesture (the copies could not be made).
-    if (ClickPhaseOf(m_clickStep) == kPhaseReleased) m_clickStep = 0;
+    if (ClickPhaseOf(m_clickStep) == kPhaseReleased) m_clickStep = kStepIdle;
     return;
   }
   if (ClickPhaseOf(m_clickStep) == kPhaseReleased) {
     PlaceCopies();
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     return;
   }
 
@@ -134,7 +134,7 @@ int CEditDrawing::MakeCopies() {
   const auto fail = [&]() {
     DiscardCopies();
     m_copyRepeat = 0;
-    document->SetUndoGroup(0);
+    CloseGestureStep();
     ShowWarning(kIdsNotEnoughMemory);
     return 0;
   };
@@ -236,8 +236,7 @@ void CEditDrawing::PlaceCopies() {
   m_copyRepeat = 0;
   // A user who declined to go on without undo has the whole placing taken back by the
   // document, off the screen too.
-  const CUndoJournal& journal = document->GetJournal();
-  const bool takenBack = journal.groupStatus == -1 && journal.groupState == 2;
+  const bool takenBack = document->IsUndoStepRefused() && document->UndoStepHasRecords();
   step.Close();
   if (takenBack) Invalidate();
 }

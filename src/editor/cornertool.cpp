@@ -20,6 +20,11 @@
 
 namespace {
 
+// After the corner is chosen, its size follows the cursor until the press and release.
+constexpr int kStepSizing = ClickStepOf(1, kPhaseBeforeDown);
+constexpr int kStepSizeDown = ClickStepOf(1, kPhaseDown);
+constexpr int kStepSizeReleased = ClickStepOf(1, kPhaseReleased);
+
 constexpr int kMessageNoCorners = 64;
 constexpr int kMessageFilletTooLarge = 65;
 constexpr int kMessageChamferTooLarge = 66;
@@ -65,9 +70,9 @@ void CEditDrawing::PlaceCornerEnds(double q) {
 }
 
 void CEditDrawing::FailCorner(int count) {
-  if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
+  CloseGestureStep();
   ShowWarning(count == -2 ? kMessageTooManyItems : kMessageNoCorners);
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
 }
 
@@ -101,19 +106,19 @@ void CEditDrawing::FinishCorner() {
   }
   m_corner.line1 = nullptr;
   m_corner.line2 = nullptr;
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
-  document->SetUndoGroup(0);
+  CloseGestureStep();
 }
 
 void CEditDrawing::ClickCorner() {
   CClickTrace trace(2460);
   CZephDoc* document = BeginClick(trace, kClickSnaps);
   if (document == nullptr) return;
-  if (m_clickStep == 0) {
-    document->SetUndoGroup(1);
+  if (m_clickStep == kStepIdle) {
+    OpenGestureStep(*document);
     m_feedbackDrawn = 0;
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     m_corner = CornerGesture{};
     m_corner.count = document->FindCorners(&GetMapping(), 0);
     if (m_corner.count < 0) {
@@ -124,23 +129,23 @@ void CEditDrawing::ClickCorner() {
   }
   if (m_corner.count < 0) {
     // No corner: the release says so and ends the gesture.
-    if (m_clickStep == 2) FailCorner(m_corner.count);
+    if (m_clickStep == kStepFirstReleased) FailCorner(m_corner.count);
     trace.Exit(kLogHandled);
     return;
   }
   ClearMarks();
-  if (m_clickStep <= 2) {
+  if (m_clickStep <= kStepFirstReleased) {
     if (m_corner.count == 0) {
       GetOwnerView().ShowCursorPoint();
     } else {
       m_corner.end1 = document->GetNearestCorner();
       m_corner.point = RefPoint(*document, m_corner.end1);
       GetOwnerView().ShowPointValues(m_corner.point.x, m_corner.point.y, 0);
-      if (m_clickStep < 2) DrawMark(m_corner.point.x, m_corner.point.y, nullptr, 1);
+      if (m_clickStep < kStepFirstReleased) DrawMark(m_corner.point.x, m_corner.point.y, nullptr, 1);
     }
   }
-  const int chamfer = g_cornerSubMode == 1 ? 1 : 0;
-  if (m_clickStep == 2) {
+  const int chamfer = g_cornerSubMode == kCornerChamfer ? 1 : 0;
+  if (m_clickStep == kStepFirstReleased) {
     if (m_corner.count == 0) {
       // The quick search declined a large drawing: the full one runs now, with a word first.
       HideCrossHairs();
@@ -167,7 +172,7 @@ void CEditDrawing::ClickCorner() {
     }
     DrawItemPtr item = CreateToolItem(chamfer != 0 ? kItemLine : kItemArc);
     if (!item) {
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       SetPrompt(0);
       trace.Exit(kLogMemory);
       return;
@@ -214,8 +219,8 @@ void CEditDrawing::ClickCorner() {
         SetPrompt(0);
         m_construction.reset();
         ShowWarning(chamfer != 0 ? kMessageChamferTooLarge : kMessageFilletTooLarge);
-        m_clickStep = 0;
-        document->SetUndoGroup(0);
+        m_clickStep = kStepIdle;
+        CloseGestureStep();
         trace.Exit(kLogHandled);
         return;
       }
@@ -225,12 +230,12 @@ void CEditDrawing::ClickCorner() {
       FinishCorner();
       return;
     }
-    m_clickStep = 3;
+    m_clickStep = kStepSizing;
     DrawItem(m_corner.line1, BackgroundColourMode());
     DrawItem(m_corner.line2, BackgroundColourMode());
     SetPrompt(kPromptPressDown);
   }
-  if (m_clickStep >= 3 && m_clickStep <= 5 && m_construction) {
+  if (m_clickStep >= kStepSizing && m_clickStep <= kStepSizeReleased && m_construction) {
     if (m_feedbackDrawn != 0) {
       ToggleCornerFeedback();
       m_feedbackDrawn = 0;
@@ -243,9 +248,9 @@ void CEditDrawing::ClickCorner() {
     g_readoutLength = chamfer != 0 ? 2.0 * q * std::sin(m_corner.halfAngle)
                                    : std::tan(m_corner.halfAngle) * q;
     PlaceCornerEnds(q);
-    if (m_clickStep == 4) ShowPromptText(kPromptCornerSize);
+    if (m_clickStep == kStepSizeDown) ShowPromptText(kPromptCornerSize);
     GetOwnerView().ShowLiveLength();
-    if (m_clickStep < 5) {
+    if (m_clickStep < kStepSizeReleased) {
       ToggleCornerFeedback();
       m_feedbackDrawn = 1;
     } else {

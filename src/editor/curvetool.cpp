@@ -16,6 +16,16 @@
 
 namespace {
 
+// The end of the curve, then its two control points, each placed by a press and release.
+constexpr int kStepEndPoint = ClickStepOf(1, kPhaseBeforeDown);
+constexpr int kStepEndDown = ClickStepOf(1, kPhaseDown);
+constexpr int kStepEndReleased = ClickStepOf(1, kPhaseReleased);
+constexpr int kStepStartControl = ClickStepOf(2, kPhaseBeforeDown);
+constexpr int kStepStartControlDown = ClickStepOf(2, kPhaseDown);
+constexpr int kStepStartControlReleased = ClickStepOf(2, kPhaseReleased);
+constexpr int kStepEndControl = ClickStepOf(3, kPhaseBeforeDown);
+constexpr int kStepEndControlDown = ClickStepOf(3, kPhaseDown);
+
 // Length and angle of the control point from its end of the curve, into the read-outs.
 void ReadControl(const DrawingPoint& from) {
   const double dx = static_cast<double>(g_cursorPoint.x) - from.x;
@@ -35,7 +45,7 @@ void CEditDrawing::ClickCurve() {
   CZephDoc* document = BeginClick(trace, kClickSnaps);
   if (document == nullptr) return;
   DrawingToolGesture& gesture = m_toolGesture;
-  const bool starting = m_clickStep == 0;
+  const bool starting = m_clickStep == kStepIdle;
   CDrawItem* curve = ToolConstruction(trace, kItemBezier, kPromptCurveStart);
   if (curve == nullptr) return;
   if (starting) gesture.controlLine = -1;
@@ -44,36 +54,36 @@ void CEditDrawing::ClickCurve() {
   DrawingPoint& start = gesture.first;
   DrawingPoint& end = gesture.second;
   const int step = m_clickStep;
-  if (step <= 2) {
+  if (step <= kStepFirstReleased) {
     SnapAndMark();
     start = g_snapPoint;
     curve->SetStart(start.x, start.y);
-    if (step == 2) {
-      m_clickStep = 3;
+    if (step == kStepFirstReleased) {
+      m_clickStep = kStepEndPoint;
       ShowPromptText(kPromptPressDown);
       document->SelectPointsAt(start.x, start.y);
     }
     ShowSnapPointValues(0);
-  } else if (step <= 5) {
+  } else if (step <= kStepEndReleased) {
     SnapAndMarkFrom(start);
     end = g_snapPoint;
     curve->SetEnd(end.x, end.y);
-    if (step == 5) {
+    if (step == kStepEndReleased) {
       if (start == end) {
         // Start and end together make no curve: the gesture ends without one.
         DropConstruction();
         trace.Exit(kLogHandled, 1);
         return;
       }
-      m_clickStep = 6;
+      m_clickStep = kStepStartControl;
       SetPrompt(kPromptPressDown);
       gesture.controlLine = -1;
     }
-    if (step == 4) ShowPromptText(kPromptCurveEnd);
+    if (step == kStepEndDown) ShowPromptText(kPromptCurveEnd);
     ShowSnapPointValues(0);
   } else {
     // The control points lie exactly at the cursor, whatever the snapping.
-    const int end0 = step <= 8 ? 0 : 1;
+    const int end0 = step <= kStepStartControlReleased ? 0 : 1;
     if (gesture.controlLine < end0) {
       // The lines before this one show again when they were taken off the screen (the mouse
       // left the drawing): every line up to the index is on the screen.
@@ -88,18 +98,18 @@ void CEditDrawing::ClickCurve() {
     ReadControl(end0 == 0 ? start : end);
     if (end0 == 0) {
       // Only the control line shows while the first control point is placed.
-      if (step == 8) {
-        m_clickStep = 9;
+      if (step == kStepStartControlReleased) {
+        m_clickStep = kStepEndControl;
         ShowPromptText(kPromptPressDown);
       }
-      if (step == 7) ShowPromptText(kPromptControlStart);
+      if (step == kStepStartControlDown) ShowPromptText(kPromptControlStart);
     } else {
       if (curve->IsValid()) DrawRubberBand();
-      if (step == 10) ShowPromptText(kPromptControlEnd);
+      if (step == kStepEndControlDown) ShowPromptText(kPromptControlEnd);
     }
     view.ShowCurveValues();
   }
-  if (m_clickStep > 10) {
+  if (m_clickStep > kStepEndControlDown) {
     EraseControlLines();
     ClearMarks();
     FinishConstruction();

@@ -17,14 +17,22 @@
 #include "support/numbers.h"
 #include "support/options.h"
 
-namespace {}  // namespace
+namespace {
+
+// After the measured line is picked, the dimension's offset follows the cursor until the
+// press and release.
+constexpr int kStepPlacing = ClickStepOf(1, kPhaseBeforeDown);
+constexpr int kStepPlaceDown = ClickStepOf(1, kPhaseDown);
+constexpr int kStepPlaceReleased = ClickStepOf(1, kPhaseReleased);
+
+}  // namespace
 
 void CEditDrawing::ClickDimension() {
   CClickTrace trace(2441);
   CZephDoc* document = BeginClick(trace, 0);
   if (document == nullptr) return;
   DrawingToolGesture& gesture = m_toolGesture;
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     m_feedbackDrawn = 0;
     DrawItemPtr dimension = CreateToolItem(kItemDimension);
     if (!dimension) {
@@ -43,18 +51,18 @@ void CEditDrawing::ClickDimension() {
     dimension->SetUnits(static_cast<std::uint8_t>(GetOptionShort(kOptionDisplayUnits) & 0xFF));
     dimension->SetDecimals(static_cast<std::uint8_t>(GetOptionShort(kOptionDecimalPlaces) & 0xFF));
     m_construction = std::move(dimension);
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     SetPrompt(kPromptDimensionLine);
   }
   CDrawItem* dimension = ConstructionOfKind(kItemDimension, trace);
   if (dimension == nullptr) return;
   const int step = m_clickStep;
-  if (step == 2) {
+  if (step == kStepFirstReleased) {
     const CDrawItem* line = document->FindNearestItem(&GetMapping(), kPickLines, nullptr, 0.0);
     if (line == nullptr) {
       // Nothing to measure: the gesture ends quietly.
       m_construction.reset();
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       SetPrompt(0);
     } else {
       dimension->SetObjectNumber(line->GetObjectNumber());
@@ -66,18 +74,18 @@ void CEditDrawing::ClickDimension() {
       dimension->SetStart(p1.x, p1.y);
       dimension->SetEnd(p2.x, p2.y);
       GetDimensionOffsetLine(g_dimensionType, p1, p2, gesture.a, gesture.b, gesture.c);
-      m_clickStep = 3;
+      m_clickStep = kStepPlacing;
       ShowPromptText(kPromptPressDown);
     }
-  } else if (step > 2) {
+  } else if (step > kStepFirstReleased) {
     RemoveRubberBand();
     dimension->SetOffset(
         RoundToInt(gesture.a * g_cursorPoint.x + gesture.b * g_cursorPoint.y + gesture.c));
-    if (step == 5) {
+    if (step == kStepPlaceReleased) {
       FinishConstruction();
     } else {
       DrawRubberBand();
-      if (step == 4) ShowPromptText(kPromptPlaceDimension);
+      if (step == kStepPlaceDown) ShowPromptText(kPromptPlaceDimension);
     }
   }
   GetOwnerView().ShowCursorPoint();

@@ -9,11 +9,8 @@
 #include "editor/editorstate.h"
 #include "items/geometry.h"
 #include "support/log.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
-
-namespace {
-constexpr int kMessageNoMemory = 224;
-}  // namespace
 
 DrawItemPtr CEditDrawing::CreateToolItem(int type) {
   DrawItemPtr item;
@@ -23,8 +20,8 @@ DrawItemPtr CEditDrawing::CreateToolItem(int type) {
     item.reset();
   }
   if (!item) {
-    if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
-    ShowWarning(kMessageNoMemory);
+    CloseGestureStep();
+    ShowWarning(kIdsNotEnoughMemory);
   }
   return item;
 }
@@ -50,7 +47,7 @@ void CEditDrawing::FinishConstruction() {
     DrawItem(added, kDrawOwnColour);
   }
   item.reset();  // refused: the drawing has shown any message
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
 }
 
@@ -80,8 +77,8 @@ int CEditDrawing::MakeShapeLines(int count) {
     }
   } catch (const std::bad_alloc&) {
     m_shapeList.clear();
-    document->SetUndoGroup(0);
-    ShowWarning(kMessageNoMemory);
+    CloseGestureStep();
+    ShowWarning(kIdsNotEnoughMemory);
     return 0;
   }
   return 1;
@@ -91,7 +88,7 @@ bool CEditDrawing::BeginShape(int count, int prompt) {
   m_feedbackDrawn = 0;
   GetDocument()->GetSelectedPoints().RemoveAll();
   if (MakeShapeLines(count) == 0) return false;
-  m_clickStep = 1;
+  m_clickStep = kStepFirstDown;
   SetPrompt(prompt);
   return true;
 }
@@ -117,7 +114,7 @@ void CEditDrawing::FinishShape() {
     }
   }
   m_shapeList.clear();
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
 }
 

@@ -17,6 +17,7 @@
 #include "support/numbers.h"
 #include "support/options.h"
 #include "support/screen.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 using zeph::CDrawContext;
@@ -25,13 +26,17 @@ using zeph::RasterOp;
 
 namespace {
 
+// The transforms choose their items as the first point and place their centre or line as the
+// second; a corner is sized as the second.
+constexpr int kStepSecondPoint = ClickStepOf(1, kPhaseBeforeDown);
+
 // Whether a Move drag carries items: between the press and the release, with items picked.
 // Move items and Move points drag only after their OK; before it the press is choosing.
 bool IsMoveDragRunning(int clickStep, bool nothingPicked) {
-  if (g_currentTool != kToolMove || ClickPhaseOf(clickStep) != kPhaseHeld || nothingPicked) {
+  if (g_currentTool != kToolMove || ClickPhaseOf(clickStep) != kPhaseDown || nothingPicked) {
     return false;
   }
-  return (g_toolSubMode != 1 && g_toolSubMode != 3) || g_moveDragging != 0;
+  return (g_toolSubMode != kMoveItems && g_toolSubMode != kMovePoints) || g_moveDragging != 0;
 }
 
 }  // namespace
@@ -43,9 +48,11 @@ CEditDrawing::CEditDrawing(QWidget* parent) : CDrawingWindow(parent) {
 
 CEditDrawing::~CEditDrawing() {
   // Copies being placed belong to the window until the document takes them.
-  if (g_currentTool == kToolCopy && m_clickStep != 0) {
+  if (g_currentTool == kToolCopy && m_clickStep != kStepIdle) {
     for (CDrawItem* item : m_pickList) delete item;
   }
+  // The document may be gone before the window.
+  if (m_gestureStep) m_gestureStep->Release();
 }
 
 void CEditDrawing::SetOwnerView(IOwnerView* view) { m_ownerView = view; }
@@ -61,6 +68,11 @@ void CEditDrawing::AttachDrawing() {
     return;
   }
   CZephDoc* document = m_ownerView->GetDocument();
+  // A gesture's step stays with the document it was opened in.
+  if (m_gestureStep && document != GetDocument()) {
+    m_gestureStep->Release();
+    m_gestureStep.reset();
+  }
   SetDocument(document);
   if (document != nullptr) {
     g_realWorldScale = document->GetRealWorldScale();
@@ -153,7 +165,7 @@ void CEditDrawing::DispatchClick() {
 bool CEditDrawing::IsRubberBandTool() const {
   switch (g_currentTool) {
     case kToolMove:
-      return (g_toolSubMode == 1 || g_toolSubMode == 3) && g_moveDragging == 0;
+      return (g_toolSubMode == kMoveItems || g_toolSubMode == kMovePoints) && g_moveDragging == 0;
     case kToolDelete:
     case kToolColour:
       return true;
@@ -163,9 +175,9 @@ bool CEditDrawing::IsRubberBandTool() const {
     case kToolReflect:
     case kToolEnlarge:
     case kToolStretch:
-      return m_clickStep < 3;
+      return m_clickStep < kStepSecondPoint;
     case kToolObject:
-      return g_objectSubMode == 2;
+      return g_objectSubMode == kObjectTransfer;
     default:
       return false;
   }
@@ -196,15 +208,15 @@ void CEditDrawing::OnLButtonDown(unsigned, QPoint point) {
     g_justActivated = 0;
   }
   SetCursorPoint(point.x(), point.y());
-  if (m_clickStep == 0 && IsRubberBandTool()) {
+  if (m_clickStep == kStepIdle && IsRubberBandTool()) {
     SetRubberBandVisible(0);
     StartRubberBand(point.x(), point.y());
   }
   // A step left released moves on to the next point; a press after a lost release starts the
   // same point again.
-  SetClickStep(ClickStepOf(ClickPointOf(m_clickStep + 1), kPhasePressed));
+  SetClickStep(ClickStepOf(ClickPointOf(m_clickStep + 1), kPhaseBeforeDown));
   DispatchClick();
-  SetClickStep(ClickStepOf(ClickPointOf(m_clickStep), kPhaseHeld));
+  SetClickStep(ClickStepOf(ClickPointOf(m_clickStep), kPhaseDown));
   DispatchClick();
 }
 
@@ -240,7 +252,7 @@ void CEditDrawing::OnMouseMove(unsigned flags, QPoint point) {
     }
   }
   SetCursorPoint(point.x(), point.y());
-  if (m_clickStep != 0) {
+  if (m_clickStep != kStepIdle) {
     if (IsRubberBandTool()) {
       const int wasVisible = IsRubberBandVisible();
       TrackRubberBand(flags, point.x(), point.y());
@@ -268,7 +280,7 @@ void CEditDrawing::OnLButtonUp(unsigned flags, QPoint point) {
     GetOwnerView().EndPickColour();
     return;
   }
-  if (m_clickStep == 0) return;
+  if (m_clickStep == kStepIdle) return;
   if (IsRubberBandTool()) {
     EndRubberBand(flags, point.x(), point.y());
     ShowCursorFeedback();
@@ -342,7 +354,7 @@ void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
       SetAllSelected(1);
     }
     if (ToggleChosen(item, 1, 1) == 0) {
-      ShowWarning(224);
+      ShowWarning(kIdsNotEnoughMemory);
       trace.Exit(kLogMemory);
       return;
     }
@@ -604,7 +616,7 @@ void CEditDrawing::DrawSymbolFeedback(CDrawContext* dc) {
 }
 
 void CEditDrawing::EraseFeedback() {
-  if (m_clickStep == 0) return;
+  if (m_clickStep == kStepIdle) return;
   switch (g_currentTool) {
     case kToolLine:
     case kToolArc:
@@ -652,7 +664,7 @@ void CEditDrawing::EraseFeedback() {
     case kToolEnlarge:
     case kToolStretch:
       // The centre's mark and the mirror or fixed line, while they are being placed.
-      if (m_clickStep >= 3) {
+      if (m_clickStep >= kStepSecondPoint) {
         ClearMarks();
         MoveGuideLine(0);
       }
@@ -671,7 +683,7 @@ void CEditDrawing::EraseFeedback() {
   if (IsRubberBandTool() && IsRubberBandVisible() != 0) {
     HideRubberBand();
     SetRubberBandVisible(0);
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
   }
 }
 
@@ -685,7 +697,7 @@ void CEditDrawing::CancelOperation() {
 }
 
 void CEditDrawing::AbandonGesture() {
-  if (m_clickStep == 0) return;
+  if (m_clickStep == kStepIdle) return;
   HideCrossHairs();
   EraseFeedback();
   switch (g_currentTool) {
@@ -701,7 +713,7 @@ void CEditDrawing::AbandonGesture() {
       m_shapeList.clear();
       break;
     case kToolCorner:
-      if (m_clickStep >= 2) m_construction.reset();
+      if (m_clickStep >= kStepFirstReleased) m_construction.reset();
       RollBackGesture();
       break;
     case kToolInsert:
@@ -720,13 +732,23 @@ void CEditDrawing::AbandonGesture() {
     default:
       break;
   }
-  // A group a gesture left open is closed, so that the next action is a step of its own.
-  if (GetDocument() != nullptr && GetDocument()->GetJournal().groupState != 0) {
-    GetDocument()->SetUndoGroup(0);
-  }
+  // A step a gesture left open is closed, so that the next action is a step of its own.
+  CloseGestureStep();
   GetOwnerView().SetPromptText(0);
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   RestoreCrossHairs();
+}
+
+void CEditDrawing::OpenGestureStep(CZephDoc& document) {
+  // A press that starts the gesture again (its release was lost) opens the step afresh.
+  if (m_gestureStep) m_gestureStep->Release();
+  m_gestureStep.emplace(document);
+}
+
+void CEditDrawing::CloseGestureStep() {
+  if (!m_gestureStep) return;
+  m_gestureStep->Close();
+  m_gestureStep.reset();
 }
 
 void CEditDrawing::RollBackGesture() {
@@ -734,8 +756,8 @@ void CEditDrawing::RollBackGesture() {
   if (document == nullptr) return;
   // Only what this gesture recorded is taken back: with nothing recorded the newest step is
   // the user's previous action, which cancelling must leave alone.
-  const bool recorded = document->GetJournal().groupState == 2;
-  document->SetUndoGroup(0);
+  const bool recorded = document->UndoStepHasRecords();
+  CloseGestureStep();
   if (!recorded) return;
   CClientDC dc(*this);
   document->Undo(&dc.get(), &GetMapping(), 0);
@@ -881,7 +903,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   // The lines of a corner being sized are wiped off the screen and shown only in exclusive-or
   // with the new item: a repaint must leave them so.
   CDrawItem* cornerLines[2] = {nullptr, nullptr};
-  if (g_currentTool == kToolCorner && m_clickStep >= 3 && m_construction) {
+  if (g_currentTool == kToolCorner && m_clickStep >= kStepSecondPoint && m_construction) {
     for (int i = 0; i < 2; ++i) {
       CDrawItem* line = i == 0 ? m_corner.line1 : m_corner.line2;
       if (line != nullptr && !line->IsInvisible()) {
@@ -917,7 +939,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
       }
     }
   }
-  if (m_clickStep != 0 && m_feedbackDrawn != 0) {
+  if (m_clickStep != kStepIdle && m_feedbackDrawn != 0) {
     switch (g_currentTool) {
       case kToolLine:
       case kToolArc:
@@ -954,7 +976,7 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
         break;
     }
   }
-  if (g_currentTool == kToolCurve && m_clickStep != 0 && m_construction) {
+  if (g_currentTool == kToolCurve && m_clickStep != kStepIdle && m_construction) {
     // The curve's control lines shown so far go with the picture.
     for (int end = 0; end <= std::min(m_toolGesture.controlLine, 1); ++end) {
       DrawControlLine(end, dc, *m_construction);

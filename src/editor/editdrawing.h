@@ -17,10 +17,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/drawingwindow.h"
+#include "editor/editorstate.h"
 #include "document/itemref.h"
+#include "document/undostep.h"
 #include "items/drawitem.h"
 #include "items/itemdocument.h"
 
@@ -463,6 +466,11 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // Ends the gesture in progress and the text being typed.
   void CancelOperation();
   void AbandonGesture();
+  // The undo step of a gesture that spans events (a Move or Modify drag, a corner): opened at
+  // its press, closed by its finish, by running out of memory or by AbandonGesture, so that
+  // everything it changes is one step.
+  void OpenGestureStep(CZephDoc& document);
+  void CloseGestureStep();
   void FinishText();
 
   // ---- Cursor feedback ----
@@ -629,7 +637,7 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   int m_extentMinY = 0;
   int m_extentMaxX = 0;
   int m_extentMaxY = 0;
-  std::int16_t m_clickStep = 0;
+  std::int16_t m_clickStep = kStepIdle;
   int m_actionId = 0;
   DrawItemPtr m_construction;
   int m_feedbackDrawn = 0;
@@ -637,6 +645,7 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   int m_shiftAtRelease = 0;
   std::vector<CDrawItem*> m_pickList;
   std::vector<CDrawItem*> m_copyList;
+  std::optional<CUndoStep> m_gestureStep;
 };
 
 // Takes the cross-hairs off the screen for its lifetime when they are on it, and puts them

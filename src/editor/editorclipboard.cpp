@@ -12,8 +12,10 @@
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
+#include "editor/prompts.h"
 #include "support/filestatus.h"
 #include "support/log.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 namespace {
@@ -75,9 +77,9 @@ void CEditDrawing::CopyToClipboard() {
                               ? QGuiApplication::clipboard()
                               : nullptr;
   if (clipboard == nullptr) {
-    ShowWarning(272);
+    ShowWarning(kIdsClipboardNotOpened);
   } else if (picture.isNull()) {
-    ShowWarning(224);
+    ShowWarning(kIdsNotEnoughMemory);
   } else {
     clipboard->setImage(picture);
     result = 1;
@@ -118,8 +120,8 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
   // its half-made change, the rest only as feedback: it is given up first, so that its change
   // never mixes with a step from the journal. Undo then ends there, as taking back the
   // gesture in progress is what the user sees it do.
-  if (m_clickStep != 0 && document->GetJournal().groupState != 0) {
-    const bool recorded = document->GetJournal().groupState == 2;
+  if (m_clickStep != kStepIdle && document->IsUndoStepOpen()) {
+    const bool recorded = document->UndoStepHasRecords();
     AbandonGesture();
     if (redo == 0 && recorded) return;
   }
@@ -140,12 +142,12 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
     }
     SetPrompt(m_promptId);
   } else if (tool == kToolMove) {
-    if (redo != 0 && g_toolSubMode != 3) {
+    if (redo != 0 && g_toolSubMode != kMovePoints) {
       ClearGrips();
-      if (g_toolSubMode == 0 || g_toolSubMode == 1) document->GetSelectedPoints().RemoveAll();
+      if (g_toolSubMode == kMoveItem || g_toolSubMode == kMoveItems) document->GetSelectedPoints().RemoveAll();
       SetPrompt(m_promptId);
     }
-    if (g_toolSubMode == 3) RecordPointItems();
+    if (g_toolSubMode == kMovePoints) RecordPointItems();
   } else if (tool == kToolCopy && g_copyPlacing != 0) {
     // The grips are shown again afterwards; items the step wipes off must not cut into them.
     ClearGrips();
@@ -157,7 +159,7 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
     document->Undo(&dc.get(), &GetMapping(), keepForRedo);
   }
 
-  if (tool == kToolMove && g_toolSubMode != 0 && g_toolSubMode != 1) {
+  if (tool == kToolMove && g_toolSubMode != kMoveItem && g_toolSubMode != kMoveItems) {
     ResyncMovePoints();
   } else {
     ResyncChoice();
@@ -169,7 +171,7 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
     DrawCurveHandles(0, &dc.get());
   } else if (tool == kToolCopy && g_copyPlacing != 0) {
     ShowGripsOfList(m_copyList);
-  } else if (tool == kToolMove && g_toolSubMode == 1 && g_moveDragging != 0) {
+  } else if (tool == kToolMove && g_toolSubMode == kMoveItems && g_moveDragging != 0) {
     ShowGripsOfList(m_pickList);
   }
 }
@@ -205,7 +207,7 @@ void CEditDrawing::RecordPointItems() {
 
 void CEditDrawing::ResyncMovePoints() {
   CZephDoc* document = GetDocument();
-  if (g_currentTool != kToolMove || g_toolSubMode != 3 || document == nullptr) return;
+  if (g_currentTool != kToolMove || g_toolSubMode != kMovePoints || document == nullptr) return;
   // The items keep their identity across the step, their places in the list may not.
   CItemRefList points;
   for (std::size_t i = 0; i < m_pointGripItems.size(); ++i) {

@@ -13,13 +13,20 @@
 #include "support/log.h"
 #include "support/numbers.h"
 
-namespace {}  // namespace
+namespace {
+
+// After the first axis's end, the other axis follows the cursor until the press and release.
+constexpr int kStepOtherAxis = ClickStepOf(1, kPhaseBeforeDown);
+constexpr int kStepOtherAxisDown = ClickStepOf(1, kPhaseDown);
+constexpr int kStepOtherAxisReleased = ClickStepOf(1, kPhaseReleased);
+
+}  // namespace
 
 void CEditDrawing::ClickEllipse() {
   CClickTrace trace(2435);
   if (BeginClick(trace, 0) == nullptr) return;
   DrawingToolGesture& gesture = m_toolGesture;
-  const bool starting = m_clickStep == 0;
+  const bool starting = m_clickStep == kStepIdle;
   CDrawItem* ellipse = ToolConstruction(trace, kItemEllipse, kPromptEllipseAxis);
   if (ellipse == nullptr) return;
   if (starting) {
@@ -33,10 +40,10 @@ void CEditDrawing::ClickEllipse() {
   RemoveRubberBand();
   const int step = m_clickStep;
   DrawingPoint& axisEnd = gesture.first;
-  if (step <= 2) {
+  if (step <= kStepFirstReleased) {
     axisEnd = g_cursorPoint;
-    if (step == 2) {
-      m_clickStep = 3;
+    if (step == kStepFirstReleased) {
+      m_clickStep = kStepOtherAxis;
       SetPrompt(kPromptPressDown);
     }
   } else {
@@ -50,11 +57,11 @@ void CEditDrawing::ClickEllipse() {
     ellipse->SetSemiAxes(
         RoundToInt(VectorLength(axisEnd.x - foot.x, axisEnd.y - foot.y)),
         RoundToInt(VectorLength(g_cursorPoint.x - foot.x, g_cursorPoint.y - foot.y)));
-    if (step == 5) {
+    if (step == kStepOtherAxisReleased) {
       FinishConstruction();  // a semi-axis of 0 is refused
     } else {
       DrawRubberBand();
-      if (step == 4) ShowPromptText(kPromptEllipseOtherAxis);
+      if (step == kStepOtherAxisDown) ShowPromptText(kPromptEllipseOtherAxis);
     }
   }
   GetOwnerView().ShowCursorPoint();

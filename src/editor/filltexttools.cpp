@@ -23,13 +23,13 @@ void CEditDrawing::ClickFill() {
   CZephDoc* document = BeginClick(trace, 0);
   if (document == nullptr) return;
   IOwnerView& view = GetOwnerView();
-  if (m_clickStep == 0) {
-    m_clickStep = 1;
+  if (m_clickStep == kStepIdle) {
+    m_clickStep = kStepFirstDown;
     view.ResetValuesBarScroll();
   }
-  if (m_clickStep >= 2) {
+  if (m_clickStep >= kStepFirstReleased) {
     // The gesture ends with the release, whatever comes of it.
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     DrawItemPtr fill = document->FillAreaAtPoint(g_cursorPoint.x, g_cursorPoint.y);
     if (fill) {
       fill->SetColour(g_drawingColour);
@@ -73,7 +73,7 @@ void CEditDrawing::ClickFill() {
 void CEditDrawing::ClickText() {
   CClickTrace trace(2438);
   if (BeginClick(trace, 0) == nullptr) return;
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     // A text still being typed is finished before the next one starts.
     FinishText();
     DrawItemPtr text = CreateToolItem(kItemText);
@@ -90,15 +90,15 @@ void CEditDrawing::ClickText() {
     text->SetObjectNumber(g_currentObject);
     m_construction = std::move(text);
     m_feedbackDrawn = 0;
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     SetPrompt(kPromptTextStart);
   }
   CDrawItem* text = ConstructionOfKind(kItemText, trace);
   if (text == nullptr) return;
   text->SetPosition(g_cursorPoint.x, g_cursorPoint.y);
-  if (m_clickStep == 2) {
+  if (m_clickStep == kStepFirstReleased) {
     // Typing begins: the text goes into the drawing when it ends.
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     HideCursorFeedback();
     ShowPromptText(kPromptTypeText);
     text->BeginEdit(0);

@@ -39,7 +39,7 @@ void CEditDrawing::ClickInsert() {
   CZephDoc* document = BeginClick(trace, kClickEndsWithoutDrawing);
   if (document == nullptr) return;
   if (g_symbolDoc == nullptr) {
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     trace.Exit(kLogInvalid);
     return;
   }
@@ -55,14 +55,14 @@ void CEditDrawing::ClickInsert() {
     }
     m_feedbackDrawn = 0;
   }
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     // A drag that never reached its release left the symbol moved: it starts from its own
     // place again.
     RestoreSymbolPlace();
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     SetPrompt(kPromptInsert);
   }
-  if (m_clickStep <= 1) {
+  if (m_clickStep <= kStepFirstDown) {
     SnapPoint(g_snapMode);
     ShowSnapPointValues(0);
     const int dx = g_snapPoint.x - m_symbolDisplacement.x;
@@ -97,7 +97,7 @@ void CEditDrawing::ClickInsert() {
     document->SetGroupRemapping(0);
     RestoreSymbolPlace();
   }
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
   step.Close();
 }

@@ -66,8 +66,8 @@ void CEditDrawing::ClickNewLine() {
   CClickTrace trace(2430);
   CZephDoc* document = BeginClick(trace, kClickSnaps);
   if (document == nullptr) return;
-  if (m_clickStep == 0) {
-    m_clickStep = 1;
+  if (m_clickStep == kStepIdle) {
+    m_clickStep = kStepFirstDown;
     SetPrompt(kPromptLineStart);
   }
   ClearMarks();
@@ -75,8 +75,8 @@ void CEditDrawing::ClickNewLine() {
   SnapPoint(g_snapMode);
   ShowSnapPointValues(0);
   g_lineStart = g_snapPoint;
-  if (m_clickStep >= 2) {
-    m_clickStep = 0;
+  if (m_clickStep >= kStepFirstReleased) {
+    m_clickStep = kStepIdle;
     g_lineStartSet = 1;
     GetOwnerView().SelectTool(kToolLine, -1);
     SetPrompt(0);
@@ -92,7 +92,7 @@ void CEditDrawing::ClickLine() {
   int mode = g_snapMode;
   // Without a constraint the end hunts within the join distance even with snapping off.
   if (mode == kSnapNone && g_lineLengthSet == 0 && g_lineAngleSet == 0) mode = kSnapHunt;
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     DrawItemPtr line = CreateToolItem(kItemLine);
     if (!line) {
       trace.Exit(kLogMemory);
@@ -108,13 +108,13 @@ void CEditDrawing::ClickLine() {
     document->GetSelectedPoints().RemoveAll();
     // The end may hunt neither onto the start nor onto the far ends of lines meeting there.
     if (mode == kSnapHunt) document->SelectLinesAtPoint(g_lineStart.x, g_lineStart.y);
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     SetPrompt(kPromptLineEnd);
   }
   if (!m_construction) {
     SetGlitchValue(m_clickStep);
     ReportGlitch(2431, 1);
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     trace.Exit(kLogInvalid);
     return;
   }
@@ -144,7 +144,7 @@ void CEditDrawing::ClickLine() {
   if (mode != kSnapNone) ReadMove(g_snapPoint.x - g_lineStart.x, g_snapPoint.y - g_lineStart.y);
   // The end point, the move from the start, the length and the angle.
   GetOwnerView().ShowMoveValues();
-  if (m_clickStep >= 2) {
+  if (m_clickStep >= kStepFirstReleased) {
     ClearMarks();
     DrawItemPtr line = std::move(m_construction);
     const CDrawItem* added = line.get();
@@ -153,7 +153,7 @@ void CEditDrawing::ClickLine() {
       g_lineStart = g_snapPoint;
     }
     line.reset();  // a refused line (a zero-length one) is destroyed
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     ToggleLineStartMark(nullptr);
     SetPrompt(0);
   } else {

@@ -18,11 +18,11 @@
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/screen.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
 
 namespace {
 
-constexpr int kMessageNoMemory = 224;
 
 }  // namespace
 
@@ -74,10 +74,10 @@ void CEditDrawing::ClickModify() {
   LogAction(2465, step, g_toolState);
 
   // A press on one of the picked curve's control points starts dragging it.
-  if (step == 0 && g_toolState == kStateCurveHandles && GetPickCount() > 0) {
+  if (step == kStepIdle && g_toolState == kStateCurveHandles && GetPickCount() > 0) {
     const int grip = FindGripAtCursor();
     if (grip == 0 || grip == 1) {
-      document->SetUndoGroup(1);
+      OpenGestureStep(*document);
       g_toolState = kStateControlPointDrag;
       // The curve on the screen counts as its own rubber band.
       m_feedbackDrawn = 1;
@@ -87,10 +87,10 @@ void CEditDrawing::ClickModify() {
     }
   }
   // A press on the picked dimension starts dragging its dimension line.
-  if (step == 0 && g_toolState == kStateDimensionPicked && GetPickCount() > 0) {
+  if (step == kStepIdle && g_toolState == kStateDimensionPicked && GetPickCount() > 0) {
     CDrawItem* dimension = GetPicked(0);
     if (document->FindNearestItem(&GetMapping(), kPickAnyItem, nullptr, 0.0) == dimension) {
-      document->SetUndoGroup(1);
+      OpenGestureStep(*document);
       DrawItem(dimension, BackgroundColourMode());
       m_feedbackDrawn = 0;
       g_toolState = kStateDimensionDrag;
@@ -111,16 +111,15 @@ void CEditDrawing::ClickModify() {
   }
 
   if (g_toolState == kStateControlPointDrag) {
-    if (step > 0) DragControlPoint();
+    if (step > kStepIdle) DragControlPoint();
   } else if (g_toolState == kStateDimensionDrag) {
     DragDimensionLine();
-  } else if (step >= 2) {
+  } else if (step >= kStepFirstReleased) {
     PickForModify();
   }
 }
 
 void CEditDrawing::DragControlPoint() {
-  CZephDoc* document = GetDocument();
   if (GetPickCount() != 1) {
     SetGlitchValue(GetPickCount());
     ReportGlitch(2465, 1);
@@ -153,37 +152,36 @@ void CEditDrawing::DragControlPoint() {
   curve->PublishProperties();
   GetOwnerView().ShowControlPointValues(i);
   m_modify.last = g_cursorPoint;
-  if (m_clickStep < 2) return;
+  if (m_clickStep < kStepFirstReleased) return;
 
   g_toolState = kStateCurveHandles;
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   // Drawn in exclusive-or over the background, the curve already shows in its own colour.
   m_feedbackDrawn = 0;
   // The control lines followed the drag; only the grips come back.
   DrawCurveHandles(1, nullptr);
-  if (document != nullptr) document->SetUndoGroup(0);
+  CloseGestureStep();
   if (!curve->IsValid()) Undo(0);
 }
 
 void CEditDrawing::DragDimensionLine() {
-  CZephDoc* document = GetDocument();
   if (GetPickCount() != 1) {
     SetGlitchValue(GetPickCount());
     ReportGlitch(2465, 2);
     return;
   }
   CDrawItem* dimension = GetPicked(0);
-  if (m_clickStep > 0 && m_feedbackDrawn != 0) {
+  if (m_clickStep > kStepIdle && m_feedbackDrawn != 0) {
     DrawItem(dimension, kDrawXor);
     m_feedbackDrawn = 0;
   }
   dimension->SetOffset(
       RoundToInt(m_modify.a * g_cursorPoint.x + m_modify.b * g_cursorPoint.y + m_modify.c));
-  if (m_clickStep >= 2) {
+  if (m_clickStep >= kStepFirstReleased) {
     DrawItem(dimension, kDrawOwnColour);
     g_toolState = kStateDimensionPicked;
-    m_clickStep = 0;
-    if (document != nullptr) document->SetUndoGroup(0);
+    m_clickStep = kStepIdle;
+    CloseGestureStep();
     dimension->PublishProperties();
     GetOwnerView().ResetValuesBarScroll();
   } else {
@@ -199,7 +197,7 @@ void CEditDrawing::PickForModify() {
     if (GetPickCount() != 1) {
       SetGlitchValue(GetPickCount());
       ReportGlitch(2465, 3);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       return;
     }
     CDrawItem* text = GetPicked(0);
@@ -213,7 +211,7 @@ void CEditDrawing::PickForModify() {
       }
       text->SetCaret(index);
       SetPrompt(0);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       StartTimer(kTimerCaret, 0);
       return;
     }
@@ -244,8 +242,8 @@ void CEditDrawing::PickForModify() {
     GetOwnerView().RemovePromptButtons();
     if (ToggleChosen(item, 1, 1) == 0) {
       if (g_currentTool == kToolModify) g_toolState = kStateModifyWaiting;
-      ShowWarning(kMessageNoMemory);
-      m_clickStep = 0;
+      ShowWarning(kIdsNotEnoughMemory);
+      m_clickStep = kStepIdle;
       return;
     }
     const int group = item->GetGroupNumber();
@@ -282,7 +280,7 @@ void CEditDrawing::PickForModify() {
     GetOwnerView().ShowOrderButtons(document->IsFrontmostFill(item),
                                     document->IsBackmostFill(item));
   }
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
 }
 
 void CEditDrawing::AbandonModifyDrag() {

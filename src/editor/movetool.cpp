@@ -152,7 +152,7 @@ void CEditDrawing::ClickMoveItem() {
   CClickTrace trace(2466);
   CZephDoc* document = BeginClick(trace, kClickSnaps | kClickEndsWithoutDrawing);
   if (document == nullptr) return;
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     // What the last gesture moved is not moved again when this press finds nothing.
     m_pickList.clear();
     CDrawItem* item = document->FindNearestItem(&GetMapping(), kPickAnyItem, nullptr, 0.0);
@@ -163,7 +163,7 @@ void CEditDrawing::ClickMoveItem() {
       return;
     }
     GetOwnerView().RemovePromptButtons();
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     ShowPromptText(0);
     // The handle grabbed, when the press was near one, is what snaps.
     const double reach = static_cast<double>(kGripReach) * GetMapping().scaleX;
@@ -188,14 +188,14 @@ void CEditDrawing::ClickMoveItem() {
     ListPickedHandles();
     m_feedbackDrawn = 0;
     m_moveLast = m_moveRef;
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
     return;
   }
   if (m_pickList.empty()) {
-    if (m_clickStep >= 2) m_clickStep = 0;
+    if (m_clickStep >= kStepFirstReleased) m_clickStep = kStepIdle;
     return;
   }
-  if (m_clickStep == 1) {
+  if (m_clickStep == kStepFirstDown) {
     const int mode = MoveMode(m_moveGripShown != 0 ? g_snapMode : kSnapNone);
     SnapMove(mode, m_moveRef, {}, m_moveGripShown == 0 ? 1 : 0);
     const int dx = g_snapPoint.x - m_moveLast.x;
@@ -221,9 +221,9 @@ void CEditDrawing::ClickMoveItem() {
     DrawPickedInPlace();
   }
   document->GetSelectedPoints().RemoveAll();
-  document->SetUndoGroup(0);
+  CloseGestureStep();
   m_pickList.clear();
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(kPromptMoveItem);
 }
 
@@ -234,15 +234,15 @@ void CEditDrawing::ClickMoveItems() {
   CZephDoc* document = BeginClick(trace, kClickSnaps | kClickEndsWithoutDrawing);
   if (document == nullptr) return;
   if (g_moveDragging == 0) {
-    if (m_clickStep == 0) m_feedbackDrawn = 0;
-    if (m_clickStep >= 2) {
+    if (m_clickStep == kStepIdle) m_feedbackDrawn = 0;
+    if (m_clickStep >= kStepFirstReleased) {
       ChooseAtRelease();
       GetOwnerView().EnableOKButton(GetChosenCount() != 0 ? 1 : 0);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
     }
     return;
   }
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     if (m_pickList.empty()) {
       ReportGlitch(2467, 1);
       trace.Exit(kLogInvalid);
@@ -255,7 +255,7 @@ void CEditDrawing::ClickMoveItems() {
     m_feedbackDrawn = 0;
   }
   if (m_pickList.empty()) {
-    if (m_clickStep >= 2) m_clickStep = 0;
+    if (m_clickStep >= kStepFirstReleased) m_clickStep = kStepIdle;
     return;
   }
   CCrossHairsHidden hidden(*this);
@@ -264,18 +264,18 @@ void CEditDrawing::ClickMoveItems() {
     CClientDC dc(*this);
     DrawGrips(*dc);
   };
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     toggleGrips();
     WipePicked();
     ListPickedHandles();
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
   }
-  if (m_feedbackDrawn != 0 && m_clickStep <= 1) {
+  if (m_feedbackDrawn != 0 && m_clickStep <= kStepFirstDown) {
     toggleGrips();
     DrawPickedXor(1);
     m_feedbackDrawn = 0;
   }
-  if (m_clickStep <= 1) {
+  if (m_clickStep <= kStepFirstDown) {
     SnapMove(MoveMode(g_snapMode), m_moveRef, m_moveOffset, 0);
     const int dx = g_snapPoint.x - m_moveLast.x;
     const int dy = g_snapPoint.y - m_moveLast.y;
@@ -294,9 +294,9 @@ void CEditDrawing::ClickMoveItems() {
   DrawPickedInPlace();
   ShowGripsOfList(m_pickList);
   document->GetSelectedPoints().RemoveAll();
-  document->SetUndoGroup(0);
+  CloseGestureStep();
   m_moveOffset = g_readoutMove;
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
 }
 
 // ---- Move points ----
@@ -307,8 +307,8 @@ void CEditDrawing::ClickMovePoints() {
   if (document == nullptr) return;
   CItemRefList& points = document->GetSelectedPoints();
   if (g_moveDragging == 0) {
-    if (m_clickStep == 0) m_feedbackDrawn = 0;
-    if (m_clickStep >= 2) {
+    if (m_clickStep == kStepIdle) m_feedbackDrawn = 0;
+    if (m_clickStep >= kStepFirstReleased) {
       if (IsRubberBandVisible() != 0) {
         document->SelectPointsInRect(points, &GetMapping(), GetRubberBandRect(),
                                      IsShiftAtRelease());
@@ -321,12 +321,12 @@ void CEditDrawing::ClickMovePoints() {
       document->SortSelectedPoints();
       SyncGripsToPoints(points);
       GetOwnerView().EnableOKButton(points.GetCount() != 0 ? 1 : 0);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
     }
     return;
   }
-  if (m_clickStep == 0) {
-    document->SetUndoGroup(1);
+  if (m_clickStep == kStepIdle) {
+    OpenGestureStep(*document);
     ClearGrips();
     const CItemRef nearest = document->GetNearestListedPoint(points);
     m_moveRef = !nearest.IsInvalid()
@@ -342,7 +342,7 @@ void CEditDrawing::ClickMovePoints() {
     WipePicked();
     // The moving points never hunt onto themselves.
     document->SetSelectedPoints(points);
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
   }
   CCrossHairsHidden hidden(*this);
   if (m_feedbackDrawn != 0) {
@@ -351,7 +351,7 @@ void CEditDrawing::ClickMovePoints() {
   }
   SnapMove(MoveMode(g_snapMode), m_moveRef, m_moveOffset, 0);
   DragPointsToSnap(points);
-  if (m_clickStep <= 1) {
+  if (m_clickStep <= kStepFirstDown) {
     DrawPickedXor(0);
     m_feedbackDrawn = 1;
     return;
@@ -360,9 +360,9 @@ void CEditDrawing::ClickMovePoints() {
   DrawPickedInPlace();
   SyncGripsToPoints(points);
   ShowPromptText(0);
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   m_moveOffset = g_readoutMove;
-  document->SetUndoGroup(0);
+  CloseGestureStep();
 }
 
 // ---- Move a point, Drag out a line, Split a point ----
@@ -373,9 +373,9 @@ void CEditDrawing::ClickMovePoint() {
   if (document == nullptr) return;
   const int subMode = g_toolSubMode;
   CItemRefList& points = document->GetSelectedPoints();
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     m_feedbackDrawn = 0;
-    document->SetUndoGroup(1);
+    OpenGestureStep(*document);
     int filter = kPointAnyItem;
     int ungroupedOnly = 0;
     if (subMode == kSplitPoint) {
@@ -387,14 +387,14 @@ void CEditDrawing::ClickMovePoint() {
     } else if (subMode != kMovePoint) {
       SetGlitchValue(subMode);
       ReportGlitch(2469, 1);
-      document->SetUndoGroup(0);
+      CloseGestureStep();
       trace.Exit(kLogInvalid);
       return;
     }
     const CItemRef handle = document->FindNearestPoint(&GetMapping(), filter, ungroupedOnly);
     ClearGrips();
     points.RemoveAll();
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
     if (handle.IsInvalid()) {
       m_pickList.clear();
       return;
@@ -434,9 +434,9 @@ void CEditDrawing::ClickMovePoint() {
     GetOwnerView().ResetValuesBarScroll();
   }
   if (m_pickList.empty()) {
-    if (m_clickStep >= 2) {
-      document->SetUndoGroup(0);
-      m_clickStep = 0;
+    if (m_clickStep >= kStepFirstReleased) {
+      CloseGestureStep();
+      m_clickStep = kStepIdle;
     }
     return;
   }
@@ -450,7 +450,7 @@ void CEditDrawing::ClickMovePoint() {
   const int mode = subMode == kDragOutLine ? kSnapNone : MoveMode(g_snapMode);
   SnapMove(mode, m_moveRef, {}, 0);
   DragPointsToSnap(points);
-  if (m_clickStep <= 1) {
+  if (m_clickStep <= kStepFirstDown) {
     DrawPickedXor(0);
     SetOnlyGrip(m_moveLast.x, m_moveLast.y);
     m_feedbackDrawn = 1;
@@ -463,6 +463,6 @@ void CEditDrawing::ClickMovePoint() {
   m_pickList.clear();
   RestoreMoveAngle();
   ShowPromptText(0);
-  m_clickStep = 0;
-  document->SetUndoGroup(0);
+  m_clickStep = kStepIdle;
+  CloseGestureStep();
 }

@@ -12,12 +12,6 @@
 #include "editor/prompts.h"
 #include "support/log.h"
 
-namespace {
-
-constexpr int kStepReleased = 2;
-
-}  // namespace
-
 void CEditDrawing::ShowChoiceIfHidden() {
   if (GetSelectionShown() != 0) return;
   SetSelectionShown(1);
@@ -49,8 +43,8 @@ void CEditDrawing::ClickObjectIdentify() {
 
 void CEditDrawing::ClickObjectTransfer() {
   CClickTrace trace(2471);
-  if (m_clickStep != kStepReleased) return;
-  m_clickStep = 0;
+  if (m_clickStep != kStepFirstReleased) return;
+  m_clickStep = kStepIdle;
   ChooseAtRelease();
   if (m_chosenCount > 0) GetOwnerView().EnableOKButton(1);
 }
@@ -58,8 +52,8 @@ void CEditDrawing::ClickObjectTransfer() {
 void CEditDrawing::ClickObjectHide() {
   CClickTrace trace(2472);
   GetOwnerView().ShowCursorPoint();
-  if (m_clickStep != kStepReleased) return;
-  m_clickStep = 0;
+  if (m_clickStep != kStepFirstReleased) return;
+  m_clickStep = kStepIdle;
   CDrawItem* item = NearestItemAtRelease();
   CZephDoc* document = GetDocument();
   if (item == nullptr || document == nullptr) {
@@ -104,22 +98,22 @@ void CEditDrawing::ClickObjectDelete() {
 
 void CEditDrawing::ClickDelete() {
   CClickTrace trace(2474);
-  if (m_clickStep == 0) {
+  if (m_clickStep == kStepIdle) {
     ShowPromptText(kPromptDeleteRelease);
-    m_clickStep = 1;
+    m_clickStep = kStepFirstDown;
   }
-  if (m_clickStep != kStepReleased) return;
+  if (m_clickStep != kStepFirstReleased) return;
   const int hadChosen = m_chosenCount;
   ChooseAtRelease();
   UpdateDeleteFlash(hadChosen);
   ShowPromptText(0);
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
 }
 
 void CEditDrawing::ClickColour() {
   CClickTrace trace(2475);
-  if (m_clickStep != kStepReleased) return;
-  m_clickStep = 0;
+  if (m_clickStep != kStepFirstReleased) return;
+  m_clickStep = kStepIdle;
   ChooseAtRelease();
   // Before the first choice every item has its dormant bit clear: their colours are not
   // chosen ones, and a new colour must not reach them.

@@ -38,9 +38,8 @@ constexpr int kHelpRotationAngle = 51;
 constexpr int kHelpScaleFactor = 52;
 constexpr int kHelpStretchFactor = 53;
 
-constexpr int kObjectTransfer = 2;
-constexpr int kObjectDelete = 4;
-constexpr int kClickStepSecondPoint = 3;
+// The transforms place their centre or line as the second point, after the choosing.
+constexpr int kClickStepSecondPoint = ClickStepOf(1, kPhaseBeforeDown);
 
 bool IsChosen(const CDrawItem& item) { return !item.IsInvisible() && !item.IsSelected(); }
 

@@ -92,8 +92,8 @@ void StartTransform(CEditDrawing&, int, ToolChoice&) {
 void StartObject(CEditDrawing&, int subMode, ToolChoice& choice) {
   g_objectChosen = 0;
   g_recolourCount = 0;
-  if (subMode == 3) g_showHiddenObjects = 0;
-  if (subMode == 1) choice.cursorReadout = 0;
+  if (subMode == kObjectHide) g_showHiddenObjects = 0;
+  if (subMode == kObjectName) choice.cursorReadout = 0;
 }
 
 void StartColour(CEditDrawing&, int, ToolChoice&) { g_recolourCount = 0; }
@@ -326,7 +326,7 @@ int CEditDrawing::SetTool(int tool, int subMode) {
   // Line continues a chain and cannot start without a New line click.
   const int wanted = tool == kToolLine && g_lineStartSet == 0 ? kToolNewLine : tool;
   if (wanted < 0 || wanted >= kToolCount || !IsToolAvailable(wanted)) {
-    // Hunt and Grid only switch the snap mode; tools still to come are not offered.
+    // Hunt and Grid have no click handler: they only switch the snap mode.
     return trace.Return(0, kLogHandled, 1);
   }
   const int oldTool = g_currentTool;
@@ -340,7 +340,7 @@ int CEditDrawing::SetTool(int tool, int subMode) {
   const ToolStart& start = kToolStarts[static_cast<std::size_t>(wanted)];
   const ToolStartValues& values = start.ValuesFor(subMode);
   g_toolState = values.state;
-  if (start.restartsClick) m_clickStep = 0;
+  if (start.restartsClick) m_clickStep = kStepIdle;
   if (start.subModeOf != nullptr) *start.subModeOf = subMode;
   ToolChoice choice{.oldTool = oldTool, .action = values.action};
   if (start.settings != nullptr) start.settings(*this, subMode, choice);

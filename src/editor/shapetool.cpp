@@ -20,8 +20,11 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr int kSubModeSquare = 0;
-constexpr int kSubModeRectangle = 1;
+
+// After the first corner, the other corner follows the cursor until the press and release.
+constexpr int kStepOtherCorner = ClickStepOf(1, kPhaseBeforeDown);
+constexpr int kStepOtherCornerDown = ClickStepOf(1, kPhaseDown);
+constexpr int kStepOtherCornerReleased = ClickStepOf(1, kPhaseReleased);
 constexpr int kMinimumSides = 3;
 constexpr int kMaximumSides = 1000;
 
@@ -36,12 +39,12 @@ void CEditDrawing::ClickPolygon() {
   CClickTrace trace(2439);
   if (BeginClick(trace, 0) == nullptr) return;
   IOwnerView& view = GetOwnerView();
-  const bool square = g_shapeSubMode == kSubModeSquare;
+  const bool square = g_shapeSubMode == kShapeSquare;
   if (!square && (g_polygonSidesSet == 0 || g_polygonSides < kMinimumSides ||
                   g_polygonSides > kMaximumSides)) {
     // Until a number of sides is chosen a click only asks for it, at the release.
-    if (m_clickStep >= 2) {
-      m_clickStep = 0;
+    if (m_clickStep >= kStepFirstReleased) {
+      m_clickStep = kStepIdle;
       std::int16_t sides = static_cast<std::int16_t>(g_polygonSides);
       if (GetEditorDialogs().ChoosePolygonSides(sides) != 0 && sides >= kMinimumSides &&
           sides <= kMaximumSides) {
@@ -58,7 +61,7 @@ void CEditDrawing::ClickPolygon() {
   int mode = g_snapMode;
   if (mode == kSnapNone && g_sideLengthSet == 0 && g_polygonRotationSet == 0) mode = kSnapHunt;
   const int n = square ? 4 : g_polygonSides;
-  if (m_clickStep == 0 && !BeginShape(n, kPromptShapeCorner)) {
+  if (m_clickStep == kStepIdle && !BeginShape(n, kPromptShapeCorner)) {
     trace.Exit(kLogMemory);
     return;
   }
@@ -67,11 +70,11 @@ void CEditDrawing::ClickPolygon() {
     SetGlitchValue(n);
     ReportGlitch(2439, 1);
     m_shapeList.clear();
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     trace.Exit(kLogInvalid);
     return;
   }
-  if (m_clickStep == 2 && bothFixed) m_clickStep = 5;
+  if (m_clickStep == kStepFirstReleased && bothFixed) m_clickStep = kStepOtherCornerReleased;
   if (m_feedbackDrawn != 0) ToggleShapeFeedback();
   const double u = kTwoPi / n;  // the turn at each corner
   const double w = (std::numbers::pi - u) / 2.0;
@@ -94,7 +97,7 @@ void CEditDrawing::ClickPolygon() {
   };
   const int step = m_clickStep;
   DrawingPoint& first = m_toolGesture.first;
-  if (step <= 2) {
+  if (step <= kStepFirstReleased) {
     ClearMarks();
     SnapPoint(mode == kSnapGrid ? kSnapGrid : kSnapHunt);
     const DrawingPoint p = g_snapPoint;
@@ -105,10 +108,10 @@ void CEditDrawing::ClickPolygon() {
       ToggleShapeFeedback();
     }
     ToggleSnapMark();
-    if (step == 2) {
+    if (step == kStepFirstReleased) {
       first = p;
       m_shapeList[0]->SetStart(p.x, p.y);
-      m_clickStep = 3;
+      m_clickStep = kStepOtherCorner;
       SetPrompt(kPromptPressDown);
     }
     ShowSnapPointValues(0);
@@ -135,11 +138,11 @@ void CEditDrawing::ClickPolygon() {
     const double side =
         Hypot(static_cast<double>(q.x) - first.x, static_cast<double>(q.y) - first.y);
     placeCorners(first, side, AngleTo(first, q), 1);
-    if (step <= 4) ToggleShapeFeedback();
-    if (step == 4) ShowPromptText(kPromptShapeCorner);
+    if (step <= kStepOtherCornerDown) ToggleShapeFeedback();
+    if (step == kStepOtherCornerDown) ShowPromptText(kPromptShapeCorner);
     view.ShowShapeValues();
   }
-  if (m_clickStep > 4) FinishShape();
+  if (m_clickStep > kStepOtherCornerDown) FinishShape();
 }
 
 void CEditDrawing::ClickRectangle() {
@@ -153,12 +156,12 @@ void CEditDrawing::ClickRectangle() {
   DrawingPoint& first = m_toolGesture.first;
   // Level with or straight above the first corner, a constrained corner is undefined: such an
   // event changes nothing, not even a release, and the next move settles it.
-  if (m_clickStep > 2 && !bothFixed && mode == kSnapNone &&
+  if (m_clickStep > kStepFirstReleased && !bothFixed && mode == kSnapNone &&
       (g_cursorPoint.x == first.x || g_cursorPoint.y == first.y)) {
     trace.Exit(kLogHandled, 2);
     return;
   }
-  if (m_clickStep == 0 && !BeginShape(4, kPromptRectangleCorner)) {
+  if (m_clickStep == kStepIdle && !BeginShape(4, kPromptRectangleCorner)) {
     trace.Exit(kLogMemory);
     return;
   }
@@ -166,11 +169,11 @@ void CEditDrawing::ClickRectangle() {
     SetGlitchValue(GetShapeLineCount());
     ReportGlitch(2440, 1);
     m_shapeList.clear();
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     trace.Exit(kLogInvalid);
     return;
   }
-  if (m_clickStep == 2 && bothFixed) m_clickStep = 5;
+  if (m_clickStep == kStepFirstReleased && bothFixed) m_clickStep = kStepOtherCornerReleased;
   if (m_feedbackDrawn != 0) ToggleShapeFeedback();
   const double theta = g_shapeRotation;
   const double cosT = std::cos(theta);
@@ -185,7 +188,7 @@ void CEditDrawing::ClickRectangle() {
   };
   IOwnerView& view = GetOwnerView();
   const int step = m_clickStep;
-  if (step <= 2) {
+  if (step <= kStepFirstReleased) {
     ClearMarks();
     SnapPoint(mode == kSnapGrid ? kSnapGrid : kSnapHunt);
     ShowSnapPointValues(0);
@@ -201,10 +204,10 @@ void CEditDrawing::ClickRectangle() {
       ToggleShapeFeedback();
     }
     ToggleSnapMark();
-    if (step == 2) {
+    if (step == kStepFirstReleased) {
       first = g_snapPoint;
       m_shapeList[0]->SetStart(first.x, first.y);
-      m_clickStep = 3;
+      m_clickStep = kStepOtherCorner;
       SetPrompt(kPromptPressDown);
     }
   } else if (!bothFixed) {
@@ -235,9 +238,9 @@ void CEditDrawing::ClickRectangle() {
     const DrawingPoint p3{q.x - (p1.x - first.x), q.y - (p1.y - first.y)};
     const DrawingPoint corners[4] = {first, p1, q, p3};
     setLines(corners);
-    if (step <= 4) ToggleShapeFeedback();
-    if (step == 4) ShowPromptText(kPromptRectangleOtherCorner);
+    if (step <= kStepOtherCornerDown) ToggleShapeFeedback();
+    if (step == kStepOtherCornerDown) ShowPromptText(kPromptRectangleOtherCorner);
     view.ShowRectangleValues();
   }
-  if (m_clickStep > 4) FinishShape();
+  if (m_clickStep > kStepOtherCornerDown) FinishShape();
 }

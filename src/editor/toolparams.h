@@ -12,63 +12,71 @@
 #include "items/fillitem.h"         // the fill types
 #include "items/viewmapping.h"
 #include "support/fontspec.h"
+#include "support/globals.h"
 
-// ---- Arc and circle ----
-extern double g_arcRadius;  // drawing units
-extern std::int32_t g_arcRadiusSet;
-extern double g_arcAngle;  // radians, the included angle, in [0, 2 pi)
-extern std::int32_t g_arcAngleSet;
-extern double g_circleRadius;  // drawing units
-extern std::int32_t g_circleRadiusSet;
+// The parameters, with their start values; New for those a new drawing gives their start
+// value again, Kept for those it leaves (a value whose set flag a new drawing clears keeps its
+// number: the values bar shows nothing for it and the tools take the mouse instead).
+// clang-format off
+#define ZEPH_TOOL_PARAMETERS(X) \
+  /* ---- Arc and circle: radii in drawing units, the included angle in radians [0, 2 pi) */ \
+  X(double, g_arcRadius, 0.0, Kept) \
+  X(std::int32_t, g_arcRadiusSet, 0, New) \
+  X(double, g_arcAngle, 0.0, Kept) \
+  X(std::int32_t, g_arcAngleSet, 0, New) \
+  X(double, g_circleRadius, 0.0, Kept) \
+  X(std::int32_t, g_circleRadiusSet, 0, New) \
+  /* ---- Ellipse: the slope of its first axis, in [0, pi) */ \
+  X(double, g_ellipseSlope, 0.0, Kept) \
+  /* ---- Text: width percent (10..1000) and angle (radians) of new texts */ \
+  X(std::uint16_t, g_textWidth, 100, New) \
+  X(double, g_textAngle, 0.0, New) \
+  /* ---- Fill (items/fillitem.h's kFillSolid and kFillHatch); the hatch definition index, */ \
+  /* -1 none chosen yet; its angle (radians) and scale (greater than 0) */ \
+  X(std::int16_t, g_fillType, kFillSolid, New) \
+  X(std::int16_t, g_hatchPattern, -1, New) \
+  X(double, g_hatchAngle, 0.0, New) \
+  X(double, g_hatchScale, 1.0, New) \
+  /* ---- Dimension: the font (a new drawing takes the option's), the type */ \
+  /* (items/dimensionitem.h), line ends 0 normal .. 4 none, text angle 0 line angle, */ \
+  /* 1 horizontal, text position 0 in line, 1 outside, 2 inside, sizes in drawing units */ \
+  X(CFontSpec, g_dimensionFont, , Kept) \
+  X(std::uint8_t, g_dimensionType, kDimensionParallel, New) \
+  X(std::uint8_t, g_dimensionLineEnds, 0, New) \
+  X(std::uint8_t, g_dimensionTextAngle, 0, New) \
+  X(std::uint8_t, g_dimensionTextPosition, 1, New) \
+  X(std::int32_t, g_dimensionArrowSize, 2000, New) \
+  X(std::int32_t, g_dimensionExtensionGap, 1000, New) \
+  X(std::int32_t, g_dimensionExtension, 3000, New) \
+  /* ---- Shape: the sides 3..1000, the side of squares and polygons (drawing units), */ \
+  /* their rotation (radians, [0, 2 pi)), the rectangle's length and width */ \
+  X(std::uint16_t, g_polygonSides, 0, Kept) \
+  X(std::int32_t, g_polygonSidesSet, 0, New) \
+  X(double, g_sideLength, 0.0, Kept) \
+  X(std::int32_t, g_sideLengthSet, 0, New) \
+  X(double, g_polygonRotation, 0.0, Kept) \
+  X(std::int32_t, g_polygonRotationSet, 0, New) \
+  X(double, g_rectangleLength, 0.0, Kept) \
+  X(std::int32_t, g_rectangleLengthSet, 0, New) \
+  X(double, g_rectangleWidth, 0.0, Kept) \
+  X(std::int32_t, g_rectangleWidthSet, 0, New) \
+  /* ---- Read-outs of the gesture in progress (drawing units) */ \
+  X(double, g_readoutRadius, 0.0, Kept) \
+  X(double, g_readoutWidth, 0.0, Kept) \
+  X(DrawingPoint, g_readoutCentre, , Kept)
+// clang-format on
 
-// ---- Ellipse: the slope of its first axis, in [0, pi); kept from drawing to drawing ----
-extern double g_ellipseSlope;
+ZEPH_TOOL_PARAMETERS(ZEPH_GLOBAL_DECLARE)
 
-// ---- Text: width percent (10..1000) and angle (radians) of new texts ----
-extern std::uint16_t g_textWidth;
-extern double g_textAngle;
-
-// ---- Fill (the fill types are items/fillitem.h's kFillSolid and kFillHatch) ----
-extern std::int16_t g_fillType;
-extern std::int16_t g_hatchPattern;  // hatch definition index, -1 none chosen yet
-extern double g_hatchAngle;          // radians
-extern double g_hatchScale;          // greater than 0
 // Runs the hatch chooser: the pattern picked, as the definition index a fill takes (the
 // chooser answers the pattern's number); -1 when cancelled or no definition has the number.
 int ChooseHatchDefinition();
 
-// ---- Dimension ----
-extern CFontSpec g_dimensionFont;
-extern std::uint8_t g_dimensionType;       // items/dimensionitem.h: parallel, horizontal, vertical
-extern std::uint8_t g_dimensionLineEnds;   // 0 normal .. 4 none
-extern std::uint8_t g_dimensionTextAngle;  // 0 line angle, 1 horizontal
-extern std::uint8_t g_dimensionTextPosition;  // 0 in line, 1 outside, 2 inside
-extern std::int32_t g_dimensionArrowSize;     // drawing units
-extern std::int32_t g_dimensionExtensionGap;
-extern std::int32_t g_dimensionExtension;
-
-// ---- Shape ----
-extern std::uint16_t g_polygonSides;  // 3..1000; kept from drawing to drawing
-extern std::int32_t g_polygonSidesSet;
-extern double g_sideLength;  // side of squares and polygons, drawing units
-extern std::int32_t g_sideLengthSet;
-extern double g_polygonRotation;  // radians, in [0, 2 pi)
-extern std::int32_t g_polygonRotationSet;
-extern double g_rectangleLength;
-extern std::int32_t g_rectangleLengthSet;
-extern double g_rectangleWidth;
-extern std::int32_t g_rectangleWidthSet;
 // The rotation of rectangles, always applied, is g_shapeRotation (document/wholedrawing.h),
 // which the document also sets when it publishes a shape's values.
 
-// ---- Read-outs of the gesture in progress ----
-extern double g_readoutRadius;  // drawing units
-extern double g_readoutWidth;
-extern DrawingPoint g_readoutCentre;
-
-// Every parameter above takes its default for a new drawing; the ellipse slope and the number
-// of polygon sides are kept. The fonts come from the options FontDrawingText and
-// FontDimensionText.
+// The parameters marked New take their defaults for a new drawing, and the fonts come from the
+// options FontDrawingText and FontDimensionText.
 void ResetToolParametersForNewDrawing();
-// Back to the start values, the kept ones included. For tests.
+// Every parameter back to its start value, then a new drawing's defaults.
 void ResetToolParameters();

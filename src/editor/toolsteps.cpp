@@ -7,12 +7,8 @@
 #include "items/geometry.h"
 #include "support/log.h"
 #include "support/numbers.h"
+#include "support/strings.h"
 #include "support/uiutil.h"
-
-namespace {
-constexpr int kMessageNoMemory = 224;
-constexpr int kStepReleased = 2;
-}  // namespace
 
 void CEditDrawing::SnapAndMark() {
   ClearMarks();
@@ -42,7 +38,7 @@ bool CEditDrawing::BeginConstruction(int type, int prompt) {
   m_construction = std::move(item);
   m_feedbackDrawn = 0;
   if (GetDocument() != nullptr) GetDocument()->GetSelectedPoints().RemoveAll();
-  m_clickStep = 1;
+  m_clickStep = kStepFirstDown;
   SetPrompt(prompt);
   return true;
 }
@@ -52,13 +48,13 @@ CDrawItem* CEditDrawing::ConstructionOfKind(int type, CClickTrace& trace) {
   if (item != nullptr && item->GetType() == type) return item;
   SetGlitchValue(m_clickStep);
   ReportGlitch(trace.code(), 1);
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   trace.Exit(kLogInvalid);
   return nullptr;
 }
 
 CDrawItem* CEditDrawing::ToolConstruction(CClickTrace& trace, int type, int prompt) {
-  if (m_clickStep == 0 && !BeginConstruction(type, prompt)) {
+  if (m_clickStep == kStepIdle && !BeginConstruction(type, prompt)) {
     trace.Exit(kLogMemory);
     return nullptr;
   }
@@ -68,14 +64,14 @@ CDrawItem* CEditDrawing::ToolConstruction(CClickTrace& trace, int type, int prom
 void CEditDrawing::DropConstruction() {
   ClearMarks();
   m_construction.reset();
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   SetPrompt(0);
 }
 
 CZephDoc* CEditDrawing::BeginClick(CClickTrace& trace, int flags) {
   CZephDoc* document = GetDocument();
   if (document == nullptr) {
-    if ((flags & kClickEndsWithoutDrawing) != 0) m_clickStep = 0;
+    if ((flags & kClickEndsWithoutDrawing) != 0) m_clickStep = kStepIdle;
     trace.Exit(kLogInvalid);
     return nullptr;
   }
@@ -85,8 +81,8 @@ CZephDoc* CEditDrawing::BeginClick(CClickTrace& trace, int flags) {
 
 void CEditDrawing::DropPickForMemory() {
   m_pickList.clear();
-  if (GetDocument() != nullptr) GetDocument()->SetUndoGroup(0);
-  ShowWarning(kMessageNoMemory);
+  CloseGestureStep();
+  ShowWarning(kIdsNotEnoughMemory);
 }
 
 void CEditDrawing::DragPointsToSnap(const CItemRefList& points) {
@@ -102,9 +98,9 @@ void CEditDrawing::DragPointsToSnap(const CItemRefList& points) {
 }
 
 CDrawItem* CEditDrawing::ObjectItemAtRelease(bool& released) {
-  released = m_clickStep == kStepReleased;
+  released = m_clickStep == kStepFirstReleased;
   if (!released) return nullptr;
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   CDrawItem* item = NearestItemAtRelease();
   if (item != nullptr) ShowChoiceIfHidden();
   return item;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editor/editorstate.h"
 #include "support/constants.h"
 
 namespace {
@@ -84,13 +85,13 @@ int GetToolHelpTopic(int tool) {
 
 int GetToolFlyoutCount(int tool) {
   switch (tool) {
-    case 8:  // Shape
+    case kToolShape:
       return static_cast<int>(std::size(kShapeEntries));
-    case 10:  // Corner
+    case kToolCorner:
       return static_cast<int>(std::size(kCornerEntries));
-    case 14:  // Move
+    case kToolMove:
       return static_cast<int>(std::size(kMoveEntries));
-    case 20:  // Object
+    case kToolObject:
       return static_cast<int>(std::size(kObjectEntries));
     default:
       return 0;
@@ -101,13 +102,13 @@ QString GetToolFlyoutText(int tool, int entry, int numbered) {
   if (entry < 0 || entry >= GetToolFlyoutCount(tool)) return {};
   const char16_t* text = nullptr;
   switch (tool) {
-    case 8:
+    case kToolShape:
       text = kShapeEntries[entry];
       break;
-    case 10:
+    case kToolCorner:
       text = kCornerEntries[entry];
       break;
-    case 14:
+    case kToolMove:
       text = kMoveEntries[entry];
       break;
     default:

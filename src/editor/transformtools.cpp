@@ -31,12 +31,12 @@ constexpr int kShowBoth = 0;
 constexpr int kShowXOnly = 1;
 constexpr int kShowYOnly = 2;
 
-// Steps of the gesture after the choosing release: moving to the centre or line (3), pressed
-// (4), released (5), applying (6).
-constexpr int kStepPlace = 3;
-constexpr int kStepPressed = 4;
-constexpr int kStepReleased = 5;
-constexpr int kStepApply = 6;
+// The first point chooses the items; after OK the second places the centre or line, moving
+// to it, pressed and released; the third step applies the transform.
+constexpr int kStepPlace = ClickStepOf(1, kPhaseBeforeDown);
+constexpr int kStepPlaceDown = ClickStepOf(1, kPhaseDown);
+constexpr int kStepPlaceReleased = ClickStepOf(1, kPhaseReleased);
+constexpr int kStepApply = ClickStepOf(2, kPhaseBeforeDown);
 
 // Whether the mirror line of Reflect, or the fixed line of Stretch, runs up and down.
 bool IsGuideVertical() {
@@ -53,14 +53,14 @@ void CEditDrawing::ClickTransform() {
   // Reflect and Stretch place a line rather than a point.
   const bool guided = g_currentTool == kToolReflect || g_currentTool == kToolStretch;
 
-  if (m_clickStep < 2) {
+  if (m_clickStep < kStepFirstReleased) {
     // Pressed for choosing: the rubber band follows the mouse by itself.
     return;
   }
-  if (m_clickStep == 2) {
+  if (m_clickStep == kStepFirstReleased) {
     ChooseAtRelease();
     EnableOkForChoice();
-    m_clickStep = 0;
+    m_clickStep = kStepIdle;
     return;
   }
   if (m_clickStep == kStepPlace) {
@@ -69,7 +69,7 @@ void CEditDrawing::ClickTransform() {
     // Only hidden while shown, so that the window still knows to bring them back.
     if (AreCrossHairsShown() != 0) HideCrossHairs();
   }
-  if (m_clickStep == kStepPlace || m_clickStep == kStepPressed) {
+  if (m_clickStep == kStepPlace || m_clickStep == kStepPlaceDown) {
     SnapAndMark();
     if (guided) {
       MoveGuideLine(1);
@@ -80,7 +80,7 @@ void CEditDrawing::ClickTransform() {
     }
     return;
   }
-  if (m_clickStep == kStepReleased) {
+  if (m_clickStep == kStepPlaceReleased) {
     if (guided) MoveGuideLine(0);
     ClearMarks();
     m_clickStep = kStepApply;
@@ -125,7 +125,7 @@ void CEditDrawing::ApplyTransform() {
     default:
       SetGlitchValue(g_currentTool);
       ReportGlitch(kLogClickTransform, 1);
-      m_clickStep = 0;
+      m_clickStep = kStepIdle;
       return;
   }
 
@@ -166,6 +166,6 @@ void CEditDrawing::ApplyTransform() {
   GetOwnerView().ShowObjectList(1);
   GetOwnerView().SetAction(m_actionId, 0);
   SetPrompt(prompt);
-  m_clickStep = 0;
+  m_clickStep = kStepIdle;
   Invalidate();
 }

@@ -93,7 +93,7 @@ int WiderLabel(const CDrawContext& dc, const ValueFieldInfo& info) {
 // ---- Choosing and laying out the fields ----
 
 void CEditingView::ChooseValueFields() {
-  const int step = m_drawing != nullptr ? m_drawing->GetClickStep() : 0;
+  const int step = m_drawing != nullptr ? m_drawing->GetClickStep() : kStepIdle;
   const int picks = m_drawing != nullptr ? m_drawing->GetPickCount() : 0;
   const int breakOffered = m_drawing != nullptr ? m_drawing->IsBreakOffered() : 0;
   const ValueFieldChoice choice = ChooseValueFieldsFor(g_currentTool, step, picks, breakOffered);

@@ -8,21 +8,7 @@
 #include "editor/valuesbarparams.h"
 #include "items/valuefields.h"
 
-double g_filletRadius = 0.0;
-std::int32_t g_filletRadiusSet = 0;
-double g_chamferLength = 0.0;
-std::int32_t g_chamferLengthSet = 0;
-double g_moveAngle = 0.0;
-std::int32_t g_moveAngleSet = 0;
-double g_rotateAngle = 0.0;
-std::int32_t g_rotateAngleSet = 0;
-std::uint8_t g_reflectDirection = 0;
-double g_enlargeFactor = 0.0;
-std::int32_t g_enlargeFactorSet = 0;
-std::uint8_t g_stretchDirection = 0;
-double g_stretchFactor = 0.0;
-std::int32_t g_stretchFactorSet = 0;
-std::array<std::int32_t, 5> g_valueFieldEditable{1, 1, 1, 1, 1};
+ZEPH_VALUES_BAR_PARAMETERS(ZEPH_GLOBAL_DEFINE)
 
 void ResetValuesBarParametersForNewDrawing() {
   ResetToolParametersForNewDrawing();
@@ -32,14 +18,7 @@ void ResetValuesBarParametersForNewDrawing() {
   g_lineLengthSet = 0;
   g_lineAngleSet = 0;
   g_arcPointChoice = 0;
-  g_filletRadiusSet = 0;
-  g_chamferLengthSet = 0;
-  g_moveAngleSet = 0;
-  g_rotateAngleSet = 0;
-  g_reflectDirection = 0;
-  g_enlargeFactorSet = 0;
-  g_stretchDirection = 0;
-  g_stretchFactorSet = 0;
+  ZEPH_VALUES_BAR_PARAMETERS(ZEPH_GLOBAL_FOR_NEW_DRAWING)
   g_toolActionCounts.fill(0);
   g_readoutOrigin = {};
   g_lineStartSet = 0;
@@ -48,27 +27,16 @@ void ResetValuesBarParametersForNewDrawing() {
 }
 
 void ResetValuesBarParameters() {
-  g_filletRadius = 0.0;
-  g_chamferLength = 0.0;
-  g_moveAngle = 0.0;
-  g_rotateAngle = 0.0;
-  g_enlargeFactor = 0.0;
-  g_stretchFactor = 0.0;
-  g_valueFieldEditable.fill(1);
+  ZEPH_VALUES_BAR_PARAMETERS(ZEPH_GLOBAL_RESET)
   ResetValuesBarParametersForNewDrawing();
 }
 
 namespace {
 
-// Object's sub-modes.
-constexpr int kObjectIdentify = 0;
-constexpr int kObjectName = 1;
-constexpr int kObjectTransfer = 2;
-
-// Shape's and Corner's.
-constexpr int kShapeSquare = 0;
-constexpr int kShapeRectangle = 1;
-constexpr int kCornerFillet = 0;
+// Steps after the first point whose fields differ: the second point released (an arc's
+// third point follows) and a curve's first control point.
+constexpr int kStepSecondReleased = ClickStepOf(1, kPhaseReleased);
+constexpr int kStepCurveControls = ClickStepOf(2, kPhaseBeforeDown);
 
 // The Modify tool's state while it offers no item fields.
 constexpr int kModifyStateNoFields = 7;
@@ -96,10 +64,10 @@ ValueFieldChoice ChooseMove(int s) {
     case kMoveItem:
     case kMovePoint:
     case kSplitPoint:
-      return s != 0 ? Fields({kFieldLiveMove, kFieldLiveDistanceAngle}, 0)
+      return s != kStepIdle ? Fields({kFieldLiveMove, kFieldLiveDistanceAngle}, 0)
                     : Fields({kFieldToolMoveAngle}, 1);
     case kDragOutLine:
-      return s != 0 ? Fields({kFieldLiveMove, kFieldLiveDistanceAngle}, 0) : Fields({}, 1);
+      return s != kStepIdle ? Fields({kFieldLiveMove, kFieldLiveDistanceAngle}, 0) : Fields({}, 1);
     default:
       return Fields({}, 0);
   }
@@ -131,40 +99,40 @@ ValueFieldChoice ChooseObject() {
 ValueFieldChoice ChooseValueFieldsFor(int tool, int s, int pickCount, int breakOffered) {
   switch (tool) {
     case kToolNewLine:
-      return s == 0
+      return s == kStepIdle
                  ? Fields({kFieldToolColourObject, kFieldToolLineStyle, kFieldToolLengthAngle}, 1)
                  : Fields({}, 0);
     case kToolLine:
-      return s == 0
+      return s == kStepIdle
                  ? Fields({kFieldToolColourObject, kFieldToolLineStyle, kFieldToolLengthAngle}, 1)
                  : Fields({kFieldLiveMove, kFieldLiveLengthAngle}, 0);
     case kToolArc:
-      if (s == 0)
+      if (s == kStepIdle)
         return Fields({kFieldToolColourObject, kFieldToolArcRadiusAngle, kFieldToolArcPoints}, 1);
-      if (s > 5 || (s > 2 && g_arcAngleSet != 0) ||
-          (s > 2 && g_arcRadiusSet != 0 && g_arcPointChoice == 0)) {
+      if (s > kStepSecondReleased || (s > kStepFirstReleased && g_arcAngleSet != 0) ||
+          (s > kStepFirstReleased && g_arcRadiusSet != 0 && g_arcPointChoice == 0)) {
         return Fields({kFieldLiveCentre, kFieldLiveRadiusAngle, kFieldLiveLength}, 0);
       }
       return Fields({}, 0);
     case kToolCircle:
-      if (s == 0) return Fields({kFieldToolColourObject, kFieldToolCircleRadius}, 1);
-      return s > 2 ? Fields({kFieldLiveRadius}, 0) : Fields({}, 0);
+      if (s == kStepIdle) return Fields({kFieldToolColourObject, kFieldToolCircleRadius}, 1);
+      return s > kStepFirstReleased ? Fields({kFieldLiveRadius}, 0) : Fields({}, 0);
     case kToolEllipse:
-      return s == 0 ? Fields({kFieldToolColourObject, kFieldToolEllipseSlope}, 1) : Fields({}, 0);
+      return s == kStepIdle ? Fields({kFieldToolColourObject, kFieldToolEllipseSlope}, 1) : Fields({}, 0);
     case kToolCurve:
-      if (s == 0) return Fields({kFieldToolColourObject}, 1);
-      return s >= 6 ? Fields({kFieldLiveControl}, 1) : Fields({}, 0);
+      if (s == kStepIdle) return Fields({kFieldToolColourObject}, 1);
+      return s >= kStepCurveControls ? Fields({kFieldLiveControl}, 1) : Fields({}, 0);
     case kToolFill:
       return g_fillType == kFillHatch ? Fields({kFieldToolColourObject, kFieldToolFillType,
                                                 kFieldToolHatch, kFieldToolHatchAngleScale},
                                                1)
                                       : Fields({kFieldToolColourObject, kFieldToolFillType}, 1);
     case kToolText:
-      return s == 0
+      return s == kStepIdle
                  ? Fields({kFieldToolColourObject, kFieldToolTextFont, kFieldToolTextWidthAngle}, 1)
                  : Fields({}, 0);
     case kToolShape:
-      if (s == 0) {
+      if (s == kStepIdle) {
         if (g_shapeSubMode == kShapeSquare)
           return Fields({kFieldToolColourObject, kFieldToolSideLengthRotation}, 1);
         if (g_shapeSubMode == kShapeRectangle)
@@ -173,27 +141,27 @@ ValueFieldChoice ChooseValueFieldsFor(int tool, int s, int pickCount, int breakO
         return Fields(
             {kFieldToolColourObject, kFieldToolPolygonSides, kFieldToolSideLengthRotation}, 1);
       }
-      if (s > 2)
+      if (s > kStepFirstReleased)
         return Fields({g_shapeSubMode == kShapeRectangle ? kFieldLiveRectangleSize
                                                          : kFieldLiveSideLengthRotation},
                       0);
       return Fields({}, 0);
     case kToolDimension:
-      return s == 0 ? Fields({kFieldToolDimensionColourFont, kFieldToolDimensionTypeEnds,
+      return s == kStepIdle ? Fields({kFieldToolDimensionColourFont, kFieldToolDimensionTypeEnds,
                               kFieldToolDimensionText},
                              1)
                     : Fields({}, 0);
     case kToolCorner:
-      if (s == 0)
+      if (s == kStepIdle)
         return Fields(
             {g_cornerSubMode == kCornerFillet ? kFieldToolFilletRadius : kFieldToolChamferLength},
             1);
-      if (s > 2)
+      if (s > kStepFirstReleased)
         return Fields({g_cornerSubMode == kCornerFillet ? kFieldLiveRadius : kFieldLiveLength}, 0,
                       false);
       return Fields({}, 0);
     case kToolInsert:
-      return s == 0 ? Fields({kFieldToolObject}, 1) : Fields({}, 0);
+      return s == kStepIdle ? Fields({kFieldToolObject}, 1) : Fields({}, 0);
     case kToolMove:
       return ChooseMove(s);
     case kToolCopy:

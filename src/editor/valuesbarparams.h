@@ -6,36 +6,46 @@
 #include <array>
 #include <cstdint>
 #include "items/valuefields.h"
+#include "support/globals.h"
 
 class IValuesBarPart;
 
-// ---- Corner ----
-extern double g_filletRadius;  // drawing units
-extern std::int32_t g_filletRadiusSet;
-extern double g_chamferLength;
-extern std::int32_t g_chamferLengthSet;
+// The parameters, with their start values; New for those a new drawing gives their start
+// value again, Kept for those it leaves.
+// clang-format off
+#define ZEPH_VALUES_BAR_PARAMETERS(X) \
+  /* ---- Corner: the fillet's radius, the chamfer's length (drawing units) */ \
+  X(double, g_filletRadius, 0.0, Kept) \
+  X(std::int32_t, g_filletRadiusSet, 0, New) \
+  X(double, g_chamferLength, 0.0, Kept) \
+  X(std::int32_t, g_chamferLengthSet, 0, New) \
+  /* ---- Move and the transforms: a fixed direction (radians, [0, pi)), the rotation */ \
+  /* (radians, not reduced: several turns are allowed), the mirror's and the stretch's */ \
+  /* direction (0 vertical, 1 horizontal), the factors (greater than 0) */ \
+  X(double, g_moveAngle, 0.0, Kept) \
+  X(std::int32_t, g_moveAngleSet, 0, New) \
+  X(double, g_rotateAngle, 0.0, Kept) \
+  X(std::int32_t, g_rotateAngleSet, 0, New) \
+  X(std::uint8_t, g_reflectDirection, 0, New) \
+  X(double, g_enlargeFactor, 0.0, Kept) \
+  X(std::int32_t, g_enlargeFactorSet, 0, New) \
+  X(std::uint8_t, g_stretchDirection, 0, New) \
+  X(double, g_stretchFactor, 0.0, Kept) \
+  X(std::int32_t, g_stretchFactorSet, 0, New) \
+  /* ---- The fields shown (ids and counts are in items/valuefields.h): 1 where a click on */ \
+  /* the slot's field opens an editor (the I-beam cursor shows over it) */ \
+  X(FieldFlags, g_valueFieldEditable, kAllFieldsEditable, Kept)
+// clang-format on
 
-// ---- Move and the transforms ----
-extern double g_moveAngle;  // radians, a fixed direction in [0, pi)
-extern std::int32_t g_moveAngleSet;
-extern double g_rotateAngle;  // radians, not reduced (several turns are allowed)
-extern std::int32_t g_rotateAngleSet;
-extern std::uint8_t g_reflectDirection;  // 0 vertical, 1 horizontal
-extern double g_enlargeFactor;           // greater than 0
-extern std::int32_t g_enlargeFactorSet;
-extern std::uint8_t g_stretchDirection;  // 0 vertical, 1 horizontal
-extern double g_stretchFactor;           // greater than 0
-extern std::int32_t g_stretchFactorSet;
-
-// ---- The fields shown (ids and counts are in items/valuefields.h) ----
-// 1 where a click on the slot's field opens an editor (the I-beam cursor shows over it).
-extern std::array<std::int32_t, 5> g_valueFieldEditable;
+using FieldFlags = std::array<std::int32_t, 5>;
+inline constexpr FieldFlags kAllFieldsEditable{1, 1, 1, 1, 1};
+ZEPH_VALUES_BAR_PARAMETERS(ZEPH_GLOBAL_DECLARE)
 
 // Every values-bar parameter takes its default for a newly opened drawing (the drawing tools'
 // own included); the ellipse slope, the polygon's sides and the entries marked as kept in the
 // editor's state stay.
 void ResetValuesBarParametersForNewDrawing();
-// Back to the start values. For tests.
+// Every parameter back to its start value, then a new drawing's defaults.
 void ResetValuesBarParameters();
 
 // Units of the values bar's edit box.

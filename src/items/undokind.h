@@ -1,8 +1,9 @@
 #pragma once
 // The kinds of the undo journal's records. The number is the kind byte a record carries in the
 // journal; the size is the record's size in the journal, kind byte included, by which the
-// journal's limit is counted (undo.h). A new kind gets its line here, and, when it is a
-// property of an item, its getter and setter in the journal's table of values (undo.h).
+// journal's limit is counted (document/undo.h). A new kind gets its line here, and, when it is
+// a property of an item, its getter and setter in the journal's table of values
+// (document/undovalues.cpp).
 #include <array>
 #include <cstdint>
 
@@ -62,7 +63,14 @@ enum class UndoKind : std::uint8_t {
 #undef ZEPH_UNDO_KIND_ENUM
 };
 
-inline constexpr int kUndoKindCount = 44;
+// One more than the highest kind number.
+inline constexpr int kUndoKindCount = [] {
+  int count = 0;
+#define ZEPH_UNDO_KIND_COUNT(Name, Number, Size) count = Number + 1 > count ? Number + 1 : count;
+  ZEPH_UNDO_KINDS(ZEPH_UNDO_KIND_COUNT)
+#undef ZEPH_UNDO_KIND_COUNT
+  return count;
+}();
 
 constexpr int UndoKindNumber(UndoKind kind) { return static_cast<int>(kind); }
 

@@ -1,13 +1,16 @@
 #pragma once
 // Doubles of the controls' services for tests: a dialog runner that plays the user from a
-// function, and text metrics of the recording context's fake font.
+// function, text metrics of the recording context's fake font, and a clock advanced by hand.
 #include <QDialog>
 #include <QStringView>
+#include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "controls/dialogplus.h"
 #include "controls/textmetrics.h"
+#include "controls/timers.h"
 
 namespace zeph {
 
@@ -30,6 +33,33 @@ class CFixedTextMetrics final : public ITextMetrics {
  public:
   TextMetrics GetTextMetrics(const DcFont& font) const override;
   DcSize GetTextExtent(const DcFont& font, QStringView text) const override;
+};
+
+// Time advanced by hand: Advance fires every tick that falls due, in time order (timers due at
+// the same moment in the order they were set).
+class CManualTimerService final : public ITimerService {
+ public:
+  void SetTimer(CTimerOwner& owner, int id, int milliseconds) override;
+  bool KillTimer(CTimerOwner& owner, int id) override;
+  void KillTimers(CTimerOwner& owner) override;
+
+  void Advance(int milliseconds);
+  std::int64_t Now() const { return m_now; }
+  bool IsSet(const CTimerOwner& owner, int id) const;
+  // The interval of a set timer, 0 when it is not set.
+  int IntervalOf(const CTimerOwner& owner, int id) const;
+
+ private:
+  struct Timer {
+    CTimerOwner* owner;
+    int id;
+    int interval;
+    std::int64_t due;
+    std::uint64_t order;
+  };
+  std::vector<Timer> m_timers;
+  std::int64_t m_now = 0;
+  std::uint64_t m_nextOrder = 0;
 };
 
 }  // namespace zeph

@@ -15,7 +15,7 @@
 
 #include "common/statereset.h"
 #include "common/testdoubles.h"
-#include "controls/timers.h"
+#include "common/controlsdoubles.h"
 #include "platform/helpviewer.h"
 #include "platform/presenter.h"
 #include "platform/qt/imagecontext.h"

@@ -15,7 +15,7 @@
 #include "common/platformdoubles.h"
 #include "common/statereset.h"
 #include "controls/input.h"
-#include "controls/timers.h"
+#include "common/controlsdoubles.h"
 #include "document/document.h"
 #include "editor/buttoncolours.h"
 #include "editor/editdrawing.h"

@@ -11,7 +11,7 @@
 
 #include "common/platformdoubles.h"
 #include "common/statereset.h"
-#include "controls/timers.h"
+#include "common/controlsdoubles.h"
 #include "document/document.h"
 #include "editor/editdrawing.h"
 #include "editor/editingview.h"
