@@ -76,9 +76,10 @@ namespace detail {
 
 // floor(n / d) and the remainder in [0, d), for d > 0; 64-bit division where n allows it,
 // far cheaper than 128-bit.
-inline void FloorDivide(__int128 n, std::int64_t d, std::int64_t& q, std::int64_t& r) {
+template <typename Wide>
+void FloorDivide(Wide n, std::int64_t d, std::int64_t& q, std::int64_t& r) {
   using Int = std::int64_t;
-  if (n >= -(__int128(1) << 62) && n < (__int128(1) << 62)) {
+  if (sizeof(Wide) == sizeof(Int) || (n >= -(Wide(1) << 62) && n < (Wide(1) << 62))) {
     const auto n64 = static_cast<Int>(n);
     q = n64 / d;
     r = n64 % d;
@@ -92,15 +93,16 @@ inline void FloorDivide(__int128 n, std::int64_t d, std::int64_t& q, std::int64_
   }
 }
 
-// floor(n / d) for d > 0, in 128 bits: a bound that may lie far beyond the clip.
-inline __int128 FloorQuotient(__int128 n, std::int64_t d) {
-  if (n >= -(__int128(1) << 62) && n < (__int128(1) << 62)) {
+// floor(n / d) for d > 0: a bound that may lie far beyond the clip.
+template <typename Wide>
+Wide FloorQuotient(Wide n, std::int64_t d) {
+  if (sizeof(Wide) == sizeof(std::int64_t) || (n >= -(Wide(1) << 62) && n < (Wide(1) << 62))) {
     std::int64_t q = 0;
     std::int64_t r = 0;
     FloorDivide(n, d, q, r);
     return q;
   }
-  __int128 q = n / d;
+  Wide q = n / d;
   if (n % d < 0) --q;
   return q;
 }
@@ -116,10 +118,13 @@ struct ThinLineWalk {
   std::int64_t v0 = 0, q = 0, r = 0, d = 1, step = 0;
 };
 
-inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                                  std::int64_t y1) {
+namespace detail {
+
+// StartThinLine working in Wide, wide enough for products of two coordinates.
+template <typename Wide>
+ThinLineWalk StartThinLineIn(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                             std::int64_t y1) {
   using Int = std::int64_t;
-  using Wide = __int128;
   ThinLineWalk w;
   const Int dx = x1 - x0;
   const Int dy = y1 - y0;
@@ -174,13 +179,13 @@ inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y
     if (belowClip || aboveClip) return w;  // v is v0 all along, outside
   } else if (step > 0) {
     // q(u) >= qLo  <=>  step (u - u0) >= qLo d - adu
-    if (belowClip) raiseLo(u0 - detail::FloorQuotient(adu - Wide(qLo) * d, step));
+    if (belowClip) raiseLo(u0 - FloorQuotient(adu - Wide(qLo) * d, step));
     // q(u) <= qHi  <=>  step (u - u0) <= (qHi + 1) d - 1 - adu
-    if (aboveClip) lowerHi(u0 + detail::FloorQuotient((Wide(qHi) + 1) * d - 1 - adu, step));
+    if (aboveClip) lowerHi(u0 + FloorQuotient((Wide(qHi) + 1) * d - 1 - adu, step));
   } else {
     // The same with the sense of u turned round.
-    if (belowClip) lowerHi(u0 + detail::FloorQuotient(adu - Wide(qLo) * d, -step));
-    if (aboveClip) raiseLo(u0 - detail::FloorQuotient((Wide(qHi) + 1) * d - 1 - adu, -step));
+    if (belowClip) lowerHi(u0 + FloorQuotient(adu - Wide(qLo) * d, -step));
+    if (aboveClip) raiseLo(u0 - FloorQuotient((Wide(qHi) + 1) * d - 1 - adu, -step));
   }
   if (lo > hi) return w;
   w.lo = lo;
@@ -213,8 +218,23 @@ inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y
     }
     return w;
   }
-  detail::FloorDivide(n, d, w.q, w.r);
+  FloorDivide(n, d, w.q, w.r);
   return w;
+}
+
+}  // namespace detail
+
+inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                  std::int64_t y1) {
+  // Within 2^29 of the origin (every window and every usual drawing) products of two
+  // coordinates fit in 64 bits, and so does the whole working.
+  constexpr std::int64_t kSmall = std::int64_t(1) << 29;
+  const auto small = [](std::int64_t v) { return v > -kSmall && v < kSmall; };
+  if (small(x0) && small(y0) && small(x1) && small(y1) && small(c.left) && small(c.top) &&
+      small(c.right) && small(c.bottom)) {
+    return detail::StartThinLineIn<std::int64_t>(c, x0, y0, x1, y1);
+  }
+  return detail::StartThinLineIn<__int128>(c, x0, y0, x1, y1);
 }
 
 // The same pixels inside clip handed to plot(x, y) one by one, each once, without storing them:

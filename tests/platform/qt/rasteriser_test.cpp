@@ -330,5 +330,42 @@ TEST(RasterEllipse, TracedOutlinesGiveEachPixelOnceAndTheOutlinesPixels) {
   }
 }
 
+// An outline that the clip cuts sets, inside the clip, the very pixels of the whole outline:
+// clips across either axis or both, through the middle or near an edge, of every size.
+TEST(RasterEllipse, ClippedOutlinesKeepThePixelsOfTheWholeOutline) {
+  std::mt19937_64 random(147);
+  auto pick = [&](std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::int64_t w = pick(1, pick(0, 3) == 0 ? 8 : 400);
+    const std::int64_t h = pick(0, 2) == 0 ? w : pick(1, 400);
+    const std::int64_t left = pick(-w, 300), top = pick(-h, 300);
+    const std::int64_t cl = pick(-10, 320), ct = pick(-10, 320);
+    const Clip clip{cl, ct, cl + pick(1, 300), ct + pick(1, 300)};
+    const Sweep sweep =
+        pick(0, 2) != 0
+            ? Sweep()
+            : Sweep(static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)),
+                    static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)));
+    std::vector<std::pair<std::int64_t, std::int64_t>> whole;
+    TraceEllipseOutline(Clip{-1000, -1000, 1000, 1000}, left, top, left + w, top + h, sweep,
+                        [&](std::int64_t x, std::int64_t y) {
+                          if (x >= clip.left && x < clip.right && y >= clip.top &&
+                              y < clip.bottom) {
+                            whole.push_back({y, x});
+                          }
+                        });
+    std::vector<std::pair<std::int64_t, std::int64_t>> clipped;
+    TraceEllipseOutline(clip, left, top, left + w, top + h, sweep,
+                        [&](std::int64_t x, std::int64_t y) { clipped.push_back({y, x}); });
+    std::sort(whole.begin(), whole.end());
+    std::sort(clipped.begin(), clipped.end());
+    ASSERT_EQ(clipped, whole) << i << ": " << w << "x" << h << " at " << left << "," << top
+                              << " in " << clip.left << "," << clip.top << "," << clip.right
+                              << "," << clip.bottom;
+  }
+}
+
 }  // namespace
 }  // namespace zeph::raster
