@@ -444,6 +444,7 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
     // A record met in several cells is looked at once: a bit per record, small enough to
     // stay in the cache, where a stamp per record would not.
     m_seen.resize((m_records.size() + 63) / 64, 0);
+    constexpr std::uint32_t kAhead = 8;
     const int c0 = m_grid.ColumnOf(box.minX);
     const int c1 = m_grid.ColumnOf(box.maxX);
     const int r0 = m_grid.RowOf(box.minY);
@@ -451,7 +452,14 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
     for (int r = r0; r <= r1; ++r) {
       for (int c = c0; c <= c1; ++c) {
         const std::uint32_t cell = m_grid.CellOf(c, r);
-        for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+        const std::uint32_t end = m_cellStart[cell + 1];
+        for (std::uint32_t k = m_cellStart[cell]; k < end; ++k) {
+          // The records lie scattered: each is fetched a few entries ahead.
+          if (k + kAhead < end) {
+            const std::uint32_t ahead = m_cellIds[k + kAhead];
+            __builtin_prefetch(&m_records[ahead]);
+            __builtin_prefetch(&m_boxes[ahead]);
+          }
           const std::uint32_t id = m_cellIds[k];
           std::uint64_t& seen = m_seen[id / 64];
           const std::uint64_t bit = std::uint64_t(1) << (id % 64);
