@@ -2,7 +2,8 @@
 // meets it:
 // - a view showing 1/100 of it (the middle tenth of the window each way) against a full
 //   repaint, both through the document's index, in interleaved rounds ("ratio" = part / full,
-//   at most 0.03); the pixels of both are checked against drawing every item ("same_pixels");
+//   at most 0.03); the pixels of both are checked against drawing every item ("same_pixels"),
+//   and the label holds a checksum of each picture;
 // - picking the nearest item ("us_per_pick", at most 100), each pick checked against measuring
 //   every item ("same");
 // - the drawing's memory per item once the index is built, at 100,000 and 1,000,000 items
@@ -19,6 +20,7 @@
 
 #include "document/document.h"
 #include "drawings.h"
+#include "drawingshapes.h"
 #include "items/drawitem.h"
 #include "items/geometry.h"
 #include "items/viewmapping.h"
@@ -92,8 +94,12 @@ void BM_ViewOfOneHundredth(benchmark::State& state) {
   const CZephDoc& doc = TheDocument();
   const CViewMapping mapping = FitMapping();
   // Drawing through the index changes no pixel, of the whole window or of the view.
-  const bool samePixels = Painted(doc, PaintIndexed, false) == Painted(doc, PaintAll, false) &&
-                          Painted(doc, PaintIndexed, true) == Painted(doc, PaintAll, true);
+  const QImage fullImage = Painted(doc, PaintIndexed, false);
+  const QImage partImage = Painted(doc, PaintIndexed, true);
+  const bool samePixels = fullImage == Painted(doc, PaintAll, false) &&
+                          partImage == Painted(doc, PaintAll, true);
+  state.SetLabel(bench::ChecksumText("full", fullImage) + " " +
+                 bench::ChecksumText("part", partImage));
   int drawn = 0;
   {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);

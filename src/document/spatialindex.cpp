@@ -1,6 +1,7 @@
 #include "document/spatialindex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -217,6 +218,10 @@ void CSpatialIndex::Clear() {
   m_widestMargin = 0.0;
   m_gone = 0;
   m_lastRank = -1;
+  m_byRank.clear();
+  m_byRankKnown = false;
+  m_marks.clear();
+  m_seen.clear();
   m_orderKnown = true;
   m_unranked = 0;
   m_widestPen = 1;
@@ -273,6 +278,11 @@ void CSpatialIndex::Appended(const CDrawItem* item) {
   // Only when every other item's place is known does the newcomer's follow from them.
   if (m_orderKnown && record.rank < 0 && m_unranked == 1) {
     record.rank = ++m_lastRank;
+    if (m_byRankKnown && static_cast<std::size_t>(record.rank) == m_byRank.size()) {
+      m_byRank.push_back(it->second);
+    } else {
+      m_byRankKnown = false;
+    }
     m_unranked = 0;
   }
 }
@@ -289,6 +299,7 @@ void CSpatialIndex::RefreshRanks(std::span<const DrawItemPtr> list) {
     if (it != m_ids.end()) m_records[it->second].rank = static_cast<std::int64_t>(i);
   }
   m_lastRank = static_cast<std::int64_t>(list.size()) - 1;
+  m_byRankKnown = false;
   m_orderKnown = true;
   m_unranked = 0;
 }
@@ -344,6 +355,7 @@ void CSpatialIndex::Rebuild() {
   }
   m_records = std::move(kept);
   m_boxes = std::move(keptBoxes);
+  m_byRankKnown = false;  // renumbered
   m_gone = 0;
   m_stamp.assign(m_records.size(), 0);
   m_stampNow = 0;
@@ -387,20 +399,52 @@ void CSpatialIndex::Rebuild() {
   m_cellIds.shrink_to_fit();
 }
 
+void CSpatialIndex::KnowRanks() {
+  const auto count = static_cast<std::size_t>(m_lastRank + 1);
+  if (!m_byRankKnown) {
+    m_byRank.assign(count, 0);
+    for (std::uint32_t id = 0; id < m_records.size(); ++id) {
+      const Record& r = m_records[id];
+      if (r.place != Place::kGone && r.rank >= 0 && static_cast<std::size_t>(r.rank) < count) {
+        m_byRank[static_cast<std::size_t>(r.rank)] = id;
+      }
+    }
+    m_byRankKnown = true;
+  }
+  m_marks.resize((count + 63) / 64, 0);
+}
+
 void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
                             std::vector<const CDrawItem*>& out) {
   Refresh(list);
+  KnowRanks();
   out.clear();
-  m_found.clear();
+  // Each answer marks its rank; reading the marks back gives list order without sorting.
+  std::size_t firstWord = m_marks.size();
+  std::size_t lastWord = 0;
+  m_strays.clear();
+  const auto answer = [&](std::int64_t rank, std::uint32_t id) {
+    if (rank < 0 || rank > m_lastRank) {  // never while the document keeps the index in step
+      m_strays.push_back({rank, id});
+      return;
+    }
+    const auto word = static_cast<std::size_t>(rank) / 64;
+    m_marks[word] |= std::uint64_t(1) << (static_cast<std::size_t>(rank) % 64);
+    firstWord = std::min(firstWord, word);
+    lastWord = std::max(lastWord, word);
+  };
   for (std::uint32_t id : m_unboxed) {
-    if (m_records[id].place == Place::kUnboxed) m_found.push_back({m_records[id].rank, id});
+    if (m_records[id].place == Place::kUnboxed) answer(m_records[id].rank, id);
   }
   for (std::uint32_t id : m_pending) {
     const Record& r = m_records[id];
-    if (r.place == Place::kPending && AnswersRecord(id, box)) m_found.push_back({r.rank, id});
+    if (r.place == Place::kPending && AnswersRecord(id, box)) answer(r.rank, id);
   }
   if (m_gridBuilt && Meets(m_gridBox, box)) {
-    NewQuery();
+    // A record met in several cells is looked at once: a bit per record, small enough to
+    // stay in the cache, where a stamp per record would not.
+    m_seen.resize((m_records.size() + 63) / 64, 0);
+    constexpr std::uint32_t kAhead = 8;
     const int c0 = m_grid.ColumnOf(box.minX);
     const int c1 = m_grid.ColumnOf(box.maxX);
     const int r0 = m_grid.RowOf(box.minY);
@@ -408,18 +452,40 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
     for (int r = r0; r <= r1; ++r) {
       for (int c = c0; c <= c1; ++c) {
         const std::uint32_t cell = m_grid.CellOf(c, r);
-        for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
-          const std::uint32_t id = m_cellIds[k];
-          if (!FirstSight(id)) continue;
-          const Record& rec = m_records[id];
-          if (rec.place == Place::kTree && AnswersRecord(id, box)) {
-            m_found.push_back({rec.rank, id});
+        const std::uint32_t end = m_cellStart[cell + 1];
+        for (std::uint32_t k = m_cellStart[cell]; k < end; ++k) {
+          // The records lie scattered: each is fetched a few entries ahead.
+          if (k + kAhead < end) {
+            const std::uint32_t ahead = m_cellIds[k + kAhead];
+            __builtin_prefetch(&m_records[ahead]);
+            __builtin_prefetch(&m_boxes[ahead]);
           }
+          const std::uint32_t id = m_cellIds[k];
+          std::uint64_t& seen = m_seen[id / 64];
+          const std::uint64_t bit = std::uint64_t(1) << (id % 64);
+          if ((seen & bit) != 0) continue;
+          seen |= bit;
+          const Record& rec = m_records[id];
+          if (rec.place == Place::kTree && AnswersRecord(id, box)) answer(rec.rank, id);
         }
       }
     }
+    std::fill(m_seen.begin(), m_seen.end(), 0);
   }
-  std::sort(m_found.begin(), m_found.end());
-  out.reserve(m_found.size());
-  for (const auto& found : m_found) out.push_back(m_records[found.second].item);
+  // Answers of no known rank keep their place in rank order, before or after the others.
+  std::sort(m_strays.begin(), m_strays.end());
+  auto stray = m_strays.begin();
+  for (; stray != m_strays.end() && stray->first < 0; ++stray) {
+    out.push_back(m_records[stray->second].item);
+  }
+  for (std::size_t word = firstWord; word <= lastWord && word < m_marks.size(); ++word) {
+    std::uint64_t bits = m_marks[word];
+    m_marks[word] = 0;
+    while (bits != 0) {
+      const std::size_t rank = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+      out.push_back(m_records[m_byRank[rank]].item);
+    }
+  }
+  for (; stray != m_strays.end(); ++stray) out.push_back(m_records[stray->second].item);
 }

@@ -136,6 +136,8 @@ class CSpatialIndex {
     return true;
   }
   void NewQuery();
+  // Makes m_byRank answer every rank up to m_lastRank and m_marks hold as many bits.
+  void KnowRanks();
 
   std::vector<Record> m_records;
   std::vector<SmallBox> m_boxes;  // by record, once known
@@ -150,7 +152,13 @@ class CSpatialIndex {
   std::vector<std::uint32_t> m_cellIds;
   std::vector<std::uint32_t> m_stamp;  // by record: the query that last saw it
   std::uint32_t m_stampNow = 0;
-  std::vector<std::pair<std::int64_t, std::uint32_t>> m_found;  // rank, record
+  // A query's answers as marks over ranks, one bit each, read back in rank order; every
+  // word is zero between queries. m_byRank finds a rank's record again.
+  std::vector<std::uint64_t> m_marks;
+  std::vector<std::uint32_t> m_byRank;
+  bool m_byRankKnown = false;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> m_strays;  // rank, record
+  std::vector<std::uint64_t> m_seen;  // by record, a bit each: met in this view's cells
   std::size_t m_gone = 0;        // records removed since the last rebuild
   std::int64_t m_lastRank = -1;  // the rank of the last item of the list
   std::size_t m_unranked = 0;    // records added whose place is not known yet

@@ -173,7 +173,17 @@ void CZephDoc::DrawItemsInView(zeph::CDrawContext& dc, const CViewMapping& mappi
   std::vector<const CDrawItem*> shown;
   shown.swap(m_viewItems);
   m_spatial.Collect(box, m_items, shown);
-  for (const CDrawItem* item : shown) draw(*item);
+  // A view's items lie scattered over memory: each is fetched a few items ahead, so that the
+  // fetch overlaps drawing rather than waiting.
+  constexpr std::size_t kAhead = 6;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (i + kAhead < shown.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(shown[i + kAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    draw(*shown[i]);
+  }
   shown.swap(m_viewItems);
 }
 

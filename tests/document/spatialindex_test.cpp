@@ -129,6 +129,8 @@ TEST_F(SpatialIndexTest, StaysInStepThroughEditsUndoAndRedo) {
 
   for (int i = 0; i < 40; ++i) doc.RemoveItemAt(Uniform(0, doc.GetItemCount() - 1));
   ExpectInStep(doc, "removing");
+  for (int i = 0; i < 5; ++i) Add(doc, RandomItem());  // after the gaps the removals left
+  ExpectInStep(doc, "adding after removing");
 
   // Fills go in front of the list and change places there.
   CDrawItem* back = Add(doc, MakeFill(1000, 1000, 5000));

@@ -72,26 +72,67 @@ class SpanSet {
 // exact line (halves towards +x or +y), so the pixels depend only on the two ends.
 void AddThinLine(SpanSet& out, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
 
+namespace detail {
+
+// floor(n / d) and the remainder in [0, d), for d > 0; 64-bit division where n allows it,
+// far cheaper than 128-bit.
+template <typename Wide>
+void FloorDivide(Wide n, std::int64_t d, std::int64_t& q, std::int64_t& r) {
+  using Int = std::int64_t;
+  if (sizeof(Wide) == sizeof(Int) || (n >= -(Wide(1) << 62) && n < (Wide(1) << 62))) {
+    const auto n64 = static_cast<Int>(n);
+    q = n64 / d;
+    r = n64 % d;
+  } else {
+    q = static_cast<Int>(n / d);
+    r = static_cast<Int>(n % d);
+  }
+  if (r < 0) {
+    --q;
+    r += d;
+  }
+}
+
+// floor(n / d) for d > 0: a bound that may lie far beyond the clip.
+template <typename Wide>
+Wide FloorQuotient(Wide n, std::int64_t d) {
+  if (sizeof(Wide) == sizeof(std::int64_t) || (n >= -(Wide(1) << 62) && n < (Wide(1) << 62))) {
+    std::int64_t q = 0;
+    std::int64_t r = 0;
+    FloorDivide(n, d, q, r);
+    return q;
+  }
+  Wide q = n / d;
+  if (n % d < 0) --q;
+  return q;
+}
+
+}  // namespace detail
+
 // The walk of a one-pixel line along its major axis u (x or y), the minor axis v: the pixels
-// run over u = lo..hi, v = v0 + q with remainder r out of d, stepping r by step.
+// run over u = lo..hi, v = v0 + q with remainder r out of d, stepping r by step. Every pixel of
+// the walk lies inside the clip it was started for, across both axes.
 struct ThinLineWalk {
   bool xMajor = true;
   std::int64_t lo = 0, hi = -1;  // the major range inside the clip; empty when lo > hi
   std::int64_t v0 = 0, q = 0, r = 0, d = 1, step = 0;
-  bool minorInside = false;  // every v of the line lies inside the clip
 };
 
-inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                                  std::int64_t y1) {
+namespace detail {
+
+// StartThinLine working in Wide, wide enough for products of two coordinates.
+template <typename Wide>
+ThinLineWalk StartThinLineIn(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                             std::int64_t y1) {
   using Int = std::int64_t;
-  using Wide = __int128;
   ThinLineWalk w;
   const Int dx = x1 - x0;
   const Int dy = y1 - y0;
   if (dx == 0 && dy == 0) return w;
   w.xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   // Work along the major axis u with minor axis v: v(u) = v0 + dv (u - u0) / du, rounded to
-  // the nearest pixel with halves upwards, which is the same from either end.
+  // the nearest pixel with halves upwards, which is the same from either end. In integers,
+  // q(u) = floor((step (u - u0) + adu) / d) with step = 2 dv sign(du) and d = 2 |du|.
   Int u0 = x0, v0 = y0, du = dx, dv = dy, uClipLo = c.left, uClipHi = c.right;
   Int vClipLo = c.top, vClipHi = c.bottom;
   if (!w.xMajor) {
@@ -107,21 +148,57 @@ inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y
   const Int s = du > 0 ? 1 : -1;
   const Int adu = du * s;
   const Int u1 = u0 + du;
-  // The pixels run from u0 towards u1, u1 left out.
-  Int lo = du > 0 ? u0 : u1 + 1;
-  Int hi = du > 0 ? u1 - 1 : u0;
-  lo = std::max(lo, uClipLo);
-  hi = std::min(hi, uClipHi - 1);
-  if (lo > hi) return w;
-  // Rounded v stays between the two ends' v, so with both inside no pixel needs a test.
-  w.minorInside = std::min(v0, v0 + dv) >= vClipLo && std::max(v0, v0 + dv) < vClipHi;
   const Int d = 2 * adu;
   const Int step = 2 * dv * s;
+  // The pixels run from u0 towards u1, u1 left out.
+  const Int first = du > 0 ? u0 : u1 + 1;
+  Int lo = std::max(first, uClipLo);
+  Int hi = std::min(du > 0 ? u1 - 1 : u0, uClipHi - 1);
+  if (lo > hi) return w;
+  // q moves one way only, at most one per step, so the pixels whose v lies inside the clip
+  // are one run: its ends are where q reaches qLo and leaves qHi, found by division. Rounded
+  // v stays between the two ends' v, so a side that both ends are inside of needs no bound.
+  const Int qLo = vClipLo - v0;
+  const Int qHi = vClipHi - 1 - v0;
+  if (qLo > qHi) return w;
+  // Where lo was moved to the first pixel of the run, q there is known: qLo rising, qHi
+  // falling.
+  bool qAtLo = false;
+  const auto raiseLo = [&](Wide bound) {
+    if (bound > lo) {
+      lo = bound > hi ? hi + 1 : static_cast<Int>(bound);
+      qAtLo = true;
+    }
+  };
+  const auto lowerHi = [&](Wide bound) {
+    if (bound < hi) hi = bound < lo ? lo - 1 : static_cast<Int>(bound);
+  };
+  const bool belowClip = std::min(v0, v0 + dv) < vClipLo;
+  const bool aboveClip = std::max(v0, v0 + dv) >= vClipHi;
+  if (step == 0) {
+    if (belowClip || aboveClip) return w;  // v is v0 all along, outside
+  } else if (step > 0) {
+    // q(u) >= qLo  <=>  step (u - u0) >= qLo d - adu
+    if (belowClip) raiseLo(u0 - FloorQuotient(adu - Wide(qLo) * d, step));
+    // q(u) <= qHi  <=>  step (u - u0) <= (qHi + 1) d - 1 - adu
+    if (aboveClip) lowerHi(u0 + FloorQuotient((Wide(qHi) + 1) * d - 1 - adu, step));
+  } else {
+    // The same with the sense of u turned round.
+    if (belowClip) lowerHi(u0 + FloorQuotient(adu - Wide(qLo) * d, -step));
+    if (aboveClip) raiseLo(u0 - FloorQuotient((Wide(qHi) + 1) * d - 1 - adu, -step));
+  }
+  if (lo > hi) return w;
   w.lo = lo;
   w.hi = hi;
   w.v0 = v0;
   w.d = d;
   w.step = step;
+  const Wide n = Wide(step) * (lo - u0) + adu;
+  if (qAtLo) {
+    w.q = step > 0 ? qLo : qHi;
+    w.r = static_cast<Int>(n - Wide(w.q) * d);
+    return w;
+  }
   // An unclipped start needs no division: at u0 the quotient is 0 and at u1 it is dv, both
   // with remainder adu, and the first pixel after u1 is one step on.
   if (du > 0 && lo == u0) {
@@ -141,25 +218,23 @@ inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y
     }
     return w;
   }
-  const Wide n = Wide(2) * dv * (lo - u0) * s + adu;
-  Int q = 0;
-  Int r = 0;
-  if (n >= -(Wide(1) << 62) && n < (Wide(1) << 62)) {
-    // The usual case: 64-bit division, far cheaper than 128-bit.
-    const Int n64 = static_cast<Int>(n);
-    q = n64 / d;
-    r = n64 % d;
-  } else {
-    q = static_cast<Int>(n / d);
-    r = static_cast<Int>(n % d);
-  }
-  if (r < 0) {
-    --q;
-    r += d;
-  }
-  w.q = q;
-  w.r = r;
+  FloorDivide(n, d, w.q, w.r);
   return w;
+}
+
+}  // namespace detail
+
+inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                  std::int64_t y1) {
+  // Within 2^29 of the origin (every window and every usual drawing) products of two
+  // coordinates fit in 64 bits, and so does the whole working.
+  constexpr std::int64_t kSmall = std::int64_t(1) << 29;
+  const auto small = [](std::int64_t v) { return v > -kSmall && v < kSmall; };
+  if (small(x0) && small(y0) && small(x1) && small(y1) && small(c.left) && small(c.top) &&
+      small(c.right) && small(c.bottom)) {
+    return detail::StartThinLineIn<std::int64_t>(c, x0, y0, x1, y1);
+  }
+  return detail::StartThinLineIn<__int128>(c, x0, y0, x1, y1);
 }
 
 // The same pixels inside clip handed to plot(x, y) one by one, each once, without storing them:
@@ -169,16 +244,12 @@ void TraceThinLine(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t
                    std::int64_t y1, Plot&& plot) {
   using Int = std::int64_t;
   ThinLineWalk w = StartThinLine(c, x0, y0, x1, y1);
-  const Int vClipLo = w.xMajor ? c.top : c.left;
-  const Int vClipHi = w.xMajor ? c.bottom : c.right;
   for (Int u = w.lo; u <= w.hi; ++u) {
     const Int v = w.v0 + w.q;
-    if (v >= vClipLo && v < vClipHi) {
-      if (w.xMajor) {
-        plot(u, v);
-      } else {
-        plot(v, u);
-      }
+    if (w.xMajor) {
+      plot(u, v);
+    } else {
+      plot(v, u);
     }
     w.r += w.step;
     if (w.r >= w.d) {
@@ -217,18 +288,14 @@ void WalkThinLine(std::uint32_t* p, std::int64_t count, std::int64_t r, std::int
   }
 }
 
-// TraceThinLine into a buffer of 32-bit pixels, row stride in pixels: set(pixel) for each.
-// A line wholly inside the clip across its minor axis (the usual case) walks a pointer.
+// TraceThinLine into a buffer of 32-bit pixels, row stride in pixels: set(pixel) for each,
+// walking a pointer.
 template <typename Set>
 void TraceThinLineInto(const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                        std::int64_t y1, std::uint32_t* bits, std::ptrdiff_t stride, Set&& set) {
   using Int = std::int64_t;
   ThinLineWalk w = StartThinLine(c, x0, y0, x1, y1);
   if (w.lo > w.hi) return;
-  if (!w.minorInside) {
-    TraceThinLine(c, x0, y0, x1, y1, [&](Int px, Int py) { set(bits[stride * py + px]); });
-    return;
-  }
   // Along u one pixel or one row; v moves by the sign of step.
   const std::ptrdiff_t alongU = w.xMajor ? 1 : stride;
   const std::ptrdiff_t alongV = w.xMajor ? stride : 1;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,50 @@ TEST(ImageContextLine, LinesWhollyInsideTheClipSetTheExactPixelsInEveryDirection
       canvas.dc.DrawLineWithEnd(pen, x0, y0, x1, y1);
       EXPECT_TRUE(PixelsNot(canvas.image).empty());
     }
+  }
+}
+
+// Lines that cross the clip's edges, graze its corners or end just inside or outside it set
+// the exact pixels inside it, their end pixels included, in copy and in XOR mode.
+TEST(ImageContextLine, LinesAcrossTheClipSetTheExactPixelsInsideIt) {
+  const DcPen pen{PenStyle::kSolid, 1, MakeColour(200, 100, 50)};
+  std::mt19937 random(47);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  Canvas canvas(64, 64);
+  for (int i = 0; i < 3000; ++i) {
+    const int left = pick(0, 40), top = pick(0, 40);
+    const DcRect clip{left, top, pick(left + 1, 64), pick(top + 1, 64)};
+    // Ends near a corner of the clip (one pixel in or out), or anywhere round it.
+    const auto end = [&]() -> std::array<int, 2> {
+      if (pick(0, 1) == 0) {
+        const int x = pick(0, 1) == 0 ? clip.left : clip.right;
+        const int y = pick(0, 1) == 0 ? clip.top : clip.bottom;
+        return {x + pick(-1, 1), y + pick(-1, 1)};
+      }
+      return {pick(-40, 104), pick(-40, 104)};
+    };
+    auto [x0, y0] = end();
+    auto [x1, y1] = end();
+    if (pick(0, 3) == 0) {  // straight or diagonal
+      const int n = pick(-70, 70);
+      const int kind = pick(0, 3);
+      x1 = kind == 1 ? x0 : x0 + n;
+      y1 = kind == 0 ? y0 : (kind == 2 ? y0 + n : y0 - n);
+    }
+    SCOPED_TRACE(std::to_string(x0) + "," + std::to_string(y0) + " -> " + std::to_string(x1) +
+                 "," + std::to_string(y1) + " in " + std::to_string(clip.left) + "," +
+                 std::to_string(clip.top) + "," + std::to_string(clip.right) + "," +
+                 std::to_string(clip.bottom));
+    canvas.image.fill(kWhite);
+    canvas.dc.SetRasterOp(RasterOp::kCopy);
+    canvas.dc.SetClipRect(clip);
+    canvas.dc.DrawLineWithEnd(pen, x0, y0, x1, y1);
+    const PixelSet exact = ExactLineWithEnd(x0, y0, x1, y1, clip);
+    ASSERT_EQ(PixelsNot(canvas.image), exact);
+    canvas.image.fill(kWhite);
+    canvas.dc.SetRasterOp(RasterOp::kXor);
+    canvas.dc.DrawLineWithEnd(pen, x0, y0, x1, y1);
+    ASSERT_EQ(PixelsOf(canvas.image, kWhite ^ 0x00C86432u), exact);
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -109,6 +111,96 @@ TEST(RasterLine, FarOffEndsKeepTheExactPixels) {
     const long double exact =
         y0 + static_cast<long double>(y1 - y0) * (x - x0) / static_cast<long double>(x1 - x0);
     EXPECT_LE(std::fabs(static_cast<long double>(y) - exact), 0.5L) << x;
+  }
+}
+
+// The pixels of the line from (x0, y0) to (x1, y1), its end left out, that lie inside clip:
+// for each column (or row) of the clip along the major axis, the pixel nearest the exact line,
+// halves upwards, worked out on its own.
+std::vector<std::pair<std::int64_t, std::int64_t>> ExactThinLine(const Clip& c, std::int64_t x0,
+                                                                 std::int64_t y0, std::int64_t x1,
+                                                                 std::int64_t y1) {
+  using Wide = __int128;
+  std::vector<std::pair<std::int64_t, std::int64_t>> pixels;  // (y, x)
+  const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  const std::int64_t u0 = xMajor ? x0 : y0, u1 = xMajor ? x1 : y1;
+  const std::int64_t v0 = xMajor ? y0 : x0, v1 = xMajor ? y1 : x1;
+  if (u0 == u1) return pixels;
+  const std::int64_t s = u1 > u0 ? 1 : -1;
+  const std::int64_t from = xMajor ? c.left : c.top, to = xMajor ? c.right : c.bottom;
+  for (std::int64_t u = from; u < to; ++u) {
+    if ((u - u0) * s < 0 || (u - u1) * s >= 0) continue;  // before the start or from the end on
+    const Wide num = Wide(2) * (v1 - v0) * (u - u0) * s + std::abs(u1 - u0);
+    const Wide den = Wide(2) * std::abs(u1 - u0);
+    const Wide q = num >= 0 ? num / den : -((-num + den - 1) / den);
+    const auto v = static_cast<std::int64_t>(v0 + q);
+    const std::int64_t x = xMajor ? u : v, y = xMajor ? v : u;
+    if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) pixels.push_back({y, x});
+  }
+  std::sort(pixels.begin(), pixels.end());
+  return pixels;
+}
+
+// A line is clipped across both axes before it is stepped, so that only its visible pixels
+// are walked: the walk and the walk into a buffer give each pixel of the exact line inside the
+// clip once, and nothing else. Every line between the points of a small grid round small clips
+// (lines through and grazing the corners, along the edges, straight and diagonal, ending just
+// inside or outside), then random lines, some with far-off ends.
+TEST(RasterLine, ClippedLinesGiveTheExactPixelsInsideTheClipOnce) {
+  constexpr std::int64_t kStride = 260;
+  std::vector<std::uint32_t> buffer(kStride * 260);
+  const auto check = [&](const Clip& clip, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                         std::int64_t y1) {
+    const auto expected = ExactThinLine(clip, x0, y0, x1, y1);
+    std::vector<std::pair<std::int64_t, std::int64_t>> traced;
+    TraceThinLine(clip, x0, y0, x1, y1,
+                  [&](std::int64_t x, std::int64_t y) { traced.push_back({y, x}); });
+    std::sort(traced.begin(), traced.end());  // a pixel twice shows as a difference
+    std::vector<std::pair<std::int64_t, std::int64_t>> set;
+    TraceThinLineInto(clip, x0, y0, x1, y1, buffer.data(), kStride, [&](std::uint32_t& pixel) {
+      const std::int64_t i = &pixel - buffer.data();
+      set.push_back({i / kStride, i % kStride});
+    });
+    std::sort(set.begin(), set.end());
+    const bool once = std::adjacent_find(set.begin(), set.end()) == set.end() &&
+                      std::adjacent_find(traced.begin(), traced.end()) == traced.end();
+    const bool same = traced == expected && set == expected && once;
+    EXPECT_TRUE(same) << "(" << x0 << "," << y0 << ") -> (" << x1 << "," << y1 << ") in ["
+                      << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom
+                      << "): " << expected.size() << " exact, " << traced.size() << " traced, "
+                      << set.size() << " set";
+    return same;
+  };
+  const Clip small[] = {{3, 4, 10, 9}, {5, 5, 6, 6}, {6, 1, 7, 12}, {1, 6, 12, 7}};
+  int failures = 0;
+  for (const Clip& clip : small) {
+    for (std::int64_t x0 = 0; x0 <= 13; ++x0) {
+      for (std::int64_t y0 = 0; y0 <= 13; ++y0) {
+        for (std::int64_t x1 = 0; x1 <= 13; ++x1) {
+          for (std::int64_t y1 = 0; y1 <= 13; ++y1) {
+            if (!check(clip, x0, y0, x1, y1) && ++failures > 10) return;
+          }
+        }
+      }
+    }
+  }
+  std::mt19937_64 random(47);
+  auto pick = [&](std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t left = pick(0, 200), top = pick(0, 200);
+    const Clip clip{left, top, pick(left + 1, 250), pick(top + 1, 250)};
+    const std::int64_t reach = pick(0, 3) == 0 ? (std::int64_t(1) << pick(20, 44)) : 400;
+    std::int64_t x0 = pick(-reach, reach), y0 = pick(-reach, reach);
+    std::int64_t x1 = pick(-reach, reach), y1 = pick(-reach, reach);
+    if (pick(0, 4) == 0) {  // straight or diagonal
+      const std::int64_t n = pick(-reach, reach);
+      const int kind = static_cast<int>(pick(0, 3));
+      x1 = kind == 1 ? x0 : x0 + n;
+      y1 = kind == 0 ? y0 : (kind == 2 ? y0 + n : y0 - n);
+    }
+    if (!check(clip, x0, y0, x1, y1) && ++failures > 10) return;
   }
 }
 
@@ -235,6 +327,43 @@ TEST(RasterEllipse, TracedOutlinesGiveEachPixelOnceAndTheOutlinesPixels) {
     const Pixels pixels = ToPixels(outline);
     ASSERT_EQ(traced.size(), pixels.size()) << i << ": " << w << "x" << h;  // none twice
     ASSERT_TRUE(std::equal(pixels.begin(), pixels.end(), traced.begin())) << i;
+  }
+}
+
+// An outline that the clip cuts sets, inside the clip, the very pixels of the whole outline:
+// clips across either axis or both, through the middle or near an edge, of every size.
+TEST(RasterEllipse, ClippedOutlinesKeepThePixelsOfTheWholeOutline) {
+  std::mt19937_64 random(147);
+  auto pick = [&](std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::int64_t w = pick(1, pick(0, 3) == 0 ? 8 : 400);
+    const std::int64_t h = pick(0, 2) == 0 ? w : pick(1, 400);
+    const std::int64_t left = pick(-w, 300), top = pick(-h, 300);
+    const std::int64_t cl = pick(-10, 320), ct = pick(-10, 320);
+    const Clip clip{cl, ct, cl + pick(1, 300), ct + pick(1, 300)};
+    const Sweep sweep =
+        pick(0, 2) != 0
+            ? Sweep()
+            : Sweep(static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)),
+                    static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)));
+    std::vector<std::pair<std::int64_t, std::int64_t>> whole;
+    TraceEllipseOutline(Clip{-1000, -1000, 1000, 1000}, left, top, left + w, top + h, sweep,
+                        [&](std::int64_t x, std::int64_t y) {
+                          if (x >= clip.left && x < clip.right && y >= clip.top &&
+                              y < clip.bottom) {
+                            whole.push_back({y, x});
+                          }
+                        });
+    std::vector<std::pair<std::int64_t, std::int64_t>> clipped;
+    TraceEllipseOutline(clip, left, top, left + w, top + h, sweep,
+                        [&](std::int64_t x, std::int64_t y) { clipped.push_back({y, x}); });
+    std::sort(whole.begin(), whole.end());
+    std::sort(clipped.begin(), clipped.end());
+    ASSERT_EQ(clipped, whole) << i << ": " << w << "x" << h << " at " << left << "," << top
+                              << " in " << clip.left << "," << clip.top << "," << clip.right
+                              << "," << clip.bottom;
   }
 }
 
