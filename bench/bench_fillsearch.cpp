@@ -4,17 +4,25 @@
 // - room plans cut open at the drawing's edge (44 x 44 and 63 x 63 rooms of 1.4 m, the walls
 //   past the coordinate limit refused) and one room holding 1,000 islands: at most 1 s each;
 // - furnished plans of 10,000 and 99,225 items: the larger at most 12 times the smaller in
-//   the same run ("ratio").
-// Before timing, every drawing's fill is checked against the plain search, in which every pass
-// walks the whole item list ("same" 1); ZEPH_BENCH_NO_CHECK=1 leaves the check out.
+//   the same run ("ratio");
+// - a grid of clicks spread over the random drawings of 10,000 and 30,000 items, the same
+//   points in both, each point clicked in the smaller and then in the larger ("grid"): every
+//   click of the smaller at most 0.1 s, of the larger at most 0.4 s, and the larger's clicks
+//   together at most 4 times the smaller's.
+// Before timing, every drawing's fill at its one click is checked against the plain search, in
+// which every pass walks the whole item list ("same" 1); ZEPH_BENCH_NO_CHECK=1 leaves the check
+// out. The grid's fills are checked only with ZEPH_BENCH_GRID_CHECK=1, which runs that check
+// (BM_FillGridCheck) instead of the benchmarks: the plain search takes minutes there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "document/fillsearch.h"
@@ -46,8 +54,8 @@ std::string FillAt(CZephDoc& doc, DrawingPoint p) {
   return bd::FillText(fill.get());
 }
 
-// Each drawing is made once per run and checked once against the plain search.
-Drawing& Get(Kind kind, int size) {
+// Each drawing is made once per run.
+Drawing& Made(Kind kind, int size) {
   static std::map<std::pair<int, int>, Drawing> drawings;
   Drawing& d = drawings[{static_cast<int>(kind), size}];
   if (d.doc) return d;
@@ -68,6 +76,14 @@ Drawing& Get(Kind kind, int size) {
       d.click = bd::IslandRoom(doc, size);
       break;
   }
+  return d;
+}
+
+// The drawing, its fill at its click found and checked once against the plain search.
+Drawing& Get(Kind kind, int size) {
+  Drawing& d = Made(kind, size);
+  if (!d.fill.empty()) return d;
+  CZephDoc& doc = *d.doc;
   d.fill = FillAt(doc, d.click);
   const char* skip = std::getenv("ZEPH_BENCH_NO_CHECK");
   if (skip == nullptr || std::string(skip) != "1") {
@@ -129,6 +145,100 @@ void BM_FillFurnishedPlan(benchmark::State& state) { Click(state, Kind::kFurnish
 void BM_FillRandomRatio(benchmark::State& state) { Ratio(state, Kind::kRandom, 10000, 30000); }
 void BM_FillPlanRatio(benchmark::State& state) { Ratio(state, Kind::kFurnishedPlan, 20, 63); }
 
+// 8 x 5 points spread evenly over the random drawing's area, each in the middle of its part of
+// the area, a little off round numbers. Some fall inside circles, some between lines, a few
+// by the edge where no boundary closes.
+std::vector<DrawingPoint> GridClicks() {
+  constexpr int kAcross = 8;
+  constexpr int kDown = 5;
+  std::vector<DrawingPoint> points;
+  for (int row = 0; row < kDown; ++row) {
+    for (int column = 0; column < kAcross; ++column) {
+      points.push_back({(2 * column + 1) * bd::kRandomWidth / (2 * kAcross) + 3,
+                        (2 * row + 1) * bd::kRandomHeight / (2 * kDown) + 7});
+    }
+  }
+  return points;
+}
+
+constexpr int kGridSmall = 10000;
+constexpr int kGridLarge = 30000;
+
+// The grid clicked point by point, first in the smaller drawing and then in the larger, round
+// after round: the slowest click of each and the sum of each's clicks, per round.
+void BM_FillGrid(benchmark::State& state) {
+  const std::vector<DrawingPoint> points = GridClicks();
+  CZephDoc& small = *Made(Kind::kRandom, kGridSmall).doc;
+  CZephDoc& large = *Made(Kind::kRandom, kGridLarge).doc;
+  std::vector<double> timeSmall(points.size());
+  std::vector<double> timeLarge(points.size());
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      const double t0 = Now();
+      DrawItemPtr fillSmall = small.FillAreaAtPoint(points[p].x, points[p].y);
+      const double t1 = Now();
+      DrawItemPtr fillLarge = large.FillAreaAtPoint(points[p].x, points[p].y);
+      const double t2 = Now();
+      timeSmall[p] += t1 - t0;
+      timeLarge[p] += t2 - t1;
+      benchmark::DoNotOptimize(fillSmall.get());
+      benchmark::DoNotOptimize(fillLarge.get());
+    }
+  }
+  const auto perRound = 1000.0 / static_cast<double>(state.iterations());
+  double sumSmall = 0;
+  double sumLarge = 0;
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    sumSmall += timeSmall[p];
+    sumLarge += timeLarge[p];
+  }
+  state.counters["points"] = static_cast<double>(points.size());
+  state.counters["worst10k_ms"] = *std::max_element(timeSmall.begin(), timeSmall.end()) * perRound;
+  state.counters["sum10k_ms"] = sumSmall * perRound;
+  state.counters["worst30k_ms"] = *std::max_element(timeLarge.begin(), timeLarge.end()) * perRound;
+  state.counters["sum30k_ms"] = sumLarge * perRound;
+  state.counters["ratio"] = sumSmall > 0 ? sumLarge / sumSmall : 0;
+}
+
+// Every grid click of both drawings against the plain search: "same" counts the points whose
+// fills are identical, and each point is printed with its holes and both searches' times.
+void BM_FillGridCheck(benchmark::State& state) {
+  const std::vector<DrawingPoint> points = GridClicks();
+  int same = 0;
+  int checked = 0;
+  for (auto _ : state) {
+    same = 0;
+    checked = 0;
+    for (const int size : {kGridSmall, kGridLarge}) {
+      CZephDoc& doc = *Made(Kind::kRandom, size).doc;
+      for (const DrawingPoint& p : points) {
+        const double t0 = Now();
+        const std::string fill = FillAt(doc, p);
+        const double t1 = Now();
+        SetPlainFillSearchForTest(true);
+        const std::string plain = FillAt(doc, p);
+        SetPlainFillSearchForTest(false);
+        const double t2 = Now();
+        const long holes =
+            fill == "none" ? -1 : static_cast<long>(std::count(fill.begin(), fill.end(), '\n')) - 1;
+        ++checked;
+        if (fill == plain) ++same;
+        std::fprintf(stderr, "%d items, (%d, %d): holes %ld, %.1f ms, plain %.1f ms, %s\n", size,
+                     p.x, p.y, holes, (t1 - t0) * 1000, (t2 - t1) * 1000,
+                     fill == plain ? "same" : "DIFFERENT");
+      }
+    }
+  }
+  state.counters["checked"] = checked;
+  state.counters["same"] = same;
+  if (same != checked) state.SkipWithError("a fill differs from the plain search's");
+}
+
+bool GridCheckOnly() {
+  const char* check = std::getenv("ZEPH_BENCH_GRID_CHECK");
+  return check != nullptr && std::string(check) == "1";
+}
+
 }  // namespace
 
 BENCHMARK(BM_FillRandomLongLines)
@@ -141,3 +251,15 @@ BENCHMARK(BM_FillCutOpenPlan)->ArgName("rooms")->Arg(44)->Arg(63)->Unit(benchmar
 BENCHMARK(BM_FillIslands)->ArgName("islands")->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFurnishedPlan)->ArgName("rooms")->Arg(20)->Arg(63)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPlanRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+
+// The check runs alone, once.
+[[maybe_unused]] const bool g_gridCheck = [] {
+  if (GridCheckOnly()) {
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("BM_FillGridCheck", BM_FillGridCheck)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();

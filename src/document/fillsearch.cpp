@@ -1000,6 +1000,14 @@ class CStartScan {
   std::size_t m_next = 0;
 };
 
+// ---- The crossings the walks found ----
+
+// What the cache holds at most: hits (13 bytes each), and neighbours (12 bytes each): about
+// 100 MB in all. The slowest click of a 30,000-item drawing of long lines keeps about 1.4
+// million hits of 2 million neighbours.
+constexpr std::size_t kMaxCachedHits = std::size_t{4} << 20;
+constexpr std::size_t kMaxCachedSlots = std::size_t{4} << 20;
+
 // ---- The hole scan ----
 
 // The holes added so far, filed by the bands of y they span, each with the box outside which
@@ -1218,7 +1226,72 @@ class CSearchScope {
 
 }  // namespace
 
+CCrossingCache::Entry* CCrossingCache::For(int index, int itemCount, CSearchIndex& searchIndex,
+                                           const CDrawItem& item) {
+  if (index < 0 || index >= itemCount) return nullptr;
+  if (m_entryOf.size() != static_cast<std::size_t>(itemCount))
+    m_entryOf.assign(static_cast<std::size_t>(itemCount), 0);
+  int& slot = m_entryOf[static_cast<std::size_t>(index)];
+  if (slot > 0) return m_entries[static_cast<std::size_t>(slot) - 1].get();
+  if (m_slots >= kMaxCachedSlots) return nullptr;
+  auto entry = std::make_unique<Entry>();
+  searchIndex.Neighbours(item, m_neighbours);
+  entry->neighbourCount = static_cast<int>(m_neighbours.size());
+  for (const int neighbour : m_neighbours) {
+    if (neighbour != index) entry->items.push_back(neighbour);
+  }
+  entry->pairs.resize(entry->items.size());
+  m_slots += entry->items.size();
+  m_entries.push_back(std::move(entry));
+  slot = static_cast<int>(m_entries.size());
+  return m_entries.back().get();
+}
+
+void CCrossingCache::Entry::DropMisses() {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (pairs[k].known == Known::kKept && pairs[k].count == 0) continue;
+    items[kept] = items[k];
+    pairs[kept] = pairs[k];
+    ++kept;
+  }
+  items.resize(kept);
+  pairs.resize(kept);
+  stale = false;
+}
+
+bool CCrossingCache::Keep(Pair& pair, const int* xs, const int* ys, const int* flags, int n) {
+  const auto count = static_cast<std::size_t>(std::max(n, 0));
+  if (m_hits.size() + count > kMaxCachedHits || count > UINT16_MAX) return false;
+  pair.first = static_cast<std::uint32_t>(m_hits.size());
+  pair.count = static_cast<std::uint16_t>(count);
+  pair.known = Known::kKept;
+  for (std::size_t k = 0; k < count; ++k) {
+    m_hits.push_back({xs[k], ys[k], flags[k]});
+    m_inside.push_back(Inside::kNotYet);
+  }
+  return true;
+}
+
+void CCrossingCache::Clear() {
+  const std::size_t held = m_hits.capacity() * sizeof(Hit) + m_inside.capacity() +
+                           m_entryOf.capacity() * sizeof(int);
+  if (held > kKeptScratchBytes) {
+    *this = CCrossingCache();
+    return;
+  }
+  m_entryOf.clear();
+  m_entries.clear();
+  m_hits.clear();
+  m_inside.clear();
+  m_slots = 0;
+}
+
 void SetPlainFillSearchForTest(bool plain) { g_plainFillSearch = plain; }
+
+void SetKeptCrossingsForTest(bool keep) { g_fillSearch.keepCrossings = keep; }
+
+std::size_t GetLastKeptCrossingsForTest() { return g_fillSearch.lastKeptCrossings; }
 
 void SetSearchWorkLimitForTest(std::int64_t limit) {
   g_fillSearch.workLimit = limit > 0 ? limit : kSearchWorkLimit;

@@ -10,6 +10,7 @@
 // that it could not fill, never that there is no boundary.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,10 @@ std::int64_t GetLastSearchWorkForTest();
 // For tests and benchmarks: the plain search, every pass walking the whole item list, to
 // check the indexed search against (false restores the indexed search).
 void SetPlainFillSearchForTest(bool plain);
+// For tests: the indexed search without keeping the crossings the walks found (true keeps them
+// again), and how many crossings the last search kept.
+void SetKeptCrossingsForTest(bool keep);
+std::size_t GetLastKeptCrossingsForTest();
 
 // The items of a fill search, filed in the cells of a grid their curves cross (with a margin
 // wider than the intersection routines' tolerance), so that each pass meets an item's
@@ -242,11 +247,64 @@ class CWalkMarks {
   std::vector<Mark> m_marks;
 };
 
+// The crossings of each item the walks expand with its neighbours, kept for the rest of the
+// search: the items stay where they are while a search runs (their ends move only before the
+// walks), and the walks come back to the same long lines again and again. Once holes are
+// sought, each crossing also keeps whether it lies inside or on the outer boundary. A pair
+// whose intersection threw or left a record in the log is intersected afresh every time, as a
+// walk without the cache would.
+class CCrossingCache {
+ public:
+  struct Hit {
+    int x;
+    int y;
+    int flag;
+  };
+  // What is known of the crossings of an item with one of its neighbours.
+  enum class Known : std::uint8_t { kNotYet, kKept, kAskAgain };
+  struct Pair {
+    std::uint32_t first = 0;  // its hits are hits[first .. first + count)
+    std::uint16_t count = 0;
+    Known known = Known::kNotYet;
+  };
+  struct Entry {
+    int neighbourCount = 0;  // as CSearchIndex::Neighbours gives them, the item itself too
+    // The neighbours that may still cross the item (not the item itself, none known to miss
+    // it), in list order, each with what is known of its crossings.
+    std::vector<int> items;
+    std::vector<Pair> pairs;
+    bool stale = false;  // some of them are now known to miss it
+    // Leaves out the neighbours now known to miss the item.
+    void DropMisses();
+  };
+  // Whether a hit lies inside or on the outer boundary, once asked.
+  enum class Inside : std::uint8_t { kNotYet, kYes, kNo };
+
+  // The entry of the item at `index` of a drawing of `itemCount` items, made with its
+  // neighbours when new; null once the cache holds as much as it may.
+  Entry* For(int index, int itemCount, CSearchIndex& searchIndex, const CDrawItem& item);
+  // Keeps n hits of a pair; false (nothing kept) once the cache is full.
+  bool Keep(Pair& pair, const int* xs, const int* ys, const int* flags, int n);
+  const Hit* HitsOf(const Pair& pair) const { return m_hits.data() + pair.first; }
+  Inside* InsideOf(const Pair& pair) { return m_inside.data() + pair.first; }
+  std::size_t GetHitCount() const { return m_hits.size(); }
+  void Clear();
+
+ private:
+  std::vector<int> m_entryOf;  // by item index: its entry + 1, or 0
+  std::vector<std::unique_ptr<Entry>> m_entries;
+  std::vector<int> m_neighbours;  // scratch
+  std::vector<Hit> m_hits;
+  std::vector<Inside> m_inside;
+  std::size_t m_slots = 0;  // neighbours held
+};
+
 // The state the fill search shares with the tracer while it runs: the index (unused in the
-// plain search), the walk marks, the outer loop's scan index, the items the walks touched and
-// the work done. Empty at any other time.
+// plain search), the walk marks, the outer loop's scan index, the crossings the walks found,
+// the items the walks touched and the work done. Empty at any other time.
 struct FillSearchScratch {
   CSearchIndex index;
+  CCrossingCache crossings;
   bool active = false;   // a fill search runs
   bool indexed = false;  // ... through the index
   CWalkMarks marks;
@@ -255,6 +313,8 @@ struct FillSearchScratch {
   std::int64_t work = 0;
   std::int64_t workLimit = kSearchWorkLimit;
   std::int64_t lastWork = 0;  // of the last search, for tests
+  bool keepCrossings = true;
+  std::size_t lastKeptCrossings = 0;  // of the last search, for tests
 
   bool IsIndexedFor(const CZephDoc* doc, int itemCount) const {
     return active && indexed && index.IsFor(doc, itemCount);
@@ -262,7 +322,9 @@ struct FillSearchScratch {
   // Back to no search, keeping the storage and the bound.
   void Reset() {
     lastWork = work;
+    lastKeptCrossings = crossings.GetHitCount();
     index.Clear();
+    crossings.Clear();
     active = false;
     indexed = false;
     marks.Clear();

@@ -63,6 +63,15 @@ void NoteMark(CDrawItem* item, int node, int code) {
   if (g_fillSearch.active) g_fillSearch.marks.Note(item, NodeIndex(node), code);
 }
 
+// How far the log has got: a call that moved it on is made again each time, not remembered.
+struct LogMark {
+  std::int64_t actions = g_logActionCount;
+  int glitches = g_glitchCount;
+  int unwritten = g_unwrittenGlitchCount;
+  std::int16_t values = g_glitchValueCount;
+  bool operator==(const LogMark&) const = default;
+};
+
 bool IsLastingCode(int code) { return code >= 1 && code < kUsedCodeTraceFirst; }
 
 bool IsNear(int ax, int ay, int bx, int by) {
@@ -378,6 +387,50 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
   }
 }
 
+// Whether every crossing of a pair lies behind a walk along a line from (nx, ny) in direction
+// d, as the line's travel decides: each would answer a travel below 0.
+bool AllBehind(bool line, int d, int nx, int ny, const CCrossingCache::Hit* hits, int n) {
+  if (!line) return false;
+  for (int k = 0; k < n; ++k) {
+    const CCrossingCache::Hit& hit = hits[k];
+    bool behind = false;
+    switch (d) {
+      case kDirectionUp:
+        behind = hit.y < ny;
+        break;
+      case kDirectionDown:
+        behind = hit.y > ny;
+        break;
+      case kDirectionLeft:
+        behind = hit.x > nx;
+        break;
+      case kDirectionRight:
+        behind = hit.x < nx;
+        break;
+      default:
+        break;
+    }
+    if (!behind) return false;
+  }
+  return true;
+}
+
+bool AllOutside(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
+  const CCrossingCache::Inside* inside = cache.InsideOf(pair);
+  for (std::uint32_t k = 0; k < pair.count; ++k) {
+    if (inside[k] != CCrossingCache::Inside::kNo) return false;
+  }
+  return true;
+}
+
+bool InsideKnown(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
+  const CCrossingCache::Inside* inside = cache.InsideOf(pair);
+  for (std::uint32_t k = 0; k < pair.count; ++k) {
+    if (inside[k] == CCrossingCache::Inside::kNotYet) return false;
+  }
+  return true;
+}
+
 CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
 
 // The items a few places on in a list of neighbours, and a few places nearer their marks,
@@ -497,45 +550,111 @@ int CZephDoc::ExpandPathNode(int node) {
   const bool aHoldsPoint = aClosed && a->ContainsPoint(state.x, state.y);
 
   // During a fill search only the neighbours of the item can meet it; they come in list
-  // order, as a plain pass would take them.
-  std::vector<int> neighbours;
-  if (useIndex) g_fillSearch.index.Neighbours(*a, neighbours);
-  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : itemCount;
+  // order, as a plain pass would take them. The crossings with them are worked out once in a
+  // search, when the item is first expanded.
+  CCrossingCache::Entry* cached = nullptr;
+  if (useIndex && g_fillSearch.keepCrossings) {
+    const int aIndex = NodeIndex(node);
+    if (aIndex >= 0 && aIndex < itemCount && GetItem(aIndex) == a)
+      cached = g_fillSearch.crossings.For(aIndex, itemCount, g_fillSearch.index, *a);
+  }
+  std::vector<int> ownNeighbours;
+  if (useIndex && cached == nullptr) g_fillSearch.index.Neighbours(*a, ownNeighbours);
+  // Whether the outer loop holds a crossing is kept with it: that loop stays while holes are
+  // sought.
+  const bool keepInside = outerScan != nullptr && cached != nullptr;
+  const int candidates = !useIndex             ? itemCount
+                         : cached != nullptr ? cached->neighbourCount
+                                             : static_cast<int>(ownNeighbours.size());
   if (g_fillSearch.active) g_fillSearch.Spend(candidates);
   std::vector<int> xs;
   std::vector<int> ys;
   std::vector<int> flags;
-  for (int c = 0; c < candidates; ++c) {
-    const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
-    if (useIndex) PrefetchNeighbours(*this, neighbours, c);
+  // A line's travel only asks which way a crossing lies for these directions.
+  const bool aLine = a->GetType() == kItemLine;
+  // With the crossings kept, only the neighbours that may still cross the item are looked at.
+  if (cached != nullptr && cached->stale) cached->DropMisses();
+  const std::vector<int>& looked = cached != nullptr ? cached->items : ownNeighbours;
+  const int steps = useIndex ? static_cast<int>(looked.size()) : itemCount;
+  for (int step = 0; step < steps; ++step) {
+    const int i = useIndex ? looked[static_cast<std::size_t>(step)] : step;
+    if (useIndex) PrefetchNeighbours(*this, looked, step);
+    CCrossingCache::Pair* pair =
+        cached != nullptr ? &cached->pairs[static_cast<std::size_t>(step)] : nullptr;
+    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
+      // Crossings known to lie behind the walk along a line give nothing, whatever the
+      // neighbour's marks: it need not be read (unless the outer loop has still to be asked
+      // about one of them, as the walk would ask).
+      if (pair->count == 0) continue;
+      if (AllBehind(aLine, d, nx, ny, g_fillSearch.crossings.HitsOf(*pair), pair->count) &&
+          (outer == nullptr || InsideKnown(g_fillSearch.crossings, *pair))) {
+        continue;
+      }
+      // So do crossings known to lie outside the outer loop while holes are sought.
+      if (keepInside && AllOutside(g_fillSearch.crossings, *pair)) continue;
+    }
     CDrawItem* b = GetItem(i);
     if (b == nullptr || b == a) continue;
     const int used = b->GetUsedState();
     if (used != 0 && used < 50) continue;
+    const CCrossingCache::Hit* hits = nullptr;
+    CCrossingCache::Inside* inside = nullptr;
     int n = 0;
-    try {
-      n = a->IntersectWith(b);
+    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
+      n = static_cast<int>(pair->count);
       if (n <= 0) continue;
-      // The checks below ask other routines that may write the shared result arrays.
-      xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
-      ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
-      flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
-    } catch (const std::exception& e) {
-      SetGlitchValue(GetExceptionKind(e));
-      SetGlitchValue(a->GetType());
-      SetGlitchValue(i);
-      SetGlitchValue(b->GetType());
-      ReportGlitch(kLogExpand, 4);
-      continue;
+      hits = g_fillSearch.crossings.HitsOf(*pair);
+      inside = g_fillSearch.crossings.InsideOf(*pair);
+    } else {
+      try {
+        const LogMark before;
+        n = a->IntersectWith(b);
+        const bool keep = pair != nullptr && pair->known == CCrossingCache::Known::kNotYet &&
+                          LogMark() == before;
+        if (n <= 0) {
+          if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
+            cached->stale = true;
+          continue;
+        }
+        // The checks below ask other routines that may write the shared result arrays.
+        xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
+        ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
+        flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
+        if (keep && g_fillSearch.crossings.Keep(*pair, xs.data(), ys.data(), flags.data(), n)) {
+          hits = g_fillSearch.crossings.HitsOf(*pair);
+          inside = g_fillSearch.crossings.InsideOf(*pair);
+        } else if (pair != nullptr && !keep) {
+          pair->known = CCrossingCache::Known::kAskAgain;
+        }
+      } catch (const std::exception& e) {
+        if (pair != nullptr) pair->known = CCrossingCache::Known::kAskAgain;
+        SetGlitchValue(GetExceptionKind(e));
+        SetGlitchValue(a->GetType());
+        SetGlitchValue(i);
+        SetGlitchValue(b->GetType());
+        ReportGlitch(kLogExpand, 4);
+        continue;
+      }
     }
     int k = 0;
     try {
       for (k = 0; k < n; ++k) {
-        const int x = xs[static_cast<std::size_t>(k)];
-        const int y = ys[static_cast<std::size_t>(k)];
-        if (outer != nullptr && !(outerScan != nullptr ? outerScan->ContainsPoint(x, y, 1)
-                                                       : outer->ContainsPoint(x, y, 1))) {
-          continue;
+        const auto at = static_cast<std::size_t>(k);
+        const int x = hits != nullptr ? hits[at].x : xs[at];
+        const int y = hits != nullptr ? hits[at].y : ys[at];
+        const int flag = hits != nullptr ? hits[at].flag : flags[at];
+        if (outer != nullptr) {
+          bool holds = false;
+          if (keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet) {
+            holds = inside[at] == CCrossingCache::Inside::kYes;
+          } else {
+            const LogMark before;
+            holds = outerScan != nullptr ? outerScan->ContainsPoint(x, y, 1)
+                                         : outer->ContainsPoint(x, y, 1);
+            if (keepInside && inside != nullptr && LogMark() == before)
+              inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
+          }
+          if (!holds) continue;
         }
         if (IsNear(x, y, nx, ny)) continue;
         if (IsLastingCode(a->GetUsedCodeOver(nx, ny, x, y))) continue;
@@ -543,7 +662,7 @@ int CZephDoc::ExpandPathNode(int node) {
         if (!(travel >= 0.0)) continue;
         int s = 0;
         int m = 1;
-        if (flags[static_cast<std::size_t>(k)] != 0) {
+        if (flag != 0) {
           // A touching point: either way along the touched item.
           if (aClosed && aHoldsPoint) continue;
           s = 2;

@@ -18,6 +18,7 @@
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
 #include "items/floodedge.h"
+#include "support/log.h"
 #include "support/strings.h"
 
 namespace {
@@ -243,6 +244,56 @@ TEST_F(FillIndexTest, ASearchStoppedByItsBoundsSaysItCouldNotFill) {
   // Without a boundary the message stays that there is none.
   EXPECT_EQ(Search(doc, 50000, 5500, false),
             "none message " + LoadProgramString(368).toStdString());
+}
+
+// The crossings a search keeps for its walks change nothing the search does: on long lines
+// that the walks come back to, with circles for holes, each click gives the same fill, the same
+// activity-log records (every expansion's count of continuations among them) and, with a low
+// bound on a walk's junctions, stops at the same walks, as a search that finds every crossing
+// afresh.
+TEST_F(FillIndexTest, KeptCrossingsChangeNeitherTheFillsNorTheLog) {
+  CZephDoc doc;
+  Rect(doc, 0, 0, 400000, 280000);
+  for (int i = 0; i < 150; ++i) {
+    if (i % 3 != 2) {
+      Add(doc,
+          MakeLine(Uniform(0, 400000), Uniform(0, 280000), Uniform(0, 400000), Uniform(0, 280000)));
+    } else {
+      Add(doc, MakeCircle(Uniform(0, 400000), Uniform(0, 280000), Uniform(500, 8000)));
+    }
+  }
+  // The records one search writes, and how many.
+  const auto logOf = [&](int x, int y, bool keep) {
+    SetKeptCrossingsForTest(keep);
+    const std::int64_t before = g_logActionCount;
+    std::string text = Search(doc, x, y, false);
+    SetKeptCrossingsForTest(true);
+    const std::int64_t written = g_logActionCount - before;
+    text += " records " + std::to_string(written) + ":";
+    const int shown = static_cast<int>(std::min<std::int64_t>(written, g_logCapacity));
+    for (int k = shown; k > 0; --k) {
+      const int slot = (g_logPosition - k + g_logCapacity) % g_logCapacity;
+      text += " " + std::to_string(g_logCodes[slot]) + "/" + std::to_string(g_logValues[slot]);
+    }
+    return text;
+  };
+  int holed = 0;
+  std::size_t kept = 0;
+  for (const int limit : {0, 300}) {
+    SetPathNodeLimitForTest(limit);
+    for (const auto& [x, y] : RandomPoints(10, 20000, 260000)) {
+      SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
+      // The path-node store grows (and says so in the log) the first time a walk needs it.
+      Search(doc, x, y, false);
+      const std::string keeping = logOf(x, y, true);
+      kept = std::max(kept, GetLastKeptCrossingsForTest());
+      EXPECT_EQ(keeping, logOf(x, y, false));
+      if (keeping.find("\nloop") != std::string::npos) ++holed;
+    }
+  }
+  SetPathNodeLimitForTest(0);
+  EXPECT_GT(kept, 0u);   // the crossings were kept
+  EXPECT_GT(holed, 2);  // and asked about inside the outer boundary
 }
 
 }  // namespace
