@@ -746,9 +746,15 @@ void CEditDrawing::OpenGestureStep(CZephDoc& document) {
 }
 
 void CEditDrawing::CloseGestureStep() {
-  if (!m_gestureStep) return;
-  m_gestureStep->Close();
-  m_gestureStep.reset();
+  if (m_gestureStep) {
+    m_gestureStep->Close();
+    m_gestureStep.reset();
+    return;
+  }
+  // A step opened past the gesture (by a caller that drives the tool) closes all the same, so
+  // that the next action is a step of its own.
+  CZephDoc* document = GetDocument();
+  if (document != nullptr && document->IsUndoStepOpen()) document->SetUndoGroup(0);
 }
 
 void CEditDrawing::RollBackGesture() {
