@@ -29,6 +29,6 @@ void ResetDocumentState() {
   SetSearchWorkLimitForTest(0);
   ResetTraceState();
   SetHatchRoundLimitForTest(0);
-  g_journalAllocationLimit = kJournalLimit;
+  ZEPH_JOURNAL_GLOBALS(ZEPH_GLOBAL_RESET)
   ResetWholeDrawingGlobals();
 }

@@ -29,7 +29,7 @@ constexpr int kGoOn = 2;
 
 }  // namespace
 
-int g_journalAllocationLimit = kJournalLimit;
+ZEPH_JOURNAL_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 UndoRecord::UndoRecord() = default;
 UndoRecord::~UndoRecord() = default;

@@ -16,6 +16,7 @@
 
 #include "items/drawitem.h"
 #include "items/itemdocument.h"
+#include "support/globals.h"
 
 class CHatchPattern;
 class CEllipseArcUndoState;
@@ -122,9 +123,15 @@ struct CUndoJournal {
   int stepIndexCount = 0;  // undoCount when the index was last brought up to date
 };
 
-// For tests and the out-of-memory path: the journal cannot reserve more bytes than this
-// (the real limit is kJournalLimit).
-extern int g_journalAllocationLimit;
+// The journal's globals: type, name and start value. The list declares them here, defines
+// them with their start values (undo.cpp) and gives ResetDocumentState its line for them.
+// clang-format off
+#define ZEPH_JOURNAL_GLOBALS(X) \
+  /* for tests and the out-of-memory path: the journal cannot reserve more bytes than this */ \
+  /* (the real limit is kJournalLimit) */ \
+  X(int, g_journalAllocationLimit, kJournalLimit)
+// clang-format on
+ZEPH_JOURNAL_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Messages of the journal.
 inline constexpr int kIdsUndoCorrupt = 274;

@@ -28,18 +28,10 @@
 #include "support/screen.h"
 #include "support/uiutil.h"
 
-std::int16_t g_snapDistance = 0;
-std::int32_t g_shapeSideCount = 0;
-double g_shapeSideLength = 0.0;
-double g_shapeWidth = 0.0;
-double g_shapeRotation = 0.0;
+ZEPH_WHOLE_DRAWING_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 void ResetWholeDrawingGlobals() {
-  g_snapDistance = 0;
-  g_shapeSideCount = 0;
-  g_shapeSideLength = 0.0;
-  g_shapeWidth = 0.0;
-  g_shapeRotation = 0.0;
+  ZEPH_WHOLE_DRAWING_GLOBALS(ZEPH_GLOBAL_RESET)
 }
 
 namespace {

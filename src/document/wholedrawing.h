@@ -3,6 +3,7 @@
 // the editor's snapping distance, and the values a shape group publishes to the values bar.
 #include <cstdint>
 #include "items/valuefields.h"
+#include "support/globals.h"
 
 // Filters of CZephDoc::FindNearestItem.
 inline constexpr int kPickAnyItem = 0;
@@ -30,18 +31,23 @@ inline constexpr int kExtentsMargin = 200;
 // How near a handle must lie to a segment for CZephDoc::SnapToNearestHandle to take it.
 inline constexpr double kSegmentHandleDistance = 400.0;
 
-// The pick distance in pixels of hunt snapping; the tools set it from the option
-// "HuntDistance" or "JoinDistance" before they snap.
-extern std::int16_t g_snapDistance;
-
-// The values-bar fields of a shape group.
-
-// What CZephDoc::PublishShapeValues publishes: the number of sides, the length of the
-// reference side, the width of a rectangle and the angle of the reference side (radians).
-extern std::int32_t g_shapeSideCount;
-extern double g_shapeSideLength;
-extern double g_shapeWidth;
-extern double g_shapeRotation;
+// The whole drawing's globals: type, name and start value. The list declares them here,
+// defines them with their start values (wholedrawing.cpp) and gives ResetWholeDrawingGlobals
+// its body.
+// clang-format off
+#define ZEPH_WHOLE_DRAWING_GLOBALS(X) \
+  /* the pick distance in pixels of hunt snapping; the tools set it from the option */ \
+  /* "HuntDistance" or "JoinDistance" before they snap */ \
+  X(std::int16_t, g_snapDistance, 0) \
+  /* the values-bar fields of a shape group, which CZephDoc::PublishShapeValues publishes: */ \
+  /* the number of sides, the length of the reference side, the width of a rectangle and */ \
+  /* the angle of the reference side (radians) */ \
+  X(std::int32_t, g_shapeSideCount, 0) \
+  X(double, g_shapeSideLength, 0.0) \
+  X(double, g_shapeWidth, 0.0) \
+  X(double, g_shapeRotation, 0.0)
+// clang-format on
+ZEPH_WHOLE_DRAWING_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Back to the start values (snap distance 0, no shape values). For tests.
 void ResetWholeDrawingGlobals();

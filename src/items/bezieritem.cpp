@@ -20,16 +20,10 @@
 #include "support/screen.h"
 #include "support/uiutil.h"
 
-double g_valueControlLength0 = 0.0;
-double g_valueControlAngle0 = 0.0;
-double g_valueControlLength1 = 0.0;
-double g_valueControlAngle1 = 0.0;
+ZEPH_BEZIER_VALUE_FIELDS(ZEPH_GLOBAL_DEFINE)
 
 void ResetBezierValueFields() {
-  g_valueControlLength0 = 0.0;
-  g_valueControlAngle0 = 0.0;
-  g_valueControlLength1 = 0.0;
-  g_valueControlAngle1 = 0.0;
+  ZEPH_BEZIER_VALUE_FIELDS(ZEPH_GLOBAL_RESET)
 }
 
 // ---- Cubic Bézier arithmetic ----

@@ -22,6 +22,7 @@
 
 #include "items/drawitem.h"
 #include "items/valuefields.h"
+#include "support/globals.h"
 
 // ---- Cubic Bézier arithmetic (pure functions, no state, nothing logged) ----
 
@@ -64,10 +65,16 @@ bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, do
 
 // ---- Values-bar fields of the curve ----
 
-extern double g_valueControlLength0;
-extern double g_valueControlAngle0;  // radians
-extern double g_valueControlLength1;
-extern double g_valueControlAngle1;  // radians
+// Type, name and start value: the list declares them here, defines them with their start
+// values (bezieritem.cpp) and gives ResetBezierValueFields its body.
+// clang-format off
+#define ZEPH_BEZIER_VALUE_FIELDS(X) \
+  X(double, g_valueControlLength0, 0.0) \
+  X(double, g_valueControlAngle0, 0.0)  /* radians */ \
+  X(double, g_valueControlLength1, 0.0) \
+  X(double, g_valueControlAngle1, 0.0)  /* radians */
+// clang-format on
+ZEPH_BEZIER_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 
 // Back to zero. For tests.
 void ResetBezierValueFields();

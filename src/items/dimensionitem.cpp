@@ -18,15 +18,7 @@
 #include "support/printer.h"
 #include "support/screen.h"
 
-CFontSpec g_valueDimensionFont;
-std::int32_t g_valueDimensionType = 0;
-std::int32_t g_valueLineEnds = 0;
-std::int32_t g_valueTextAngleMode = 0;
-std::int32_t g_valueTextPosition = 0;
-std::int32_t g_valueUnits = 0;
-std::int32_t g_valueDecimals = 0;
-std::int32_t g_valueArrowSize = 0;
-std::int32_t g_valueExtension = 0;
+ZEPH_DIMENSION_VALUE_FIELDS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -84,15 +76,7 @@ struct Pieces {
 }  // namespace
 
 void ResetDimensionValueFields() {
-  g_valueDimensionFont = CFontSpec();
-  g_valueDimensionType = 0;
-  g_valueLineEnds = 0;
-  g_valueTextAngleMode = 0;
-  g_valueTextPosition = 0;
-  g_valueUnits = 0;
-  g_valueDecimals = 0;
-  g_valueArrowSize = 0;
-  g_valueExtension = 0;
+  ZEPH_DIMENSION_VALUE_FIELDS(ZEPH_GLOBAL_RESET)
 }
 
 CDimensionItem::CDimensionItem() : CDrawItem(kItemDimension) {}

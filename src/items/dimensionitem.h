@@ -16,6 +16,7 @@
 #include "items/drawitem.h"
 #include "items/valuefields.h"
 #include "support/fontspec.h"
+#include "support/globals.h"
 
 // ---- Codes ----
 inline constexpr std::uint8_t kDimensionParallel = 0;
@@ -39,15 +40,21 @@ inline constexpr std::uint8_t kTextInside = 2;
 
 // ---- Values-bar fields of the dimension ----
 
-extern CFontSpec g_valueDimensionFont;
-extern std::int32_t g_valueDimensionType;
-extern std::int32_t g_valueLineEnds;
-extern std::int32_t g_valueTextAngleMode;
-extern std::int32_t g_valueTextPosition;
-extern std::int32_t g_valueUnits;
-extern std::int32_t g_valueDecimals;
-extern std::int32_t g_valueArrowSize;
-extern std::int32_t g_valueExtension;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (dimensionitem.cpp) and gives ResetDimensionValueFields its body.
+// clang-format off
+#define ZEPH_DIMENSION_VALUE_FIELDS(X) \
+  X(CFontSpec, g_valueDimensionFont, ) \
+  X(std::int32_t, g_valueDimensionType, 0) \
+  X(std::int32_t, g_valueLineEnds, 0) \
+  X(std::int32_t, g_valueTextAngleMode, 0) \
+  X(std::int32_t, g_valueTextPosition, 0) \
+  X(std::int32_t, g_valueUnits, 0) \
+  X(std::int32_t, g_valueDecimals, 0) \
+  X(std::int32_t, g_valueArrowSize, 0) \
+  X(std::int32_t, g_valueExtension, 0)
+// clang-format on
+ZEPH_DIMENSION_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 
 // Back to the start values. For tests.
 void ResetDimensionValueFields();

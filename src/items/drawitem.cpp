@@ -24,7 +24,7 @@
 #include "support/screen.h"
 #include "support/uiutil.h"
 
-CFontSpec g_textFont;
+ZEPH_ITEM_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -385,6 +385,6 @@ int GetDeviceArcPenWidth(int width, int printing) {
 }
 
 void ResetItemGlobals() {
-  g_textFont = CFontSpec();
+  ZEPH_ITEM_GLOBALS(ZEPH_GLOBAL_RESET)
   ResetValueFields();
 }

@@ -41,6 +41,7 @@
 
 #include "items/intersect.h"
 #include "items/itemdocument.h"
+#include "support/globals.h"
 
 class CBoundaryLoop;
 class CFontSpec;
@@ -96,7 +97,13 @@ inline constexpr double kFarAway = std::numeric_limits<double>::max();
 
 // The font of new texts (the editor keeps it from the option FontDrawingText); what GetFont
 // answers for a kind without a font.
-extern CFontSpec g_textFont;
+// Type, name and start value: the list declares it here, defines it with its start value
+// (drawitem.cpp) and gives ResetItemGlobals its first line.
+// clang-format off
+#define ZEPH_ITEM_GLOBALS(X) \
+  X(CFontSpec, g_textFont, )
+// clang-format on
+ZEPH_ITEM_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The neutral result of an unsupported operation: nothing for void, else R(value...), which
 // is R's zero when no value is given.

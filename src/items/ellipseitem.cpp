@@ -15,14 +15,10 @@
 #include "support/numbers.h"
 #include "support/uiutil.h"
 
-double g_valueRotation = 0.0;
-std::int32_t g_valueRadiusA = 0;
-std::int32_t g_valueRadiusB = 0;
+ZEPH_ELLIPSE_VALUE_FIELDS(ZEPH_GLOBAL_DEFINE)
 
 void ResetEllipseValueFields() {
-  g_valueRotation = 0.0;
-  g_valueRadiusA = 0;
-  g_valueRadiusB = 0;
+  ZEPH_ELLIPSE_VALUE_FIELDS(ZEPH_GLOBAL_RESET)
 }
 
 namespace {

@@ -16,12 +16,19 @@
 
 #include "items/drawitem.h"
 #include "items/valuefields.h"
+#include "support/globals.h"
 
 // ---- Values-bar fields of the two kinds ----
 
-extern double g_valueRotation;  // radians
-extern std::int32_t g_valueRadiusA;
-extern std::int32_t g_valueRadiusB;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (ellipseitem.cpp) and gives ResetEllipseValueFields its body.
+// clang-format off
+#define ZEPH_ELLIPSE_VALUE_FIELDS(X) \
+  X(double, g_valueRotation, 0.0)  /* radians */ \
+  X(std::int32_t, g_valueRadiusA, 0) \
+  X(std::int32_t, g_valueRadiusB, 0)
+// clang-format on
+ZEPH_ELLIPSE_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 
 // Back to zero. For tests.
 void ResetEllipseValueFields();

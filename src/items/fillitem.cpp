@@ -19,22 +19,10 @@
 #include "support/printer.h"
 #include "support/screen.h"
 
-std::int16_t g_valueFillStyle = 0;
-std::int16_t g_valueHatchIndex = 0;
-double g_valueHatchAngle = 0.0;
-double g_valueHatchScale = 0.0;
-std::int32_t g_valueEdgeCount = 0;
-std::int32_t g_valueHoleCount = 0;
-QString g_valuePlottingOrder;
+ZEPH_FILL_VALUE_FIELDS(ZEPH_GLOBAL_DEFINE)
 
 void ResetFillValueFields() {
-  g_valueFillStyle = 0;
-  g_valueHatchIndex = 0;
-  g_valueHatchAngle = 0.0;
-  g_valueHatchScale = 0.0;
-  g_valueEdgeCount = 0;
-  g_valueHoleCount = 0;
-  g_valuePlottingOrder.clear();
+  ZEPH_FILL_VALUE_FIELDS(ZEPH_GLOBAL_RESET)
 }
 
 namespace {

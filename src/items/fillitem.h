@@ -26,6 +26,7 @@
 #include "items/drawitem.h"
 #include "items/valuefields.h"
 #include "platform/drawcontext.h"
+#include "support/globals.h"
 
 // FillStyle.
 inline constexpr int kFillSolid = 0;  // "Solid colour"
@@ -40,13 +41,19 @@ inline constexpr int kMaxHatchLinesPerFamily = 100000;
 // ---- Values-bar fields ----
 // "Number of outer edges:" "Number of islands"
 
-extern std::int16_t g_valueFillStyle;
-extern std::int16_t g_valueHatchIndex;  // index into g_hatchDefinitions, -1 for none
-extern double g_valueHatchAngle;        // radians
-extern double g_valueHatchScale;
-extern std::int32_t g_valueEdgeCount;
-extern std::int32_t g_valueHoleCount;
-extern QString g_valuePlottingOrder;  // "k of n", or empty
+// Type, name and start value: the list declares them here, defines them with their start
+// values (fillitem.cpp) and gives ResetFillValueFields its body.
+// clang-format off
+#define ZEPH_FILL_VALUE_FIELDS(X) \
+  X(std::int16_t, g_valueFillStyle, 0) \
+  X(std::int16_t, g_valueHatchIndex, 0)  /* index into g_hatchDefinitions, -1 for none */ \
+  X(double, g_valueHatchAngle, 0.0)       /* radians */ \
+  X(double, g_valueHatchScale, 0.0) \
+  X(std::int32_t, g_valueEdgeCount, 0) \
+  X(std::int32_t, g_valueHoleCount, 0) \
+  X(QString, g_valuePlottingOrder, )    /* "k of n", or empty */
+// clang-format on
+ZEPH_FILL_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 
 // Back to zero and empty. For tests.
 void ResetFillValueFields();

@@ -16,12 +16,10 @@
 #include "support/numbers.h"
 #include "support/textfile.h"
 
-std::array<std::int32_t, kEdgeHitCapacity> g_edgeHitX{};
-std::array<std::int32_t, kEdgeHitCapacity> g_edgeHitY{};
+ZEPH_EDGE_HIT_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 void ResetFloodEdgeState() {
-  g_edgeHitX.fill(0);
-  g_edgeHitY.fill(0);
+  ZEPH_EDGE_HIT_GLOBALS(ZEPH_GLOBAL_RESET)
 }
 
 namespace flood_detail {

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "support/globals.h"
+
 class CTextFileReader;
 class CTextFileWriter;
 class CTransform;
@@ -57,8 +59,15 @@ using EdgeScanHits = std::array<int, kEdgeScanCapacity>;
 
 // The points of the last IntersectSegment of any edge, from index 0; valid until the next.
 inline constexpr int kEdgeHitCapacity = 20;
-extern std::array<std::int32_t, kEdgeHitCapacity> g_edgeHitX;
-extern std::array<std::int32_t, kEdgeHitCapacity> g_edgeHitY;
+using EdgeHits = std::array<std::int32_t, kEdgeHitCapacity>;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (floodedge.cpp) and gives ResetFloodEdgeState its body.
+// clang-format off
+#define ZEPH_EDGE_HIT_GLOBALS(X) \
+  X(EdgeHits, g_edgeHitX, ) \
+  X(EdgeHits, g_edgeHitY, )
+// clang-format on
+ZEPH_EDGE_HIT_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 class CFloodEdge {
  public:

@@ -9,16 +9,10 @@
 #include "support/numbers.h"
 #include "support/options.h"
 
-ItemBounds g_itemBounds;
-double g_arcStartAngle = 0.0;
-double g_arcEndAngle = 0.0;
-DrawingPoint g_snapPoint;
+ZEPH_GEOMETRY_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 void ResetGeometryGlobals() {
-  g_itemBounds = ItemBounds{};
-  g_arcStartAngle = 0.0;
-  g_arcEndAngle = 0.0;
-  g_snapPoint = DrawingPoint{};
+  ZEPH_GEOMETRY_GLOBALS(ZEPH_GLOBAL_RESET)
 }
 
 namespace {

@@ -9,24 +9,33 @@
 #include <cstdint>
 
 #include "items/viewmapping.h"
+#include "support/globals.h"
 
 namespace zeph {
 class CDrawContext;
 }
 
-// The box of the item whose CalcBoundingBox ran last.
+// A box in drawing units.
 struct ItemBounds {
   std::int32_t minX = 0;
   std::int32_t minY = 0;
   std::int32_t maxX = 0;
   std::int32_t maxY = 0;
+  bool operator==(const ItemBounds&) const = default;
 };
-extern ItemBounds g_itemBounds;
-// The angular range of the arc whose box is being computed (the end may exceed 2 pi).
-extern double g_arcStartAngle;
-extern double g_arcEndAngle;
-// The point the grid snap (or the editor's point snap) produced.
-extern DrawingPoint g_snapPoint;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (geometry.cpp) and gives ResetGeometryGlobals its body.
+// clang-format off
+#define ZEPH_GEOMETRY_GLOBALS(X) \
+  /* the box of the item whose CalcBoundingBox ran last */ \
+  X(ItemBounds, g_itemBounds, ) \
+  /* the angular range of the arc whose box is being computed (the end may exceed 2 pi) */ \
+  X(double, g_arcStartAngle, 0.0) \
+  X(double, g_arcEndAngle, 0.0) \
+  /* the point the grid snap (or the editor's point snap) produced */ \
+  X(DrawingPoint, g_snapPoint, )
+// clang-format on
+ZEPH_GEOMETRY_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Line styles (the byte of a line item). Any other value draws unbroken.
 inline constexpr std::uint8_t kLineStyleUnbroken = 1;

@@ -17,13 +17,9 @@
 #include "support/screen.h"
 #include "support/textutil.h"
 
-CFontSpec g_valueTextFont;
-std::int16_t g_valueFontWidth = 0;
-double g_valueTextAngle = 0.0;
+ZEPH_TEXT_VALUE_FIELDS(ZEPH_GLOBAL_DEFINE)
 
-QString g_textEditBuffer;
-std::int32_t g_textEditCaret = 0;
-std::int32_t g_textCaretShown = 0;
+ZEPH_TEXT_EDIT_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -52,15 +48,11 @@ int ClampedCaret() { return std::clamp(g_textEditCaret, 0, BufferLength()); }
 }  // namespace
 
 void ResetTextValueFields() {
-  g_valueTextFont = CFontSpec();
-  g_valueFontWidth = 0;
-  g_valueTextAngle = 0.0;
+  ZEPH_TEXT_VALUE_FIELDS(ZEPH_GLOBAL_RESET)
 }
 
 void ResetTextEditState() {
-  g_textEditBuffer.clear();
-  g_textEditCaret = 0;
-  g_textCaretShown = 0;
+  ZEPH_TEXT_EDIT_GLOBALS(ZEPH_GLOBAL_RESET)
 }
 
 // ---- Saved area ----

@@ -20,13 +20,20 @@
 #include "items/valuefields.h"
 #include "platform/drawcontext.h"
 #include "support/fontspec.h"
+#include "support/globals.h"
 #include "support/screen.h"
 
 // ---- Values-bar fields of the text ----
 
-extern CFontSpec g_valueTextFont;
-extern std::int16_t g_valueFontWidth;  // width percent
-extern double g_valueTextAngle;        // radians
+// Type, name and start value: the list declares them here, defines them with their start
+// values (textitem.cpp) and gives ResetTextValueFields its body.
+// clang-format off
+#define ZEPH_TEXT_VALUE_FIELDS(X) \
+  X(CFontSpec, g_valueTextFont, ) \
+  X(std::int16_t, g_valueFontWidth, 0)  /* width percent */ \
+  X(double, g_valueTextAngle, 0.0)      /* radians */
+// clang-format on
+ZEPH_TEXT_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 
 // Back to the start values. For tests.
 void ResetTextValueFields();
@@ -36,10 +43,14 @@ inline constexpr int kTextEditLimit = 100;  // typing adds characters only below
 
 // The characters being edited (the whole text), the caret index (0..length) and
 // whether the caret line is on the screen now (it is drawn with exclusive or, so drawing it
-// again removes it).
-extern QString g_textEditBuffer;
-extern std::int32_t g_textEditCaret;
-extern std::int32_t g_textCaretShown;
+// again removes it). Type, name and start value, as above; ResetTextEditState's body.
+// clang-format off
+#define ZEPH_TEXT_EDIT_GLOBALS(X) \
+  X(QString, g_textEditBuffer, ) \
+  X(std::int32_t, g_textEditCaret, 0) \
+  X(std::int32_t, g_textCaretShown, 0)
+// clang-format on
+ZEPH_TEXT_EDIT_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Empty buffer, caret 0 and hidden. For tests.
 void ResetTextEditState();

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "support/globals.h"
+
 inline constexpr int kValueFieldLimit = 5;
 
 // Field ids: what a slot of the values bar shows. The values bar fixes each field's labels and
@@ -118,23 +120,30 @@ inline constexpr std::int32_t kFieldObjectName = 80;         // "Name"
 inline constexpr std::int32_t kFieldObjectNew = 81;          // "New object"
 inline constexpr std::int32_t kFieldRecolourColours = 82;    // "Colour"
 
-extern std::int16_t g_valueFieldCount;
-extern std::array<std::int32_t, kValueFieldLimit> g_valueFieldIds;
-
-extern std::int32_t g_valueColour;
-extern std::int16_t g_valueObject;
-extern std::uint8_t g_valueLineStyle;
-extern double g_valueArcAngle;  // radians
-extern std::int32_t g_valueCircleRadius;
-extern std::int32_t g_valueCentreX;
-extern std::int32_t g_valueCentreY;
-extern std::int32_t g_valueStartX;
-extern std::int32_t g_valueStartY;
-extern std::int32_t g_valueEndX;
-extern std::int32_t g_valueEndY;
-extern double g_valueRadius;
-extern double g_valueLength;
-extern double g_valueAngle;  // radians
+// The published fields and the values of the line, arc and circle: type, name and start value.
+// The list declares them here, defines them with their start values (valuefields.cpp) and
+// gives ResetValueFields its body.
+using ValueFieldIds = std::array<std::int32_t, kValueFieldLimit>;
+// clang-format off
+#define ZEPH_VALUE_FIELDS(X) \
+  X(std::int16_t, g_valueFieldCount, 0) \
+  X(ValueFieldIds, g_valueFieldIds, ) \
+  X(std::int32_t, g_valueColour, 0) \
+  X(std::int16_t, g_valueObject, 0) \
+  X(std::uint8_t, g_valueLineStyle, 0) \
+  X(double, g_valueArcAngle, 0.0)  /* radians */ \
+  X(std::int32_t, g_valueCircleRadius, 0) \
+  X(std::int32_t, g_valueCentreX, 0) \
+  X(std::int32_t, g_valueCentreY, 0) \
+  X(std::int32_t, g_valueStartX, 0) \
+  X(std::int32_t, g_valueStartY, 0) \
+  X(std::int32_t, g_valueEndX, 0) \
+  X(std::int32_t, g_valueEndY, 0) \
+  X(double, g_valueRadius, 0.0) \
+  X(double, g_valueLength, 0.0) \
+  X(double, g_valueAngle, 0.0)  /* radians */
+// clang-format on
+ZEPH_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 
 // Sets the count and the ids in display order (at most kValueFieldLimit are kept).
 void PublishFieldIds(std::initializer_list<std::int32_t> ids);

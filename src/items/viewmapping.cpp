@@ -3,14 +3,10 @@
 #include "support/constants.h"
 #include "support/numbers.h"
 
-DrawingPoint g_cursorPoint;
-double g_realWorldScale = 1.0;
-double g_unitFactor = 1.0;
+ZEPH_VIEW_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 void ResetViewGlobals() {
-  g_cursorPoint = DrawingPoint{};
-  g_realWorldScale = 1.0;
-  g_unitFactor = 1.0;
+  ZEPH_VIEW_GLOBALS(ZEPH_GLOBAL_RESET)
 }
 
 int ZoomScaleOfLevel(int level) {

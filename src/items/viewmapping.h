@@ -8,6 +8,8 @@
 // clamps, so a huge or degenerate scale never gives an undefined conversion.
 #include <cstdint>
 
+#include "support/globals.h"
+
 namespace zeph {
 class CDrawContext;
 }
@@ -139,12 +141,19 @@ struct CViewMapping {
   }
 };
 
-// The last mouse position in drawing units, stored by the editor.
-extern DrawingPoint g_cursorPoint;
-// The current drawing's real-world scale (1.0 by default).
-extern double g_realWorldScale;
-// Centimetres per display unit of the current drawing: 0.1 mm, 1.0 cm, 100.0 m, 100000.0 km.
-extern double g_unitFactor;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (viewmapping.cpp) and gives ResetViewGlobals its body.
+// clang-format off
+#define ZEPH_VIEW_GLOBALS(X) \
+  /* the last mouse position in drawing units, stored by the editor */ \
+  X(DrawingPoint, g_cursorPoint, ) \
+  /* the current drawing's real-world scale (1.0 by default) */ \
+  X(double, g_realWorldScale, 1.0) \
+  /* centimetres per display unit of the current drawing: 0.1 mm, 1.0 cm, 100.0 m, */ \
+  /* 100000.0 km */ \
+  X(double, g_unitFactor, 1.0)
+// clang-format on
+ZEPH_VIEW_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Back to the start values (cursor (0, 0), scale 1.0, factor 1.0). For tests.
 void ResetViewGlobals();

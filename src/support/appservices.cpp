@@ -1,15 +1,6 @@
 #include "support/appservices.h"
 
-QString g_userName;
-QString g_programFolder;
-QString g_documentsFolder;
-int g_startFolderGiven = 0;
-QString g_managerFileName;
-QString g_optionsFileName;
-QString g_optionsFileHeader;
-QString g_settingsHeader;
-QString g_machineSettingsName;
-QString g_userSettingsName;
+ZEPH_APP_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 class NoApplication final : public IAppServices {
@@ -29,14 +20,5 @@ IAppServices& GetAppServices() {
 void SetAppServices(IAppServices* services) { g_appServices = services; }
 
 void ResetAppGlobals() {
-  g_userName.clear();
-  g_programFolder.clear();
-  g_documentsFolder.clear();
-  g_startFolderGiven = 0;
-  g_managerFileName.clear();
-  g_optionsFileName.clear();
-  g_optionsFileHeader.clear();
-  g_settingsHeader.clear();
-  g_machineSettingsName.clear();
-  g_userSettingsName.clear();
+  ZEPH_APP_GLOBALS(ZEPH_GLOBAL_RESET)
 }

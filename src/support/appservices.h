@@ -4,19 +4,25 @@
 // until then, and in tests, neutral answers or a fake stand in.
 #include <QString>
 
+#include "support/globals.h"
 #include "support/timevalue.h"
 
-// Set by the application at start-up.
-extern QString g_userName;
-extern QString g_programFolder;    // no trailing separator
-extern QString g_documentsFolder;
-extern int g_startFolderGiven;     // the command line held "/S"
-extern QString g_managerFileName;      // "Zeph.cmf"
-extern QString g_optionsFileName;      // "Zeph.ini"
-extern QString g_optionsFileHeader;    // "[Zephorin]"
-extern QString g_settingsHeader;       // "[Zephorin]"
-extern QString g_machineSettingsName;  // "Zeph.lmf"
-extern QString g_userSettingsName;     // "Zeph.luf"
+// Set by the application at start-up. Type, name and start value: the list declares them here,
+// defines them with their start values (appservices.cpp) and gives ResetAppGlobals its body.
+// clang-format off
+#define ZEPH_APP_GLOBALS(X) \
+  X(QString, g_userName, ) \
+  X(QString, g_programFolder, )          /* no trailing separator */ \
+  X(QString, g_documentsFolder, ) \
+  X(int, g_startFolderGiven, 0)          /* the command line held "/S" */ \
+  X(QString, g_managerFileName, )        /* "Zeph.cmf" */ \
+  X(QString, g_optionsFileName, )        /* "Zeph.ini" */ \
+  X(QString, g_optionsFileHeader, )      /* "[Zephorin]" */ \
+  X(QString, g_settingsHeader, )         /* "[Zephorin]" */ \
+  X(QString, g_machineSettingsName, )    /* "Zeph.lmf" */ \
+  X(QString, g_userSettingsName, )       /* "Zeph.luf" */
+// clang-format on
+ZEPH_APP_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The few operations of the application and its active drawing that support code calls.
 class IAppServices {

@@ -1,6 +1,6 @@
 #include "support/constants.h"
 
-CTime g_startTime;
+ZEPH_START_TIME_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 const ProgramConstants g_programConstants = {
     kProductName,

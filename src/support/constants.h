@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/globals.h"
 #include "support/timevalue.h"
 
 inline constexpr double kPi = 3.141592653589793;
@@ -22,8 +23,14 @@ inline constexpr int kBuildNumber = 1278;
 inline constexpr const char16_t* kLogFileName = u"Zeph.log";
 inline constexpr const char16_t* kGlitchFileName = u"Zeph.err";
 
-// Zero until the application sets it at the start of its initialisation.
-extern CTime g_startTime;
+// Type, name and start value: the list declares it here, defines it with its start value
+// (constants.cpp) and gives ResetSupportState its line for it.
+// clang-format off
+#define ZEPH_START_TIME_GLOBALS(X) \
+  /* zero until the application sets it at the start of its initialisation */ \
+  X(CTime, g_startTime, )
+// clang-format on
+ZEPH_START_TIME_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 struct ProgramConstants {
   const char16_t* productName;

@@ -20,13 +20,7 @@
 #include "support/sysinfo.h"
 #include "support/textutil.h"
 
-QString g_sharedDataFolder;
-QString g_sharedMakerFolder;
-QString g_localDataFolder;
-QString g_roamingMakerFolder;
-QString g_roamingDataFolder;
-std::int32_t g_dataFolderError = kDataFolderOk;
-QString g_samplesFolder;
+ZEPH_DATA_FOLDER_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -617,11 +611,5 @@ int RenameToBackup(const QString& path, const QString& extension, int numbered) 
 }
 
 void ResetDataFolders() {
-  g_sharedDataFolder.clear();
-  g_sharedMakerFolder.clear();
-  g_localDataFolder.clear();
-  g_roamingMakerFolder.clear();
-  g_roamingDataFolder.clear();
-  g_dataFolderError = kDataFolderOk;
-  g_samplesFolder.clear();
+  ZEPH_DATA_FOLDER_GLOBALS(ZEPH_GLOBAL_RESET)
 }

@@ -20,18 +20,26 @@
 #include <QString>
 #include <cstdint>
 
+#include "support/globals.h"
+
 inline constexpr const char16_t* kMakerFolderName = u"Corvelle Software";
 
 // ---- Program-wide state (empty until first built) ----
-extern QString g_sharedDataFolder;    // <common documents>/Corvelle Software/Zephorin3
-extern QString g_sharedMakerFolder;   // <common documents>/Corvelle Software
-extern QString g_localDataFolder;     // <local app data>/Corvelle Software/Zephorin3
-extern QString g_roamingMakerFolder;  // <roaming app data>/Corvelle Software
-extern QString g_roamingDataFolder;   // <roaming app data>/Corvelle Software/Zephorin3
-// The outcome of the last special-folder query, or why the shared data folder is missing.
-extern std::int32_t g_dataFolderError;
-// The folder of the sample drawings; set by the manager file's reader.
-extern QString g_samplesFolder;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (datafolders.cpp) and gives ResetDataFolders its body.
+// clang-format off
+#define ZEPH_DATA_FOLDER_GLOBALS(X) \
+  X(QString, g_sharedDataFolder, )    /* <common documents>/Corvelle Software/Zephorin3 */ \
+  X(QString, g_sharedMakerFolder, )   /* <common documents>/Corvelle Software */ \
+  X(QString, g_localDataFolder, )     /* <local app data>/Corvelle Software/Zephorin3 */ \
+  X(QString, g_roamingMakerFolder, )  /* <roaming app data>/Corvelle Software */ \
+  X(QString, g_roamingDataFolder, )   /* <roaming app data>/Corvelle Software/Zephorin3 */ \
+  /* the outcome of the last special-folder query, or why the shared data folder is missing */ \
+  X(std::int32_t, g_dataFolderError, kDataFolderOk) \
+  /* the folder of the sample drawings; set by the manager file's reader */ \
+  X(QString, g_samplesFolder, )
+// clang-format on
+ZEPH_DATA_FOLDER_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Values of g_dataFolderError.
 inline constexpr std::int32_t kDataFolderOk = 0;

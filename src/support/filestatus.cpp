@@ -4,8 +4,7 @@
 #include "support/constants.h"
 #include "support/log.h"
 
-std::int32_t g_fileStatus = 0;
-std::int32_t g_fileLineNumber = 0;
+ZEPH_FILE_STATUS_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -131,8 +130,7 @@ void ShowStatusText(const QString& text, int updateNow) {
 void SetStatusBar(IStatusBar* bar) { g_statusBar = bar; }
 
 void ResetFileStatus() {
-  g_fileStatus = 0;
-  g_fileLineNumber = 0;
+  ZEPH_FILE_STATUS_GLOBALS(ZEPH_GLOBAL_RESET)
   g_stringTable = nullptr;
   g_statusBar = nullptr;
 }

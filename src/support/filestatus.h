@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "support/globals.h"
+
 // Values of g_fileStatus.
 inline constexpr int kFileOk = 0;
 inline constexpr int kFileEndedTooSoon = 1;
@@ -23,12 +25,18 @@ inline constexpr int kFileNotDrawing = 13;
 inline constexpr int kFileIncompatible = 14;
 inline constexpr int kFileCannotMoveToBackup = 15;
 
-// 0 means no failure; see the values above. Cleared only by a successful Open of a text-file
-// reader or writer, or by a caller that wants a clean start.
-extern std::int32_t g_fileStatus;
-// CR-ended lines the current text-file reader has delivered since its Open; names the
-// offending line in the "illegal value" message.
-extern std::int32_t g_fileLineNumber;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (filestatus.cpp) and gives ResetFileStatus its first lines.
+// clang-format off
+#define ZEPH_FILE_STATUS_GLOBALS(X) \
+  /* 0 means no failure; see the values above. Cleared only by a successful Open of a */ \
+  /* text-file reader or writer, or by a caller that wants a clean start */ \
+  X(std::int32_t, g_fileStatus, 0) \
+  /* CR-ended lines the current text-file reader has delivered since its Open; names the */ \
+  /* offending line in the "illegal value" message */ \
+  X(std::int32_t, g_fileLineNumber, 0)
+// clang-format on
+ZEPH_FILE_STATUS_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // String-table ids of the file-error messages.
 inline constexpr int kIdsHardwareFault = 400;

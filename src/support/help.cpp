@@ -173,10 +173,7 @@ const QString kHelpNotAvailable = QStringLiteral(
 }  // namespace
 
 std::vector<CHelpTopic> g_helpTopics = BuildHelpTopics();
-std::array<QString, kHelpFileCount> g_helpFileNames;
-std::int16_t g_currentHelpFile = 0;
-std::array<std::int16_t, kHelpFileCount> g_helpFileFound = {};
-std::array<std::int16_t, kHelpFileCount> g_helpFileCopied = {};
+ZEPH_HELP_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 CHelpTopic::CHelpTopic(int number, const QString& name) : m_number(number), m_name(name) {}
 
@@ -262,8 +259,5 @@ void SetHelpCopier(std::function<void()> copier) { HelpCopier() = std::move(copi
 void ResetHelpState() {
   HelpCopier() = nullptr;
   g_helpTopics = BuildHelpTopics();
-  g_helpFileNames = {};
-  g_currentHelpFile = 0;
-  g_helpFileFound = {};
-  g_helpFileCopied = {};
+  ZEPH_HELP_GLOBALS(ZEPH_GLOBAL_RESET)
 }

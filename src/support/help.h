@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "support/globals.h"
+
 // One entry of the help-topic table.
 class CHelpTopic {
  public:
@@ -35,14 +37,22 @@ inline constexpr int kHelpFileCount = 4;
 // move.
 extern std::vector<CHelpTopic> g_helpTopics;
 
-// The help of each text size: 0 medium, 1 small, 2 large, 3 extra large (the option
-// "HelpTextSize" holds the index). Set at start-up by SetHelpFileNames.
-extern std::array<QString, kHelpFileCount> g_helpFileNames;
-extern std::int16_t g_currentHelpFile;
-// Per text size: 1 found, -1 missing, 0 not tested yet.
-extern std::array<std::int16_t, kHelpFileCount> g_helpFileFound;
-// Per text size: 1 once it has been copied to a local folder in this run.
-extern std::array<std::int16_t, kHelpFileCount> g_helpFileCopied;
+using HelpFileNames = std::array<QString, kHelpFileCount>;
+using HelpFileFlags = std::array<std::int16_t, kHelpFileCount>;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (help.cpp) and gives ResetHelpState its assignments.
+// clang-format off
+#define ZEPH_HELP_GLOBALS(X) \
+  /* the help of each text size: 0 medium, 1 small, 2 large, 3 extra large (the option */ \
+  /* "HelpTextSize" holds the index); set at start-up by SetHelpFileNames */ \
+  X(HelpFileNames, g_helpFileNames, ) \
+  X(std::int16_t, g_currentHelpFile, 0) \
+  /* per text size: 1 found, -1 missing, 0 not tested yet */ \
+  X(HelpFileFlags, g_helpFileFound, ) \
+  /* per text size: 1 once it has been copied to a local folder in this run */ \
+  X(HelpFileFlags, g_helpFileCopied, )
+// clang-format on
+ZEPH_HELP_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The help name of a text size in a folder: folder + "/Zeph" + ".chm", "_s.chm", "_l.chm"
 // or "_x.chm"; empty for an index outside 0..3.

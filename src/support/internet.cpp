@@ -13,8 +13,8 @@
 #include "support/textfile.h"
 #include "support/textutil.h"
 
-CInternet* g_internet = nullptr;
-std::int32_t g_latestVersion = 0;
+ZEPH_TASK_LIST_GLOBALS(ZEPH_GLOBAL_DEFINE)
+ZEPH_INTERNET_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -504,7 +504,7 @@ QString MakeWebServerUrl(const QString& path) {
 void SetInternetWakeHandler(std::function<void()> handler) { g_wakeHandler = std::move(handler); }
 
 void ResetInternetState() {
-  g_latestVersion = 0;
+  ZEPH_INTERNET_GLOBALS(ZEPH_GLOBAL_RESET)
   g_wakeHandler = nullptr;
   g_webServerAddress.clear();
   g_webServerRead = false;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "support/globals.h"
 
 class CInternetTask;
 
@@ -160,11 +161,24 @@ const QString& GetWebServerAddress();
 QString MakeWebServerUrl(const QString& path);
 
 // ---- Globals of the application shell ----
-// The one task list, made by the application at start-up with the main frame as owner and
-// deleted by the main frame as it closes; null before and after.
-extern CInternet* g_internet;
-// 0 until the latest-version check has finished, then the version number or a negative code.
-extern std::int32_t g_latestVersion;
+using TaskListPointer = CInternet*;
+// Type, name and start value of the task list: the list declares it here, defines it with its
+// start value (internet.cpp) and gives ResetSupportState its line for it (ResetInternetState
+// leaves it to its owner).
+// clang-format off
+#define ZEPH_TASK_LIST_GLOBALS(X) \
+  /* the one task list, made by the application at start-up with the main frame as owner and */ \
+  /* deleted by the main frame as it closes; null before and after */ \
+  X(TaskListPointer, g_internet, nullptr)
+// clang-format on
+ZEPH_TASK_LIST_GLOBALS(ZEPH_GLOBAL_DECLARE)
+// The same for the latest version, whose reset is ResetInternetState's.
+// clang-format off
+#define ZEPH_INTERNET_GLOBALS(X) \
+  /* 0 until the latest-version check has finished, then the version number or a negative code */ \
+  X(std::int32_t, g_latestVersion, 0)
+// clang-format on
+ZEPH_INTERNET_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The application's handler, called after each status report has been recorded.
 void SetInternetWakeHandler(std::function<void()> handler);

@@ -29,34 +29,8 @@ std::int32_t* g_logCodes = nullptr;
 std::int32_t* g_logValues = nullptr;
 int g_logCapacity = 0;
 int g_logPosition = 0;
-std::int64_t g_logActionCount = 0;
-int g_loggedStringCount = 0;
 int g_loggedStringCapacity = 0;
-std::int16_t g_callDepth = 0;
-std::int32_t g_callCodes[kCallStackDepth] = {};
-std::int32_t g_callPhases[kCallStackDepth] = {};
-std::int32_t g_glitchValues[kGlitchValueLimit] = {};
-std::int16_t g_glitchValueCount = 0;
-QString g_glitchMessage;
-int g_glitchCount = 0;
-int g_unwrittenGlitchCount = 0;
-int g_firstGlitchCode = -1;
-int g_firstGlitchNumber = -1;
-int g_firstGlitchValueCount = 0;
-std::int32_t g_firstGlitchValues[kGlitchValueLimit] = {};
-QString g_firstGlitchValuesText;
-QString g_firstGlitchMessage;
-int g_lastGlitchNumber = 0;
-bool g_logFileOption = false;
-bool g_loggingOn = false;
-bool g_showGlitch = false;
-std::int16_t g_logFolderOverride = -1;
-QString g_logFolderOverridePath;
-QString g_logFolder;
-QString g_logFilePath;
-bool g_logFileStarted = false;
-QString g_glitchFilePath;
-bool g_glitchFileStarted = false;
+ZEPH_LOG_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -578,33 +552,7 @@ LogHooks& GetLogHooks() {
 void ResetLogState() {
   FreeLogResources();
   g_logResourcesFreed = false;
-  g_logActionCount = 0;
-  g_loggedStringCount = 0;
-  g_callDepth = 0;
-  std::fill(std::begin(g_callCodes), std::end(g_callCodes), 0);
-  std::fill(std::begin(g_callPhases), std::end(g_callPhases), 0);
-  std::fill(std::begin(g_glitchValues), std::end(g_glitchValues), 0);
-  g_glitchValueCount = 0;
-  g_glitchMessage.clear();
-  g_glitchCount = 0;
-  g_unwrittenGlitchCount = 0;
-  g_firstGlitchCode = -1;
-  g_firstGlitchNumber = -1;
-  g_firstGlitchValueCount = 0;
-  std::fill(std::begin(g_firstGlitchValues), std::end(g_firstGlitchValues), 0);
-  g_firstGlitchValuesText.clear();
-  g_firstGlitchMessage.clear();
-  g_lastGlitchNumber = 0;
-  g_logFileOption = false;
-  g_loggingOn = false;
-  g_showGlitch = false;
-  g_logFolderOverride = -1;
-  g_logFolderOverridePath.clear();
-  g_logFolder.clear();
-  g_logFilePath.clear();
-  g_logFileStarted = false;
-  g_glitchFilePath.clear();
-  g_glitchFileStarted = false;
+  ZEPH_LOG_GLOBALS(ZEPH_GLOBAL_RESET)
   g_logBusy = false;
   g_glitchBusy = false;
   GetLogHooks() = DefaultLogHooks();

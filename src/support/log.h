@@ -5,9 +5,11 @@
 // Called on the user-interface thread only.
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "support/globals.h"
 #include "support/timevalue.h"
 
 // Value groups, the third argument of LogAction.
@@ -65,40 +67,49 @@ class LogScope {
   int m_code;
 };
 
-// Program-wide state of the log, read by the settings and system-information pages.
+// Program-wide state of the log, read by the settings and system-information pages. The ring
+// of actions and the table of logged strings, which FreeLogResources frees:
 extern std::int32_t* g_logCodes;
 extern std::int32_t* g_logValues;
 extern int g_logCapacity;
 extern int g_logPosition;
-extern std::int64_t g_logActionCount;
-extern int g_loggedStringCount;
 extern int g_loggedStringCapacity;
-extern std::int16_t g_callDepth;
-extern std::int32_t g_callCodes[kCallStackDepth];
-extern std::int32_t g_callPhases[kCallStackDepth];
-extern std::int32_t g_glitchValues[kGlitchValueLimit];
-extern std::int16_t g_glitchValueCount;
-extern QString g_glitchMessage;
-extern int g_glitchCount;
-// Glitches past kGlitchReportLimit, counted but not written.
-extern int g_unwrittenGlitchCount;
-extern int g_firstGlitchCode;
-extern int g_firstGlitchNumber;
-extern int g_firstGlitchValueCount;
-extern std::int32_t g_firstGlitchValues[kGlitchValueLimit];
-extern QString g_firstGlitchValuesText;
-extern QString g_firstGlitchMessage;
-extern int g_lastGlitchNumber;
-extern bool g_logFileOption;
-extern bool g_loggingOn;
-extern bool g_showGlitch;
-extern std::int16_t g_logFolderOverride;
-extern QString g_logFolderOverridePath;
-extern QString g_logFolder;
-extern QString g_logFilePath;
-extern bool g_logFileStarted;
-extern QString g_glitchFilePath;
-extern bool g_glitchFileStarted;
+// The rest: type, name and start value. The list declares them here, defines them with their
+// start values (log.cpp) and gives ResetLogState its assignments.
+using CallStack = std::array<std::int32_t, kCallStackDepth>;
+using GlitchValues = std::array<std::int32_t, kGlitchValueLimit>;
+// clang-format off
+#define ZEPH_LOG_GLOBALS(X) \
+  X(std::int64_t, g_logActionCount, 0) \
+  X(int, g_loggedStringCount, 0) \
+  X(std::int16_t, g_callDepth, 0) \
+  X(CallStack, g_callCodes, ) \
+  X(CallStack, g_callPhases, ) \
+  X(GlitchValues, g_glitchValues, ) \
+  X(std::int16_t, g_glitchValueCount, 0) \
+  X(QString, g_glitchMessage, ) \
+  X(int, g_glitchCount, 0) \
+  /* glitches past kGlitchReportLimit, counted but not written */ \
+  X(int, g_unwrittenGlitchCount, 0) \
+  X(int, g_firstGlitchCode, -1) \
+  X(int, g_firstGlitchNumber, -1) \
+  X(int, g_firstGlitchValueCount, 0) \
+  X(GlitchValues, g_firstGlitchValues, ) \
+  X(QString, g_firstGlitchValuesText, ) \
+  X(QString, g_firstGlitchMessage, ) \
+  X(int, g_lastGlitchNumber, 0) \
+  X(bool, g_logFileOption, false) \
+  X(bool, g_loggingOn, false) \
+  X(bool, g_showGlitch, false) \
+  X(std::int16_t, g_logFolderOverride, -1) \
+  X(QString, g_logFolderOverridePath, ) \
+  X(QString, g_logFolder, ) \
+  X(QString, g_logFilePath, ) \
+  X(bool, g_logFileStarted, false) \
+  X(QString, g_glitchFilePath, ) \
+  X(bool, g_glitchFileStarted, false)
+// clang-format on
+ZEPH_LOG_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // What the log needs from parts of the program built later. The defaults behave sensibly
 // on their own (no settings, the XDG config and documents folders, no upload, nothing known

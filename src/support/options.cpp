@@ -23,7 +23,7 @@ std::array<std::int16_t, kOptionShortCount> g_optionShorts{};
 std::array<std::int32_t, kOptionShortCount> g_optionShortChanged{};
 std::array<std::int32_t, kOptionFlagCount> g_optionFlags{};
 std::array<std::int32_t, kOptionFlagCount> g_optionFlagChanged{};
-CFontSpec g_badIndexFont;
+ZEPH_OPTIONS_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -469,6 +469,6 @@ void ResetOptionsState() {
   ClearOptionChangedFlags();
   ApplyOptionDefaults();
   for (CFontSpec& font : g_optionFonts) font.SetWidthPercent(100);
-  g_badIndexFont = CFontSpec();
+  ZEPH_OPTIONS_GLOBALS(ZEPH_GLOBAL_RESET)
   g_badIndexFontMade = false;
 }

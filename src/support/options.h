@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "support/fontspec.h"
+#include "support/globals.h"
 
 inline constexpr int kOptionFontCount = 3;
 inline constexpr int kOptionDoubleCount = 6;
@@ -88,8 +89,15 @@ extern std::array<std::int16_t, kOptionShortCount> g_optionShorts;
 extern std::array<std::int32_t, kOptionShortCount> g_optionShortChanged;
 extern std::array<std::int32_t, kOptionFlagCount> g_optionFlags;
 extern std::array<std::int32_t, kOptionFlagCount> g_optionFlagChanged;
-// Arial 8 pt, made at the first GetOptionFont; what a bad font index gives.
-extern CFontSpec g_badIndexFont;
+// Type, name and start value: the list declares it here, defines it with its start value
+// (options.cpp) and gives ResetOptionsState its line for it. The store above takes its values
+// from the defaults (ApplyOptionDefaults), not from a start value of its own.
+// clang-format off
+#define ZEPH_OPTIONS_GLOBALS(X) \
+  /* Arial 8 pt, made at the first GetOptionFont; what a bad font index gives */ \
+  X(CFontSpec, g_badIndexFont, )
+// clang-format on
+ZEPH_OPTIONS_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // ---- Access by index (the index is a 16-bit number) ----
 // A bad index: glitch 3711 and g_badIndexFont.

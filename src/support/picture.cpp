@@ -15,8 +15,7 @@
 #include "support/screen.h"
 #include "support/textutil.h"
 
-std::int32_t g_imageSerialCounter = 0;
-QString g_lastPictureFolder;
+ZEPH_PICTURE_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -307,6 +306,5 @@ bool ClipboardHasPicture() {
 }
 
 void ResetPictureState() {
-  g_imageSerialCounter = 0;
-  g_lastPictureFolder.clear();
+  ZEPH_PICTURE_GLOBALS(ZEPH_GLOBAL_RESET)
 }

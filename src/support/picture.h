@@ -10,6 +10,7 @@
 
 #include "platform/drawcontext.h"
 #include "platform/picturecodec.h"
+#include "support/globals.h"
 
 // Picture states.
 inline constexpr int kImageLoaded = 0;
@@ -83,10 +84,14 @@ class CImage {
   std::int32_t m_serialNumber = 0;
 };
 
-// The next serial number a new CImage takes.
-extern std::int32_t g_imageSerialCounter;
-// The folder the picture-file chooser showed last.
-extern QString g_lastPictureFolder;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (picture.cpp) and gives ResetPictureState its body.
+// clang-format off
+#define ZEPH_PICTURE_GLOBALS(X) \
+  X(std::int32_t, g_imageSerialCounter, 0)  /* the next serial number a new CImage takes */ \
+  X(QString, g_lastPictureFolder, )         /* the folder the picture-file chooser showed last */
+// clang-format on
+ZEPH_PICTURE_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The picture-file chooser, starting at path's folder (or, for an empty path, the folder
 // shown last). 1 and path set when a file was chosen; otherwise 0 and path unchanged.

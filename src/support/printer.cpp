@@ -10,31 +10,7 @@
 #include "support/sharedconfig.h"
 #include "support/textutil.h"
 
-std::array<QString, kPrinterTableSize> g_printerNames;
-std::array<std::int32_t, kPrinterTableSize> g_printerLineThickness{};
-std::array<std::int32_t, kPrinterTableSize> g_printerArcThickness{};
-std::array<std::int32_t, kPrinterTableSize> g_printerHatchDotSize{};
-std::array<std::int32_t, kPrinterTableSize> g_printerIsColour{};
-std::array<std::int32_t, kPrinterTableSize> g_printerSaved{};
-std::int16_t g_printerCount = 0;
-std::int16_t g_currentPrinter = -1;
-
-std::unique_ptr<zeph::CPrinterDevice> g_printerDC;
-std::int32_t g_printerDCExists = 0;
-std::int32_t g_printLandscapeRequest = 0;
-double g_printerWidthInches = 0;
-double g_printerHeightInches = 0;
-std::int32_t g_printerDpiX = 0;
-std::int32_t g_printerDpiY = 0;
-std::int32_t g_printerScreenRatio = 1;
-double g_printerLeftMargin = 0;
-double g_printerRightMargin = 0;
-double g_printerTopMargin = 0;
-double g_printerBottomMargin = 0;
-
-zeph::DcPoint g_printableOrigin;
-std::int32_t g_printableWidth = 0;
-std::int32_t g_printableHeight = 0;
+ZEPH_PRINTER_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -313,28 +289,6 @@ void InstallPrinterHooks() {
 }
 
 void ResetPrinterState() {
-  g_printerNames.fill(QString());
-  g_printerLineThickness.fill(0);
-  g_printerArcThickness.fill(0);
-  g_printerHatchDotSize.fill(0);
-  g_printerIsColour.fill(0);
-  g_printerSaved.fill(0);
-  g_printerCount = 0;
-  g_currentPrinter = -1;
-  g_printerDC.reset();
-  g_printerDCExists = 0;
-  g_printLandscapeRequest = 0;
-  g_printerWidthInches = 0;
-  g_printerHeightInches = 0;
-  g_printerDpiX = 0;
-  g_printerDpiY = 0;
-  g_printerScreenRatio = 1;
-  g_printerLeftMargin = 0;
-  g_printerRightMargin = 0;
-  g_printerTopMargin = 0;
-  g_printerBottomMargin = 0;
-  g_printableOrigin = zeph::DcPoint();
-  g_printableWidth = 0;
-  g_printableHeight = 0;
+  ZEPH_PRINTER_GLOBALS(ZEPH_GLOBAL_RESET)
   g_computePrintableArea = nullptr;
 }

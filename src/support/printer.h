@@ -12,32 +12,48 @@
 
 #include "platform/drawcontext.h"
 #include "platform/printersystem.h"
+#include "support/globals.h"
 
 // ---- Known printers (kept sorted by name) ----
 inline constexpr int kPrinterTableSize = 50;
-extern std::array<QString, kPrinterTableSize> g_printerNames;
-extern std::array<std::int32_t, kPrinterTableSize> g_printerLineThickness;
-extern std::array<std::int32_t, kPrinterTableSize> g_printerArcThickness;
-extern std::array<std::int32_t, kPrinterTableSize> g_printerHatchDotSize;
-extern std::array<std::int32_t, kPrinterTableSize> g_printerIsColour;
-extern std::array<std::int32_t, kPrinterTableSize> g_printerSaved;  // has a line in the file
-extern std::int16_t g_printerCount;
-extern std::int16_t g_currentPrinter;  // row of the default printer, -1 none
-
-// ---- The shared printing context and the metrics ----
-extern std::unique_ptr<zeph::CPrinterDevice> g_printerDC;
-// 1 while g_printerDC is open; 0 none; -1 after a failed attempt.
-extern std::int32_t g_printerDCExists;
-extern std::int32_t g_printLandscapeRequest;  // the orientation last asked for (non-zero landscape)
-extern double g_printerWidthInches;           // the printable width and height
-extern double g_printerHeightInches;
-extern std::int32_t g_printerDpiX;
-extern std::int32_t g_printerDpiY;
-extern std::int32_t g_printerScreenRatio;  // printer dpi x / screen dpi x, rounded, at least 1
-extern double g_printerLeftMargin;         // unprintable margins, inches
-extern double g_printerRightMargin;
-extern double g_printerTopMargin;
-extern double g_printerBottomMargin;
+using PrinterNames = std::array<QString, kPrinterTableSize>;
+using PrinterColumn = std::array<std::int32_t, kPrinterTableSize>;
+using PrinterDevicePointer = std::unique_ptr<zeph::CPrinterDevice>;
+// The printers' globals: type, name and start value. The list declares them here, defines
+// them with their start values (printer.cpp) and gives ResetPrinterState its assignments.
+// clang-format off
+#define ZEPH_PRINTER_GLOBALS(X) \
+  X(PrinterNames, g_printerNames, ) \
+  X(PrinterColumn, g_printerLineThickness, ) \
+  X(PrinterColumn, g_printerArcThickness, ) \
+  X(PrinterColumn, g_printerHatchDotSize, ) \
+  X(PrinterColumn, g_printerIsColour, ) \
+  X(PrinterColumn, g_printerSaved, )  /* has a line in the file */ \
+  X(std::int16_t, g_printerCount, 0) \
+  X(std::int16_t, g_currentPrinter, -1)  /* row of the default printer, -1 none */ \
+  /* the shared printing context and the metrics */ \
+  X(PrinterDevicePointer, g_printerDC, ) \
+  /* 1 while g_printerDC is open; 0 none; -1 after a failed attempt */ \
+  X(std::int32_t, g_printerDCExists, 0) \
+  /* the orientation last asked for (non-zero landscape) */ \
+  X(std::int32_t, g_printLandscapeRequest, 0) \
+  X(double, g_printerWidthInches, 0.0)  /* the printable width and height */ \
+  X(double, g_printerHeightInches, 0.0) \
+  X(std::int32_t, g_printerDpiX, 0) \
+  X(std::int32_t, g_printerDpiY, 0) \
+  /* printer dpi x / screen dpi x, rounded, at least 1 */ \
+  X(std::int32_t, g_printerScreenRatio, 1) \
+  X(double, g_printerLeftMargin, 0.0)  /* unprintable margins, inches */ \
+  X(double, g_printerRightMargin, 0.0) \
+  X(double, g_printerTopMargin, 0.0) \
+  X(double, g_printerBottomMargin, 0.0) \
+  /* the printable area of the current page in printer pixels after the page margins, */ \
+  /* computed by the printing code */ \
+  X(zeph::DcPoint, g_printableOrigin, ) \
+  X(std::int32_t, g_printableWidth, 0) \
+  X(std::int32_t, g_printableHeight, 0)
+// clang-format on
+ZEPH_PRINTER_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The shared printing context, opened on first use; null when there is no usable default
 // printer. *newPrinter (when given) is 1 when the printer was added to the table by this call.
@@ -100,10 +116,7 @@ class CRestartPrint {
 };
 
 // ---- The printable area (computed by the printing code) ----
-// The printable area of the current page in printer pixels after the page margins.
-extern zeph::DcPoint g_printableOrigin;
-extern std::int32_t g_printableWidth;
-extern std::int32_t g_printableHeight;
+// The area itself is listed with the printers' globals above.
 // The printing code's computation of the printable area of the active drawing, called after
 // every measurement of the printer. Empty (nothing is computed) until it is registered.
 void SetPrintableAreaComputer(std::function<void()> compute);

@@ -29,7 +29,7 @@
 #include "support/files.h"
 #include "support/log.h"
 
-std::int16_t g_mathError = 0;
+ZEPH_REGISTRY_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 // Lets this file make keys with a path and an access level.
 struct RegistryAccess {
@@ -947,7 +947,7 @@ double CheckMathResult(double result) {
 }
 
 void ResetRegistryState() {
-  g_mathError = 0;
+  ZEPH_REGISTRY_GLOBALS(ZEPH_GLOBAL_RESET)
   g_storeCache.clear();
   g_storeParses = 0;
   g_settledSeconds = kSettledSeconds;

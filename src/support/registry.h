@@ -23,6 +23,7 @@
 #include <exception>
 #include <utility>
 
+#include "support/globals.h"
 #include "support/timevalue.h"
 
 enum class RegistryRoot : std::int8_t { kClassesRoot, kCurrentUser, kLocalMachine };
@@ -120,9 +121,15 @@ inline constexpr int kMathOverflow = 3;
 inline constexpr int kMathUnderflow = 4;
 inline constexpr int kMathTotalLoss = 5;
 inline constexpr int kMathPartialLoss = 6;
-// Set to 1 by a reported maths fault; a computation that cares clears it before and tests it
-// after.
-extern std::int16_t g_mathError;
+// Type, name and start value: the list declares it here, defines it with its start value
+// (registry.cpp) and gives ResetRegistryState its first line.
+// clang-format off
+#define ZEPH_REGISTRY_GLOBALS(X) \
+  /* set to 1 by a reported maths fault; a computation that cares clears it before and tests */ \
+  /* it after */ \
+  X(std::int16_t, g_mathError, 0)
+// clang-format on
+ZEPH_REGISTRY_GLOBALS(ZEPH_GLOBAL_DECLARE)
 // Glitch 20221 (n 1) with the fault's type; an underflow gives 0.0, every type but a partial
 // loss of precision sets g_mathError. Returns the result to go on with.
 double ReportMathError(int type, double result);

@@ -25,7 +25,7 @@
 std::uint8_t* g_httpBuffer = nullptr;
 int g_httpLength = 0;
 int g_httpCapacity = 0;
-int g_httpTimeoutMs = 5000;
+ZEPH_REPORT_UPLOAD_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -384,5 +384,5 @@ void InstallUploadLogHook() {
 
 void ResetReportUploadState() {
   FreeHttpBuffer();
-  g_httpTimeoutMs = 5000;
+  ZEPH_REPORT_UPLOAD_GLOBALS(ZEPH_GLOBAL_RESET)
 }

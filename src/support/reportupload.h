@@ -18,6 +18,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "support/globals.h"
 #include "support/timevalue.h"
 
 // Results of HttpGetToBuffer.
@@ -83,7 +84,12 @@ void SendGlitchReport(int totalLogActions);
 // calls it at start-up.
 void InstallUploadLogHook();
 
-// The time-out of each stage of a request, 5000 ms; tests shorten it.
-extern int g_httpTimeoutMs;
+// Type, name and start value: the list declares it here, defines it with its start value
+// (reportupload.cpp) and gives ResetReportUploadState its last line.
+// clang-format off
+#define ZEPH_REPORT_UPLOAD_GLOBALS(X) \
+  X(int, g_httpTimeoutMs, 5000)  /* the time-out of each stage of a request; tests shorten it */
+// clang-format on
+ZEPH_REPORT_UPLOAD_GLOBALS(ZEPH_GLOBAL_DECLARE)
 // Frees the buffer and puts the time-out back. For tests.
 void ResetReportUploadState();

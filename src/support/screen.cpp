@@ -21,38 +21,12 @@ using zeph::TextAlign;
 
 namespace {
 
-constexpr std::array<RgbTriple, kColourTableSize> kDefaultColours = {{
-    {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0},
-    {128, 0, 128},   {128, 128, 0},   {128, 128, 128}, {192, 192, 192}, {0, 0, 255},
-    {0, 255, 0},     {0, 255, 255},   {255, 0, 0},     {255, 0, 255},   {255, 255, 0},
-    {255, 255, 255}, {255, 160, 160}, {255, 160, 0},   {196, 224, 255}, {128, 255, 224},
-    {251, 251, 240}, {240, 196, 255}, {196, 255, 240}, {210, 232, 255}, {232, 232, 232},
-    {255, 224, 224}, {240, 240, 0},   {251, 251, 224}, {225, 208, 4},   {0, 128, 255},
-    {63, 215, 170},  {255, 210, 170}, {80, 110, 210},  {0, 128, 90},    {255, 112, 112},
-    {0, 255, 170},   {151, 151, 255}, {253, 250, 235}, {245, 249, 255}, {212, 216, 219},
-    {192, 0, 192},   {255, 255, 215}, {25, 160, 121},  {127, 255, 63},  {185, 255, 255},
-}};
-
 // On a palette screen without the program's palette the pastel entries take the plain
 // colour (by entry) that such a screen can show; the rest keep their own.
 constexpr std::array<int, kColourTableSize> kPlainEntries = {
     0,  1,  2,  3,  4,  5,  6,  7, 8,  9, 10, 11, 12, 13, 14, 15, 12, 14, 11, 11, 14, 13, 10,
     11, 24, 25, 14, 14, 14, 11, 3, 14, 9, 2,  12, 2,  9,  14, 15, 39, 40, 14, 2,  10, 11,
 };
-
-constexpr ColourRef TableColour(const RgbTriple& rgb) {
-  return zeph::kPaletteColourFlag | zeph::MakeColour(rgb.red, rgb.green, rgb.blue);
-}
-
-constexpr std::array<ColourRef, kColourTableSize> FullColourTable() {
-  std::array<ColourRef, kColourTableSize> table{};
-  for (int i = 0; i < kColourTableSize; ++i) {
-    table[static_cast<std::size_t>(i)] = TableColour(kDefaultColours[static_cast<std::size_t>(i)]);
-  }
-  return table;
-}
-
-constexpr std::array<ColourRef, kColourTableSize> kFullColourTable = FullColourTable();
 
 // Highlight and fill-highlight entries for the option DormantColour 1..6; any other value
 // takes silver.
@@ -89,18 +63,7 @@ QStringView LeadingText(QStringView text, int length) {
 }  // namespace
 
 const std::array<RgbTriple, kColourTableSize> g_defaultColours = kDefaultColours;
-std::array<ColourRef, kColourTableSize> g_colourTable = kFullColourTable;
-ColourRef g_foregroundColour = kFullColourTable[kUiBlack];
-ColourRef g_backgroundColour = kFullColourTable[kUiWhite];
-ColourRef g_highlightColour = kFullColourTable[8];
-ColourRef g_highlightFillColour = kFullColourTable[24];
-std::int16_t g_displayColourMode = kDisplayNotSetUp;
-std::unique_ptr<CLogicalPalette> g_palette;
-std::int32_t g_screenWidth = 0;
-std::int32_t g_screenHeight = 0;
-std::int32_t g_screenDpiX = zeph::kFallbackScreenDpi;
-std::int32_t g_screenDpiY = zeph::kFallbackScreenDpi;
-std::int32_t g_displaySetUpDone = 0;
+ZEPH_SCREEN_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 ColourRef UiColour(int index) {
   if (index < 0 || index >= kColourTableSize) index = kUiBlack;
@@ -542,18 +505,7 @@ void InstallScreenLogHooks() {
 }
 
 void ResetScreenState() {
-  g_colourTable = kFullColourTable;
-  g_foregroundColour = kFullColourTable[kUiBlack];
-  g_backgroundColour = kFullColourTable[kUiWhite];
-  g_highlightColour = kFullColourTable[8];
-  g_highlightFillColour = kFullColourTable[24];
-  g_displayColourMode = kDisplayNotSetUp;
-  g_palette.reset();
-  g_screenWidth = 0;
-  g_screenHeight = 0;
-  g_screenDpiX = zeph::kFallbackScreenDpi;
-  g_screenDpiY = zeph::kFallbackScreenDpi;
-  g_displaySetUpDone = 0;
+  ZEPH_SCREEN_GLOBALS(ZEPH_GLOBAL_RESET)
   g_paletteRealiser = NoPaletteRealised;
 }
 

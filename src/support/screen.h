@@ -15,6 +15,7 @@
 
 #include "platform/drawcontext.h"
 #include "support/controlservices.h"
+#include "support/globals.h"
 #include "support/uirect.h"
 
 inline constexpr int kColourTableSize = 45;
@@ -40,23 +41,59 @@ struct RgbTriple {
 };
 
 // The 45 colours as red, green, blue.
+inline constexpr std::array<RgbTriple, kColourTableSize> kDefaultColours = {{
+    {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0},
+    {128, 0, 128},   {128, 128, 0},   {128, 128, 128}, {192, 192, 192}, {0, 0, 255},
+    {0, 255, 0},     {0, 255, 255},   {255, 0, 0},     {255, 0, 255},   {255, 255, 0},
+    {255, 255, 255}, {255, 160, 160}, {255, 160, 0},   {196, 224, 255}, {128, 255, 224},
+    {251, 251, 240}, {240, 196, 255}, {196, 255, 240}, {210, 232, 255}, {232, 232, 232},
+    {255, 224, 224}, {240, 240, 0},   {251, 251, 224}, {225, 208, 4},   {0, 128, 255},
+    {63, 215, 170},  {255, 210, 170}, {80, 110, 210},  {0, 128, 90},    {255, 112, 112},
+    {0, 255, 170},   {151, 151, 255}, {253, 250, 235}, {245, 249, 255}, {212, 216, 219},
+    {192, 0, 192},   {255, 255, 215}, {25, 160, 121},  {127, 255, 63},  {185, 255, 255},
+}};
 extern const std::array<RgbTriple, kColourTableSize> g_defaultColours;
-// The colours as palette-relative colour values (kPaletteColourFlag with red, green, blue),
-// built by SetUpUiColours. Until then they hold what it builds on a screen that shows every
-// colour exactly.
-extern std::array<zeph::ColourRef, kColourTableSize> g_colourTable;
-extern zeph::ColourRef g_foregroundColour;     // entry 0, the ink of controls and texts
-extern zeph::ColourRef g_backgroundColour;     // entry 15, under drawings and controls, XOR base
-extern zeph::ColourRef g_highlightColour;      // selected items (ApplyDormantColour)
-extern zeph::ColourRef g_highlightFillColour;  // selected fills
-extern std::int16_t g_displayColourMode;       // kDisplay..., kDisplayNotSetUp before set-up
-// The program's logical palette when a palette screen realised it (mode 1); otherwise null.
-extern std::unique_ptr<CLogicalPalette> g_palette;
-extern std::int32_t g_screenWidth;  // pixels; 0 before set-up
-extern std::int32_t g_screenHeight;
-extern std::int32_t g_screenDpiX;  // pixels per inch; 96 until set-up
-extern std::int32_t g_screenDpiY;
-extern std::int32_t g_displaySetUpDone;
+
+// A colour's entry in the colour table: a palette-relative colour value (kPaletteColourFlag
+// with red, green, blue).
+constexpr zeph::ColourRef TableColour(const RgbTriple& rgb) {
+  return zeph::kPaletteColourFlag | zeph::MakeColour(rgb.red, rgb.green, rgb.blue);
+}
+using ColourTable = std::array<zeph::ColourRef, kColourTableSize>;
+// The colour table as SetUpUiColours builds it on a screen that shows every colour exactly.
+inline constexpr ColourTable kFullColourTable = [] {
+  ColourTable table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = TableColour(kDefaultColours[i]);
+  return table;
+}();
+
+using LogicalPalettePointer = std::unique_ptr<CLogicalPalette>;
+// The screen's globals: type, name and start value. The list declares them here, defines them
+// with their start values (screen.cpp) and gives ResetScreenState its assignments.
+// clang-format off
+#define ZEPH_SCREEN_GLOBALS(X) \
+  /* the colours as built by SetUpUiColours; until then what it builds on a screen that */ \
+  /* shows every colour exactly */ \
+  X(ColourTable, g_colourTable, kFullColourTable) \
+  /* entry 0, the ink of controls and texts; entry 15, under drawings and controls, XOR */ \
+  /* base; selected items (ApplyDormantColour); selected fills */ \
+  X(zeph::ColourRef, g_foregroundColour, kFullColourTable[kUiBlack]) \
+  X(zeph::ColourRef, g_backgroundColour, kFullColourTable[kUiWhite]) \
+  X(zeph::ColourRef, g_highlightColour, kFullColourTable[8]) \
+  X(zeph::ColourRef, g_highlightFillColour, kFullColourTable[24]) \
+  /* kDisplay..., kDisplayNotSetUp before set-up */ \
+  X(std::int16_t, g_displayColourMode, kDisplayNotSetUp) \
+  /* the program's logical palette when a palette screen realised it (mode 1); otherwise */ \
+  /* null */ \
+  X(LogicalPalettePointer, g_palette, ) \
+  X(std::int32_t, g_screenWidth, 0)  /* pixels; 0 before set-up */ \
+  X(std::int32_t, g_screenHeight, 0) \
+  /* pixels per inch; 96 until set-up */ \
+  X(std::int32_t, g_screenDpiX, zeph::kFallbackScreenDpi) \
+  X(std::int32_t, g_screenDpiY, zeph::kFallbackScreenDpi) \
+  X(std::int32_t, g_displaySetUpDone, 0)
+// clang-format on
+ZEPH_SCREEN_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The colour of entry index; an index outside the table gives entry 0.
 zeph::ColourRef UiColour(int index);

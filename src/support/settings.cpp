@@ -22,8 +22,7 @@
 #include "support/textfile.h"
 #include "support/textutil.h"
 
-QString g_sharedSettingsFolder;
-std::int32_t g_glitchReportOff = 0;
+ZEPH_SETTINGS_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -369,6 +368,5 @@ void InstallSupportHooks() {
 }
 
 void ResetSettingsState() {
-  g_sharedSettingsFolder.clear();
-  g_glitchReportOff = 0;
+  ZEPH_SETTINGS_GLOBALS(ZEPH_GLOBAL_RESET)
 }

@@ -10,11 +10,19 @@
 #include <QString>
 #include <cstdint>
 
-// The manager's shared-settings folder (manager file, all-users options, maker-wide
-// settings), without a trailing separator.
-extern QString g_sharedSettingsFolder;
-// 1 when the machine setting "GlitchReport" is "No": no glitch reports are uploaded.
-extern std::int32_t g_glitchReportOff;
+#include "support/globals.h"
+
+// Type, name and start value: the list declares them here, defines them with their start
+// values (settings.cpp) and gives ResetSettingsState its body.
+// clang-format off
+#define ZEPH_SETTINGS_GLOBALS(X) \
+  /* the manager's shared-settings folder (manager file, all-users options, maker-wide */ \
+  /* settings), without a trailing separator */ \
+  X(QString, g_sharedSettingsFolder, ) \
+  /* 1 when the machine setting "GlitchReport" is "No": no glitch reports are uploaded */ \
+  X(std::int32_t, g_glitchReportOff, 0)
+// clang-format on
+ZEPH_SETTINGS_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // 1 and value = the key's value when the file (after its header, when header is not empty)
 // holds the key; else 0 and value unchanged. g_fileStatus is left as the reader left it.

@@ -17,11 +17,7 @@
 #include "support/textfile.h"
 #include "support/textutil.h"
 
-QString g_managerSamples;
-QString g_managerStartFolder;
-std::int16_t g_saveNameMode = kSaveNameRegistry;
-std::int16_t g_keepOptions = 1;
-std::int32_t g_userNameKept = 0;
+ZEPH_SHARED_CONFIG_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -471,10 +467,6 @@ void SaveUserName() {
 }
 
 void ResetSharedConfigState() {
-  g_managerSamples.clear();
-  g_managerStartFolder.clear();
-  g_saveNameMode = kSaveNameRegistry;
-  g_keepOptions = 1;
-  g_userNameKept = 0;
+  ZEPH_SHARED_CONFIG_GLOBALS(ZEPH_GLOBAL_RESET)
   g_printerTableHooks = PrinterTableHooks();
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "support/globals.h"
+
 class CTextFileWriter;
 
 // Values of g_saveNameMode.
@@ -26,13 +28,19 @@ inline constexpr int kSaveNameNo = -1;  // the name is not kept
 // A name read from storage is cut to this length.
 inline constexpr int kUserNameLimit = 36;
 
-// The manager file as last read: "Samples" and "Start" as stored (empty until read).
-extern QString g_managerSamples;
-extern QString g_managerStartFolder;
-extern std::int16_t g_saveNameMode;  // initially 0 (registry)
-extern std::int16_t g_keepOptions;   // 1: users may keep options of their own (initially 1)
-// 1 when the user's name is kept between runs (found in storage, or the user asked for it).
-extern std::int32_t g_userNameKept;
+// Type, name and start value: the list declares them here, defines them with their start
+// values (sharedconfig.cpp) and gives ResetSharedConfigState its first lines.
+// clang-format off
+#define ZEPH_SHARED_CONFIG_GLOBALS(X) \
+  /* the manager file as last read: "Samples" and "Start" as stored (empty until read) */ \
+  X(QString, g_managerSamples, ) \
+  X(QString, g_managerStartFolder, ) \
+  X(std::int16_t, g_saveNameMode, kSaveNameRegistry) \
+  X(std::int16_t, g_keepOptions, 1)  /* 1: users may keep options of their own */ \
+  /* 1 when the user's name is kept between runs (found in storage, or the user asked for it) */ \
+  X(std::int32_t, g_userNameKept, 0)
+// clang-format on
+ZEPH_SHARED_CONFIG_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // ---- Manager file ----
 // Reads the manager file of the manager's folder; a missing file leaves everything as it was.

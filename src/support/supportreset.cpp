@@ -29,7 +29,7 @@ void ResetSupportState() {
   // The start-up globals first: the folders, settings and help below are derived from them.
   ResetAppGlobals();
   SetAppServices(nullptr);
-  g_startTime = CTime();
+  ZEPH_START_TIME_GLOBALS(ZEPH_GLOBAL_RESET)
   ResetDataFolders();
   ResetSettingsState();
   ResetSharedConfigState();
@@ -50,7 +50,7 @@ void ResetSupportState() {
   ResetHelpState();
   SetColourSchemePalette(nullptr);
   SetTextLayout(nullptr);
-  g_internet = nullptr;  // the owner deletes it
+  ZEPH_TASK_LIST_GLOBALS(ZEPH_GLOBAL_RESET)  // the owner deletes it
   ResetInternetState();
   ResetReportUploadState();
   ResetUsageLogState();

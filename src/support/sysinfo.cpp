@@ -11,13 +11,7 @@
 #include "support/registry.h"
 #include "support/textutil.h"
 
-std::int32_t g_osClass = 0;
-std::int32_t g_uiOsClass = 0;
-std::int32_t g_isVistaOrLater = 0;
-std::uint8_t g_isServer = 0;
-std::int32_t g_windowsBitness = 0;
-QString g_machineDescription;
-QString g_systemCode;
+ZEPH_SYSTEM_INFO_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -123,11 +117,5 @@ void DetectWindowsVersion() {
 void FreeSupportResources() { FreeLogResources(); }
 
 void ResetSystemInfo() {
-  g_osClass = 0;
-  g_uiOsClass = 0;
-  g_isVistaOrLater = 0;
-  g_isServer = 0;
-  g_windowsBitness = 0;
-  g_machineDescription.clear();
-  g_systemCode.clear();
+  ZEPH_SYSTEM_INFO_GLOBALS(ZEPH_GLOBAL_RESET)
 }

@@ -7,23 +7,30 @@
 #include <QString>
 #include <cstdint>
 
-// 0 old Windows, 1 NT 5.x, 2 Vista and later and any other platform (always 2 here).
-extern std::int32_t g_osClass;
-// The same value, kept for the controls.
-extern std::int32_t g_uiOsClass;
-// 1 when g_osClass is 2.
-extern std::int32_t g_isVistaOrLater;
-// The system reports itself as a server; a Linux system reports no product type and counts
-// as a workstation.
-extern std::uint8_t g_isServer;
-// 1 for a 32-bit system, 2 for a 64-bit one, 0 while it is not known.
-extern std::int32_t g_windowsBitness;
-// The distribution's name, then " [", the kernel's name and release, and "]", such as
-// "Debian GNU/Linux 12 (bookworm) [Linux 6.1.0-18-amd64]".
-extern QString g_machineDescription;
-// "0" (a workstation; "1" a server), a letter for the kernel's major and one for its minor
-// version number, and the digit of the service pack (0 here): letters and digits only.
-extern QString g_systemCode;
+#include "support/globals.h"
+
+// Type, name and start value: the list declares them here, defines them with their start
+// values (sysinfo.cpp) and gives ResetSystemInfo its body.
+// clang-format off
+#define ZEPH_SYSTEM_INFO_GLOBALS(X) \
+  /* 0 old Windows, 1 NT 5.x, 2 Vista and later and any other platform (always 2 here) */ \
+  X(std::int32_t, g_osClass, 0) \
+  X(std::int32_t, g_uiOsClass, 0)  /* the same value, kept for the controls */ \
+  X(std::int32_t, g_isVistaOrLater, 0)  /* 1 when g_osClass is 2 */ \
+  /* the system reports itself as a server; a Linux system reports no product type and */ \
+  /* counts as a workstation */ \
+  X(std::uint8_t, g_isServer, 0) \
+  /* 1 for a 32-bit system, 2 for a 64-bit one, 0 while it is not known */ \
+  X(std::int32_t, g_windowsBitness, 0) \
+  /* the distribution's name, then " [", the kernel's name and release, and "]", such as */ \
+  /* "Debian GNU/Linux 12 (bookworm) [Linux 6.1.0-18-amd64]" */ \
+  X(QString, g_machineDescription, ) \
+  /* "0" (a workstation; "1" a server), a letter for the kernel's major and one for its */ \
+  /* minor version number, and the digit of the service pack (0 here): letters and digits */ \
+  /* only */ \
+  X(QString, g_systemCode, )
+// clang-format on
+ZEPH_SYSTEM_INFO_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Start-up only, before anything reads the values above. Also checks the help-topic table.
 void DetectWindowsVersion();

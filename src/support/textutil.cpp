@@ -512,9 +512,9 @@ int SplitTrailingNumber(QString& s) {
 
 // ---- Product and tool names ----
 
-int g_productKind = kZephorinProductKind;
+ZEPH_PRODUCT_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
-void ResetProductKind() { g_productKind = kZephorinProductKind; }
+void ResetProductKind() { ZEPH_PRODUCT_GLOBALS(ZEPH_GLOBAL_RESET) }
 
 QString GetProductName(int kind) {
   return kind == kZephorinProductKind ? QStringLiteral("Zephorin") : QString();

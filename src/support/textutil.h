@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "support/globals.h"
+
 // ---- Character classes and case ----
 bool IsDigitChar(char16_t c);   // '0'..'9'
 bool IsLowerChar(char16_t c);   // 'a'..'z' and 224..253 except 247
@@ -104,6 +106,12 @@ inline constexpr int kZephorinProductKind = 3;
 QString GetProductName(int kind);
 int GetProductVersionDigit(int kind);
 QString GetToolName(int number);  // number 1..10; empty for every number here
-// The product kind the application runs as; set to 3 at start-up.
-extern int g_productKind;
+// Type, name and start value: the list declares it here, defines it with its start value
+// (textutil.cpp) and gives ResetProductKind its body.
+// clang-format off
+#define ZEPH_PRODUCT_GLOBALS(X) \
+  /* the product kind the application runs as; set to 3 at start-up */ \
+  X(int, g_productKind, kZephorinProductKind)
+// clang-format on
+ZEPH_PRODUCT_GLOBALS(ZEPH_GLOBAL_DECLARE)
 void ResetProductKind();  // back to 3, for tests

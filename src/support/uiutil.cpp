@@ -15,11 +15,7 @@
 #include "support/strings.h"
 #include "support/textutil.h"
 
-std::optional<zeph::CursorShape> g_savedCursor;
-std::uint32_t g_waitCursorTicks = 0;
-std::int32_t g_keyState = 0;
-WindowPosition g_windowPosition;
-std::int32_t g_windowPositionValid = 0;
+ZEPH_UI_UTIL_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 
@@ -361,10 +357,6 @@ void GetPrintableRect(UiRect& r) {
 }
 
 void ResetUiUtilState() {
-  g_savedCursor.reset();
-  g_waitCursorTicks = 0;
-  g_keyState = 0;
-  g_windowPosition = WindowPosition();
-  g_windowPositionValid = 0;
+  ZEPH_UI_UTIL_GLOBALS(ZEPH_GLOBAL_RESET)
   g_recentFileList = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogwindow.h"
 #include "platform/drawcontext.h"
+#include "support/globals.h"
 #include "support/uirect.h"
 
 // ---- Message boxes ----
@@ -30,10 +31,7 @@ void ShowWarning(int id, const QString& insert);
 void ShowOutOfMemory();
 
 // ---- Wait cursor ----
-// The cursor the wait cursor replaced; empty while none is shown.
-extern std::optional<zeph::CursorShape> g_savedCursor;
-// The tick count (milliseconds) when the wait cursor was shown.
-extern std::uint32_t g_waitCursorTicks;
+// Its globals, g_savedCursor and g_waitCursorTicks, are listed below.
 // Shows the wait cursor; calls need not be balanced with HideWaitCursor.
 void ShowWaitCursor();
 // Puts back the cursor the wait cursor replaced; without a wait cursor, shows the arrow.
@@ -42,8 +40,7 @@ void HideWaitCursor();
 // ---- Keys ----
 inline constexpr std::int32_t kKeyStateShift = 4;
 inline constexpr std::int32_t kKeyStateCtrl = 8;
-// kKeyStateShift and kKeyStateCtrl as last seen in a key message; other bits are 0.
-extern std::int32_t g_keyState;
+// Their global, g_keyState, is listed below.
 // Shift and Ctrl set or clear their bit; other keys change nothing.
 void SetModifierKey(int virtualKey, bool down);
 // The application passes every key message here before it is handled, so that g_keyState
@@ -112,9 +109,22 @@ struct WindowPosition {
   std::int32_t height = 0;
   friend bool operator==(const WindowPosition&, const WindowPosition&) = default;
 };
-// Filled by the main frame while it runs and by ReadWindowPosition at start-up.
-extern WindowPosition g_windowPosition;
-extern std::int32_t g_windowPositionValid;
+// The globals of the wait cursor, the keys and the main window's position: type, name and
+// start value. The list declares them here, defines them with their start values (uiutil.cpp)
+// and gives ResetUiUtilState its first lines.
+// clang-format off
+#define ZEPH_UI_UTIL_GLOBALS(X) \
+  /* the cursor the wait cursor replaced; empty while none is shown */ \
+  X(std::optional<zeph::CursorShape>, g_savedCursor, ) \
+  /* the tick count (milliseconds) when the wait cursor was shown */ \
+  X(std::uint32_t, g_waitCursorTicks, 0) \
+  /* kKeyStateShift and kKeyStateCtrl as last seen in a key message; other bits are 0 */ \
+  X(std::int32_t, g_keyState, 0) \
+  /* filled by the main frame while it runs and by ReadWindowPosition at start-up */ \
+  X(WindowPosition, g_windowPosition, ) \
+  X(std::int32_t, g_windowPositionValid, 0)
+// clang-format on
+ZEPH_UI_UTIL_GLOBALS(ZEPH_GLOBAL_DECLARE)
 // Start-up: reads "WindowPosition" of the user settings ("x,y,width,height"); valid only when
 // all four are whole numbers.
 void ReadWindowPosition();
