@@ -60,7 +60,9 @@ int NodeIndex(int node) {
 
 // A walk mark was made on the item of the node: noted while a fill search runs.
 void NoteMark(CDrawItem* item, int node, int code) {
-  if (g_fillSearch.active) g_fillSearch.marks.Note(item, NodeIndex(node), code);
+  if (!g_fillSearch.active) return;
+  g_fillSearch.marks.Note(item, NodeIndex(node), code);
+  g_fillSearch.NoteMarked(NodeIndex(node));
 }
 
 // How far the log has got: a call that moved it on is made again each time, not remembered.
@@ -86,7 +88,8 @@ bool ReserveNode() {
     g_pathNodeLimitReached = true;
     return false;
   }
-  return ReservePathNodes() != 0;
+  // (The store's own test first, without the call.)
+  return g_pathNodeCount < g_pathNodeCapacity || ReservePathNodes() != 0;
 }
 
 // The way a walk leaves its start: downwards, or to the right along a horizontal line.
@@ -216,6 +219,49 @@ int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, i
   return e;
 }
 
+// A continuation of a line onto a line it crosses, made during a fill search, waits for its
+// direction and tangent until the walk takes it or the order of its junction needs them: most
+// are never taken, and working them out asks nothing of the log.
+constexpr int kDirectionNotYet = -1000;
+
+CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
+
+// Works out the direction and tangent of a continuation made without them, from its parent's
+// item and direction, as the expansion would have.
+void MakeReady(int index) {
+  CPathNode& child = NodeAt(index);
+  if (child.GetDirection() != kDirectionNotYet) return;
+  const CPathNode& parent = NodeAt(child.GetParent());
+  CDrawItem* b = child.GetItem();
+  int x = 0;
+  int y = 0;
+  child.GetPoint(x, y);
+  const int side = child.GetSide();
+  const JunctionTurn turn = TurnAtJunction(parent.GetItem(), b, parent.GetDirection(), x, y, 0);
+  CSlope tangent;
+  b->GetTangentAt(tangent, x, y);
+  child.SetDirection(ContinuationDirection(turn, b, x, y, 0, side, side, tangent));
+  child.SetTangent(tangent);
+}
+
+void MakeAllReady(int first, int count) {
+  for (int k = 0; k < count; ++k) MakeReady(first + k);
+}
+
+// The turn b makes with a at their crossing (x, y) for a travelling in direction d, as
+// b->CompareTurnAt answers it; kept with the crossing once answered without a record in the
+// log.
+int TurnOf(CDrawItem* a, CDrawItem* b, int x, int y, int d, CCrossingCache::AtHit* atHit) {
+  constexpr int kKeptDirections = 8;
+  const bool keepable = atHit != nullptr && d >= 0 && d < kKeptDirections;
+  int s = 0;
+  if (keepable && atHit->GetTurn(d, s)) return s;
+  const LogMark before;
+  s = b->CompareTurnAt(a, x, y, d);
+  if (keepable && s >= -1 && s <= 1 && LogMark() == before) atHit->SetTurn(d, s);
+  return s;
+}
+
 // Whether continuation r must be tried before f, its neighbour before it; both leave the
 // junction of one expansion of item a.
 bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
@@ -245,6 +291,7 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
 // Bubble sort of the continuations first..first + count - 1, as the walk has always ordered
 // them (the order is not a strict one, so another sort could try them differently).
 void BubbleSortContinuations(const CDrawItem* a, int first, int count) {
+  MakeAllReady(first, count);
   int last = first + count - 1;
   bool swapped = true;
   while (swapped && last > first) {
@@ -348,6 +395,7 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
       // The run, in its first order: a strict weak order by tangent, or the bubble sort.
       const auto at = [&](std::size_t k) { return order[run + k]; };
       const std::size_t m = end - run;
+      for (std::size_t k = 0; k < m; ++k) MakeReady(first + at(k));
       for (std::size_t p = 0; p < m; ++p) {
         for (std::size_t q = 0; q < m; ++q) {
           if (p == q) continue;
@@ -431,21 +479,24 @@ bool InsideKnown(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
   return true;
 }
 
-CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
-
-// The items a few places on in a list of neighbours, and a few places nearer their marks,
-// asked for from memory before they are needed: a long line's neighbours lie all over the
-// drawing's memory, and each is read only to be passed over or crossed once.
-void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& neighbours, int c) {
+// The items a few places on in the list of those to be read, and a few places nearer their
+// marks, asked for from memory before they are needed: a long line's neighbours lie all over
+// the drawing's memory, and each is read only to be passed over or crossed once.
+// An item known to carry no mark is mostly not read at all.
+void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std::size_t at) {
   constexpr std::size_t kAhead = 8;
-  const auto at = static_cast<std::size_t>(c);
-  if (at + 2 * kAhead < neighbours.size())
-    __builtin_prefetch(doc.GetItem(neighbours[at + 2 * kAhead]));
-  if (at + kAhead < neighbours.size()) {
-    const CDrawItem* ahead = doc.GetItem(neighbours[at + kAhead]);
+  if (at + 2 * kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + 2 * kAhead]))
+    __builtin_prefetch(doc.GetItem(items[at + 2 * kAhead]));
+  if (at + kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + kAhead])) {
+    const CDrawItem* ahead = doc.GetItem(items[at + kAhead]);
     if (ahead != nullptr) __builtin_prefetch(ahead->GetUsedSegmentList());
   }
 }
+
+// Scratch of an expansion: the places in the list of neighbours still to be looked at, and
+// their items.
+std::vector<int> g_visitSteps;
+std::vector<int> g_visitItems;
 
 }  // namespace
 
@@ -527,6 +578,7 @@ int CZephDoc::ExpandPathNode(int node) {
     ReportGlitch(kLogExpand, 2);
     return trace.Return(-1, kLogInvalid);
   }
+  MakeReady(node);
   const int d = NodeAt(node).GetDirection();
   int nx = 0;
   int ny = 0;
@@ -572,39 +624,63 @@ int CZephDoc::ExpandPathNode(int node) {
   std::vector<int> flags;
   // A line's travel only asks which way a crossing lies for these directions.
   const bool aLine = a->GetType() == kItemLine;
+  // Only the walk of a fill search reads the continuations, and it makes each ready as it
+  // takes it.
+  const bool deferLines = aLine && g_fillSearch.active && g_fillSearch.indexed;
   // With the crossings kept, only the neighbours that may still cross the item are looked at.
   if (cached != nullptr && cached->stale) cached->DropMisses();
   const std::vector<int>& looked = cached != nullptr ? cached->items : ownNeighbours;
-  const int steps = useIndex ? static_cast<int>(looked.size()) : itemCount;
-  for (int step = 0; step < steps; ++step) {
-    const int i = useIndex ? looked[static_cast<std::size_t>(step)] : step;
-    if (useIndex) PrefetchNeighbours(*this, looked, step);
-    CCrossingCache::Pair* pair =
-        cached != nullptr ? &cached->pairs[static_cast<std::size_t>(step)] : nullptr;
-    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
-      // Crossings known to lie behind the walk along a line give nothing, whatever the
-      // neighbour's marks: it need not be read (unless the outer loop has still to be asked
-      // about one of them, as the walk would ask).
-      if (pair->count == 0) continue;
-      if (AllBehind(aLine, d, nx, ny, g_fillSearch.crossings.HitsOf(*pair), pair->count) &&
-          (outer == nullptr || InsideKnown(g_fillSearch.crossings, *pair))) {
-        continue;
-      }
-      // So do crossings known to lie outside the outer loop while holes are sought.
-      if (keepInside && AllOutside(g_fillSearch.crossings, *pair)) continue;
+  // Crossings known to lie behind the walk along a line give nothing, whatever the
+  // neighbour's marks: it need not be read (unless the outer loop has still to be asked about
+  // one of them, as the walk would ask). So do crossings known to lie outside the outer loop
+  // while holes are sought. Those neighbours are passed before any item is read, so that only
+  // the items still to be looked at are fetched from memory.
+  const auto givesNothing = [&](const CCrossingCache::Pair& pair) {
+    if (pair.known != CCrossingCache::Known::kKept) return false;
+    if (pair.count == 0) return true;
+    if (AllBehind(aLine, d, nx, ny, g_fillSearch.crossings.HitsOf(pair), pair.count) &&
+        (outer == nullptr || InsideKnown(g_fillSearch.crossings, pair))) {
+      return true;
     }
+    return keepInside && AllOutside(g_fillSearch.crossings, pair);
+  };
+  std::vector<int>& visitSteps = g_visitSteps;
+  std::vector<int>& visitItems = g_visitItems;
+  visitSteps.clear();
+  visitItems.clear();
+  if (useIndex) {
+    for (std::size_t step = 0; step < looked.size(); ++step) {
+      if (cached != nullptr && givesNothing(cached->pairs[step])) continue;
+      visitSteps.push_back(static_cast<int>(step));
+      visitItems.push_back(looked[step]);
+    }
+  }
+  const int visits = useIndex ? static_cast<int>(visitSteps.size()) : itemCount;
+  for (int visit = 0; visit < visits; ++visit) {
+    const auto at = static_cast<std::size_t>(visit);
+    const int i = useIndex ? visitItems[at] : visit;
+    if (useIndex) PrefetchNeighbours(*this, visitItems, at);
+    CCrossingCache::Pair* pair =
+        cached != nullptr ? &cached->pairs[static_cast<std::size_t>(visitSteps[at])] : nullptr;
     CDrawItem* b = GetItem(i);
     if (b == nullptr || b == a) continue;
-    const int used = b->GetUsedState();
-    if (used != 0 && used < 50) continue;
+    // Its marks, unless it is known to carry none.
+    const bool bUnmarked = cached != nullptr && g_fillSearch.IsKnownUnmarked(i);
+    if (!bUnmarked) {
+      const int used = b->GetUsedState();
+      if (used != 0 && used < 50) continue;
+      if (used == 0 && cached != nullptr) g_fillSearch.NoteUnmarked(i, itemCount);
+    }
     const CCrossingCache::Hit* hits = nullptr;
     CCrossingCache::Inside* inside = nullptr;
+    CCrossingCache::AtHit* atHits = nullptr;
     int n = 0;
     if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
       n = static_cast<int>(pair->count);
       if (n <= 0) continue;
       hits = g_fillSearch.crossings.HitsOf(*pair);
       inside = g_fillSearch.crossings.InsideOf(*pair);
+      atHits = g_fillSearch.crossings.AtHitsOf(*pair);
     } else {
       try {
         const LogMark before;
@@ -623,6 +699,7 @@ int CZephDoc::ExpandPathNode(int node) {
         if (keep && g_fillSearch.crossings.Keep(*pair, xs.data(), ys.data(), flags.data(), n)) {
           hits = g_fillSearch.crossings.HitsOf(*pair);
           inside = g_fillSearch.crossings.InsideOf(*pair);
+          atHits = g_fillSearch.crossings.AtHitsOf(*pair);
         } else if (pair != nullptr && !keep) {
           pair->known = CCrossingCache::Known::kAskAgain;
         }
@@ -643,6 +720,7 @@ int CZephDoc::ExpandPathNode(int node) {
         const int x = hits != nullptr ? hits[at].x : xs[at];
         const int y = hits != nullptr ? hits[at].y : ys[at];
         const int flag = hits != nullptr ? hits[at].flag : flags[at];
+        CCrossingCache::AtHit* atHit = atHits != nullptr ? &atHits[at] : nullptr;
         if (outer != nullptr) {
           bool holds = false;
           if (keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet) {
@@ -670,13 +748,28 @@ int CZephDoc::ExpandPathNode(int node) {
         } else if (aClosed) {
           s = aHoldsPoint == (d == kDirectionClockwise) ? -1 : 1;
         } else {
-          s = b->CompareTurnAt(a, x, y, d);
+          s = TurnOf(a, b, x, y, d, atHit);
           m = s != 0 ? 1 : 2;
         }
         // Both continuations of a junction share b's marks, tangent and turn there.
-        if (IsLastingCode(b->GetUsedCodeAt(x, y))) continue;
+        if (!bUnmarked && IsLastingCode(b->GetUsedCodeAt(x, y))) continue;
         CSlope bTangent;
-        b->GetTangentAt(bTangent, x, y);
+        bool bLine = false;
+        bool bTangentValid = false;
+        bool tangentMade = false;
+        if (atHit != nullptr && atHit->IsKnown()) {
+          bLine = atHit->IsLine();
+          bTangentValid = atHit->HasTangent();
+        } else {
+          const LogMark before;
+          b->GetTangentAt(bTangent, x, y);
+          bLine = b->GetType() == kItemLine;
+          bTangentValid = bTangent.GetState() >= 0;
+          tangentMade = true;
+          if (atHit != nullptr && LogMark() == before) atHit->SetKnown(bLine, bTangentValid);
+        }
+        const bool later = deferLines && s == 0 && bLine;
+        if (!later && !tangentMade) b->GetTangentAt(bTangent, x, y);
         JunctionTurn turn;
         bool turned = false;
         for (int j = 0; j < m; ++j) {
@@ -684,14 +777,17 @@ int CZephDoc::ExpandPathNode(int node) {
             if (!g_pathNodeLimitReached) ShowOutOfMemory();
             return trace.Return(-1, kLogMemory);
           }
-          if (bTangent.GetState() < 0) continue;
+          if (!bTangentValid) continue;
           CSlope tangent = bTangent;
           const int side = s == 0 ? j : (s < 0 ? 1 : 0);
-          if (!turned) {
-            turn = TurnAtJunction(a, b, d, x, y, s);
-            turned = true;
+          int direction = kDirectionNotYet;
+          if (!later) {
+            if (!turned) {
+              turn = TurnAtJunction(a, b, d, x, y, s);
+              turned = true;
+            }
+            direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
           }
-          const int direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
           CPathNode& child = NodeAt(g_pathNodeCount);
           child = CPathNode();
           child.SetItem(b);
@@ -819,6 +915,7 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, i
           if (g_pathNodeLimitReached || g_fillSearch.IsOverWorked()) return fail(2, kLogMemory);
         }
         if (next > 0) {
+          MakeReady(next);
           CDrawItem* nextItem = NodeAt(next).GetItem();
           const int nextDirection = NodeAt(next).GetDirection();
           int qx = 0;
