@@ -826,205 +826,306 @@ int CZephDoc::ExpandPathNode(int node) {
   return trace.Return(children > 0 ? first : -1);
 }
 
-std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, int y) {
-  LogScope trace(kLogTrace);
-  FillSearchState& state = m_fillSearch;
-  g_pathNodeLimitReached = false;
-  std::unique_ptr<CBoundaryLoop> loop;
-  const auto fail = [&](int code, int value) {
-    state.traceFailure = static_cast<std::int16_t>(code);
-    loop.reset();
-    trace.Exit(value);
-    return std::unique_ptr<CBoundaryLoop>();
-  };
-  if (item == nullptr) {
-    ReportGlitch(kLogTrace, 2);
-    return fail(-5, kLogInvalid);
+namespace {
+
+// Why a walk failed, as the search reads it from its state; below 0, a fault of the walk.
+constexpr int kTraceNoOutline = 1;        // a dead end at the start, either way round
+constexpr int kTraceOutOfStore = 2;       // out of memory, of junctions or of work
+constexpr int kTraceCloseUnmarked = -1;   // the piece that closes the loop could not be marked
+constexpr int kTraceLeadInUnmarked = -2;  // nor could the lead-in
+constexpr int kTraceEdgeUnmarked = -3;    // nor an edge
+constexpr int kTraceNoJunctionBack = -4;  // a dead end with no junction to go back to
+constexpr int kTraceNothingWalked = -5;   // no item to start from, or no loop where one closed
+constexpr int kTraceHoleAgainstSense = -6;  // a hole that runs the wrong way round, both ways
+
+// Glitches of a trace.
+constexpr int kGlitchLoopWithoutCode = 1;
+constexpr int kGlitchNoStartItem = 2;
+
+// One trace: node 0 at the start, the walk from it round to where the outline closes, and the
+// second attempt the other way round. Its steps write to the trace's log scope, not their own.
+class CBoundaryWalk {
+ public:
+  CBoundaryWalk(CZephDoc& doc, const LogScope& trace, CDrawItem* item, int x, int y)
+      : m_doc(doc), m_state(doc.GetFillSearchState()), m_trace(trace), m_item(item), m_x(x),
+        m_y(y) {}
+
+  // Ends the trace with the failure code and the log value given.
+  std::unique_ptr<CBoundaryLoop> Fail(int code, int value) {
+    m_state.traceFailure = static_cast<std::int16_t>(code);
+    m_loop.reset();
+    m_trace.Exit(value);
+    return nullptr;
   }
 
-  try {
-    // Where node 0 starts for a direction: the given point, or, when that is an end the
-    // direction leads off, somewhere the walk can go from. False when the end is free.
-    const auto placeStart = [&](int direction, int& sx, int& sy) {
-      sx = x;
-      sy = y;
-      if (!item->IsEndReachedGoing(sx, sy, direction)) return true;
-      return MoveTraceStart(item, sx, sy);
-    };
-    int direction = StartDirection(item, x, y);
-    bool reverseLeft = true;
-    int startX = x;
-    int startY = y;
-    if (!placeStart(direction, startX, startY)) {
-      // A free end: walk the other way from the given point, with no second attempt.
-      startX = x;
-      startY = y;
+  // Node 0 at the start point, leaving it the way the item's kind gives, or the other way
+  // from a free end (with no second attempt then). False when the trace failed.
+  bool PlaceNodeZero() {
+    int direction = StartDirection(m_item, m_x, m_y);
+    int startX = m_x;
+    int startY = m_y;
+    if (!PlaceStart(direction, startX, startY)) {
+      startX = m_x;
+      startY = m_y;
       direction = ReverseDirectionCode(direction);
-      reverseLeft = false;
+      m_reverseLeft = false;
     }
     g_pathNodeCount = 0;
     if (!ReserveNode()) {
       if (!g_pathNodeLimitReached) ShowOutOfMemory();
-      return fail(2, kLogMemory);
+      Fail(kTraceOutOfStore, kLogMemory);
+      return false;
     }
     NodeAt(0) = CPathNode();
-    NodeAt(0).SetItem(item);
+    NodeAt(0).SetItem(m_item);
     NodeAt(0).SetDirection(direction);
     NodeAt(0).SetPoint(startX, startY);
-    const int startIndex = state.startIndex;
-    SetNodeIndex(0, startIndex >= 0 && startIndex < GetItemCount() && GetItem(startIndex) == item
+    const int startIndex = m_state.startIndex;
+    SetNodeIndex(0, startIndex >= 0 && startIndex < m_doc.GetItemCount() &&
+                            m_doc.GetItem(startIndex) == m_item
                         ? startIndex
-                        : FindItem(item));
+                        : m_doc.FindItem(m_item));
     g_pathNodeCount = 1;
+    return true;
+  }
 
-    // The second attempt: node 0 the other way round, its continuations forgotten.
-    const auto turnStartRound = [&] {
-      reverseLeft = false;
-      const int reversed = ReverseDirectionCode(NodeAt(0).GetDirection());
-      int sx = x;
-      int sy = y;
-      placeStart(reversed, sx, sy);
-      NodeAt(0).SetDirection(reversed);
-      NodeAt(0).SetPoint(sx, sy);
-      NodeAt(0).SetFirstAlternative(0);
-      NodeAt(0).SetAlternativeCount(0);
-      NodeAt(0).SetCurrentAlternative(0);
-      g_pathNodeCount = 1;
-      ClearUsedMarksFrom(-1);
-      if (loop) loop->RemoveAll();
-    };
+  // Walks from node 0 until the outline closes; false when the trace failed.
+  bool WalkUntilClosed() {
+    BeginAtNodeZero();
+    for (;;) {
+      m_trace.Step(2);
+      if (m_fresh) {
+        m_next = m_doc.ExpandPathNode(m_current);
+        // Out of junctions or out of work: as when the store runs out.
+        if (g_pathNodeLimitReached || g_fillSearch.IsOverWorked()) {
+          Fail(kTraceOutOfStore, kLogMemory);
+          return false;
+        }
+      }
+      const Outcome outcome = m_next > 0 ? TakeNext() : LeaveDeadEnd();
+      if (outcome != Outcome::kGoOn) return outcome == Outcome::kClosed;
+    }
+  }
 
+  // The closed outline, once it runs the way the search wants; null when the trace failed or
+  // is to be tried again the other way round (`again`).
+  std::unique_ptr<CBoundaryLoop> FinishLoop(bool& again) {
+    again = false;
+    if (!m_loop) return Fail(kTraceNothingWalked, kLogInvalid);
+    m_loop->JoinEnds();
+    if (m_state.holeSearch == 0 || m_loop->GetSense() == 1) {
+      m_state.traceFailure = 0;
+      m_trace.Exit();
+      return std::move(m_loop);
+    }
+    // A hole must run clockwise; the other way round it may.
+    if (!m_reverseLeft) return Fail(kTraceHoleAgainstSense, kLogInvalid);
+    m_trace.Step(25);
+    m_loop.reset();
+    TurnStartRound();
+    again = true;
+    return nullptr;
+  }
+
+ private:
+  // How a step of the walk ended.
+  enum class Outcome { kGoOn, kClosed, kFailed };
+
+  Outcome Failed(int code, int value) {
+    Fail(code, value);
+    return Outcome::kFailed;
+  }
+
+  // Where node 0 starts for a direction: the given point, or, when that is an end the
+  // direction leads off, somewhere the walk can go from. False when the end is free.
+  bool PlaceStart(int direction, int& sx, int& sy) {
+    sx = m_x;
+    sy = m_y;
+    if (!m_item->IsEndReachedGoing(sx, sy, direction)) return true;
+    return m_doc.MoveTraceStart(m_item, sx, sy);
+  }
+
+  // The second attempt: node 0 the other way round, its continuations forgotten.
+  void TurnStartRound() {
+    m_reverseLeft = false;
+    const int reversed = ReverseDirectionCode(NodeAt(0).GetDirection());
+    int sx = m_x;
+    int sy = m_y;
+    PlaceStart(reversed, sx, sy);
+    NodeAt(0).SetDirection(reversed);
+    NodeAt(0).SetPoint(sx, sy);
+    NodeAt(0).SetFirstAlternative(0);
+    NodeAt(0).SetAlternativeCount(0);
+    NodeAt(0).SetCurrentAlternative(0);
+    g_pathNodeCount = 1;
+    m_doc.ClearUsedMarksFrom(-1);
+    if (m_loop) m_loop->RemoveAll();
+  }
+
+  void BeginAtNodeZero() {
+    m_current = 0;
+    m_currentItem = m_item;
+    NodeAt(0).GetPoint(m_cx, m_cy);
+    // The code of the edge being walked; at node 0 that of the first edge to come.
+    m_code = kFirstEdgeCode;
+    m_state.traceCode = kFirstEdgeCode;
+    m_fresh = true;
+    m_next = -1;
+  }
+
+  // On along continuation m_next: the loop closes there, or its piece joins the loop.
+  Outcome TakeNext() {
+    MakeReady(m_next);
+    CDrawItem* nextItem = NodeAt(m_next).GetItem();
+    const int nextDirection = NodeAt(m_next).GetDirection();
+    int qx = 0;
+    int qy = 0;
+    NodeAt(m_next).GetPoint(qx, qy);
+    m_trace.Step(3);
+    LogNumber(qx);
+    LogNumber(qy);
+    LogNumber(nextItem->GetObjectNumber());
+    LogNumber(nextDirection);
+    if (m_loop && m_loop->CloseAtPoint(qx, qy) != 0) return CloseAt(qx, qy);
+    if (!m_loop) m_loop = std::make_unique<CBoundaryLoop>();
+    if (MarkWalkedPiece(qx, qy) == Outcome::kFailed) return Outcome::kFailed;
+    if (m_loop->AddEdge(qx, qy, nextItem, nextDirection, m_code) == 0)
+      return Failed(kTraceOutOfStore, kLogMemory);
+    m_current = m_next;
+    m_currentItem = nextItem;
+    m_cx = qx;
+    m_cy = qy;
+    m_fresh = true;
+    return Outcome::kGoOn;
+  }
+
+  // The loop closes at (qx, qy): the last piece is marked and the loop's first code kept.
+  Outcome CloseAt(int qx, int qy) {
+    m_trace.Step(5);
+    NoteMark(m_currentItem, m_current, m_code);
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+      return Failed(kTraceCloseUnmarked, kLogInvalid);
+    m_state.traceCode = m_loop->GetFirstCode();
+    if (m_state.traceCode == 0) {
+      ReportGlitch(kLogTrace, kGlitchLoopWithoutCode);
+      m_state.traceCode = kUsedCodeTraceFirst;
+    }
+    return Outcome::kClosed;
+  }
+
+  // Marks the piece from the current junction to (qx, qy): the lead-in from node 0, else the
+  // edge being walked, the next edge taking the next code.
+  Outcome MarkWalkedPiece(int qx, int qy) {
+    if (m_current == 0) {
+      NoteMark(m_currentItem, m_current, kUsedCodeTraceFirst);
+      if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, kUsedCodeTraceFirst) == 0)
+        return Failed(kTraceLeadInUnmarked, kLogInvalid);
+      return Outcome::kGoOn;
+    }
+    NoteMark(m_currentItem, m_current, m_code);
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+      return Failed(kTraceEdgeUnmarked, kLogInvalid);
+    ++m_code;
+    return Outcome::kGoOn;
+  }
+
+  // No continuation left at the current junction.
+  Outcome LeaveDeadEnd() {
+    m_trace.Step(10);
+    if (m_currentItem->IsClosed() && !m_currentItem->IsMarkedUsed()) return CloseRoundItem();
+    m_trace.Step(11);
+    if (m_current == 0) return TurnRoundAtStart();
+    m_trace.Step(12);
+    return BackUp();
+  }
+
+  // A circle or ellipse that nothing usable crosses is an outline of its own.
+  Outcome CloseRoundItem() {
+    if (m_loop) {
+      m_loop->RemoveAll();
+    } else {
+      m_loop = std::make_unique<CBoundaryLoop>();
+    }
+    m_doc.ClearUsedMarksFrom(-1);
+    int rx = 0;
+    int ry = 0;
+    m_currentItem->GetRightmostPoint(rx, ry);
+    const int sense = m_state.holeSearch != 0 ? kDirectionClockwise : kDirectionCounterClockwise;
+    if (m_loop->AddEdge(rx, ry, m_currentItem, sense, kFirstEdgeCode) == 0)
+      return Failed(kTraceOutOfStore, kLogMemory);
+    NoteMark(m_currentItem, m_current, kFirstEdgeCode);
+    m_currentItem->MarkAllUsed(kFirstEdgeCode);
+    m_state.traceCode = kFirstEdgeCode;
+    return Outcome::kClosed;
+  }
+
+  // A dead end at node 0: the second attempt, or none left.
+  Outcome TurnRoundAtStart() {
+    if (!m_reverseLeft) return Failed(kTraceNoOutline, kLogOk);
+    TurnStartRound();
+    NodeAt(0).GetPoint(m_cx, m_cy);
+    m_code = kFirstEdgeCode;
+    m_fresh = true;
+    return Outcome::kGoOn;
+  }
+
+  // Back to the junction before, taking the abandoned edge and its marks back.
+  Outcome BackUp() {
+    const int parent = NodeAt(m_current).GetParent();
+    if (parent < 0) return Failed(kTraceNoJunctionBack, kLogInvalid);
+    m_current = parent;
+    m_currentItem = NodeAt(m_current).GetItem();
+    NodeAt(m_current).GetPoint(m_cx, m_cy);
+    const int last = m_loop ? m_loop->RemoveLast() : kLoopEmptyCode;
+    // The marks from the parent's own edge on go too: the next step marks its piece again up
+    // to the junction it then takes.
+    m_code = m_current == 0 ? kFirstEdgeCode : last;
+    m_doc.ClearUsedMarksFrom(m_current == 0 ? kUsedCodeTraceFirst : m_code);
+    m_next = NodeAt(m_current).NextAlternative();
+    m_fresh = false;
+    return Outcome::kGoOn;
+  }
+
+  CZephDoc& m_doc;
+  CZephDoc::FillSearchState& m_state;
+  const LogScope& m_trace;
+  CDrawItem* m_item;
+  int m_x;
+  int m_y;
+  std::unique_ptr<CBoundaryLoop> m_loop;
+  bool m_reverseLeft = true;  // the second attempt is still to come
+  // Where the walk stands: the junction and its item and point, the code of the edge being
+  // walked, and the continuation to take next (found afresh when m_fresh).
+  int m_current = 0;
+  CDrawItem* m_currentItem = nullptr;
+  int m_cx = 0;
+  int m_cy = 0;
+  int m_code = kFirstEdgeCode;
+  bool m_fresh = true;
+  int m_next = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, int y) {
+  LogScope trace(kLogTrace);
+  g_pathNodeLimitReached = false;
+  CBoundaryWalk walk(*this, trace, item, x, y);
+  if (item == nullptr) {
+    ReportGlitch(kLogTrace, kGlitchNoStartItem);
+    return walk.Fail(kTraceNothingWalked, kLogInvalid);
+  }
+  try {
+    if (!walk.PlaceNodeZero()) return nullptr;
     for (;;) {
       trace.Step(1);
-      int current = 0;
-      CDrawItem* currentItem = item;
-      int cx = 0;
-      int cy = 0;
-      NodeAt(0).GetPoint(cx, cy);
-      // The code of the edge being walked; at node 0 that of the first edge to come.
-      int code = kFirstEdgeCode;
-      state.traceCode = kFirstEdgeCode;
-      bool fresh = true;
-      int next = -1;
-      bool closed = false;
-      while (!closed) {
-        trace.Step(2);
-        if (fresh) {
-          next = ExpandPathNode(current);
-          // Out of junctions or out of work: as when the store runs out.
-          if (g_pathNodeLimitReached || g_fillSearch.IsOverWorked()) return fail(2, kLogMemory);
-        }
-        if (next > 0) {
-          MakeReady(next);
-          CDrawItem* nextItem = NodeAt(next).GetItem();
-          const int nextDirection = NodeAt(next).GetDirection();
-          int qx = 0;
-          int qy = 0;
-          NodeAt(next).GetPoint(qx, qy);
-          trace.Step(3);
-          LogNumber(qx);
-          LogNumber(qy);
-          LogNumber(nextItem->GetObjectNumber());
-          LogNumber(nextDirection);
-          if (loop && loop->CloseAtPoint(qx, qy) != 0) {
-            trace.Step(5);
-            NoteMark(currentItem, current, code);
-            if (currentItem->MarkUsed(cx, cy, qx, qy, code) == 0) return fail(-1, kLogInvalid);
-            state.traceCode = loop->GetFirstCode();
-            if (state.traceCode == 0) {
-              ReportGlitch(kLogTrace, 1);
-              state.traceCode = kUsedCodeTraceFirst;
-            }
-            closed = true;
-            break;
-          }
-          if (!loop) loop = std::make_unique<CBoundaryLoop>();
-          if (current == 0) {
-            NoteMark(currentItem, current, kUsedCodeTraceFirst);
-            if (currentItem->MarkUsed(cx, cy, qx, qy, kUsedCodeTraceFirst) == 0) {
-              return fail(-2, kLogInvalid);
-            }
-          } else {
-            NoteMark(currentItem, current, code);
-            if (currentItem->MarkUsed(cx, cy, qx, qy, code) == 0) return fail(-3, kLogInvalid);
-            ++code;
-          }
-          if (loop->AddEdge(qx, qy, nextItem, nextDirection, code) == 0) {
-            return fail(2, kLogMemory);
-          }
-          current = next;
-          currentItem = nextItem;
-          cx = qx;
-          cy = qy;
-          fresh = true;
-          continue;
-        }
-
-        trace.Step(10);
-        if (currentItem->IsClosed() && !currentItem->IsMarkedUsed()) {
-          // A circle or ellipse that nothing usable crosses is an outline of its own.
-          if (loop) {
-            loop->RemoveAll();
-          } else {
-            loop = std::make_unique<CBoundaryLoop>();
-          }
-          ClearUsedMarksFrom(-1);
-          int rx = 0;
-          int ry = 0;
-          currentItem->GetRightmostPoint(rx, ry);
-          const int sense =
-              state.holeSearch != 0 ? kDirectionClockwise : kDirectionCounterClockwise;
-          if (loop->AddEdge(rx, ry, currentItem, sense, kFirstEdgeCode) == 0) {
-            return fail(2, kLogMemory);
-          }
-          NoteMark(currentItem, current, kFirstEdgeCode);
-          currentItem->MarkAllUsed(kFirstEdgeCode);
-          state.traceCode = kFirstEdgeCode;
-          closed = true;
-          break;
-        }
-
-        trace.Step(11);
-        if (current == 0) {
-          if (!reverseLeft) return fail(1, kLogOk);
-          turnStartRound();
-          NodeAt(0).GetPoint(cx, cy);
-          code = kFirstEdgeCode;
-          fresh = true;
-          continue;
-        }
-
-        // Back to the junction before, taking the abandoned edge and its marks back.
-        trace.Step(12);
-        const int parent = NodeAt(current).GetParent();
-        if (parent < 0) return fail(-4, kLogInvalid);
-        current = parent;
-        currentItem = NodeAt(current).GetItem();
-        NodeAt(current).GetPoint(cx, cy);
-        const int last = loop ? loop->RemoveLast() : kLoopEmptyCode;
-        // The marks from the parent's own edge on go too: the next step marks its piece
-        // again up to the junction it then takes.
-        code = current == 0 ? kFirstEdgeCode : last;
-        ClearUsedMarksFrom(current == 0 ? kUsedCodeTraceFirst : code);
-        next = NodeAt(current).NextAlternative();
-        fresh = false;
-      }
-
+      if (!walk.WalkUntilClosed()) return nullptr;
       trace.Step(20);
-      if (!loop) return fail(-5, kLogInvalid);
-      loop->JoinEnds();
-      if (state.holeSearch == 0 || loop->GetSense() == 1) {
-        state.traceFailure = 0;
-        trace.Exit();
-        return loop;
-      }
-      // A hole must run clockwise; the other way round it may.
-      if (!reverseLeft) return fail(-6, kLogInvalid);
-      trace.Step(25);
-      loop.reset();
-      turnStartRound();
+      bool again = false;
+      std::unique_ptr<CBoundaryLoop> loop = walk.FinishLoop(again);
+      if (!again) return loop;
     }
   } catch (const std::bad_alloc&) {
-    return fail(2, kLogMemory);
+    return walk.Fail(kTraceOutOfStore, kLogMemory);
   }
 }
