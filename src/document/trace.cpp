@@ -36,6 +36,13 @@ namespace {
 constexpr int kLogTrace = 1271;
 constexpr int kLogExpand = 1275;
 
+// Glitches of an expansion.
+constexpr int kGlitchNodeOutOfRange = 1;
+constexpr int kGlitchNodeWithoutItem = 2;
+constexpr int kGlitchJunctionNotAtEnd = 3;
+constexpr int kGlitchCrossingsThrew = 4;
+constexpr int kGlitchContinuationThrew = 5;
+
 // The first code of a loop's edges; 100 is the lead-in's.
 constexpr int kFirstEdgeCode = kUsedCodeTraceFirst + 1;
 // Two points this close on both axes are one junction.
@@ -208,7 +215,7 @@ int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, i
   }
   if (turn.notAtEnd) {
     SetGlitchValue(b->GetType());
-    ReportGlitch(kLogExpand, 3);
+    ReportGlitch(kLogExpand, kGlitchJunctionNotAtEnd);
   }
   int e = turn.linear;
   if (side == 1) e = ReverseDirectionCode(e);
@@ -563,266 +570,398 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   return junction;
 }
 
-int CZephDoc::ExpandPathNode(int node) {
-  LogScope trace(kLogExpand);
+namespace {
+
+// The item of a node that can be expanded; null, with a glitch, for none.
+CDrawItem* ExpandableItem(int node) {
   if (node < 0 || node >= g_pathNodeCount) {
     SetGlitchValue(node);
     SetGlitchValue(g_pathNodeCount);
-    ReportGlitch(kLogExpand, 1);
-    return trace.Return(-1, kLogInvalid);
+    ReportGlitch(kLogExpand, kGlitchNodeOutOfRange);
+    return nullptr;
   }
   CDrawItem* a = NodeAt(node).GetItem();
   if (a == nullptr) {
     SetGlitchValue(node);
     SetGlitchValue(g_pathNodeCount);
-    ReportGlitch(kLogExpand, 2);
-    return trace.Return(-1, kLogInvalid);
+    ReportGlitch(kLogExpand, kGlitchNodeWithoutItem);
   }
-  MakeReady(node);
-  const int d = NodeAt(node).GetDirection();
-  int nx = 0;
-  int ny = 0;
-  NodeAt(node).GetPoint(nx, ny);
-  const int first = g_pathNodeCount;
-  int children = 0;
-  const int itemCount = GetItemCount();
-  trace.Step(5);
-  LogNumber(itemCount);
+  return a;
+}
 
-  const FillSearchState& state = m_fillSearch;
-  const CBoundaryLoop* outer = state.holeSearch != 0 ? state.outerLoop : nullptr;
-  // The outer loop's scan index gives the loop's own answers, sooner.
-  const CLoopScanIndex* outerScan =
-      outer != nullptr && g_fillSearch.outer != nullptr && &g_fillSearch.outer->GetLoop() == outer
-          ? g_fillSearch.outer
-          : nullptr;
-  const bool useIndex = g_fillSearch.IsIndexedFor(this, itemCount);
-  // The closed item's side of the fill point decides which way its continuations turn.
-  const bool aClosed = a->IsClosed();
-  const bool aHoldsPoint = aClosed && a->ContainsPoint(state.x, state.y);
+// One expansion of a path node: a continuation onto every item crossing the node's item ahead
+// of its junction, on each side the walk may turn to there, made after the last node. Its
+// steps write to the expansion's log scope, not their own.
+class CExpansion {
+ public:
+  CExpansion(CZephDoc& doc, int node, CDrawItem* a)
+      : m_doc(doc), m_node(node), m_a(a), m_itemCount(doc.GetItemCount()) {
+    m_d = NodeAt(node).GetDirection();
+    NodeAt(node).GetPoint(m_nx, m_ny);
+  }
+
+  // What the crossings are looked for against, and the neighbours to look at.
+  void ListNeighbours() {
+    const CZephDoc::FillSearchState& state = m_doc.GetFillSearchState();
+    m_outer = state.holeSearch != 0 ? state.outerLoop : nullptr;
+    // The outer loop's scan index gives the loop's own answers, sooner.
+    m_outerScan = m_outer != nullptr && g_fillSearch.outer != nullptr &&
+                          &g_fillSearch.outer->GetLoop() == m_outer
+                      ? g_fillSearch.outer
+                      : nullptr;
+    m_useIndex = g_fillSearch.IsIndexedFor(&m_doc, m_itemCount);
+    // The closed item's side of the fill point decides which way its continuations turn.
+    m_aClosed = m_a->IsClosed();
+    m_aHoldsPoint = m_aClosed && m_a->ContainsPoint(state.x, state.y);
+    FindNeighbours();
+    // A line's travel only asks which way a crossing lies for these directions.
+    m_aLine = m_a->GetType() == kItemLine;
+    // Only the walk of a fill search reads the continuations, and it makes each ready as it
+    // takes it.
+    m_deferLines = m_aLine && g_fillSearch.active && g_fillSearch.indexed;
+    // With the crossings kept, only the neighbours that may still cross the item are looked at.
+    if (m_cached != nullptr && m_cached->stale) m_cached->DropMisses();
+    ListVisits();
+  }
+
+  // The continuations at every crossing, in the order the neighbours come; false when the
+  // store ran out.
+  bool MakeContinuations() {
+    const int visits = m_useIndex ? static_cast<int>(g_visitSteps.size()) : m_itemCount;
+    for (int visit = 0; visit < visits; ++visit) {
+      const auto at = static_cast<std::size_t>(visit);
+      const int i = m_useIndex ? g_visitItems[at] : visit;
+      if (m_useIndex) PrefetchNeighbours(m_doc, g_visitItems, at);
+      CCrossingCache::Pair* pair =
+          m_cached != nullptr ? &m_cached->pairs[static_cast<std::size_t>(g_visitSteps[at])]
+                              : nullptr;
+      CDrawItem* b = m_doc.GetItem(i);
+      if (b == nullptr || b == m_a) continue;
+      bool bUnmarked = false;
+      if (!MayContinueOnto(b, i, bUnmarked)) continue;
+      Crossings crossings;
+      if (!FindCrossings(b, i, pair, crossings)) continue;
+      if (!ContinueAtCrossings(b, i, bUnmarked, crossings)) return false;
+    }
+    return true;
+  }
+
+  int GetChildren() const { return m_children; }
+
+ private:
+  // The crossings of a with one neighbour: kept ones, or those just found.
+  struct Crossings {
+    int n = 0;
+    const CCrossingCache::Hit* hits = nullptr;  // null: in m_xs, m_ys, m_flags
+    CCrossingCache::Inside* inside = nullptr;
+    CCrossingCache::AtHit* atHits = nullptr;
+  };
+  // The neighbour at a crossing: whether it is a line, and its tangent there.
+  struct NeighbourAt {
+    CSlope tangent;
+    bool tangentMade = false;  // worked out, in `tangent`
+    bool tangentValid = false;
+    bool line = false;
+  };
 
   // During a fill search only the neighbours of the item can meet it; they come in list
   // order, as a plain pass would take them. The crossings with them are worked out once in a
   // search, when the item is first expanded.
-  CCrossingCache::Entry* cached = nullptr;
-  if (useIndex && g_fillSearch.keepCrossings) {
-    const int aIndex = NodeIndex(node);
-    if (aIndex >= 0 && aIndex < itemCount && GetItem(aIndex) == a)
-      cached = g_fillSearch.crossings.For(aIndex, itemCount, g_fillSearch.index, *a);
+  void FindNeighbours() {
+    if (m_useIndex && g_fillSearch.keepCrossings) {
+      const int aIndex = NodeIndex(m_node);
+      if (aIndex >= 0 && aIndex < m_itemCount && m_doc.GetItem(aIndex) == m_a)
+        m_cached = g_fillSearch.crossings.For(aIndex, m_itemCount, g_fillSearch.index, *m_a);
+    }
+    if (m_useIndex && m_cached == nullptr) g_fillSearch.index.Neighbours(*m_a, m_ownNeighbours);
+    // Whether the outer loop holds a crossing is kept with it: that loop stays while holes
+    // are sought.
+    m_keepInside = m_outerScan != nullptr && m_cached != nullptr;
+    const int candidates = !m_useIndex            ? m_itemCount
+                           : m_cached != nullptr ? m_cached->neighbourCount
+                                                 : static_cast<int>(m_ownNeighbours.size());
+    if (g_fillSearch.active) g_fillSearch.Spend(candidates);
   }
-  std::vector<int> ownNeighbours;
-  if (useIndex && cached == nullptr) g_fillSearch.index.Neighbours(*a, ownNeighbours);
-  // Whether the outer loop holds a crossing is kept with it: that loop stays while holes are
-  // sought.
-  const bool keepInside = outerScan != nullptr && cached != nullptr;
-  const int candidates = !useIndex             ? itemCount
-                         : cached != nullptr ? cached->neighbourCount
-                                             : static_cast<int>(ownNeighbours.size());
-  if (g_fillSearch.active) g_fillSearch.Spend(candidates);
-  std::vector<int> xs;
-  std::vector<int> ys;
-  std::vector<int> flags;
-  // A line's travel only asks which way a crossing lies for these directions.
-  const bool aLine = a->GetType() == kItemLine;
-  // Only the walk of a fill search reads the continuations, and it makes each ready as it
-  // takes it.
-  const bool deferLines = aLine && g_fillSearch.active && g_fillSearch.indexed;
-  // With the crossings kept, only the neighbours that may still cross the item are looked at.
-  if (cached != nullptr && cached->stale) cached->DropMisses();
-  const std::vector<int>& looked = cached != nullptr ? cached->items : ownNeighbours;
+
   // Crossings known to lie behind the walk along a line give nothing, whatever the
   // neighbour's marks: it need not be read (unless the outer loop has still to be asked about
   // one of them, as the walk would ask). So do crossings known to lie outside the outer loop
-  // while holes are sought. Those neighbours are passed before any item is read, so that only
-  // the items still to be looked at are fetched from memory.
-  const auto givesNothing = [&](const CCrossingCache::Pair& pair) {
+  // while holes are sought.
+  bool GivesNothing(const CCrossingCache::Pair& pair) const {
     if (pair.known != CCrossingCache::Known::kKept) return false;
     if (pair.count == 0) return true;
-    if (AllBehind(aLine, d, nx, ny, g_fillSearch.crossings.HitsOf(pair), pair.count) &&
-        (outer == nullptr || InsideKnown(g_fillSearch.crossings, pair))) {
+    if (AllBehind(m_aLine, m_d, m_nx, m_ny, g_fillSearch.crossings.HitsOf(pair), pair.count) &&
+        (m_outer == nullptr || InsideKnown(g_fillSearch.crossings, pair))) {
       return true;
     }
-    return keepInside && AllOutside(g_fillSearch.crossings, pair);
-  };
-  std::vector<int>& visitSteps = g_visitSteps;
-  std::vector<int>& visitItems = g_visitItems;
-  visitSteps.clear();
-  visitItems.clear();
-  if (useIndex) {
-    for (std::size_t step = 0; step < looked.size(); ++step) {
-      if (cached != nullptr && givesNothing(cached->pairs[step])) continue;
-      visitSteps.push_back(static_cast<int>(step));
-      visitItems.push_back(looked[step]);
-    }
+    return m_keepInside && AllOutside(g_fillSearch.crossings, pair);
   }
-  const int visits = useIndex ? static_cast<int>(visitSteps.size()) : itemCount;
-  for (int visit = 0; visit < visits; ++visit) {
-    const auto at = static_cast<std::size_t>(visit);
-    const int i = useIndex ? visitItems[at] : visit;
-    if (useIndex) PrefetchNeighbours(*this, visitItems, at);
-    CCrossingCache::Pair* pair =
-        cached != nullptr ? &cached->pairs[static_cast<std::size_t>(visitSteps[at])] : nullptr;
-    CDrawItem* b = GetItem(i);
-    if (b == nullptr || b == a) continue;
-    // Its marks, unless it is known to carry none.
-    const bool bUnmarked = cached != nullptr && g_fillSearch.IsKnownUnmarked(i);
-    if (!bUnmarked) {
-      const int used = b->GetUsedState();
-      if (used != 0 && used < 50) continue;
-      if (used == 0 && cached != nullptr) g_fillSearch.NoteUnmarked(i, itemCount);
-    }
-    const CCrossingCache::Hit* hits = nullptr;
-    CCrossingCache::Inside* inside = nullptr;
-    CCrossingCache::AtHit* atHits = nullptr;
-    int n = 0;
-    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
-      n = static_cast<int>(pair->count);
-      if (n <= 0) continue;
-      hits = g_fillSearch.crossings.HitsOf(*pair);
-      inside = g_fillSearch.crossings.InsideOf(*pair);
-      atHits = g_fillSearch.crossings.AtHitsOf(*pair);
-    } else {
-      try {
-        const LogMark before;
-        n = a->IntersectWith(b);
-        const bool keep = pair != nullptr && pair->known == CCrossingCache::Known::kNotYet &&
-                          LogMark() == before;
-        if (n <= 0) {
-          if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
-            cached->stale = true;
-          continue;
-        }
-        // The checks below ask other routines that may write the shared result arrays.
-        xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
-        ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
-        flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
-        if (keep && g_fillSearch.crossings.Keep(*pair, xs.data(), ys.data(), flags.data(), n)) {
-          hits = g_fillSearch.crossings.HitsOf(*pair);
-          inside = g_fillSearch.crossings.InsideOf(*pair);
-          atHits = g_fillSearch.crossings.AtHitsOf(*pair);
-        } else if (pair != nullptr && !keep) {
-          pair->known = CCrossingCache::Known::kAskAgain;
-        }
-      } catch (const std::exception& e) {
-        if (pair != nullptr) pair->known = CCrossingCache::Known::kAskAgain;
-        SetGlitchValue(GetExceptionKind(e));
-        SetGlitchValue(a->GetType());
-        SetGlitchValue(i);
-        SetGlitchValue(b->GetType());
-        ReportGlitch(kLogExpand, 4);
-        continue;
-      }
-    }
-    int k = 0;
-    try {
-      for (k = 0; k < n; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        const int x = hits != nullptr ? hits[at].x : xs[at];
-        const int y = hits != nullptr ? hits[at].y : ys[at];
-        const int flag = hits != nullptr ? hits[at].flag : flags[at];
-        CCrossingCache::AtHit* atHit = atHits != nullptr ? &atHits[at] : nullptr;
-        if (outer != nullptr) {
-          bool holds = false;
-          if (keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet) {
-            holds = inside[at] == CCrossingCache::Inside::kYes;
-          } else {
-            const LogMark before;
-            holds = outerScan != nullptr ? outerScan->ContainsPoint(x, y, 1)
-                                         : outer->ContainsPoint(x, y, 1);
-            if (keepInside && inside != nullptr && LogMark() == before)
-              inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
-          }
-          if (!holds) continue;
-        }
-        if (IsNear(x, y, nx, ny)) continue;
-        if (IsLastingCode(a->GetUsedCodeOver(nx, ny, x, y))) continue;
-        const double travel = a->GetTravel(x, y, nx, ny, d);
-        if (!(travel >= 0.0)) continue;
-        int s = 0;
-        int m = 1;
-        if (flag != 0) {
-          // A touching point: either way along the touched item.
-          if (aClosed && aHoldsPoint) continue;
-          s = 2;
-          m = 2;
-        } else if (aClosed) {
-          s = aHoldsPoint == (d == kDirectionClockwise) ? -1 : 1;
-        } else {
-          s = TurnOf(a, b, x, y, d, atHit);
-          m = s != 0 ? 1 : 2;
-        }
-        // Both continuations of a junction share b's marks, tangent and turn there.
-        if (!bUnmarked && IsLastingCode(b->GetUsedCodeAt(x, y))) continue;
-        CSlope bTangent;
-        bool bLine = false;
-        bool bTangentValid = false;
-        bool tangentMade = false;
-        if (atHit != nullptr && atHit->IsKnown()) {
-          bLine = atHit->IsLine();
-          bTangentValid = atHit->HasTangent();
-        } else {
-          const LogMark before;
-          b->GetTangentAt(bTangent, x, y);
-          bLine = b->GetType() == kItemLine;
-          bTangentValid = bTangent.GetState() >= 0;
-          tangentMade = true;
-          if (atHit != nullptr && LogMark() == before) atHit->SetKnown(bLine, bTangentValid);
-        }
-        const bool later = deferLines && s == 0 && bLine;
-        if (!later && !tangentMade) b->GetTangentAt(bTangent, x, y);
-        JunctionTurn turn;
-        bool turned = false;
-        for (int j = 0; j < m; ++j) {
-          if (!ReserveNode()) {
-            if (!g_pathNodeLimitReached) ShowOutOfMemory();
-            return trace.Return(-1, kLogMemory);
-          }
-          if (!bTangentValid) continue;
-          CSlope tangent = bTangent;
-          const int side = s == 0 ? j : (s < 0 ? 1 : 0);
-          int direction = kDirectionNotYet;
-          if (!later) {
-            if (!turned) {
-              turn = TurnAtJunction(a, b, d, x, y, s);
-              turned = true;
-            }
-            direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
-          }
-          CPathNode& child = NodeAt(g_pathNodeCount);
-          child = CPathNode();
-          child.SetItem(b);
-          child.SetPoint(x, y);
-          child.SetTravel(travel);
-          child.SetTangent(tangent);
-          child.SetSide(side);
-          child.SetParent(node);
-          child.SetDirection(direction);
-          SetNodeIndex(g_pathNodeCount, i);
-          ++g_pathNodeCount;
-          ++children;
-        }
-      }
-    } catch (const std::exception&) {
-      SetGlitchValue(a->GetType());
-      SetGlitchValue(i);
-      SetGlitchValue(b->GetType());
-      SetGlitchValue(k);
-      ReportGlitch(kLogExpand, 5);
+
+  // The neighbours to look at, passing those that give nothing before any item is read, so
+  // that only the items still to be looked at are fetched from memory.
+  void ListVisits() {
+    const std::vector<int>& looked = m_cached != nullptr ? m_cached->items : m_ownNeighbours;
+    g_visitSteps.clear();
+    g_visitItems.clear();
+    if (!m_useIndex) return;
+    for (std::size_t step = 0; step < looked.size(); ++step) {
+      if (m_cached != nullptr && GivesNothing(m_cached->pairs[step])) continue;
+      g_visitSteps.push_back(static_cast<int>(step));
+      g_visitItems.push_back(looked[step]);
     }
   }
 
-  trace.Step(10);
-  LogNumber(children);
-  if (g_fillSearch.active && !g_fillSearch.indexed) {
-    BubbleSortContinuations(a, first, children);
-  } else {
-    SortContinuations(a, first, children);
+  // Whether b's marks leave it open to the walk, unless it is known to carry none
+  // (`unmarked`).
+  bool MayContinueOnto(const CDrawItem* b, int i, bool& unmarked) const {
+    unmarked = m_cached != nullptr && g_fillSearch.IsKnownUnmarked(i);
+    if (unmarked) return true;
+    const int used = b->GetUsedState();
+    if (used != 0 && used < 50) return false;
+    if (used == 0 && m_cached != nullptr) g_fillSearch.NoteUnmarked(i, m_itemCount);
+    return true;
   }
-  trace.Step(20);
+
+  // The crossings of a with b, kept or found afresh (and kept when that asked nothing of the
+  // log); false for none, or when finding them threw.
+  bool FindCrossings(CDrawItem* b, int i, CCrossingCache::Pair* pair, Crossings& out) {
+    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
+      out.n = static_cast<int>(pair->count);
+      if (out.n <= 0) return false;
+      PointAtKept(*pair, out);
+      return true;
+    }
+    try {
+      const LogMark before;
+      const int n = m_a->IntersectWith(b);
+      const bool keep = pair != nullptr && pair->known == CCrossingCache::Known::kNotYet &&
+                        LogMark() == before;
+      if (n <= 0) {
+        if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
+          m_cached->stale = true;
+        return false;
+      }
+      out.n = n;
+      // The checks that follow ask other routines that may write the shared result arrays.
+      m_xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
+      m_ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
+      m_flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
+      if (keep &&
+          g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
+        PointAtKept(*pair, out);
+      } else if (pair != nullptr && !keep) {
+        pair->known = CCrossingCache::Known::kAskAgain;
+      }
+      return true;
+    } catch (const std::exception& e) {
+      if (pair != nullptr) pair->known = CCrossingCache::Known::kAskAgain;
+      SetGlitchValue(GetExceptionKind(e));
+      SetGlitchValue(m_a->GetType());
+      SetGlitchValue(i);
+      SetGlitchValue(b->GetType());
+      ReportGlitch(kLogExpand, kGlitchCrossingsThrew);
+      return false;
+    }
+  }
+
+  static void PointAtKept(const CCrossingCache::Pair& pair, Crossings& out) {
+    out.hits = g_fillSearch.crossings.HitsOf(pair);
+    out.inside = g_fillSearch.crossings.InsideOf(pair);
+    out.atHits = g_fillSearch.crossings.AtHitsOf(pair);
+  }
+
+  // The continuations at each crossing with b; false when the store ran out.
+  bool ContinueAtCrossings(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings) {
+    int k = 0;
+    try {
+      for (k = 0; k < crossings.n; ++k) {
+        if (!ContinueAt(b, i, bUnmarked, crossings, k)) return false;
+      }
+    } catch (const std::exception&) {
+      SetGlitchValue(m_a->GetType());
+      SetGlitchValue(i);
+      SetGlitchValue(b->GetType());
+      SetGlitchValue(k);
+      ReportGlitch(kLogExpand, kGlitchContinuationThrew);
+    }
+    return true;
+  }
+
+  // The continuations at crossing k, if the walk may go on there; false when the store ran
+  // out.
+  bool ContinueAt(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings, int k) {
+    const auto at = static_cast<std::size_t>(k);
+    const bool kept = crossings.hits != nullptr;
+    const int x = kept ? crossings.hits[at].x : m_xs[at];
+    const int y = kept ? crossings.hits[at].y : m_ys[at];
+    const int flag = kept ? crossings.hits[at].flag : m_flags[at];
+    CCrossingCache::AtHit* atHit = crossings.atHits != nullptr ? &crossings.atHits[at] : nullptr;
+    if (m_outer != nullptr && !OuterHolds(crossings.inside, at, x, y)) return true;
+    if (IsNear(x, y, m_nx, m_ny)) return true;
+    if (IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y))) return true;
+    const double travel = m_a->GetTravel(x, y, m_nx, m_ny, m_d);
+    if (!(travel >= 0.0)) return true;
+    int s = 0;
+    int m = 1;
+    if (!SidesAt(b, x, y, flag, atHit, s, m)) return true;
+    // Both continuations of a junction share b's marks, tangent and turn there.
+    if (!bUnmarked && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
+    NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
+    const bool later = m_deferLines && s == 0 && neighbour.line;
+    if (!later && !neighbour.tangentMade) b->GetTangentAt(neighbour.tangent, x, y);
+    return MakeChildren(b, i, x, y, travel, s, m, neighbour, later);
+  }
+
+  // Whether the outer loop holds crossing `at` (as kept, or asked and kept when that asked
+  // nothing of the log).
+  bool OuterHolds(CCrossingCache::Inside* inside, std::size_t at, int x, int y) const {
+    if (m_keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet)
+      return inside[at] == CCrossingCache::Inside::kYes;
+    const LogMark before;
+    const bool holds = m_outerScan != nullptr ? m_outerScan->ContainsPoint(x, y, 1)
+                                              : m_outer->ContainsPoint(x, y, 1);
+    if (m_keepInside && inside != nullptr && LogMark() == before)
+      inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
+    return holds;
+  }
+
+  // The side code s of the continuations onto b at a crossing (-1 or 1: that side only; 0:
+  // both; 2: a touching point, either way along b) and how many there are (m); false for
+  // none.
+  bool SidesAt(CDrawItem* b, int x, int y, int flag, CCrossingCache::AtHit* atHit, int& s,
+               int& m) const {
+    if (flag != 0) {
+      // A touching point: either way along the touched item.
+      if (m_aClosed && m_aHoldsPoint) return false;
+      s = 2;
+      m = 2;
+    } else if (m_aClosed) {
+      s = m_aHoldsPoint == (m_d == kDirectionClockwise) ? -1 : 1;
+      m = 1;
+    } else {
+      s = TurnOf(m_a, b, x, y, m_d, atHit);
+      m = s != 0 ? 1 : 2;
+    }
+    return true;
+  }
+
+  // Whether b is a line and has a direction at the crossing, kept with the crossing once
+  // asked without a record in the log.
+  static NeighbourAt NeighbourAtCrossing(const CDrawItem* b, int x, int y,
+                                         CCrossingCache::AtHit* atHit) {
+    NeighbourAt neighbour;
+    if (atHit != nullptr && atHit->IsKnown()) {
+      neighbour.line = atHit->IsLine();
+      neighbour.tangentValid = atHit->HasTangent();
+      return neighbour;
+    }
+    const LogMark before;
+    b->GetTangentAt(neighbour.tangent, x, y);
+    neighbour.line = b->GetType() == kItemLine;
+    neighbour.tangentValid = neighbour.tangent.GetState() >= 0;
+    neighbour.tangentMade = true;
+    if (atHit != nullptr && LogMark() == before)
+      atHit->SetKnown(neighbour.line, neighbour.tangentValid);
+    return neighbour;
+  }
+
+  // The m continuations onto b at (x, y), each counted against the store's room; those
+  // `later` get their direction when taken. False when the store ran out.
+  bool MakeChildren(CDrawItem* b, int i, int x, int y, double travel, int s, int m,
+                    const NeighbourAt& neighbour, bool later) {
+    JunctionTurn turn;
+    bool turned = false;
+    for (int j = 0; j < m; ++j) {
+      if (!ReserveNode()) {
+        if (!g_pathNodeLimitReached) ShowOutOfMemory();
+        return false;
+      }
+      if (!neighbour.tangentValid) continue;
+      CSlope tangent = neighbour.tangent;
+      const int side = s == 0 ? j : (s < 0 ? 1 : 0);
+      int direction = kDirectionNotYet;
+      if (!later) {
+        if (!turned) {
+          turn = TurnAtJunction(m_a, b, m_d, x, y, s);
+          turned = true;
+        }
+        direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
+      }
+      CPathNode& child = NodeAt(g_pathNodeCount);
+      child = CPathNode();
+      child.SetItem(b);
+      child.SetPoint(x, y);
+      child.SetTravel(travel);
+      child.SetTangent(tangent);
+      child.SetSide(side);
+      child.SetParent(m_node);
+      child.SetDirection(direction);
+      SetNodeIndex(g_pathNodeCount, i);
+      ++g_pathNodeCount;
+      ++m_children;
+    }
+    return true;
+  }
+
+  CZephDoc& m_doc;
+  int m_node;
+  CDrawItem* m_a;
+  int m_itemCount;
+  int m_d = 0;  // the node's direction and junction
+  int m_nx = 0;
+  int m_ny = 0;
+  const CBoundaryLoop* m_outer = nullptr;  // while holes are sought
+  const CLoopScanIndex* m_outerScan = nullptr;
+  bool m_useIndex = false;
+  bool m_aClosed = false;
+  bool m_aHoldsPoint = false;
+  bool m_aLine = false;
+  bool m_deferLines = false;
+  bool m_keepInside = false;
+  CCrossingCache::Entry* m_cached = nullptr;
+  std::vector<int> m_ownNeighbours;
+  std::vector<int> m_xs;
+  std::vector<int> m_ys;
+  std::vector<int> m_flags;
+  int m_children = 0;
+};
+
+// The new continuations in the order the walk tries them: by the plain search's bubble sort,
+// or the same order found sooner.
+void OrderContinuations(const CDrawItem* a, int first, int count) {
+  if (g_fillSearch.active && !g_fillSearch.indexed) {
+    BubbleSortContinuations(a, first, count);
+  } else {
+    SortContinuations(a, first, count);
+  }
+}
+
+void NoteAlternatives(int node, int first, int children) {
   CPathNode& expanded = NodeAt(node);
   expanded.SetFirstAlternative(children > 0 ? first : -1);
   expanded.SetAlternativeCount(children);
   expanded.SetCurrentAlternative(0);
+}
+
+}  // namespace
+
+int CZephDoc::ExpandPathNode(int node) {
+  LogScope trace(kLogExpand);
+  CDrawItem* a = ExpandableItem(node);
+  if (a == nullptr) return trace.Return(-1, kLogInvalid);
+  MakeReady(node);
+  CExpansion expansion(*this, node, a);
+  const int first = g_pathNodeCount;
+  trace.Step(5);
+  LogNumber(GetItemCount());
+  expansion.ListNeighbours();
+  if (!expansion.MakeContinuations()) return trace.Return(-1, kLogMemory);
+  const int children = expansion.GetChildren();
+  trace.Step(10);
+  LogNumber(children);
+  OrderContinuations(a, first, children);
+  trace.Step(20);
+  NoteAlternatives(node, first, children);
   return trace.Return(children > 0 ? first : -1);
 }
 
