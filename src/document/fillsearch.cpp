@@ -1002,8 +1002,8 @@ class CStartScan {
 
 // ---- The crossings the walks found ----
 
-// What the cache holds at most: hits (13 bytes each), and neighbours (12 bytes each): about
-// 100 MB in all. The slowest click of a 30,000-item drawing of long lines keeps about 1.4
+// What the cache holds at most: hits (17 bytes each), and neighbours (12 bytes each): about
+// 120 MB in all. The slowest click of a 30,000-item drawing of long lines keeps about 1.4
 // million hits of 2 million neighbours.
 constexpr std::size_t kMaxCachedHits = std::size_t{4} << 20;
 constexpr std::size_t kMaxCachedSlots = std::size_t{4} << 20;
@@ -1269,12 +1269,14 @@ bool CCrossingCache::Keep(Pair& pair, const int* xs, const int* ys, const int* f
   for (std::size_t k = 0; k < count; ++k) {
     m_hits.push_back({xs[k], ys[k], flags[k]});
     m_inside.push_back(Inside::kNotYet);
+    m_atHits.emplace_back();
   }
   return true;
 }
 
 void CCrossingCache::Clear() {
   const std::size_t held = m_hits.capacity() * sizeof(Hit) + m_inside.capacity() +
+                           m_atHits.capacity() * sizeof(AtHit) +
                            m_entryOf.capacity() * sizeof(int);
   if (held > kKeptScratchBytes) {
     *this = CCrossingCache();
@@ -1284,6 +1286,7 @@ void CCrossingCache::Clear() {
   m_entries.clear();
   m_hits.clear();
   m_inside.clear();
+  m_atHits.clear();
   m_slots = 0;
 }
 
@@ -1396,6 +1399,7 @@ DrawItemPtr CZephDoc::FillAreaAtPoint(int x, int y) {
         if (WasPathNodeLimitReached()) stoppedShort = true;
         if (state.traceFailure < 0) internalFailure = true;
         ClearUsedMarksFrom(-1);
+        g_fillSearch.NoteMarked(start);
         startItem->MarkAllUsed(kCodeRejected);
         continue;
       }
@@ -1443,6 +1447,7 @@ DrawItemPtr CZephDoc::FillAreaAtPoint(int x, int y) {
         trace.Step(27);
         if (g_fillSearch.IsOverWorked()) return fail();
         ClearUsedMarksFrom(-1);
+        g_fillSearch.NoteMarked(start);
         startItem->MarkAllUsed(kCodeFailedHole);
       }
       g_fillSearch.touched.push_back(start);

@@ -279,6 +279,33 @@ class CCrossingCache {
   };
   // Whether a hit lies inside or on the outer boundary, once asked.
   enum class Inside : std::uint8_t { kNotYet, kYes, kNo };
+  // What a walk asks of the neighbour at a hit, kept once asked without a record in the log:
+  // whether it is a line with a tangent there, and the turn (-1, 0 or 1) it makes there with
+  // the expanded item for each direction code of travel along that item, two bits each.
+  class AtHit {
+   public:
+    bool IsKnown() const { return (m_bits & kKnown) != 0; }
+    bool IsLine() const { return (m_bits & kLine) != 0; }
+    bool HasTangent() const { return (m_bits & kTangent) != 0; }
+    void SetKnown(bool line, bool tangent) {
+      m_bits |= kKnown | (line ? kLine : 0U) | (tangent ? kTangent : 0U);
+    }
+    // False when the turn for that direction is not known.
+    bool GetTurn(int direction, int& turn) const {
+      const std::uint32_t code = (m_bits >> (2 * direction)) & 3U;
+      turn = static_cast<int>(code) - 2;
+      return code != 0;
+    }
+    void SetTurn(int direction, int turn) {
+      m_bits |= static_cast<std::uint32_t>(turn + 2) << (2 * direction);
+    }
+
+   private:
+    static constexpr std::uint32_t kKnown = 1U << 16;
+    static constexpr std::uint32_t kLine = 1U << 17;
+    static constexpr std::uint32_t kTangent = 1U << 18;
+    std::uint32_t m_bits = 0;
+  };
 
   // The entry of the item at `index` of a drawing of `itemCount` items, made with its
   // neighbours when new; null once the cache holds as much as it may.
@@ -287,6 +314,7 @@ class CCrossingCache {
   bool Keep(Pair& pair, const int* xs, const int* ys, const int* flags, int n);
   const Hit* HitsOf(const Pair& pair) const { return m_hits.data() + pair.first; }
   Inside* InsideOf(const Pair& pair) { return m_inside.data() + pair.first; }
+  AtHit* AtHitsOf(const Pair& pair) { return m_atHits.data() + pair.first; }
   std::size_t GetHitCount() const { return m_hits.size(); }
   void Clear();
 
@@ -296,6 +324,7 @@ class CCrossingCache {
   std::vector<int> m_neighbours;  // scratch
   std::vector<Hit> m_hits;
   std::vector<Inside> m_inside;
+  std::vector<AtHit> m_atHits;
   std::size_t m_slots = 0;  // neighbours held
 };
 
@@ -315,6 +344,27 @@ struct FillSearchScratch {
   std::int64_t lastWork = 0;  // of the last search, for tests
   bool keepCrossings = true;
   std::size_t lastKeptCrossings = 0;  // of the last search, for tests
+  // By item index: 1 where the item is known to carry no mark, so that a walk need not read
+  // its marks; every mark the search makes on an item after the walks begin clears it.
+  std::vector<std::uint8_t> unmarked;
+
+  bool IsKnownUnmarked(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < unmarked.size() &&
+           unmarked[static_cast<std::size_t>(index)] != 0;
+  }
+  void NoteUnmarked(int index, int itemCount) {
+    if (unmarked.size() != static_cast<std::size_t>(itemCount))
+      unmarked.assign(static_cast<std::size_t>(itemCount), 0);
+    if (index >= 0 && index < itemCount) unmarked[static_cast<std::size_t>(index)] = 1;
+  }
+  // The item at `index` was marked; -1: some item whose place is not known.
+  void NoteMarked(int index) {
+    if (index < 0) {
+      unmarked.clear();
+    } else if (static_cast<std::size_t>(index) < unmarked.size()) {
+      unmarked[static_cast<std::size_t>(index)] = 0;
+    }
+  }
 
   bool IsIndexedFor(const CZephDoc* doc, int itemCount) const {
     return active && indexed && index.IsFor(doc, itemCount);
@@ -328,6 +378,7 @@ struct FillSearchScratch {
     active = false;
     indexed = false;
     marks.Clear();
+    unmarked.clear();
     outer = nullptr;
     touched.clear();
     work = 0;

@@ -36,6 +36,13 @@ namespace {
 constexpr int kLogTrace = 1271;
 constexpr int kLogExpand = 1275;
 
+// Glitches of an expansion.
+constexpr int kGlitchNodeOutOfRange = 1;
+constexpr int kGlitchNodeWithoutItem = 2;
+constexpr int kGlitchJunctionNotAtEnd = 3;
+constexpr int kGlitchCrossingsThrew = 4;
+constexpr int kGlitchContinuationThrew = 5;
+
 // The first code of a loop's edges; 100 is the lead-in's.
 constexpr int kFirstEdgeCode = kUsedCodeTraceFirst + 1;
 // Two points this close on both axes are one junction.
@@ -60,7 +67,9 @@ int NodeIndex(int node) {
 
 // A walk mark was made on the item of the node: noted while a fill search runs.
 void NoteMark(CDrawItem* item, int node, int code) {
-  if (g_fillSearch.active) g_fillSearch.marks.Note(item, NodeIndex(node), code);
+  if (!g_fillSearch.active) return;
+  g_fillSearch.marks.Note(item, NodeIndex(node), code);
+  g_fillSearch.NoteMarked(NodeIndex(node));
 }
 
 // How far the log has got: a call that moved it on is made again each time, not remembered.
@@ -86,7 +95,8 @@ bool ReserveNode() {
     g_pathNodeLimitReached = true;
     return false;
   }
-  return ReservePathNodes() != 0;
+  // (The store's own test first, without the call.)
+  return g_pathNodeCount < g_pathNodeCapacity || ReservePathNodes() != 0;
 }
 
 // The way a walk leaves its start: downwards, or to the right along a horizontal line.
@@ -205,7 +215,7 @@ int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, i
   }
   if (turn.notAtEnd) {
     SetGlitchValue(b->GetType());
-    ReportGlitch(kLogExpand, 3);
+    ReportGlitch(kLogExpand, kGlitchJunctionNotAtEnd);
   }
   int e = turn.linear;
   if (side == 1) e = ReverseDirectionCode(e);
@@ -214,6 +224,49 @@ int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, i
   if (b->GetType() == kItemBezier) return b->GetCurveWayAt(x, y, e);
   if (b->GetType() != kItemLine) return b->GetTurnAt(x, y, e);
   return e;
+}
+
+// A continuation of a line onto a line it crosses, made during a fill search, waits for its
+// direction and tangent until the walk takes it or the order of its junction needs them: most
+// are never taken, and working them out asks nothing of the log.
+constexpr int kDirectionNotYet = -1000;
+
+CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
+
+// Works out the direction and tangent of a continuation made without them, from its parent's
+// item and direction, as the expansion would have.
+void MakeReady(int index) {
+  CPathNode& child = NodeAt(index);
+  if (child.GetDirection() != kDirectionNotYet) return;
+  const CPathNode& parent = NodeAt(child.GetParent());
+  CDrawItem* b = child.GetItem();
+  int x = 0;
+  int y = 0;
+  child.GetPoint(x, y);
+  const int side = child.GetSide();
+  const JunctionTurn turn = TurnAtJunction(parent.GetItem(), b, parent.GetDirection(), x, y, 0);
+  CSlope tangent;
+  b->GetTangentAt(tangent, x, y);
+  child.SetDirection(ContinuationDirection(turn, b, x, y, 0, side, side, tangent));
+  child.SetTangent(tangent);
+}
+
+void MakeAllReady(int first, int count) {
+  for (int k = 0; k < count; ++k) MakeReady(first + k);
+}
+
+// The turn b makes with a at their crossing (x, y) for a travelling in direction d, as
+// b->CompareTurnAt answers it; kept with the crossing once answered without a record in the
+// log.
+int TurnOf(CDrawItem* a, CDrawItem* b, int x, int y, int d, CCrossingCache::AtHit* atHit) {
+  constexpr int kKeptDirections = 8;
+  const bool keepable = atHit != nullptr && d >= 0 && d < kKeptDirections;
+  int s = 0;
+  if (keepable && atHit->GetTurn(d, s)) return s;
+  const LogMark before;
+  s = b->CompareTurnAt(a, x, y, d);
+  if (keepable && s >= -1 && s <= 1 && LogMark() == before) atHit->SetTurn(d, s);
+  return s;
 }
 
 // Whether continuation r must be tried before f, its neighbour before it; both leave the
@@ -245,6 +298,7 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
 // Bubble sort of the continuations first..first + count - 1, as the walk has always ordered
 // them (the order is not a strict one, so another sort could try them differently).
 void BubbleSortContinuations(const CDrawItem* a, int first, int count) {
+  MakeAllReady(first, count);
   int last = first + count - 1;
   bool swapped = true;
   while (swapped && last > first) {
@@ -348,6 +402,7 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
       // The run, in its first order: a strict weak order by tangent, or the bubble sort.
       const auto at = [&](std::size_t k) { return order[run + k]; };
       const std::size_t m = end - run;
+      for (std::size_t k = 0; k < m; ++k) MakeReady(first + at(k));
       for (std::size_t p = 0; p < m; ++p) {
         for (std::size_t q = 0; q < m; ++q) {
           if (p == q) continue;
@@ -431,21 +486,24 @@ bool InsideKnown(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
   return true;
 }
 
-CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
-
-// The items a few places on in a list of neighbours, and a few places nearer their marks,
-// asked for from memory before they are needed: a long line's neighbours lie all over the
-// drawing's memory, and each is read only to be passed over or crossed once.
-void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& neighbours, int c) {
+// The items a few places on in the list of those to be read, and a few places nearer their
+// marks, asked for from memory before they are needed: a long line's neighbours lie all over
+// the drawing's memory, and each is read only to be passed over or crossed once.
+// An item known to carry no mark is mostly not read at all.
+void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std::size_t at) {
   constexpr std::size_t kAhead = 8;
-  const auto at = static_cast<std::size_t>(c);
-  if (at + 2 * kAhead < neighbours.size())
-    __builtin_prefetch(doc.GetItem(neighbours[at + 2 * kAhead]));
-  if (at + kAhead < neighbours.size()) {
-    const CDrawItem* ahead = doc.GetItem(neighbours[at + kAhead]);
+  if (at + 2 * kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + 2 * kAhead]))
+    __builtin_prefetch(doc.GetItem(items[at + 2 * kAhead]));
+  if (at + kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + kAhead])) {
+    const CDrawItem* ahead = doc.GetItem(items[at + kAhead]);
     if (ahead != nullptr) __builtin_prefetch(ahead->GetUsedSegmentList());
   }
 }
+
+// Scratch of an expansion: the places in the list of neighbours still to be looked at, and
+// their items.
+std::vector<int> g_visitSteps;
+std::vector<int> g_visitItems;
 
 }  // namespace
 
@@ -512,422 +570,701 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   return junction;
 }
 
-int CZephDoc::ExpandPathNode(int node) {
-  LogScope trace(kLogExpand);
+namespace {
+
+// The item of a node that can be expanded; null, with a glitch, for none.
+CDrawItem* ExpandableItem(int node) {
   if (node < 0 || node >= g_pathNodeCount) {
     SetGlitchValue(node);
     SetGlitchValue(g_pathNodeCount);
-    ReportGlitch(kLogExpand, 1);
-    return trace.Return(-1, kLogInvalid);
+    ReportGlitch(kLogExpand, kGlitchNodeOutOfRange);
+    return nullptr;
   }
   CDrawItem* a = NodeAt(node).GetItem();
   if (a == nullptr) {
     SetGlitchValue(node);
     SetGlitchValue(g_pathNodeCount);
-    ReportGlitch(kLogExpand, 2);
-    return trace.Return(-1, kLogInvalid);
+    ReportGlitch(kLogExpand, kGlitchNodeWithoutItem);
   }
-  const int d = NodeAt(node).GetDirection();
-  int nx = 0;
-  int ny = 0;
-  NodeAt(node).GetPoint(nx, ny);
-  const int first = g_pathNodeCount;
-  int children = 0;
-  const int itemCount = GetItemCount();
-  trace.Step(5);
-  LogNumber(itemCount);
+  return a;
+}
 
-  const FillSearchState& state = m_fillSearch;
-  const CBoundaryLoop* outer = state.holeSearch != 0 ? state.outerLoop : nullptr;
-  // The outer loop's scan index gives the loop's own answers, sooner.
-  const CLoopScanIndex* outerScan =
-      outer != nullptr && g_fillSearch.outer != nullptr && &g_fillSearch.outer->GetLoop() == outer
-          ? g_fillSearch.outer
-          : nullptr;
-  const bool useIndex = g_fillSearch.IsIndexedFor(this, itemCount);
-  // The closed item's side of the fill point decides which way its continuations turn.
-  const bool aClosed = a->IsClosed();
-  const bool aHoldsPoint = aClosed && a->ContainsPoint(state.x, state.y);
+// One expansion of a path node: a continuation onto every item crossing the node's item ahead
+// of its junction, on each side the walk may turn to there, made after the last node. Its
+// steps write to the expansion's log scope, not their own.
+class CExpansion {
+ public:
+  CExpansion(CZephDoc& doc, int node, CDrawItem* a)
+      : m_doc(doc), m_node(node), m_a(a), m_itemCount(doc.GetItemCount()) {
+    m_d = NodeAt(node).GetDirection();
+    NodeAt(node).GetPoint(m_nx, m_ny);
+  }
+
+  // What the crossings are looked for against, and the neighbours to look at.
+  void ListNeighbours() {
+    const CZephDoc::FillSearchState& state = m_doc.GetFillSearchState();
+    m_outer = state.holeSearch != 0 ? state.outerLoop : nullptr;
+    // The outer loop's scan index gives the loop's own answers, sooner.
+    m_outerScan = m_outer != nullptr && g_fillSearch.outer != nullptr &&
+                          &g_fillSearch.outer->GetLoop() == m_outer
+                      ? g_fillSearch.outer
+                      : nullptr;
+    m_useIndex = g_fillSearch.IsIndexedFor(&m_doc, m_itemCount);
+    // The closed item's side of the fill point decides which way its continuations turn.
+    m_aClosed = m_a->IsClosed();
+    m_aHoldsPoint = m_aClosed && m_a->ContainsPoint(state.x, state.y);
+    FindNeighbours();
+    // A line's travel only asks which way a crossing lies for these directions.
+    m_aLine = m_a->GetType() == kItemLine;
+    // Only the walk of a fill search reads the continuations, and it makes each ready as it
+    // takes it.
+    m_deferLines = m_aLine && g_fillSearch.active && g_fillSearch.indexed;
+    // With the crossings kept, only the neighbours that may still cross the item are looked at.
+    if (m_cached != nullptr && m_cached->stale) m_cached->DropMisses();
+    ListVisits();
+  }
+
+  // The continuations at every crossing, in the order the neighbours come; false when the
+  // store ran out.
+  bool MakeContinuations() {
+    const int visits = m_useIndex ? static_cast<int>(g_visitSteps.size()) : m_itemCount;
+    for (int visit = 0; visit < visits; ++visit) {
+      const auto at = static_cast<std::size_t>(visit);
+      const int i = m_useIndex ? g_visitItems[at] : visit;
+      if (m_useIndex) PrefetchNeighbours(m_doc, g_visitItems, at);
+      CCrossingCache::Pair* pair =
+          m_cached != nullptr ? &m_cached->pairs[static_cast<std::size_t>(g_visitSteps[at])]
+                              : nullptr;
+      CDrawItem* b = m_doc.GetItem(i);
+      if (b == nullptr || b == m_a) continue;
+      bool bUnmarked = false;
+      if (!MayContinueOnto(b, i, bUnmarked)) continue;
+      Crossings crossings;
+      if (!FindCrossings(b, i, pair, crossings)) continue;
+      if (!ContinueAtCrossings(b, i, bUnmarked, crossings)) return false;
+    }
+    return true;
+  }
+
+  int GetChildren() const { return m_children; }
+
+ private:
+  // The crossings of a with one neighbour: kept ones, or those just found.
+  struct Crossings {
+    int n = 0;
+    const CCrossingCache::Hit* hits = nullptr;  // null: in m_xs, m_ys, m_flags
+    CCrossingCache::Inside* inside = nullptr;
+    CCrossingCache::AtHit* atHits = nullptr;
+  };
+  // The neighbour at a crossing: whether it is a line, and its tangent there.
+  struct NeighbourAt {
+    CSlope tangent;
+    bool tangentMade = false;  // worked out, in `tangent`
+    bool tangentValid = false;
+    bool line = false;
+  };
 
   // During a fill search only the neighbours of the item can meet it; they come in list
   // order, as a plain pass would take them. The crossings with them are worked out once in a
   // search, when the item is first expanded.
-  CCrossingCache::Entry* cached = nullptr;
-  if (useIndex && g_fillSearch.keepCrossings) {
-    const int aIndex = NodeIndex(node);
-    if (aIndex >= 0 && aIndex < itemCount && GetItem(aIndex) == a)
-      cached = g_fillSearch.crossings.For(aIndex, itemCount, g_fillSearch.index, *a);
+  void FindNeighbours() {
+    if (m_useIndex && g_fillSearch.keepCrossings) {
+      const int aIndex = NodeIndex(m_node);
+      if (aIndex >= 0 && aIndex < m_itemCount && m_doc.GetItem(aIndex) == m_a)
+        m_cached = g_fillSearch.crossings.For(aIndex, m_itemCount, g_fillSearch.index, *m_a);
+    }
+    if (m_useIndex && m_cached == nullptr) g_fillSearch.index.Neighbours(*m_a, m_ownNeighbours);
+    // Whether the outer loop holds a crossing is kept with it: that loop stays while holes
+    // are sought.
+    m_keepInside = m_outerScan != nullptr && m_cached != nullptr;
+    const int candidates = !m_useIndex            ? m_itemCount
+                           : m_cached != nullptr ? m_cached->neighbourCount
+                                                 : static_cast<int>(m_ownNeighbours.size());
+    if (g_fillSearch.active) g_fillSearch.Spend(candidates);
   }
-  std::vector<int> ownNeighbours;
-  if (useIndex && cached == nullptr) g_fillSearch.index.Neighbours(*a, ownNeighbours);
-  // Whether the outer loop holds a crossing is kept with it: that loop stays while holes are
-  // sought.
-  const bool keepInside = outerScan != nullptr && cached != nullptr;
-  const int candidates = !useIndex             ? itemCount
-                         : cached != nullptr ? cached->neighbourCount
-                                             : static_cast<int>(ownNeighbours.size());
-  if (g_fillSearch.active) g_fillSearch.Spend(candidates);
-  std::vector<int> xs;
-  std::vector<int> ys;
-  std::vector<int> flags;
-  // A line's travel only asks which way a crossing lies for these directions.
-  const bool aLine = a->GetType() == kItemLine;
-  // With the crossings kept, only the neighbours that may still cross the item are looked at.
-  if (cached != nullptr && cached->stale) cached->DropMisses();
-  const std::vector<int>& looked = cached != nullptr ? cached->items : ownNeighbours;
-  const int steps = useIndex ? static_cast<int>(looked.size()) : itemCount;
-  for (int step = 0; step < steps; ++step) {
-    const int i = useIndex ? looked[static_cast<std::size_t>(step)] : step;
-    if (useIndex) PrefetchNeighbours(*this, looked, step);
-    CCrossingCache::Pair* pair =
-        cached != nullptr ? &cached->pairs[static_cast<std::size_t>(step)] : nullptr;
-    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
-      // Crossings known to lie behind the walk along a line give nothing, whatever the
-      // neighbour's marks: it need not be read (unless the outer loop has still to be asked
-      // about one of them, as the walk would ask).
-      if (pair->count == 0) continue;
-      if (AllBehind(aLine, d, nx, ny, g_fillSearch.crossings.HitsOf(*pair), pair->count) &&
-          (outer == nullptr || InsideKnown(g_fillSearch.crossings, *pair))) {
-        continue;
-      }
-      // So do crossings known to lie outside the outer loop while holes are sought.
-      if (keepInside && AllOutside(g_fillSearch.crossings, *pair)) continue;
+
+  // Crossings known to lie behind the walk along a line give nothing, whatever the
+  // neighbour's marks: it need not be read (unless the outer loop has still to be asked about
+  // one of them, as the walk would ask). So do crossings known to lie outside the outer loop
+  // while holes are sought.
+  bool GivesNothing(const CCrossingCache::Pair& pair) const {
+    if (pair.known != CCrossingCache::Known::kKept) return false;
+    if (pair.count == 0) return true;
+    if (AllBehind(m_aLine, m_d, m_nx, m_ny, g_fillSearch.crossings.HitsOf(pair), pair.count) &&
+        (m_outer == nullptr || InsideKnown(g_fillSearch.crossings, pair))) {
+      return true;
     }
-    CDrawItem* b = GetItem(i);
-    if (b == nullptr || b == a) continue;
-    const int used = b->GetUsedState();
-    if (used != 0 && used < 50) continue;
-    const CCrossingCache::Hit* hits = nullptr;
-    CCrossingCache::Inside* inside = nullptr;
-    int n = 0;
-    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
-      n = static_cast<int>(pair->count);
-      if (n <= 0) continue;
-      hits = g_fillSearch.crossings.HitsOf(*pair);
-      inside = g_fillSearch.crossings.InsideOf(*pair);
-    } else {
-      try {
-        const LogMark before;
-        n = a->IntersectWith(b);
-        const bool keep = pair != nullptr && pair->known == CCrossingCache::Known::kNotYet &&
-                          LogMark() == before;
-        if (n <= 0) {
-          if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
-            cached->stale = true;
-          continue;
-        }
-        // The checks below ask other routines that may write the shared result arrays.
-        xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
-        ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
-        flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
-        if (keep && g_fillSearch.crossings.Keep(*pair, xs.data(), ys.data(), flags.data(), n)) {
-          hits = g_fillSearch.crossings.HitsOf(*pair);
-          inside = g_fillSearch.crossings.InsideOf(*pair);
-        } else if (pair != nullptr && !keep) {
-          pair->known = CCrossingCache::Known::kAskAgain;
-        }
-      } catch (const std::exception& e) {
-        if (pair != nullptr) pair->known = CCrossingCache::Known::kAskAgain;
-        SetGlitchValue(GetExceptionKind(e));
-        SetGlitchValue(a->GetType());
-        SetGlitchValue(i);
-        SetGlitchValue(b->GetType());
-        ReportGlitch(kLogExpand, 4);
-        continue;
-      }
-    }
-    int k = 0;
-    try {
-      for (k = 0; k < n; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        const int x = hits != nullptr ? hits[at].x : xs[at];
-        const int y = hits != nullptr ? hits[at].y : ys[at];
-        const int flag = hits != nullptr ? hits[at].flag : flags[at];
-        if (outer != nullptr) {
-          bool holds = false;
-          if (keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet) {
-            holds = inside[at] == CCrossingCache::Inside::kYes;
-          } else {
-            const LogMark before;
-            holds = outerScan != nullptr ? outerScan->ContainsPoint(x, y, 1)
-                                         : outer->ContainsPoint(x, y, 1);
-            if (keepInside && inside != nullptr && LogMark() == before)
-              inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
-          }
-          if (!holds) continue;
-        }
-        if (IsNear(x, y, nx, ny)) continue;
-        if (IsLastingCode(a->GetUsedCodeOver(nx, ny, x, y))) continue;
-        const double travel = a->GetTravel(x, y, nx, ny, d);
-        if (!(travel >= 0.0)) continue;
-        int s = 0;
-        int m = 1;
-        if (flag != 0) {
-          // A touching point: either way along the touched item.
-          if (aClosed && aHoldsPoint) continue;
-          s = 2;
-          m = 2;
-        } else if (aClosed) {
-          s = aHoldsPoint == (d == kDirectionClockwise) ? -1 : 1;
-        } else {
-          s = b->CompareTurnAt(a, x, y, d);
-          m = s != 0 ? 1 : 2;
-        }
-        // Both continuations of a junction share b's marks, tangent and turn there.
-        if (IsLastingCode(b->GetUsedCodeAt(x, y))) continue;
-        CSlope bTangent;
-        b->GetTangentAt(bTangent, x, y);
-        JunctionTurn turn;
-        bool turned = false;
-        for (int j = 0; j < m; ++j) {
-          if (!ReserveNode()) {
-            if (!g_pathNodeLimitReached) ShowOutOfMemory();
-            return trace.Return(-1, kLogMemory);
-          }
-          if (bTangent.GetState() < 0) continue;
-          CSlope tangent = bTangent;
-          const int side = s == 0 ? j : (s < 0 ? 1 : 0);
-          if (!turned) {
-            turn = TurnAtJunction(a, b, d, x, y, s);
-            turned = true;
-          }
-          const int direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
-          CPathNode& child = NodeAt(g_pathNodeCount);
-          child = CPathNode();
-          child.SetItem(b);
-          child.SetPoint(x, y);
-          child.SetTravel(travel);
-          child.SetTangent(tangent);
-          child.SetSide(side);
-          child.SetParent(node);
-          child.SetDirection(direction);
-          SetNodeIndex(g_pathNodeCount, i);
-          ++g_pathNodeCount;
-          ++children;
-        }
-      }
-    } catch (const std::exception&) {
-      SetGlitchValue(a->GetType());
-      SetGlitchValue(i);
-      SetGlitchValue(b->GetType());
-      SetGlitchValue(k);
-      ReportGlitch(kLogExpand, 5);
+    return m_keepInside && AllOutside(g_fillSearch.crossings, pair);
+  }
+
+  // The neighbours to look at, passing those that give nothing before any item is read, so
+  // that only the items still to be looked at are fetched from memory.
+  void ListVisits() {
+    const std::vector<int>& looked = m_cached != nullptr ? m_cached->items : m_ownNeighbours;
+    g_visitSteps.clear();
+    g_visitItems.clear();
+    if (!m_useIndex) return;
+    for (std::size_t step = 0; step < looked.size(); ++step) {
+      if (m_cached != nullptr && GivesNothing(m_cached->pairs[step])) continue;
+      g_visitSteps.push_back(static_cast<int>(step));
+      g_visitItems.push_back(looked[step]);
     }
   }
 
-  trace.Step(10);
-  LogNumber(children);
-  if (g_fillSearch.active && !g_fillSearch.indexed) {
-    BubbleSortContinuations(a, first, children);
-  } else {
-    SortContinuations(a, first, children);
+  // Whether b's marks leave it open to the walk, unless it is known to carry none
+  // (`unmarked`).
+  bool MayContinueOnto(const CDrawItem* b, int i, bool& unmarked) const {
+    unmarked = m_cached != nullptr && g_fillSearch.IsKnownUnmarked(i);
+    if (unmarked) return true;
+    const int used = b->GetUsedState();
+    if (used != 0 && used < 50) return false;
+    if (used == 0 && m_cached != nullptr) g_fillSearch.NoteUnmarked(i, m_itemCount);
+    return true;
   }
-  trace.Step(20);
+
+  // The crossings of a with b, kept or found afresh (and kept when that asked nothing of the
+  // log); false for none, or when finding them threw.
+  bool FindCrossings(CDrawItem* b, int i, CCrossingCache::Pair* pair, Crossings& out) {
+    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
+      out.n = static_cast<int>(pair->count);
+      if (out.n <= 0) return false;
+      PointAtKept(*pair, out);
+      return true;
+    }
+    try {
+      const LogMark before;
+      const int n = m_a->IntersectWith(b);
+      const bool keep = pair != nullptr && pair->known == CCrossingCache::Known::kNotYet &&
+                        LogMark() == before;
+      if (n <= 0) {
+        if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
+          m_cached->stale = true;
+        return false;
+      }
+      out.n = n;
+      // The checks that follow ask other routines that may write the shared result arrays.
+      m_xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
+      m_ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
+      m_flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
+      if (keep &&
+          g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
+        PointAtKept(*pair, out);
+      } else if (pair != nullptr && !keep) {
+        pair->known = CCrossingCache::Known::kAskAgain;
+      }
+      return true;
+    } catch (const std::exception& e) {
+      if (pair != nullptr) pair->known = CCrossingCache::Known::kAskAgain;
+      SetGlitchValue(GetExceptionKind(e));
+      SetGlitchValue(m_a->GetType());
+      SetGlitchValue(i);
+      SetGlitchValue(b->GetType());
+      ReportGlitch(kLogExpand, kGlitchCrossingsThrew);
+      return false;
+    }
+  }
+
+  static void PointAtKept(const CCrossingCache::Pair& pair, Crossings& out) {
+    out.hits = g_fillSearch.crossings.HitsOf(pair);
+    out.inside = g_fillSearch.crossings.InsideOf(pair);
+    out.atHits = g_fillSearch.crossings.AtHitsOf(pair);
+  }
+
+  // The continuations at each crossing with b; false when the store ran out.
+  bool ContinueAtCrossings(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings) {
+    int k = 0;
+    try {
+      for (k = 0; k < crossings.n; ++k) {
+        if (!ContinueAt(b, i, bUnmarked, crossings, k)) return false;
+      }
+    } catch (const std::exception&) {
+      SetGlitchValue(m_a->GetType());
+      SetGlitchValue(i);
+      SetGlitchValue(b->GetType());
+      SetGlitchValue(k);
+      ReportGlitch(kLogExpand, kGlitchContinuationThrew);
+    }
+    return true;
+  }
+
+  // The continuations at crossing k, if the walk may go on there; false when the store ran
+  // out.
+  bool ContinueAt(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings, int k) {
+    const auto at = static_cast<std::size_t>(k);
+    const bool kept = crossings.hits != nullptr;
+    const int x = kept ? crossings.hits[at].x : m_xs[at];
+    const int y = kept ? crossings.hits[at].y : m_ys[at];
+    const int flag = kept ? crossings.hits[at].flag : m_flags[at];
+    CCrossingCache::AtHit* atHit = crossings.atHits != nullptr ? &crossings.atHits[at] : nullptr;
+    if (m_outer != nullptr && !OuterHolds(crossings.inside, at, x, y)) return true;
+    if (IsNear(x, y, m_nx, m_ny)) return true;
+    if (IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y))) return true;
+    const double travel = m_a->GetTravel(x, y, m_nx, m_ny, m_d);
+    if (!(travel >= 0.0)) return true;
+    int s = 0;
+    int m = 1;
+    if (!SidesAt(b, x, y, flag, atHit, s, m)) return true;
+    // Both continuations of a junction share b's marks, tangent and turn there.
+    if (!bUnmarked && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
+    NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
+    const bool later = m_deferLines && s == 0 && neighbour.line;
+    if (!later && !neighbour.tangentMade) b->GetTangentAt(neighbour.tangent, x, y);
+    return MakeChildren(b, i, x, y, travel, s, m, neighbour, later);
+  }
+
+  // Whether the outer loop holds crossing `at` (as kept, or asked and kept when that asked
+  // nothing of the log).
+  bool OuterHolds(CCrossingCache::Inside* inside, std::size_t at, int x, int y) const {
+    if (m_keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet)
+      return inside[at] == CCrossingCache::Inside::kYes;
+    const LogMark before;
+    const bool holds = m_outerScan != nullptr ? m_outerScan->ContainsPoint(x, y, 1)
+                                              : m_outer->ContainsPoint(x, y, 1);
+    if (m_keepInside && inside != nullptr && LogMark() == before)
+      inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
+    return holds;
+  }
+
+  // The side code s of the continuations onto b at a crossing (-1 or 1: that side only; 0:
+  // both; 2: a touching point, either way along b) and how many there are (m); false for
+  // none.
+  bool SidesAt(CDrawItem* b, int x, int y, int flag, CCrossingCache::AtHit* atHit, int& s,
+               int& m) const {
+    if (flag != 0) {
+      // A touching point: either way along the touched item.
+      if (m_aClosed && m_aHoldsPoint) return false;
+      s = 2;
+      m = 2;
+    } else if (m_aClosed) {
+      s = m_aHoldsPoint == (m_d == kDirectionClockwise) ? -1 : 1;
+      m = 1;
+    } else {
+      s = TurnOf(m_a, b, x, y, m_d, atHit);
+      m = s != 0 ? 1 : 2;
+    }
+    return true;
+  }
+
+  // Whether b is a line and has a direction at the crossing, kept with the crossing once
+  // asked without a record in the log.
+  static NeighbourAt NeighbourAtCrossing(const CDrawItem* b, int x, int y,
+                                         CCrossingCache::AtHit* atHit) {
+    NeighbourAt neighbour;
+    if (atHit != nullptr && atHit->IsKnown()) {
+      neighbour.line = atHit->IsLine();
+      neighbour.tangentValid = atHit->HasTangent();
+      return neighbour;
+    }
+    const LogMark before;
+    b->GetTangentAt(neighbour.tangent, x, y);
+    neighbour.line = b->GetType() == kItemLine;
+    neighbour.tangentValid = neighbour.tangent.GetState() >= 0;
+    neighbour.tangentMade = true;
+    if (atHit != nullptr && LogMark() == before)
+      atHit->SetKnown(neighbour.line, neighbour.tangentValid);
+    return neighbour;
+  }
+
+  // The m continuations onto b at (x, y), each counted against the store's room; those
+  // `later` get their direction when taken. False when the store ran out.
+  bool MakeChildren(CDrawItem* b, int i, int x, int y, double travel, int s, int m,
+                    const NeighbourAt& neighbour, bool later) {
+    JunctionTurn turn;
+    bool turned = false;
+    for (int j = 0; j < m; ++j) {
+      if (!ReserveNode()) {
+        if (!g_pathNodeLimitReached) ShowOutOfMemory();
+        return false;
+      }
+      if (!neighbour.tangentValid) continue;
+      CSlope tangent = neighbour.tangent;
+      const int side = s == 0 ? j : (s < 0 ? 1 : 0);
+      int direction = kDirectionNotYet;
+      if (!later) {
+        if (!turned) {
+          turn = TurnAtJunction(m_a, b, m_d, x, y, s);
+          turned = true;
+        }
+        direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
+      }
+      CPathNode& child = NodeAt(g_pathNodeCount);
+      child = CPathNode();
+      child.SetItem(b);
+      child.SetPoint(x, y);
+      child.SetTravel(travel);
+      child.SetTangent(tangent);
+      child.SetSide(side);
+      child.SetParent(m_node);
+      child.SetDirection(direction);
+      SetNodeIndex(g_pathNodeCount, i);
+      ++g_pathNodeCount;
+      ++m_children;
+    }
+    return true;
+  }
+
+  CZephDoc& m_doc;
+  int m_node;
+  CDrawItem* m_a;
+  int m_itemCount;
+  int m_d = 0;  // the node's direction and junction
+  int m_nx = 0;
+  int m_ny = 0;
+  const CBoundaryLoop* m_outer = nullptr;  // while holes are sought
+  const CLoopScanIndex* m_outerScan = nullptr;
+  bool m_useIndex = false;
+  bool m_aClosed = false;
+  bool m_aHoldsPoint = false;
+  bool m_aLine = false;
+  bool m_deferLines = false;
+  bool m_keepInside = false;
+  CCrossingCache::Entry* m_cached = nullptr;
+  std::vector<int> m_ownNeighbours;
+  std::vector<int> m_xs;
+  std::vector<int> m_ys;
+  std::vector<int> m_flags;
+  int m_children = 0;
+};
+
+// The new continuations in the order the walk tries them: by the plain search's bubble sort,
+// or the same order found sooner.
+void OrderContinuations(const CDrawItem* a, int first, int count) {
+  if (g_fillSearch.active && !g_fillSearch.indexed) {
+    BubbleSortContinuations(a, first, count);
+  } else {
+    SortContinuations(a, first, count);
+  }
+}
+
+void NoteAlternatives(int node, int first, int children) {
   CPathNode& expanded = NodeAt(node);
   expanded.SetFirstAlternative(children > 0 ? first : -1);
   expanded.SetAlternativeCount(children);
   expanded.SetCurrentAlternative(0);
+}
+
+}  // namespace
+
+int CZephDoc::ExpandPathNode(int node) {
+  LogScope trace(kLogExpand);
+  CDrawItem* a = ExpandableItem(node);
+  if (a == nullptr) return trace.Return(-1, kLogInvalid);
+  MakeReady(node);
+  CExpansion expansion(*this, node, a);
+  const int first = g_pathNodeCount;
+  trace.Step(5);
+  LogNumber(GetItemCount());
+  expansion.ListNeighbours();
+  if (!expansion.MakeContinuations()) return trace.Return(-1, kLogMemory);
+  const int children = expansion.GetChildren();
+  trace.Step(10);
+  LogNumber(children);
+  OrderContinuations(a, first, children);
+  trace.Step(20);
+  NoteAlternatives(node, first, children);
   return trace.Return(children > 0 ? first : -1);
 }
 
-std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, int y) {
-  LogScope trace(kLogTrace);
-  FillSearchState& state = m_fillSearch;
-  g_pathNodeLimitReached = false;
-  std::unique_ptr<CBoundaryLoop> loop;
-  const auto fail = [&](int code, int value) {
-    state.traceFailure = static_cast<std::int16_t>(code);
-    loop.reset();
-    trace.Exit(value);
-    return std::unique_ptr<CBoundaryLoop>();
-  };
-  if (item == nullptr) {
-    ReportGlitch(kLogTrace, 2);
-    return fail(-5, kLogInvalid);
+namespace {
+
+// Why a walk failed, as the search reads it from its state; below 0, a fault of the walk.
+constexpr int kTraceNoOutline = 1;        // a dead end at the start, either way round
+constexpr int kTraceOutOfStore = 2;       // out of memory, of junctions or of work
+constexpr int kTraceCloseUnmarked = -1;   // the piece that closes the loop could not be marked
+constexpr int kTraceLeadInUnmarked = -2;  // nor could the lead-in
+constexpr int kTraceEdgeUnmarked = -3;    // nor an edge
+constexpr int kTraceNoJunctionBack = -4;  // a dead end with no junction to go back to
+constexpr int kTraceNothingWalked = -5;   // no item to start from, or no loop where one closed
+constexpr int kTraceHoleAgainstSense = -6;  // a hole that runs the wrong way round, both ways
+
+// Glitches of a trace.
+constexpr int kGlitchLoopWithoutCode = 1;
+constexpr int kGlitchNoStartItem = 2;
+
+// One trace: node 0 at the start, the walk from it round to where the outline closes, and the
+// second attempt the other way round. Its steps write to the trace's log scope, not their own.
+class CBoundaryWalk {
+ public:
+  CBoundaryWalk(CZephDoc& doc, const LogScope& trace, CDrawItem* item, int x, int y)
+      : m_doc(doc), m_state(doc.GetFillSearchState()), m_trace(trace), m_item(item), m_x(x),
+        m_y(y) {}
+
+  // Ends the trace with the failure code and the log value given.
+  std::unique_ptr<CBoundaryLoop> Fail(int code, int value) {
+    m_state.traceFailure = static_cast<std::int16_t>(code);
+    m_loop.reset();
+    m_trace.Exit(value);
+    return nullptr;
   }
 
-  try {
-    // Where node 0 starts for a direction: the given point, or, when that is an end the
-    // direction leads off, somewhere the walk can go from. False when the end is free.
-    const auto placeStart = [&](int direction, int& sx, int& sy) {
-      sx = x;
-      sy = y;
-      if (!item->IsEndReachedGoing(sx, sy, direction)) return true;
-      return MoveTraceStart(item, sx, sy);
-    };
-    int direction = StartDirection(item, x, y);
-    bool reverseLeft = true;
-    int startX = x;
-    int startY = y;
-    if (!placeStart(direction, startX, startY)) {
-      // A free end: walk the other way from the given point, with no second attempt.
-      startX = x;
-      startY = y;
+  // Node 0 at the start point, leaving it the way the item's kind gives, or the other way
+  // from a free end (with no second attempt then). False when the trace failed.
+  bool PlaceNodeZero() {
+    int direction = StartDirection(m_item, m_x, m_y);
+    int startX = m_x;
+    int startY = m_y;
+    if (!PlaceStart(direction, startX, startY)) {
+      startX = m_x;
+      startY = m_y;
       direction = ReverseDirectionCode(direction);
-      reverseLeft = false;
+      m_reverseLeft = false;
     }
     g_pathNodeCount = 0;
     if (!ReserveNode()) {
       if (!g_pathNodeLimitReached) ShowOutOfMemory();
-      return fail(2, kLogMemory);
+      Fail(kTraceOutOfStore, kLogMemory);
+      return false;
     }
     NodeAt(0) = CPathNode();
-    NodeAt(0).SetItem(item);
+    NodeAt(0).SetItem(m_item);
     NodeAt(0).SetDirection(direction);
     NodeAt(0).SetPoint(startX, startY);
-    const int startIndex = state.startIndex;
-    SetNodeIndex(0, startIndex >= 0 && startIndex < GetItemCount() && GetItem(startIndex) == item
+    const int startIndex = m_state.startIndex;
+    SetNodeIndex(0, startIndex >= 0 && startIndex < m_doc.GetItemCount() &&
+                            m_doc.GetItem(startIndex) == m_item
                         ? startIndex
-                        : FindItem(item));
+                        : m_doc.FindItem(m_item));
     g_pathNodeCount = 1;
+    return true;
+  }
 
-    // The second attempt: node 0 the other way round, its continuations forgotten.
-    const auto turnStartRound = [&] {
-      reverseLeft = false;
-      const int reversed = ReverseDirectionCode(NodeAt(0).GetDirection());
-      int sx = x;
-      int sy = y;
-      placeStart(reversed, sx, sy);
-      NodeAt(0).SetDirection(reversed);
-      NodeAt(0).SetPoint(sx, sy);
-      NodeAt(0).SetFirstAlternative(0);
-      NodeAt(0).SetAlternativeCount(0);
-      NodeAt(0).SetCurrentAlternative(0);
-      g_pathNodeCount = 1;
-      ClearUsedMarksFrom(-1);
-      if (loop) loop->RemoveAll();
-    };
+  // Walks from node 0 until the outline closes; false when the trace failed.
+  bool WalkUntilClosed() {
+    BeginAtNodeZero();
+    for (;;) {
+      m_trace.Step(2);
+      if (m_fresh) {
+        m_next = m_doc.ExpandPathNode(m_current);
+        // Out of junctions or out of work: as when the store runs out.
+        if (g_pathNodeLimitReached || g_fillSearch.IsOverWorked()) {
+          Fail(kTraceOutOfStore, kLogMemory);
+          return false;
+        }
+      }
+      const Outcome outcome = m_next > 0 ? TakeNext() : LeaveDeadEnd();
+      if (outcome != Outcome::kGoOn) return outcome == Outcome::kClosed;
+    }
+  }
 
+  // The closed outline, once it runs the way the search wants; null when the trace failed or
+  // is to be tried again the other way round (`again`).
+  std::unique_ptr<CBoundaryLoop> FinishLoop(bool& again) {
+    again = false;
+    if (!m_loop) return Fail(kTraceNothingWalked, kLogInvalid);
+    m_loop->JoinEnds();
+    if (m_state.holeSearch == 0 || m_loop->GetSense() == 1) {
+      m_state.traceFailure = 0;
+      m_trace.Exit();
+      return std::move(m_loop);
+    }
+    // A hole must run clockwise; the other way round it may.
+    if (!m_reverseLeft) return Fail(kTraceHoleAgainstSense, kLogInvalid);
+    m_trace.Step(25);
+    m_loop.reset();
+    TurnStartRound();
+    again = true;
+    return nullptr;
+  }
+
+ private:
+  // How a step of the walk ended.
+  enum class Outcome { kGoOn, kClosed, kFailed };
+
+  Outcome Failed(int code, int value) {
+    Fail(code, value);
+    return Outcome::kFailed;
+  }
+
+  // Where node 0 starts for a direction: the given point, or, when that is an end the
+  // direction leads off, somewhere the walk can go from. False when the end is free.
+  bool PlaceStart(int direction, int& sx, int& sy) {
+    sx = m_x;
+    sy = m_y;
+    if (!m_item->IsEndReachedGoing(sx, sy, direction)) return true;
+    return m_doc.MoveTraceStart(m_item, sx, sy);
+  }
+
+  // The second attempt: node 0 the other way round, its continuations forgotten.
+  void TurnStartRound() {
+    m_reverseLeft = false;
+    const int reversed = ReverseDirectionCode(NodeAt(0).GetDirection());
+    int sx = m_x;
+    int sy = m_y;
+    PlaceStart(reversed, sx, sy);
+    NodeAt(0).SetDirection(reversed);
+    NodeAt(0).SetPoint(sx, sy);
+    NodeAt(0).SetFirstAlternative(0);
+    NodeAt(0).SetAlternativeCount(0);
+    NodeAt(0).SetCurrentAlternative(0);
+    g_pathNodeCount = 1;
+    m_doc.ClearUsedMarksFrom(-1);
+    if (m_loop) m_loop->RemoveAll();
+  }
+
+  void BeginAtNodeZero() {
+    m_current = 0;
+    m_currentItem = m_item;
+    NodeAt(0).GetPoint(m_cx, m_cy);
+    // The code of the edge being walked; at node 0 that of the first edge to come.
+    m_code = kFirstEdgeCode;
+    m_state.traceCode = kFirstEdgeCode;
+    m_fresh = true;
+    m_next = -1;
+  }
+
+  // On along continuation m_next: the loop closes there, or its piece joins the loop.
+  Outcome TakeNext() {
+    MakeReady(m_next);
+    CDrawItem* nextItem = NodeAt(m_next).GetItem();
+    const int nextDirection = NodeAt(m_next).GetDirection();
+    int qx = 0;
+    int qy = 0;
+    NodeAt(m_next).GetPoint(qx, qy);
+    m_trace.Step(3);
+    LogNumber(qx);
+    LogNumber(qy);
+    LogNumber(nextItem->GetObjectNumber());
+    LogNumber(nextDirection);
+    if (m_loop && m_loop->CloseAtPoint(qx, qy) != 0) return CloseAt(qx, qy);
+    if (!m_loop) m_loop = std::make_unique<CBoundaryLoop>();
+    if (MarkWalkedPiece(qx, qy) == Outcome::kFailed) return Outcome::kFailed;
+    if (m_loop->AddEdge(qx, qy, nextItem, nextDirection, m_code) == 0)
+      return Failed(kTraceOutOfStore, kLogMemory);
+    m_current = m_next;
+    m_currentItem = nextItem;
+    m_cx = qx;
+    m_cy = qy;
+    m_fresh = true;
+    return Outcome::kGoOn;
+  }
+
+  // The loop closes at (qx, qy): the last piece is marked and the loop's first code kept.
+  Outcome CloseAt(int qx, int qy) {
+    m_trace.Step(5);
+    NoteMark(m_currentItem, m_current, m_code);
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+      return Failed(kTraceCloseUnmarked, kLogInvalid);
+    m_state.traceCode = m_loop->GetFirstCode();
+    if (m_state.traceCode == 0) {
+      ReportGlitch(kLogTrace, kGlitchLoopWithoutCode);
+      m_state.traceCode = kUsedCodeTraceFirst;
+    }
+    return Outcome::kClosed;
+  }
+
+  // Marks the piece from the current junction to (qx, qy): the lead-in from node 0, else the
+  // edge being walked, the next edge taking the next code.
+  Outcome MarkWalkedPiece(int qx, int qy) {
+    if (m_current == 0) {
+      NoteMark(m_currentItem, m_current, kUsedCodeTraceFirst);
+      if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, kUsedCodeTraceFirst) == 0)
+        return Failed(kTraceLeadInUnmarked, kLogInvalid);
+      return Outcome::kGoOn;
+    }
+    NoteMark(m_currentItem, m_current, m_code);
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+      return Failed(kTraceEdgeUnmarked, kLogInvalid);
+    ++m_code;
+    return Outcome::kGoOn;
+  }
+
+  // No continuation left at the current junction.
+  Outcome LeaveDeadEnd() {
+    m_trace.Step(10);
+    if (m_currentItem->IsClosed() && !m_currentItem->IsMarkedUsed()) return CloseRoundItem();
+    m_trace.Step(11);
+    if (m_current == 0) return TurnRoundAtStart();
+    m_trace.Step(12);
+    return BackUp();
+  }
+
+  // A circle or ellipse that nothing usable crosses is an outline of its own.
+  Outcome CloseRoundItem() {
+    if (m_loop) {
+      m_loop->RemoveAll();
+    } else {
+      m_loop = std::make_unique<CBoundaryLoop>();
+    }
+    m_doc.ClearUsedMarksFrom(-1);
+    int rx = 0;
+    int ry = 0;
+    m_currentItem->GetRightmostPoint(rx, ry);
+    const int sense = m_state.holeSearch != 0 ? kDirectionClockwise : kDirectionCounterClockwise;
+    if (m_loop->AddEdge(rx, ry, m_currentItem, sense, kFirstEdgeCode) == 0)
+      return Failed(kTraceOutOfStore, kLogMemory);
+    NoteMark(m_currentItem, m_current, kFirstEdgeCode);
+    m_currentItem->MarkAllUsed(kFirstEdgeCode);
+    m_state.traceCode = kFirstEdgeCode;
+    return Outcome::kClosed;
+  }
+
+  // A dead end at node 0: the second attempt, or none left.
+  Outcome TurnRoundAtStart() {
+    if (!m_reverseLeft) return Failed(kTraceNoOutline, kLogOk);
+    TurnStartRound();
+    NodeAt(0).GetPoint(m_cx, m_cy);
+    m_code = kFirstEdgeCode;
+    m_fresh = true;
+    return Outcome::kGoOn;
+  }
+
+  // Back to the junction before, taking the abandoned edge and its marks back.
+  Outcome BackUp() {
+    const int parent = NodeAt(m_current).GetParent();
+    if (parent < 0) return Failed(kTraceNoJunctionBack, kLogInvalid);
+    m_current = parent;
+    m_currentItem = NodeAt(m_current).GetItem();
+    NodeAt(m_current).GetPoint(m_cx, m_cy);
+    const int last = m_loop ? m_loop->RemoveLast() : kLoopEmptyCode;
+    // The marks from the parent's own edge on go too: the next step marks its piece again up
+    // to the junction it then takes.
+    m_code = m_current == 0 ? kFirstEdgeCode : last;
+    m_doc.ClearUsedMarksFrom(m_current == 0 ? kUsedCodeTraceFirst : m_code);
+    m_next = NodeAt(m_current).NextAlternative();
+    m_fresh = false;
+    return Outcome::kGoOn;
+  }
+
+  CZephDoc& m_doc;
+  CZephDoc::FillSearchState& m_state;
+  const LogScope& m_trace;
+  CDrawItem* m_item;
+  int m_x;
+  int m_y;
+  std::unique_ptr<CBoundaryLoop> m_loop;
+  bool m_reverseLeft = true;  // the second attempt is still to come
+  // Where the walk stands: the junction and its item and point, the code of the edge being
+  // walked, and the continuation to take next (found afresh when m_fresh).
+  int m_current = 0;
+  CDrawItem* m_currentItem = nullptr;
+  int m_cx = 0;
+  int m_cy = 0;
+  int m_code = kFirstEdgeCode;
+  bool m_fresh = true;
+  int m_next = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, int y) {
+  LogScope trace(kLogTrace);
+  g_pathNodeLimitReached = false;
+  CBoundaryWalk walk(*this, trace, item, x, y);
+  if (item == nullptr) {
+    ReportGlitch(kLogTrace, kGlitchNoStartItem);
+    return walk.Fail(kTraceNothingWalked, kLogInvalid);
+  }
+  try {
+    if (!walk.PlaceNodeZero()) return nullptr;
     for (;;) {
       trace.Step(1);
-      int current = 0;
-      CDrawItem* currentItem = item;
-      int cx = 0;
-      int cy = 0;
-      NodeAt(0).GetPoint(cx, cy);
-      // The code of the edge being walked; at node 0 that of the first edge to come.
-      int code = kFirstEdgeCode;
-      state.traceCode = kFirstEdgeCode;
-      bool fresh = true;
-      int next = -1;
-      bool closed = false;
-      while (!closed) {
-        trace.Step(2);
-        if (fresh) {
-          next = ExpandPathNode(current);
-          // Out of junctions or out of work: as when the store runs out.
-          if (g_pathNodeLimitReached || g_fillSearch.IsOverWorked()) return fail(2, kLogMemory);
-        }
-        if (next > 0) {
-          CDrawItem* nextItem = NodeAt(next).GetItem();
-          const int nextDirection = NodeAt(next).GetDirection();
-          int qx = 0;
-          int qy = 0;
-          NodeAt(next).GetPoint(qx, qy);
-          trace.Step(3);
-          LogNumber(qx);
-          LogNumber(qy);
-          LogNumber(nextItem->GetObjectNumber());
-          LogNumber(nextDirection);
-          if (loop && loop->CloseAtPoint(qx, qy) != 0) {
-            trace.Step(5);
-            NoteMark(currentItem, current, code);
-            if (currentItem->MarkUsed(cx, cy, qx, qy, code) == 0) return fail(-1, kLogInvalid);
-            state.traceCode = loop->GetFirstCode();
-            if (state.traceCode == 0) {
-              ReportGlitch(kLogTrace, 1);
-              state.traceCode = kUsedCodeTraceFirst;
-            }
-            closed = true;
-            break;
-          }
-          if (!loop) loop = std::make_unique<CBoundaryLoop>();
-          if (current == 0) {
-            NoteMark(currentItem, current, kUsedCodeTraceFirst);
-            if (currentItem->MarkUsed(cx, cy, qx, qy, kUsedCodeTraceFirst) == 0) {
-              return fail(-2, kLogInvalid);
-            }
-          } else {
-            NoteMark(currentItem, current, code);
-            if (currentItem->MarkUsed(cx, cy, qx, qy, code) == 0) return fail(-3, kLogInvalid);
-            ++code;
-          }
-          if (loop->AddEdge(qx, qy, nextItem, nextDirection, code) == 0) {
-            return fail(2, kLogMemory);
-          }
-          current = next;
-          currentItem = nextItem;
-          cx = qx;
-          cy = qy;
-          fresh = true;
-          continue;
-        }
-
-        trace.Step(10);
-        if (currentItem->IsClosed() && !currentItem->IsMarkedUsed()) {
-          // A circle or ellipse that nothing usable crosses is an outline of its own.
-          if (loop) {
-            loop->RemoveAll();
-          } else {
-            loop = std::make_unique<CBoundaryLoop>();
-          }
-          ClearUsedMarksFrom(-1);
-          int rx = 0;
-          int ry = 0;
-          currentItem->GetRightmostPoint(rx, ry);
-          const int sense =
-              state.holeSearch != 0 ? kDirectionClockwise : kDirectionCounterClockwise;
-          if (loop->AddEdge(rx, ry, currentItem, sense, kFirstEdgeCode) == 0) {
-            return fail(2, kLogMemory);
-          }
-          NoteMark(currentItem, current, kFirstEdgeCode);
-          currentItem->MarkAllUsed(kFirstEdgeCode);
-          state.traceCode = kFirstEdgeCode;
-          closed = true;
-          break;
-        }
-
-        trace.Step(11);
-        if (current == 0) {
-          if (!reverseLeft) return fail(1, kLogOk);
-          turnStartRound();
-          NodeAt(0).GetPoint(cx, cy);
-          code = kFirstEdgeCode;
-          fresh = true;
-          continue;
-        }
-
-        // Back to the junction before, taking the abandoned edge and its marks back.
-        trace.Step(12);
-        const int parent = NodeAt(current).GetParent();
-        if (parent < 0) return fail(-4, kLogInvalid);
-        current = parent;
-        currentItem = NodeAt(current).GetItem();
-        NodeAt(current).GetPoint(cx, cy);
-        const int last = loop ? loop->RemoveLast() : kLoopEmptyCode;
-        // The marks from the parent's own edge on go too: the next step marks its piece
-        // again up to the junction it then takes.
-        code = current == 0 ? kFirstEdgeCode : last;
-        ClearUsedMarksFrom(current == 0 ? kUsedCodeTraceFirst : code);
-        next = NodeAt(current).NextAlternative();
-        fresh = false;
-      }
-
+      if (!walk.WalkUntilClosed()) return nullptr;
       trace.Step(20);
-      if (!loop) return fail(-5, kLogInvalid);
-      loop->JoinEnds();
-      if (state.holeSearch == 0 || loop->GetSense() == 1) {
-        state.traceFailure = 0;
-        trace.Exit();
-        return loop;
-      }
-      // A hole must run clockwise; the other way round it may.
-      if (!reverseLeft) return fail(-6, kLogInvalid);
-      trace.Step(25);
-      loop.reset();
-      turnStartRound();
+      bool again = false;
+      std::unique_ptr<CBoundaryLoop> loop = walk.FinishLoop(again);
+      if (!again) return loop;
     }
   } catch (const std::bad_alloc&) {
-    return fail(2, kLogMemory);
+    return walk.Fail(kTraceOutOfStore, kLogMemory);
   }
 }
