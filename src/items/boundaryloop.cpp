@@ -434,18 +434,24 @@ void RepairOddCrossings(int* xs, int& n, int y) {
   }
 }
 
-// A level edge from f0 to f1 that belongs to the region: gaps between spans along it close...
-void AddLevelEdgeToSpans(int* xs, int& n, int capacity, int f0, int f1) {
-  for (bool closed = true; closed;) {
-    closed = false;
-    for (int k = 1; k + 1 < n; k += 2) {
+// Removes, the first one each time, every pair of values from position first on (in steps
+// of two) that lies within [f0, f1]: the spans (first 0) or the gaps between them (first 1).
+void ErasePairsWithin(int* xs, int& n, int first, int f0, int f1) {
+  for (bool erased = true; erased;) {
+    erased = false;
+    for (int k = first; k + 1 < n; k += 2) {
       if (f0 <= xs[k] && xs[k + 1] <= f1) {
         EraseValues(xs, n, k, 2);
-        closed = true;
+        erased = true;
         break;
       }
     }
   }
+}
+
+// A level edge from f0 to f1 that belongs to the region: gaps between spans along it close...
+void AddLevelEdgeToSpans(int* xs, int& n, int capacity, int f0, int f1) {
+  ErasePairsWithin(xs, n, 1, f0, f1);
   // ...and the span it touches widens to hold it; beyond every span it is one.
   int s = 0;
   while (s < n && xs[s + 1] < f0) s += 2;
@@ -463,16 +469,7 @@ void AddLevelEdgeToSpans(int* xs, int& n, int capacity, int f0, int f1) {
 
 // A level edge from f0 to f1 that is boundary, not interior: spans along it go...
 void CutLevelEdgeFromSpans(int* xs, int& n, int capacity, int f0, int f1) {
-  for (bool removed = true; removed;) {
-    removed = false;
-    for (int k = 0; k + 1 < n; k += 2) {
-      if (f0 <= xs[k] && xs[k + 1] <= f1) {
-        EraseValues(xs, n, k, 2);
-        removed = true;
-        break;
-      }
-    }
-  }
+  ErasePairsWithin(xs, n, 0, f0, f1);
   // ...and the part of a span over it is cut away.
   int s = 0;
   while (s < n && xs[s + 1] < f0) s += 2;
