@@ -82,13 +82,52 @@ void SortAndCleanSplitPoints() {
   }
 }
 
+// Failure points of keeping sections, as the log and the glitch report number them.
+constexpr int kKeepNotCurve = 1;        // the item is not a curve item
+constexpr int kKeepSplitListUnused = 2;  // nothing was split, or the split was of another item
+constexpr int kKeepNoRunMemory = 3;      // no memory for the run arrays
+
 // The stretches of kept pieces: run r goes from split point start[r] to split point end[r].
 struct Runs {
   std::vector<std::int32_t> start;
   std::vector<std::int32_t> end;
   int count = 0;
   bool lastOpen = false;  // the last run reaches the last piece
+
+  int StartOf(int r) const { return start[static_cast<std::size_t>(r)]; }
+  int EndOf(int r) const { return end[static_cast<std::size_t>(r)]; }
 };
+
+int SplitPointX(int i) { return g_splitX[static_cast<std::size_t>(i)]; }
+int SplitPointY(int i) { return g_splitY[static_cast<std::size_t>(i)]; }
+
+// Gives the item the ends of run r.
+void SetEndsOfRun(CDrawItem& item, const Runs& runs, int r) {
+  item.SetStart(SplitPointX(runs.StartOf(r)), SplitPointY(runs.StartOf(r)));
+  item.SetEnd(SplitPointX(runs.EndOf(r)), SplitPointY(runs.EndOf(r)));
+}
+
+// One entry per run at most, and there are fewer runs than split points.
+bool AllocateRuns(Runs& runs) {
+  try {
+    runs.start.resize(static_cast<std::size_t>(g_splitCount));
+    runs.end.resize(static_cast<std::size_t>(g_splitCount));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Draws every piece in the background colour, which takes it off the editor's display, and
+// frees the pieces.
+void WipePieces(IDocumentHost& host) {
+  const int made = std::min(g_piecesMade, g_splitCount - 1);
+  for (int i = 0; i < made; ++i) {
+    CDrawItem* piece = g_splitPieces[static_cast<std::size_t>(i)];
+    if (piece != nullptr) host.DrawItem(piece, static_cast<int>(g_backgroundColour));
+  }
+  CZephDoc::FreeSplitPieces();
+}
 
 void FindRuns(Runs& runs) {
   int previous = 0;
@@ -107,6 +146,162 @@ void FindRuns(Runs& runs) {
     runs.lastOpen = true;
     ++runs.count;
   }
+}
+
+// When the last piece stays, the last run is still open: it ends at the last point, or, on a
+// closed item whose first run starts at point 0, joins the first run across that point.
+// Answers true when every piece stays, so the item stays as it was.
+bool CloseLastRun(Runs& runs, const CDrawItem& item) {
+  if (!runs.lastOpen) return false;
+  const int lastRun = runs.count - 1;
+  if (runs.count == 1 && runs.StartOf(0) == 0) return true;
+  if (item.IsClosed() && runs.StartOf(0) == 0) {
+    runs.start[0] = runs.StartOf(lastRun);
+    --runs.count;
+  } else {
+    runs.end[static_cast<std::size_t>(lastRun)] = g_splitCount - 1;
+  }
+  return false;
+}
+
+// Adds a new stretch: 1 added and drawn, 0 not valid (deleted), -1 refused (deleted; stop).
+int AddStretch(CZephDoc& doc, IDocumentHost& host, DrawItemPtr& stretch) {
+  CDrawItem* raw = stretch.get();
+  const int added = doc.AddItem(stretch);
+  if (added == 1) {
+    host.DrawItem(raw, kDrawOwnColour);
+    return 1;
+  }
+  stretch.reset();
+  return added == 0 ? 0 : -1;
+}
+
+// A curve: each run is a copy fitted to follow the broken curve between its ends; the broken
+// item goes in every case.
+int RebuildCurveRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
+  int answer = 1;
+  for (int r = 0; r < runs.count; ++r) {
+    DrawItemPtr copy = doc.CopyItem(item);
+    if (!copy) {
+      answer = 0;
+      break;
+    }
+    SetEndsOfRun(*copy, runs, r);
+    item->FitToCurve(copy.get(), 0);
+    if (AddStretch(doc, host, copy) < 0) {
+      answer = 0;
+      break;
+    }
+  }
+  doc.RemoveItem(item);
+  return answer;
+}
+
+// What a circle or an ellipse hands on to the arcs that replace it.
+struct ClosedShape {
+  bool circle = true;
+  int cx = 0;
+  int cy = 0;
+  int a = 0;
+  int b = 0;
+  double rotation = 0.0;
+  int colour = 0;
+  std::int16_t object = 0;
+  int group = 0;
+  int penWidth = 0;
+};
+
+ClosedShape RememberClosedShape(const CDrawItem& item) {
+  ClosedShape shape;
+  shape.circle = item.GetType() == kItemCircle;
+  item.GetCentre(shape.cx, shape.cy);
+  if (!shape.circle) item.GetSemiAxes(shape.a, shape.b);
+  shape.rotation = shape.circle ? 0.0 : item.GetRotation();
+  shape.colour = item.GetColour();
+  shape.object = item.GetObjectNumber();
+  shape.group = item.GetGroupNumber();
+  shape.penWidth = item.GetPenWidth();
+  return shape;
+}
+
+// The arc or elliptic arc of run r, or null when there is no memory (the message is shown).
+DrawItemPtr MakeArcOfRun(const ClosedShape& shape, const Runs& runs, int r) {
+  DrawItemPtr arc = CreateItem(shape.circle ? kItemArc : kItemEllipseArc);
+  if (!arc) {
+    ShowOutOfMemory();
+    return arc;
+  }
+  // Everything is set while the arc has no owner, so nothing is recorded for an arc the
+  // document then refuses.
+  arc->SetColour(shape.colour);
+  arc->SetObjectNumber(shape.object);
+  arc->SetGroupNumber(shape.group);
+  arc->SetPenWidth(shape.penWidth);
+  if (!shape.circle) {
+    arc->SetCentreExact(shape.cx, shape.cy);
+    arc->SetRadii(shape.a, shape.b);
+    arc->SetRotation(shape.rotation);
+  }
+  SetEndsOfRun(*arc, runs, r);
+  if (shape.circle) {
+    arc->SetAngleFromCentre(shape.cx, shape.cy);
+    arc->Recalculate();
+  }
+  return arc;
+}
+
+// A circle or an ellipse: removed first, then one arc or elliptic arc for each run.
+int RebuildClosedAsArcs(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
+  const ClosedShape shape = RememberClosedShape(*item);
+  if (doc.RemoveItem(item) == 0) return 0;
+  for (int r = 0; r < runs.count; ++r) {
+    DrawItemPtr arc = MakeArcOfRun(shape, runs, r);
+    if (!arc || AddStretch(doc, host, arc) < 0) return 0;
+  }
+  return 1;
+}
+
+// A line, an arc or an elliptic arc keeps itself as the first run, shortened, and each further
+// run is a copy of it; the run reaching the last point ends exactly at the item's former end.
+int RebuildFromItem(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
+  const int last = g_splitCount - 1;
+  int endX = 0;
+  int endY = 0;
+  item->GetEnd(endX, endY);
+  const bool arc = item->GetType() == kItemArc;
+  bool changed = false;
+  if (runs.StartOf(0) != 0) {
+    item->SetStart(SplitPointX(runs.StartOf(0)), SplitPointY(runs.StartOf(0)));
+    changed = true;
+  }
+  if (runs.EndOf(0) != last) {
+    item->SetEnd(SplitPointX(runs.EndOf(0)), SplitPointY(runs.EndOf(0)));
+    changed = true;
+  }
+  if (arc && changed) item->RecalculateAngle();
+  host.DrawItem(item, kDrawOwnColour);
+  for (int r = 1; r < runs.count; ++r) {
+    DrawItemPtr copy = doc.CopyItem(item);
+    if (!copy) return 0;
+    if (runs.EndOf(r) == last) {
+      copy->SetStart(SplitPointX(runs.StartOf(r)), SplitPointY(runs.StartOf(r)));
+      copy->SetEnd(endX, endY);
+    } else {
+      SetEndsOfRun(*copy, runs, r);
+    }
+    if (arc) copy->RecalculateAngle();
+    if (AddStretch(doc, host, copy) < 0) return 0;
+  }
+  return 1;
+}
+
+// Replaces the item by its runs, by kind; answers 1, or 0 when a stretch could not be made or
+// the document refused one.
+int RebuildRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
+  const int type = item->GetType();
+  if (type == kItemBezier) return RebuildCurveRuns(doc, host, item, runs);
+  if (type == kItemCircle || type == kItemEllipse) return RebuildClosedAsArcs(doc, host, item, runs);
+  return RebuildFromItem(doc, host, item, runs);
 }
 
 }  // namespace
@@ -186,180 +381,40 @@ int CZephDoc::KeepItemSections(CDrawItem* item) {
   LogScope trace(kLogKeep);
   if (item == nullptr || !item->IsCurve()) {
     SetGlitchValue(item != nullptr ? item->GetType() : -1);
-    ReportGlitch(kLogKeep, 1);
-    return trace.Return(0, kLogInvalid, 1);
+    ReportGlitch(kLogKeep, kKeepNotCurve);
+    return trace.Return(0, kLogInvalid, kKeepNotCurve);
   }
   if (g_splitCount < 2) {
     FreeSplitPieces();
-    return trace.Return(1, kLogOk, 2);
+    return trace.Return(1, kLogOk, kKeepSplitListUnused);
   }
   if (FindItem(item) < 0) {
     // The split list was made for an item of this drawing.
-    ReportGlitch(kLogKeep, 2);
+    ReportGlitch(kLogKeep, kKeepSplitListUnused);
     FreeSplitPieces();
-    return trace.Return(0, kLogInvalid, 2);
+    return trace.Return(0, kLogInvalid, kKeepSplitListUnused);
   }
   Runs runs;
-  try {
-    runs.start.resize(static_cast<std::size_t>(g_splitCount));
-    runs.end.resize(static_cast<std::size_t>(g_splitCount));
-  } catch (const std::bad_alloc&) {
+  if (!AllocateRuns(runs)) {
     FreeSplitPieces();
     ShowOutOfMemory();
-    return trace.Return(0, kLogMemory, 3);
+    return trace.Return(0, kLogMemory, kKeepNoRunMemory);
   }
 
   CUndoStep step(this);
   IDocumentHost& host = GetDocumentHost();
-  const int made = std::min(g_piecesMade, g_splitCount - 1);
-  for (int i = 0; i < made; ++i) {
-    CDrawItem* piece = g_splitPieces[static_cast<std::size_t>(i)];
-    if (piece != nullptr) host.DrawItem(piece, static_cast<int>(g_backgroundColour));
-  }
-  FreeSplitPieces();
-
-  int answer = 1;
-  const int last = g_splitCount - 1;
+  WipePieces(host);
   FindRuns(runs);
-  const auto startOf = [&runs](int r) { return runs.start[static_cast<std::size_t>(r)]; };
-  const auto endOf = [&runs](int r) { return runs.end[static_cast<std::size_t>(r)]; };
-  const auto pointX = [](int i) { return g_splitX[static_cast<std::size_t>(i)]; };
-  const auto pointY = [](int i) { return g_splitY[static_cast<std::size_t>(i)]; };
-  // Adds a new stretch: 1 added and drawn, 0 not valid (deleted), -1 refused (deleted; stop).
-  const auto addStretch = [this, &host](DrawItemPtr& stretch) {
-    CDrawItem* raw = stretch.get();
-    const int added = AddItem(stretch);
-    if (added == 1) {
-      host.DrawItem(raw, kDrawOwnColour);
-      return 1;
-    }
-    stretch.reset();
-    return added == 0 ? 0 : -1;
-  };
-
-  bool unchanged = false;
+  int answer = 1;
   if (runs.count == 0) {
     if (RemoveItem(item) == 0) answer = 0;
+  } else if (CloseLastRun(runs, *item)) {
+    // Every piece kept: the item stays as it was, and the screen, which lost it with its
+    // pieces, shows it again.
+    host.DrawItem(item, kDrawOwnColour);
   } else {
-    if (runs.lastOpen) {
-      const int lastRun = runs.count - 1;
-      if (runs.count == 1 && startOf(0) == 0) {
-        // Every piece kept: the item stays as it was, and the screen, which lost it with its
-        // pieces, shows it again.
-        unchanged = true;
-        host.DrawItem(item, kDrawOwnColour);
-      } else if (item->IsClosed() && startOf(0) == 0) {
-        // The last and the first run meet at point 0: one run across it.
-        runs.start[0] = startOf(lastRun);
-        --runs.count;
-      } else {
-        runs.end[static_cast<std::size_t>(lastRun)] = last;
-      }
-    }
+    answer = RebuildRuns(*this, host, item, runs);
   }
-
-  if (!unchanged && runs.count > 0) {
-    const int type = item->GetType();
-    if (type == kItemBezier) {
-      for (int r = 0; r < runs.count; ++r) {
-        DrawItemPtr copy = CopyItem(item);
-        if (!copy) {
-          answer = 0;
-          break;
-        }
-        copy->SetStart(pointX(startOf(r)), pointY(startOf(r)));
-        copy->SetEnd(pointX(endOf(r)), pointY(endOf(r)));
-        item->FitToCurve(copy.get(), 0);
-        if (addStretch(copy) < 0) {
-          answer = 0;
-          break;
-        }
-      }
-      RemoveItem(item);
-    } else if (type == kItemCircle || type == kItemEllipse) {
-      int cx = 0;
-      int cy = 0;
-      int a = 0;
-      int b = 0;
-      item->GetCentre(cx, cy);
-      const bool circle = type == kItemCircle;
-      if (!circle) item->GetSemiAxes(a, b);
-      const double rotation = circle ? 0.0 : item->GetRotation();
-      const int colour = item->GetColour();
-      const std::int16_t object = item->GetObjectNumber();
-      const int group = item->GetGroupNumber();
-      const int penWidth = item->GetPenWidth();
-      if (RemoveItem(item) == 0) {
-        answer = 0;
-      } else {
-        for (int r = 0; r < runs.count; ++r) {
-          DrawItemPtr arc = CreateItem(circle ? kItemArc : kItemEllipseArc);
-          if (!arc) {
-            ShowOutOfMemory();
-            answer = 0;
-            break;
-          }
-          // Everything is set while the arc has no owner, so nothing is recorded for an arc
-          // the document then refuses.
-          arc->SetColour(colour);
-          arc->SetObjectNumber(object);
-          arc->SetGroupNumber(group);
-          arc->SetPenWidth(penWidth);
-          if (!circle) {
-            arc->SetCentreExact(cx, cy);
-            arc->SetRadii(a, b);
-            arc->SetRotation(rotation);
-          }
-          arc->SetStart(pointX(startOf(r)), pointY(startOf(r)));
-          arc->SetEnd(pointX(endOf(r)), pointY(endOf(r)));
-          if (circle) {
-            arc->SetAngleFromCentre(cx, cy);
-            arc->Recalculate();
-          }
-          if (addStretch(arc) < 0) {
-            answer = 0;
-            break;
-          }
-        }
-      }
-    } else {
-      // A line, an arc or an elliptic arc keeps itself as the first stretch.
-      int endX = 0;
-      int endY = 0;
-      item->GetEnd(endX, endY);
-      const bool arc = type == kItemArc;
-      bool changed = false;
-      if (startOf(0) != 0) {
-        item->SetStart(pointX(startOf(0)), pointY(startOf(0)));
-        changed = true;
-      }
-      if (endOf(0) != last) {
-        item->SetEnd(pointX(endOf(0)), pointY(endOf(0)));
-        changed = true;
-      }
-      if (arc && changed) item->RecalculateAngle();
-      host.DrawItem(item, kDrawOwnColour);
-      for (int r = 1; r < runs.count; ++r) {
-        DrawItemPtr copy = CopyItem(item);
-        if (!copy) {
-          answer = 0;
-          break;
-        }
-        copy->SetStart(pointX(startOf(r)), pointY(startOf(r)));
-        if (endOf(r) == last) {
-          copy->SetEnd(endX, endY);
-        } else {
-          copy->SetEnd(pointX(endOf(r)), pointY(endOf(r)));
-        }
-        if (arc) copy->RecalculateAngle();
-        if (addStretch(copy) < 0) {
-          answer = 0;
-          break;
-        }
-      }
-    }
-  }
-
   step.Close();
   return trace.Return(answer, answer == 1 ? kLogOk : kLogFailed);
 }

@@ -23,6 +23,153 @@ int PieceCount(double length, double piece, int least, int most) {
   return std::max(least, static_cast<int>(n));
 }
 
+template <typename Piece>
+void FollowLine(const CDrawItem& item, Piece&& piece) {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  item.GetStart(x1, y1);
+  item.GetEnd(x2, y2);
+  piece(x1, y1, x2, y2, 0.0);
+}
+
+// A circle's or an arc's centre and radius, and the counter-clockwise sweep from its start
+// angle (a whole turn for a circle).
+struct CircleSweep {
+  double cx = 0.0;
+  double cy = 0.0;
+  double r = 0.0;
+  double from = 0.0;
+  double sweep = kTwoPi;
+};
+
+// False when a value is not finite.
+bool CircleSweepOf(const CDrawItem& item, CircleSweep& c) {
+  if (item.GetType() == kItemCircle) {
+    int x = 0, y = 0;
+    item.GetCentre(x, y);
+    c.cx = x;
+    c.cy = y;
+    c.r = item.GetRadius();
+  } else {
+    item.GetCircle(c.cx, c.cy, c.r);
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    item.GetStart(sx, sy);
+    item.GetEnd(ex, ey);
+    c.from = std::atan2(sy - c.cy, sx - c.cx);
+    c.sweep = std::atan2(ey - c.cy, ex - c.cx) - c.from;
+    // Counter-clockwise from start to end.
+    while (c.sweep <= 0.0) c.sweep += kTwoPi;
+    while (c.sweep > kTwoPi) c.sweep -= kTwoPi;
+  }
+  c.r = std::fabs(c.r);
+  return Finite(c.cx) && Finite(c.cy) && Finite(c.r) && Finite(c.from) && Finite(c.sweep);
+}
+
+template <typename Piece>
+void FollowCircleSweep(const CircleSweep& c, double pieceLength, Piece&& piece) {
+  const int turn = PieceCount(kTwoPi * c.r, pieceLength, kMinTurnPieces, kMaxTurnPieces);
+  const int n = std::max(1, static_cast<int>(std::ceil(turn * c.sweep / kTwoPi)));
+  const double step = c.sweep / n;
+  const double stray = c.r * (1.0 - std::cos(step / 2.0)) + 1e-9 * c.r;
+  double px = c.cx + c.r * std::cos(c.from);
+  double py = c.cy + c.r * std::sin(c.from);
+  for (int k = 1; k <= n; ++k) {
+    const double a = c.from + step * k;
+    const double qx = c.cx + c.r * std::cos(a);
+    const double qy = c.cy + c.r * std::sin(a);
+    piece(px, py, qx, qy, stray);
+    px = qx;
+    py = qy;
+  }
+}
+
+// An ellipse's centre, semi-axes and rotation; false when a value is not finite.
+bool EllipseOf(const CDrawItem& item, double& cx, double& cy, double& a, double& b,
+               double& th) {
+  if (item.GetType() == kItemEllipse) {
+    int x = 0, y = 0, ia = 0, ib = 0;
+    item.GetCentre(x, y);
+    item.GetSemiAxes(ia, ib);
+    cx = x;
+    cy = y;
+    a = ia;
+    b = ib;
+  } else {
+    item.GetCentreExact(cx, cy);
+    item.GetRadii(a, b);
+  }
+  th = item.GetRotation();
+  a = std::fabs(a);
+  b = std::fabs(b);
+  return Finite(cx) && Finite(cy) && Finite(a) && Finite(b) && Finite(th);
+}
+
+// The whole ellipse, also for an elliptic arc: its pick takes a slack beyond its ends.
+template <typename Piece, typename Point>
+bool FollowEllipse(const CDrawItem& item, double pieceLength, Piece&& piece, Point&& point) {
+  double cx = 0.0, cy = 0.0, a = 0.0, b = 0.0, th = 0.0;
+  if (!EllipseOf(item, cx, cy, a, b, th)) return false;
+  const double big = std::max(a, b);
+  const int n = PieceCount(kTwoPi * big, pieceLength, kMinTurnPieces, kMaxTurnPieces);
+  const double step = kTwoPi / n;
+  // The ellipse is a circle of radius 1 stretched by at most the larger semi-axis.
+  const double stray = big * (1.0 - std::cos(step / 2.0)) + 1e-9 * big;
+  const double ux = a * std::cos(th), uy = a * std::sin(th);
+  const double vx = -b * std::sin(th), vy = b * std::cos(th);
+  double px = cx + ux;
+  double py = cy + uy;
+  for (int k = 1; k <= n; ++k) {
+    const double t = step * k;
+    const double qx = cx + ux * std::cos(t) + vx * std::sin(t);
+    const double qy = cy + uy * std::cos(t) + vy * std::sin(t);
+    piece(px, py, qx, qy, stray);
+    px = qx;
+    py = qy;
+  }
+  point(cx, cy);
+  return true;
+}
+
+template <typename Piece>
+bool FollowBezier(const CDrawItem& item, double pieceLength, Piece&& piece) {
+  int sx = 0, sy = 0, ex = 0, ey = 0;
+  double p1x = 0.0, p1y = 0.0, p2x = 0.0, p2y = 0.0;
+  item.GetStart(sx, sy);
+  item.GetEnd(ex, ey);
+  item.GetControlPoint(0, p1x, p1y);
+  item.GetControlPoint(1, p2x, p2y);
+  if (!Finite(p1x) || !Finite(p1y) || !Finite(p2x) || !Finite(p2y)) return false;
+  const double x0 = sx, y0 = sy, x3 = ex, y3 = ey;
+  const double polygon = std::hypot(p1x - x0, p1y - y0) + std::hypot(p2x - p1x, p2y - p1y) +
+                         std::hypot(x3 - p2x, y3 - p2y);
+  const int n = PieceCount(polygon, pieceLength, 4, kMaxTurnPieces);
+  // A cubic strays from the chord of a parameter step h by at most h^2 / 8 times the
+  // largest second derivative, 6 times the larger second difference of its points.
+  const double d1 = std::hypot(x0 - 2 * p1x + p2x, y0 - 2 * p1y + p2y);
+  const double d2 = std::hypot(p1x - 2 * p2x + x3, p1y - 2 * p2y + y3);
+  const double h = 1.0 / n;
+  const double stray = h * h / 8.0 * 6.0 * std::max(d1, d2) + 1e-9 * polygon;
+  const auto at = [&](double t, double& x, double& y) {
+    const double u = 1.0 - t;
+    x = u * u * u * x0 + 3 * u * u * t * p1x + 3 * u * t * t * p2x + t * t * t * x3;
+    y = u * u * u * y0 + 3 * u * u * t * p1y + 3 * u * t * t * p2y + t * t * t * y3;
+  };
+  double px = x0;
+  double py = y0;
+  for (int k = 1; k <= n; ++k) {
+    double qx = 0.0, qy = 0.0;
+    if (k == n) {
+      qx = x3;
+      qy = y3;
+    } else {
+      at(h * k, qx, qy);
+    }
+    piece(px, py, qx, qy, stray);
+    px = qx;
+    py = qy;
+  }
+  return true;
+}
+
 // Calls piece(x1, y1, x2, y2, stray) for a chain of straight pieces that follows the item's
 // curve, where stray bounds how far the curve leaves each piece; and point(x, y) for the centre
 // of a circle or an ellipse. False (nothing called) for other kinds and for values that are
@@ -30,133 +177,22 @@ int PieceCount(double length, double piece, int least, int most) {
 template <typename Piece, typename Point>
 bool FollowCurve(const CDrawItem& item, double pieceLength, Piece&& piece, Point&& point) {
   switch (item.GetType()) {
-    case kItemLine: {
-      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      item.GetStart(x1, y1);
-      item.GetEnd(x2, y2);
-      piece(x1, y1, x2, y2, 0.0);
+    case kItemLine:
+      FollowLine(item, piece);
       return true;
-    }
     case kItemCircle:
     case kItemArc: {
-      double cx = 0.0, cy = 0.0, r = 0.0;
-      double from = 0.0;
-      double sweep = kTwoPi;
-      if (item.GetType() == kItemCircle) {
-        int x = 0, y = 0;
-        item.GetCentre(x, y);
-        cx = x;
-        cy = y;
-        r = item.GetRadius();
-      } else {
-        item.GetCircle(cx, cy, r);
-        int sx = 0, sy = 0, ex = 0, ey = 0;
-        item.GetStart(sx, sy);
-        item.GetEnd(ex, ey);
-        from = std::atan2(sy - cy, sx - cx);
-        sweep = std::atan2(ey - cy, ex - cx) - from;
-        // Counter-clockwise from start to end.
-        while (sweep <= 0.0) sweep += kTwoPi;
-        while (sweep > kTwoPi) sweep -= kTwoPi;
-      }
-      r = std::fabs(r);
-      if (!Finite(cx) || !Finite(cy) || !Finite(r) || !Finite(from) || !Finite(sweep)) return false;
-      const int turn = PieceCount(kTwoPi * r, pieceLength, kMinTurnPieces, kMaxTurnPieces);
-      const int n = std::max(1, static_cast<int>(std::ceil(turn * sweep / kTwoPi)));
-      const double step = sweep / n;
-      const double stray = r * (1.0 - std::cos(step / 2.0)) + 1e-9 * r;
-      double px = cx + r * std::cos(from);
-      double py = cy + r * std::sin(from);
-      for (int k = 1; k <= n; ++k) {
-        const double a = from + step * k;
-        const double qx = cx + r * std::cos(a);
-        const double qy = cy + r * std::sin(a);
-        piece(px, py, qx, qy, stray);
-        px = qx;
-        py = qy;
-      }
-      if (item.GetType() == kItemCircle) point(cx, cy);
+      CircleSweep c;
+      if (!CircleSweepOf(item, c)) return false;
+      FollowCircleSweep(c, pieceLength, piece);
+      if (item.GetType() == kItemCircle) point(c.cx, c.cy);
       return true;
     }
     case kItemEllipse:
-    case kItemEllipseArc: {
-      // The whole ellipse, also for an elliptic arc: its pick takes a slack beyond its ends.
-      double cx = 0.0, cy = 0.0, a = 0.0, b = 0.0;
-      if (item.GetType() == kItemEllipse) {
-        int x = 0, y = 0, ia = 0, ib = 0;
-        item.GetCentre(x, y);
-        item.GetSemiAxes(ia, ib);
-        cx = x;
-        cy = y;
-        a = ia;
-        b = ib;
-      } else {
-        item.GetCentreExact(cx, cy);
-        item.GetRadii(a, b);
-      }
-      const double th = item.GetRotation();
-      a = std::fabs(a);
-      b = std::fabs(b);
-      if (!Finite(cx) || !Finite(cy) || !Finite(a) || !Finite(b) || !Finite(th)) return false;
-      const double big = std::max(a, b);
-      const int n = PieceCount(kTwoPi * big, pieceLength, kMinTurnPieces, kMaxTurnPieces);
-      const double step = kTwoPi / n;
-      // The ellipse is a circle of radius 1 stretched by at most the larger semi-axis.
-      const double stray = big * (1.0 - std::cos(step / 2.0)) + 1e-9 * big;
-      const double ux = a * std::cos(th), uy = a * std::sin(th);
-      const double vx = -b * std::sin(th), vy = b * std::cos(th);
-      double px = cx + ux;
-      double py = cy + uy;
-      for (int k = 1; k <= n; ++k) {
-        const double t = step * k;
-        const double qx = cx + ux * std::cos(t) + vx * std::sin(t);
-        const double qy = cy + uy * std::cos(t) + vy * std::sin(t);
-        piece(px, py, qx, qy, stray);
-        px = qx;
-        py = qy;
-      }
-      point(cx, cy);
-      return true;
-    }
-    case kItemBezier: {
-      int sx = 0, sy = 0, ex = 0, ey = 0;
-      double p1x = 0.0, p1y = 0.0, p2x = 0.0, p2y = 0.0;
-      item.GetStart(sx, sy);
-      item.GetEnd(ex, ey);
-      item.GetControlPoint(0, p1x, p1y);
-      item.GetControlPoint(1, p2x, p2y);
-      if (!Finite(p1x) || !Finite(p1y) || !Finite(p2x) || !Finite(p2y)) return false;
-      const double x0 = sx, y0 = sy, x3 = ex, y3 = ey;
-      const double polygon = std::hypot(p1x - x0, p1y - y0) + std::hypot(p2x - p1x, p2y - p1y) +
-                             std::hypot(x3 - p2x, y3 - p2y);
-      const int n = PieceCount(polygon, pieceLength, 4, kMaxTurnPieces);
-      // A cubic strays from the chord of a parameter step h by at most h^2 / 8 times the
-      // largest second derivative, 6 times the larger second difference of its points.
-      const double d1 = std::hypot(x0 - 2 * p1x + p2x, y0 - 2 * p1y + p2y);
-      const double d2 = std::hypot(p1x - 2 * p2x + x3, p1y - 2 * p2y + y3);
-      const double h = 1.0 / n;
-      const double stray = h * h / 8.0 * 6.0 * std::max(d1, d2) + 1e-9 * polygon;
-      const auto at = [&](double t, double& x, double& y) {
-        const double u = 1.0 - t;
-        x = u * u * u * x0 + 3 * u * u * t * p1x + 3 * u * t * t * p2x + t * t * t * x3;
-        y = u * u * u * y0 + 3 * u * u * t * p1y + 3 * u * t * t * p2y + t * t * t * y3;
-      };
-      double px = x0;
-      double py = y0;
-      for (int k = 1; k <= n; ++k) {
-        double qx = 0.0, qy = 0.0;
-        if (k == n) {
-          qx = x3;
-          qy = y3;
-        } else {
-          at(h * k, qx, qy);
-        }
-        piece(px, py, qx, qy, stray);
-        px = qx;
-        py = qy;
-      }
-      return true;
-    }
+    case kItemEllipseArc:
+      return FollowEllipse(item, pieceLength, piece, point);
+    case kItemBezier:
+      return FollowBezier(item, pieceLength, piece);
     default:
       return false;
   }

@@ -436,6 +436,217 @@ void SetLegacyGroupSpacing(std::vector<CLegacySegment>& records) {
 
 // ---- The pass ----
 
+namespace {
+
+// Failure points of the conversion, as the log numbers them.
+constexpr int kNoFillMemory = 1;
+constexpr int kNoPatternMemory = 2;
+constexpr int kConversionOutOfMemory = 3;
+
+// What became of one outline.
+enum class HatchOutcome {
+  kFilled,
+  kAsLines,    // the hatch stays as lines
+  kListFull,   // as lines, and the item list takes nothing more: the pass ends
+};
+
+// An inserted drawing's objects were given new numbers; its hatches follow them.
+void FollowGivenNumbers(std::vector<CLegacySegment>& records,
+                        const CZephDoc::LoadNumberMap& numbers) {
+  if (numbers.read.empty()) return;
+  std::unordered_map<int, int> given;
+  for (std::size_t i = 0; i < numbers.read.size() && i < numbers.given.size(); ++i) {
+    given.emplace(numbers.read[i], numbers.given[i]);
+  }
+  for (CLegacySegment& r : records) {
+    const auto found = given.find(r.GetGroupNumber());
+    if (found != given.end()) r.SetGroupNumber(static_cast<std::int16_t>(found->second));
+  }
+}
+
+// Prepares the records, joins the pieces and works out the spacings; then notes what the
+// pass keeps beside them.
+void PrepareHatchPass(std::vector<CLegacySegment>& records, HatchPass& pass) {
+  const bool worked = PrepareLegacySegments(records);
+  MergeLegacyPieces(records);
+  pass.drawn.assign(records.size(), 0);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (IsDoneAtBothEnds(records[i])) pass.drawn[i] = 1;
+  }
+  if (worked) SetLegacyGroupSpacing(records);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    pass.byObject[records[i].GetGroupNumber()].push_back(static_cast<int>(i));
+  }
+  pass.roundLimit =
+      g_roundLimitForTest > 0
+          ? g_roundLimitForTest
+          : static_cast<int>(std::min<std::size_t>(records.size(), INT_MAX / 4)) * 2 + 16;
+}
+
+// Whether an end that is not done got no item to attach to.
+bool HasLooseEnd(const std::vector<CLegacySegment>& records) {
+  bool loose = false;
+  for (const CLegacySegment& r : records) {
+    for (int e = 0; e < 2; ++e) {
+      if (r.GetEndState(End(e)) != kEndDone && LinkOf(r, e) == nullptr) loose = true;
+    }
+  }
+  return loose;
+}
+
+// The ends on the last outline become done; whether any end is still open.
+bool SettleUsedEnds(std::vector<CLegacySegment>& records) {
+  bool open = false;
+  for (CLegacySegment& r : records) {
+    for (int e = 0; e < 2; ++e) {
+      if (r.GetEndState(End(e)) == kEndUsed) r.SetEndState(End(e), kEndDone);
+      if (r.GetEndState(End(e)) == kEndOpen) open = true;
+    }
+  }
+  return open;
+}
+
+bool IsOnOutline(const CLegacySegment& r) {
+  return r.GetEndState(0) == kEndUsed || r.GetEndState(1) == kEndUsed;
+}
+
+// The line families of the outline's records: the first record's family first, then one for
+// each other spacing and direction, at most kFamilyLimit.
+std::vector<Family> GatherLineFamilies(const std::vector<CLegacySegment>& records,
+                                       const CLegacySegment& first) {
+  std::vector<Family> families;
+  families.push_back(Family{Spacing(first), first.GetDirection(), Kind(first)});
+  for (const CLegacySegment& r : records) {
+    if (!IsOnOutline(r)) continue;
+    bool joined = false;
+    for (Family& f : families) {
+      if (f.spacing == Spacing(r) &&
+          std::fabs(f.direction - r.GetDirection()) <= kFamilyDirection) {
+        if (Kind(r) == kKindStaggered && f.kind == kKindDots) f.kind = kKindStaggered;
+        joined = true;
+        break;
+      }
+    }
+    if (!joined && static_cast<int>(families.size()) < kFamilyLimit) {
+      families.push_back(Family{Spacing(r), r.GetDirection(), Kind(r)});
+    }
+  }
+  return families;
+}
+
+// One hatch line of the pattern for each family.
+void AddFamilyLines(CHatchPattern& pattern, const std::vector<Family>& families) {
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    const Family& f = families[i];
+    auto line = std::make_unique<CHatchLine>();
+    line->SetSpacing(f.spacing);
+    if (f.kind == kKindDashed) {
+      // The dashes take the other family's spacing; a family on its own takes its own.
+      int d = f.spacing;
+      if (families.size() > 1) d = i == 0 ? families[1].spacing : families[0].spacing;
+      line->SetDashes(d, -static_cast<double>(d));
+      line->SetStagger(d);
+    } else if (f.kind == kKindDots) {
+      line->SetDashes(0.0, -static_cast<double>(f.spacing));
+      line->SetStagger(0.0);
+    } else if (f.kind == kKindStaggered) {
+      line->SetDashes(0.0, -static_cast<double>(f.spacing));
+      line->SetStagger(f.spacing / 2);
+    }
+    line->SetAngle(f.direction);
+    line->SetOrigin(0.0, 0.0);
+    pattern.AddLine(std::move(line));
+  }
+}
+
+void AddHatchHoles(CZephDoc& doc, CDrawItem& fill, int objectNumber) {
+  int hs = 0, he = 0;
+  while (doc.FindHatchHoleStart(*fill.GetBoundary(), objectNumber, hs, he)) {
+    std::unique_ptr<CBoundaryLoop> hole = doc.TraceHatchBoundary(1, hs, he);
+    if (!hole) break;
+    fill.AddHole(std::move(hole));
+  }
+}
+
+// The records of a filled outline need no line of their own.
+void MarkOutlineDrawn(const std::vector<CLegacySegment>& records, HatchPass& pass) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (IsOnOutline(records[i])) pass.drawn[i] = 1;
+  }
+}
+
+// Traces the outline from end e of record s and makes it a hatched fill with its holes; a
+// hatch that cannot be filled is not lost: it stays as lines.
+HatchOutcome FillHatchOutline(CZephDoc& doc, std::vector<CLegacySegment>& records,
+                              HatchPass& pass, int s, int e, const LogScope& trace) {
+  const CLegacySegment& first = records[static_cast<std::size_t>(s)];
+  const int objectNumber = first.GetGroupNumber();
+  std::unique_ptr<CBoundaryLoop> loop = doc.TraceHatchBoundary(0, s, e);
+  if (!loop) {
+    doc.ConvertHatchToLines(objectNumber);
+    return HatchOutcome::kAsLines;
+  }
+  const std::vector<Family> families = GatherLineFamilies(records, first);
+  DrawItemPtr fill = CreateItem(kItemFill);
+  std::unique_ptr<CHatchPattern> pattern;
+  if (fill) pattern = std::make_unique<CHatchPattern>();
+  if (!fill || !pattern) {
+    trace.Step(fill ? kNoPatternMemory : kNoFillMemory, kLogHandled);
+    doc.ConvertHatchToLines(objectNumber);
+    return HatchOutcome::kAsLines;
+  }
+  fill->AttachBoundary(std::move(loop));
+  fill->SetColour(first.GetColour());
+  fill->SetObjectNumber(static_cast<std::int16_t>(objectNumber));
+  fill->SetFillStyle(kFillHatch);
+  AddFamilyLines(*pattern, families);
+  fill->AttachHatchPattern(std::move(pattern));
+  AddHatchHoles(doc, *fill, objectNumber);
+
+  const int added = doc.AddItem(fill);
+  if (added != 1) {
+    fill.reset();
+    doc.ConvertHatchToLines(objectNumber);
+    return added < 0 ? HatchOutcome::kListFull : HatchOutcome::kAsLines;
+  }
+  MarkOutlineDrawn(records, pass);
+  return HatchOutcome::kFilled;
+}
+
+// One fill per closed outline, until no end is open; failed counts the hatches left as lines.
+void FillHatches(CZephDoc& doc, std::vector<CLegacySegment>& records, HatchPass& pass,
+                 const LogScope& trace, int& failed) {
+  for (;;) {
+    if (!SettleUsedEnds(records)) break;
+    int s = 0, e = 0;
+    if (!doc.FindHatchStart(s, e)) break;
+    const HatchOutcome outcome = FillHatchOutline(doc, records, pass, s, e, trace);
+    if (outcome == HatchOutcome::kFilled) continue;
+    ++failed;
+    if (outcome == HatchOutcome::kListFull) break;
+  }
+}
+
+// The temporary lines go, the drawing's own items stay whatever their number. Inside an
+// insert their coming and going is recorded like every other change of the step: the
+// journal's records name list positions, which an unrecorded removal would shift.
+void RemoveTemporaryLines(CZephDoc& doc, const HatchPass& pass) {
+  for (int i = doc.GetItemCount() - 1; i >= 0; --i) {
+    if (pass.temporaries.count(doc.GetItem(i)) != 0) doc.RemoveItemAt(i);
+  }
+}
+
+void WarnOfHatchesAsLines(int failed) {
+  if (failed <= 0 || GetOptionFlag(kOptionWarnHatchConversionFailure) == 0) return;
+  if (failed == 1) {
+    ShowWarning(kIdsHatchNotConverted);
+  } else {
+    ShowWarning(kIdsHatchesNotConverted, QString::number(failed));
+  }
+}
+
+}  // namespace
+
 void CZephDoc::ConvertLegacySegments() {
   LogScope trace(kLogConvertLegacy);
   std::vector<CLegacySegment>& records = m_legacySegments;
@@ -447,162 +658,17 @@ void CZephDoc::ConvertLegacySegments() {
   HatchPass pass;
   g_hatchPass = &pass;
   try {
-    // An inserted drawing's objects were given new numbers; its hatches follow them.
-    if (!m_loadNumbers.read.empty()) {
-      std::unordered_map<int, int> given;
-      for (std::size_t i = 0; i < m_loadNumbers.read.size() && i < m_loadNumbers.given.size();
-           ++i) {
-        given.emplace(m_loadNumbers.read[i], m_loadNumbers.given[i]);
-      }
-      for (CLegacySegment& r : records) {
-        const auto found = given.find(r.GetGroupNumber());
-        if (found != given.end()) r.SetGroupNumber(static_cast<std::int16_t>(found->second));
-      }
-    }
-
-    // Steps 1 to 3: prepare, join the pieces, work out the spacings.
-    const bool worked = PrepareLegacySegments(records);
-    MergeLegacyPieces(records);
-    pass.drawn.assign(records.size(), 0);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      if (IsDoneAtBothEnds(records[i])) pass.drawn[i] = 1;
-    }
-    if (worked) SetLegacyGroupSpacing(records);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      pass.byObject[records[i].GetGroupNumber()].push_back(static_cast<int>(i));
-    }
-    pass.roundLimit =
-        g_roundLimitForTest > 0
-            ? g_roundLimitForTest
-            : static_cast<int>(std::min<std::size_t>(records.size(), INT_MAX / 4)) * 2 + 16;
-
-    // Steps 4 and 5: attach the ends, bridge the loose ones.
+    FollowGivenNumbers(records, m_loadNumbers);
+    PrepareHatchPass(records, pass);
     AttachHatchEnds(*this, records);
-    bool loose = false;
-    for (const CLegacySegment& r : records) {
-      for (int e = 0; e < 2; ++e) {
-        if (r.GetEndState(End(e)) != kEndDone && LinkOf(r, e) == nullptr) loose = true;
-      }
-    }
-    if (loose) BridgeLooseHatchEnds();
-
-    // Step 6: one fill per closed outline.
-    for (;;) {
-      bool open = false;
-      for (CLegacySegment& r : records) {
-        for (int e = 0; e < 2; ++e) {
-          if (r.GetEndState(End(e)) == kEndUsed) r.SetEndState(End(e), kEndDone);
-          if (r.GetEndState(End(e)) == kEndOpen) open = true;
-        }
-      }
-      if (!open) break;
-      int s = 0, e = 0;
-      if (!FindHatchStart(s, e)) break;
-      const CLegacySegment& first = records[static_cast<std::size_t>(s)];
-      const int objectNumber = first.GetGroupNumber();
-      std::unique_ptr<CBoundaryLoop> loop = TraceHatchBoundary(0, s, e);
-      if (!loop) {
-        ConvertHatchToLines(objectNumber);
-        ++failed;
-        continue;
-      }
-
-      std::vector<Family> families;
-      families.push_back(Family{Spacing(first), first.GetDirection(), Kind(first)});
-      for (const CLegacySegment& r : records) {
-        if (r.GetEndState(0) != kEndUsed && r.GetEndState(1) != kEndUsed) continue;
-        bool joined = false;
-        for (Family& f : families) {
-          if (f.spacing == Spacing(r) &&
-              std::fabs(f.direction - r.GetDirection()) <= kFamilyDirection) {
-            if (Kind(r) == kKindStaggered && f.kind == kKindDots) f.kind = kKindStaggered;
-            joined = true;
-            break;
-          }
-        }
-        if (!joined && static_cast<int>(families.size()) < kFamilyLimit) {
-          families.push_back(Family{Spacing(r), r.GetDirection(), Kind(r)});
-        }
-      }
-
-      DrawItemPtr fill = CreateItem(kItemFill);
-      std::unique_ptr<CHatchPattern> pattern;
-      if (fill) pattern = std::make_unique<CHatchPattern>();
-      if (!fill || !pattern) {
-        // The hatch is not lost: it stays as lines.
-        trace.Step(fill ? 2 : 1, kLogHandled);
-        ConvertHatchToLines(objectNumber);
-        ++failed;
-        continue;
-      }
-      fill->AttachBoundary(std::move(loop));
-      fill->SetColour(first.GetColour());
-      fill->SetObjectNumber(static_cast<std::int16_t>(objectNumber));
-      fill->SetFillStyle(kFillHatch);
-      for (std::size_t i = 0; i < families.size(); ++i) {
-        const Family& f = families[i];
-        auto line = std::make_unique<CHatchLine>();
-        line->SetSpacing(f.spacing);
-        if (f.kind == kKindDashed) {
-          // The dashes take the other family's spacing; a family on its own takes its own.
-          int d = f.spacing;
-          if (families.size() > 1) d = i == 0 ? families[1].spacing : families[0].spacing;
-          line->SetDashes(d, -static_cast<double>(d));
-          line->SetStagger(d);
-        } else if (f.kind == kKindDots) {
-          line->SetDashes(0.0, -static_cast<double>(f.spacing));
-          line->SetStagger(0.0);
-        } else if (f.kind == kKindStaggered) {
-          line->SetDashes(0.0, -static_cast<double>(f.spacing));
-          line->SetStagger(f.spacing / 2);
-        }
-        line->SetAngle(f.direction);
-        line->SetOrigin(0.0, 0.0);
-        pattern->AddLine(std::move(line));
-      }
-      fill->AttachHatchPattern(std::move(pattern));
-
-      int hs = 0, he = 0;
-      while (FindHatchHoleStart(*fill->GetBoundary(), objectNumber, hs, he)) {
-        std::unique_ptr<CBoundaryLoop> hole = TraceHatchBoundary(1, hs, he);
-        if (!hole) break;
-        fill->AddHole(std::move(hole));
-      }
-
-      const int added = AddItem(fill);
-      if (added != 1) {
-        fill.reset();
-        ConvertHatchToLines(objectNumber);
-        ++failed;
-        // A list that takes nothing more ends the pass.
-        if (added < 0) break;
-        continue;
-      }
-      for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].GetEndState(0) == kEndUsed || records[i].GetEndState(1) == kEndUsed) {
-          pass.drawn[i] = 1;
-        }
-      }
-    }
+    if (HasLooseEnd(records)) BridgeLooseHatchEnds();
+    FillHatches(*this, records, pass, trace, failed);
   } catch (const std::bad_alloc&) {
-    trace.Step(3, kLogMemory);
+    trace.Step(kConversionOutOfMemory, kLogMemory);
   }
-
-  // Step 7: the temporary lines go, the drawing's own items stay whatever their number. Inside
-  // an insert their coming and going is recorded like every other change of the step: the
-  // journal's records name list positions, which an unrecorded removal would shift.
-  for (int i = GetItemCount() - 1; i >= 0; --i) {
-    if (pass.temporaries.count(GetItem(i)) != 0) RemoveItemAt(i);
-  }
+  RemoveTemporaryLines(*this, pass);
   g_hatchPass = nullptr;
-
-  if (failed > 0 && GetOptionFlag(kOptionWarnHatchConversionFailure) != 0) {
-    if (failed == 1) {
-      ShowWarning(kIdsHatchNotConverted);
-    } else {
-      ShowWarning(kIdsHatchesNotConverted, QString::number(failed));
-    }
-  }
+  WarnOfHatchesAsLines(failed);
   LogNumber(failed);
   trace.Exit();
 }

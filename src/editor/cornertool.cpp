@@ -111,6 +111,142 @@ void CEditDrawing::FinishCorner() {
   CloseGestureStep();
 }
 
+void CEditDrawing::ShowNearestCorner(CZephDoc& document) {
+  if (m_corner.count == 0) {
+    GetOwnerView().ShowCursorPoint();
+    return;
+  }
+  m_corner.end1 = document.GetNearestCorner();
+  m_corner.point = RefPoint(document, m_corner.end1);
+  GetOwnerView().ShowPointValues(m_corner.point.x, m_corner.point.y, 0);
+  if (m_clickStep < kStepFirstReleased) DrawMark(m_corner.point.x, m_corner.point.y, nullptr, 1);
+}
+
+bool CEditDrawing::SearchCornersFully(CZephDoc& document, CClickTrace& trace) {
+  // A word first: the full search may take a while.
+  HideCrossHairs();
+  ShowPromptText(kPromptCornerScanning);
+  m_corner.count = document.FindCorners(&GetMapping(), 1);
+  if (m_corner.count < 0) {
+    RestoreCrossHairs();
+    FailCorner(m_corner.count);
+    trace.Exit(kLogHandled);
+    return false;
+  }
+  m_corner.end1 = document.GetNearestCorner();
+  m_corner.point = RefPoint(document, m_corner.end1);
+  RestoreCrossHairs();
+  return true;
+}
+
+double CEditDrawing::MeasureCornerAngle() {
+  const DrawingPoint k = m_corner.point;
+  DrawingPoint p1;
+  m_corner.line1->GetStart(p1.x, p1.y);
+  if (p1.x == k.x && p1.y == k.y) m_corner.line1->GetEnd(p1.x, p1.y);
+  DrawingPoint p2;
+  m_corner.line2->GetStart(p2.x, p2.y);
+  if (p2.x == k.x && p2.y == k.y) m_corner.line2->GetEnd(p2.x, p2.y);
+  const double d1 = Hypot(static_cast<double>(k.x) - p1.x, static_cast<double>(k.y) - p1.y);
+  const double d2 = Hypot(static_cast<double>(p2.x) - k.x, static_cast<double>(p2.y) - k.y);
+  m_corner.a1 = std::atan2(static_cast<double>(k.y) - p1.y, static_cast<double>(k.x) - p1.x);
+  m_corner.a2 = std::atan2(static_cast<double>(p2.y) - k.y, static_cast<double>(p2.x) - k.x);
+  m_corner.shorter = std::min(d1, d2);
+  double f = m_corner.a1 - m_corner.a2;
+  m_corner.reversed = 0;
+  if (f < 0.0) {
+    f = -f;
+  } else {
+    m_corner.reversed = 1;
+  }
+  if (f > 2.0 * kPi) f -= 2.0 * kPi;
+  if (f > kPi) {
+    f = 2.0 * kPi - f;
+    m_corner.reversed = static_cast<std::int16_t>(1 - m_corner.reversed);
+  }
+  m_corner.halfAngle = (kPi - f) / 2.0;
+  return f;
+}
+
+void CEditDrawing::FinishCornerAtFixedSize(bool chamfer, CClickTrace& trace) {
+  const double q = chamfer ? g_chamferLength / std::sin(m_corner.halfAngle) / 2.0
+                           : g_filletRadius / std::tan(m_corner.halfAngle);
+  // A size meant to use up the shorter leg exactly may come out a hair longer.
+  if (!(q <= m_corner.shorter * (1.0 + 1e-9))) {
+    SetPrompt(0);
+    m_construction.reset();
+    ShowWarning(chamfer ? kMessageChamferTooLarge : kMessageFilletTooLarge);
+    m_clickStep = kStepIdle;
+    CloseGestureStep();
+    trace.Exit(kLogHandled);
+    return;
+  }
+  DrawItem(m_corner.line1, BackgroundColourMode());
+  DrawItem(m_corner.line2, BackgroundColourMode());
+  PlaceCornerEnds(std::min(q, m_corner.shorter));
+  FinishCorner();
+}
+
+bool CEditDrawing::ChooseCorner(CZephDoc& document, bool chamfer, CClickTrace& trace) {
+  if (m_corner.count == 0 && !SearchCornersFully(document, trace)) return false;
+  m_corner.end2 = document.FindLineEndAt(m_corner.end1);
+  m_corner.line1 = document.GetRefItem(m_corner.end1);
+  m_corner.line2 = document.GetRefItem(m_corner.end2);
+  if (m_corner.line1 == nullptr || m_corner.line2 == nullptr ||
+      m_corner.line1 == m_corner.line2) {
+    FailCorner(-1);
+    trace.Exit(kLogInvalid);
+    return false;
+  }
+  DrawItemPtr item = CreateToolItem(chamfer ? kItemLine : kItemArc);
+  if (!item) {
+    m_clickStep = kStepIdle;
+    SetPrompt(0);
+    trace.Exit(kLogMemory);
+    return false;
+  }
+  item->SetColour(m_corner.line1->GetColour());
+  item->SetObjectNumber(m_corner.line1->GetObjectNumber());
+  item->SetPenWidth(1);
+  if (chamfer) item->SetLineStyle(m_corner.line1->GetLineStyle());
+  const double angle = MeasureCornerAngle();
+  if (!chamfer) item->SetAngle(angle);
+  m_construction = std::move(item);
+
+  if (chamfer ? g_chamferLengthSet != 0 : g_filletRadiusSet != 0) {
+    FinishCornerAtFixedSize(chamfer, trace);
+    return false;
+  }
+  m_clickStep = kStepSizing;
+  DrawItem(m_corner.line1, BackgroundColourMode());
+  DrawItem(m_corner.line2, BackgroundColourMode());
+  SetPrompt(kPromptPressDown);
+  return true;
+}
+
+void CEditDrawing::SizeCornerByCursor(bool chamfer) {
+  if (m_feedbackDrawn != 0) {
+    ToggleCornerFeedback();
+    m_feedbackDrawn = 0;
+  }
+  const DrawingPoint k = m_corner.point;
+  double q = std::min(Hypot(static_cast<double>(g_cursorPoint.x) - k.x,
+                            static_cast<double>(g_cursorPoint.y) - k.y),
+                      m_corner.shorter);
+  if (q == 0.0) q = m_corner.shorter / 50.0;
+  g_readoutLength =
+      chamfer ? 2.0 * q * std::sin(m_corner.halfAngle) : std::tan(m_corner.halfAngle) * q;
+  PlaceCornerEnds(q);
+  if (m_clickStep == kStepSizeDown) ShowPromptText(kPromptCornerSize);
+  GetOwnerView().ShowLiveLength();
+  if (m_clickStep < kStepSizeReleased) {
+    ToggleCornerFeedback();
+    m_feedbackDrawn = 1;
+  } else {
+    FinishCorner();
+  }
+}
+
 void CEditDrawing::ClickCorner() {
   CClickTrace trace(2460);
   CZephDoc* document = BeginClick(trace, kClickSnaps);
@@ -134,127 +270,10 @@ void CEditDrawing::ClickCorner() {
     return;
   }
   ClearMarks();
-  if (m_clickStep <= kStepFirstReleased) {
-    if (m_corner.count == 0) {
-      GetOwnerView().ShowCursorPoint();
-    } else {
-      m_corner.end1 = document->GetNearestCorner();
-      m_corner.point = RefPoint(*document, m_corner.end1);
-      GetOwnerView().ShowPointValues(m_corner.point.x, m_corner.point.y, 0);
-      if (m_clickStep < kStepFirstReleased) DrawMark(m_corner.point.x, m_corner.point.y, nullptr, 1);
-    }
-  }
-  const int chamfer = g_cornerSubMode == kCornerChamfer ? 1 : 0;
-  if (m_clickStep == kStepFirstReleased) {
-    if (m_corner.count == 0) {
-      // The quick search declined a large drawing: the full one runs now, with a word first.
-      HideCrossHairs();
-      ShowPromptText(kPromptCornerScanning);
-      m_corner.count = document->FindCorners(&GetMapping(), 1);
-      if (m_corner.count < 0) {
-        RestoreCrossHairs();
-        FailCorner(m_corner.count);
-        trace.Exit(kLogHandled);
-        return;
-      }
-      m_corner.end1 = document->GetNearestCorner();
-      m_corner.point = RefPoint(*document, m_corner.end1);
-      RestoreCrossHairs();
-    }
-    m_corner.end2 = document->FindLineEndAt(m_corner.end1);
-    m_corner.line1 = document->GetRefItem(m_corner.end1);
-    m_corner.line2 = document->GetRefItem(m_corner.end2);
-    if (m_corner.line1 == nullptr || m_corner.line2 == nullptr ||
-        m_corner.line1 == m_corner.line2) {
-      FailCorner(-1);
-      trace.Exit(kLogInvalid);
-      return;
-    }
-    DrawItemPtr item = CreateToolItem(chamfer != 0 ? kItemLine : kItemArc);
-    if (!item) {
-      m_clickStep = kStepIdle;
-      SetPrompt(0);
-      trace.Exit(kLogMemory);
-      return;
-    }
-    item->SetColour(m_corner.line1->GetColour());
-    item->SetObjectNumber(m_corner.line1->GetObjectNumber());
-    item->SetPenWidth(1);
-    if (chamfer != 0) item->SetLineStyle(m_corner.line1->GetLineStyle());
-
-    const DrawingPoint k = m_corner.point;
-    DrawingPoint p1;
-    m_corner.line1->GetStart(p1.x, p1.y);
-    if (p1.x == k.x && p1.y == k.y) m_corner.line1->GetEnd(p1.x, p1.y);
-    DrawingPoint p2;
-    m_corner.line2->GetStart(p2.x, p2.y);
-    if (p2.x == k.x && p2.y == k.y) m_corner.line2->GetEnd(p2.x, p2.y);
-    const double d1 = Hypot(static_cast<double>(k.x) - p1.x, static_cast<double>(k.y) - p1.y);
-    const double d2 = Hypot(static_cast<double>(p2.x) - k.x, static_cast<double>(p2.y) - k.y);
-    m_corner.a1 = std::atan2(static_cast<double>(k.y) - p1.y, static_cast<double>(k.x) - p1.x);
-    m_corner.a2 = std::atan2(static_cast<double>(p2.y) - k.y, static_cast<double>(p2.x) - k.x);
-    m_corner.shorter = std::min(d1, d2);
-    double f = m_corner.a1 - m_corner.a2;
-    m_corner.reversed = 0;
-    if (f < 0.0) {
-      f = -f;
-    } else {
-      m_corner.reversed = 1;
-    }
-    if (f > 2.0 * kPi) f -= 2.0 * kPi;
-    if (f > kPi) {
-      f = 2.0 * kPi - f;
-      m_corner.reversed = static_cast<std::int16_t>(1 - m_corner.reversed);
-    }
-    if (chamfer == 0) item->SetAngle(f);
-    m_corner.halfAngle = (kPi - f) / 2.0;
-    m_construction = std::move(item);
-
-    const bool fixed = chamfer != 0 ? g_chamferLengthSet != 0 : g_filletRadiusSet != 0;
-    if (fixed) {
-      const double q = chamfer != 0 ? g_chamferLength / std::sin(m_corner.halfAngle) / 2.0
-                                    : g_filletRadius / std::tan(m_corner.halfAngle);
-      // A size meant to use up the shorter leg exactly may come out a hair longer.
-      if (!(q <= m_corner.shorter * (1.0 + 1e-9))) {
-        SetPrompt(0);
-        m_construction.reset();
-        ShowWarning(chamfer != 0 ? kMessageChamferTooLarge : kMessageFilletTooLarge);
-        m_clickStep = kStepIdle;
-        CloseGestureStep();
-        trace.Exit(kLogHandled);
-        return;
-      }
-      DrawItem(m_corner.line1, BackgroundColourMode());
-      DrawItem(m_corner.line2, BackgroundColourMode());
-      PlaceCornerEnds(std::min(q, m_corner.shorter));
-      FinishCorner();
-      return;
-    }
-    m_clickStep = kStepSizing;
-    DrawItem(m_corner.line1, BackgroundColourMode());
-    DrawItem(m_corner.line2, BackgroundColourMode());
-    SetPrompt(kPromptPressDown);
-  }
+  if (m_clickStep <= kStepFirstReleased) ShowNearestCorner(*document);
+  const bool chamfer = g_cornerSubMode == kCornerChamfer;
+  if (m_clickStep == kStepFirstReleased && !ChooseCorner(*document, chamfer, trace)) return;
   if (m_clickStep >= kStepSizing && m_clickStep <= kStepSizeReleased && m_construction) {
-    if (m_feedbackDrawn != 0) {
-      ToggleCornerFeedback();
-      m_feedbackDrawn = 0;
-    }
-    const DrawingPoint k = m_corner.point;
-    double q = std::min(Hypot(static_cast<double>(g_cursorPoint.x) - k.x,
-                              static_cast<double>(g_cursorPoint.y) - k.y),
-                        m_corner.shorter);
-    if (q == 0.0) q = m_corner.shorter / 50.0;
-    g_readoutLength = chamfer != 0 ? 2.0 * q * std::sin(m_corner.halfAngle)
-                                   : std::tan(m_corner.halfAngle) * q;
-    PlaceCornerEnds(q);
-    if (m_clickStep == kStepSizeDown) ShowPromptText(kPromptCornerSize);
-    GetOwnerView().ShowLiveLength();
-    if (m_clickStep < kStepSizeReleased) {
-      ToggleCornerFeedback();
-      m_feedbackDrawn = 1;
-    } else {
-      FinishCorner();
-    }
+    SizeCornerByCursor(chamfer);
   }
 }

@@ -276,6 +276,21 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void FinishCorner();
   // No corner to work on (count -2: too many items): the message, and the gesture ends.
   void FailCorner(int count);
+  // The corner-list entry nearest to the cursor: K shown, and marked while the button is down.
+  void ShowNearestCorner(CZephDoc& document);
+  // The release that chooses the corner: the lines meeting at K, the new item and its size.
+  // False when the call ends here (no corner, finished at a fixed size, or failed).
+  bool ChooseCorner(CZephDoc& document, bool chamfer, CClickTrace& trace);
+  // The quick search declined a large drawing: the full search. False (the gesture ended)
+  // when it finds no corner.
+  bool SearchCornersFully(CZephDoc& document, CClickTrace& trace);
+  // The directions into and out of K, the shorter leg, the half interior angle and the sense;
+  // answers the angle between the lines, which a fillet's arc takes.
+  double MeasureCornerAngle();
+  // A size fixed on the values bar: the corner is finished at once, unless it is too large.
+  void FinishCornerAtFixedSize(bool chamfer, CClickTrace& trace);
+  // The size follows the cursor's distance from K; the release finishes the corner.
+  void SizeCornerByCursor(bool chamfer);
   CornerGesture m_corner;
   DrawingPoint m_symbolDisplacement;
 

@@ -383,174 +383,214 @@ int CBoundaryLoop::GetScanCrossings(int y, int* xs, int inclusive) const {
   return ScanCrossings(y, xs, inclusive, nullptr, m_count, GetMaxCrossings());
 }
 
-int CBoundaryLoop::ScanCrossings(int y, int* xs, int inclusive, const int* edges, int edgeCount,
-                                 int capacity) const {
-  // An edge left out must be one whose span of y misses the line: it would add nothing.
-  const auto edgeAt = [&](int k) { return edges != nullptr ? edges[k] : k; };
-  int n = 0;
-  bool horizontal = false;
-  auto insert = [&](int x) {
-    if (n >= capacity) return;
-    int i = 0;
-    while (i < n && xs[i] < x) ++i;
-    std::copy_backward(xs + i, xs + n, xs + n + 1);
-    xs[i] = x;
-    ++n;
-  };
-  for (int e = 0; e < edgeCount; ++e) {
-    const int i = edgeAt(e);
-    const CFloodEdge* edge = EdgeAt(i);
-    const int s = edge->GetStartY();
-    const int t = EdgeAt(Next(i))->GetStartY();
-    if (y == s && y == t && edge->GetKind() == kEdgeLine) {
-      horizontal = true;
-      continue;
-    }
-    // Edges whose y range misses the line are passed before any computation.
-    int lo = 0, hi = 0;
-    const std::int16_t flags = edge->GetYExtent(lo, hi);
-    bool touch = false;
-    if ((flags & kExtentPassesMin) != 0) {
-      if (y < lo && y < s && y < t) continue;
-      if (y == lo) touch = true;
-    } else if (y < s && y < t) {
-      continue;
-    }
-    if ((flags & kExtentPassesMax) != 0) {
-      if (y > hi && y > s && y > t) continue;
-      if (y == hi) touch = true;
-    } else if (y > s && y > t) {
-      continue;
-    }
-    EdgeScanHits local{};
-    int k = edge->IntersectScanLine(y, local);
-    if (k <= 0) continue;
-    k = std::min(k, kEdgeScanCapacity);
-    if (y == s && !edge->IsClosed()) {
-      // The start vertex lies on the line. Where the boundary passes through it, the previous
-      // edge has already given it as its end; where it turns back, it counts twice.
-      if (!IsExtremeVertex(i)) {
-        int* vertex = std::find(local.data(), local.data() + k, edge->GetStartX());
-        if (vertex != local.data() + k) {
-          std::copy(vertex + 1, local.data() + k, vertex);
-          --k;
-        } else if (k > 1) {
-          --k;
-        }
-      }
-    } else if (k == 1 &&
-               (edge->IsClosed() || (touch && y != t && edge->GetKind() != kEdgeBezier))) {
-      // A tangent at the extreme: in and out at once (a whole circle or ellipse met once is
-      // touched, wherever it starts). On the level of an open edge's end the one crossing is
-      // that end, which the vertex counts once or twice as the boundary turns there; an
-      // extreme a rounding away from the end is the same place. A curve reports its own
-      // touches: its one crossing on the level of its rounded top may lie elsewhere.
-      local[1] = local[0];
-      k = 2;
-    }
-    for (int j = 0; j < k; ++j) insert(local[static_cast<std::size_t>(j)]);
-  }
+namespace {
 
-  if (n % 2 != 0) {
-    SetGlitchValue(n);
-    SetGlitchValue(y);
-    ReportGlitch(kGlitchOddScanCrossings, 1);
-    for (int j = 0; j + 1 < n; ++j) {
-      if (xs[j] == xs[j + 1]) {
-        EraseValues(xs, n, j + 1, 1);
+// The two reports of an odd count of scan-line crossings: as found, and after the level edges
+// on the line were applied.
+constexpr int kOddCrossingsFound = 1;
+constexpr int kOddAfterLevelEdges = 2;
+
+// Inserts x before the first value not below it; nothing when the list is full.
+void InsertCrossing(int* xs, int& n, int capacity, int x) {
+  if (n >= capacity) return;
+  int i = 0;
+  while (i < n && xs[i] < x) ++i;
+  std::copy_backward(xs + i, xs + n, xs + n + 1);
+  xs[i] = x;
+  ++n;
+}
+
+// Whether the edge's span of y, its ends s and t with any extreme between, misses the line;
+// touch tells that the line lies on such an extreme.
+bool EdgeMissesLine(const CFloodEdge& edge, int s, int t, int y, bool& touch) {
+  int lo = 0, hi = 0;
+  const std::int16_t flags = edge.GetYExtent(lo, hi);
+  touch = false;
+  if ((flags & kExtentPassesMin) != 0) {
+    if (y < lo && y < s && y < t) return true;
+    if (y == lo) touch = true;
+  } else if (y < s && y < t) {
+    return true;
+  }
+  if ((flags & kExtentPassesMax) != 0) {
+    if (y > hi && y > s && y > t) return true;
+    if (y == hi) touch = true;
+  } else if (y > s && y > t) {
+    return true;
+  }
+  return false;
+}
+
+// An odd count is reported, and the second of the first two equal neighbours goes.
+void RepairOddCrossings(int* xs, int& n, int y) {
+  SetGlitchValue(n);
+  SetGlitchValue(y);
+  ReportGlitch(kGlitchOddScanCrossings, kOddCrossingsFound);
+  for (int j = 0; j + 1 < n; ++j) {
+    if (xs[j] == xs[j + 1]) {
+      EraseValues(xs, n, j + 1, 1);
+      break;
+    }
+  }
+}
+
+// Removes, the first one each time, every pair of values from position first on (in steps
+// of two) that lies within [f0, f1]: the spans (first 0) or the gaps between them (first 1).
+void ErasePairsWithin(int* xs, int& n, int first, int f0, int f1) {
+  for (bool erased = true; erased;) {
+    erased = false;
+    for (int k = first; k + 1 < n; k += 2) {
+      if (f0 <= xs[k] && xs[k + 1] <= f1) {
+        EraseValues(xs, n, k, 2);
+        erased = true;
         break;
       }
     }
   }
+}
 
-  if (horizontal && n >= 2 && n % 2 == 0) {
-    // The horizontal edges on the line, taken from left to right: a run of them that meets a
-    // span only at its far end is then joined on piece by piece, whatever the loop's order.
-    auto horizontalAt = [&](int i, int& f0, int& f1) {
-      const CFloodEdge* edge = EdgeAt(i);
-      const CFloodEdge* next = EdgeAt(Next(i));
-      if (edge->GetKind() != kEdgeLine || edge->GetStartY() != y || next->GetStartY() != y) {
-        return false;
-      }
-      f0 = std::min(edge->GetStartX(), next->GetStartX());
-      f1 = std::max(edge->GetStartX(), next->GetStartX());
-      return f0 != f1;
-    };
-    int lastF0 = 0, lastIndex = -1;
-    for (int pass = 0; pass < edgeCount; ++pass) {
-      int chosen = -1, f0 = 0, f1 = 0;
-      for (int e = 0; e < edgeCount; ++e) {
-        const int i = edgeAt(e);
-        int a = 0, b = 0;
-        if (!horizontalAt(i, a, b)) continue;
-        const bool after = lastIndex < 0 || a > lastF0 || (a == lastF0 && i > lastIndex);
-        if (after && (chosen < 0 || a < f0)) {
-          chosen = i;
-          f0 = a;
-          f1 = b;
-        }
-      }
-      if (chosen < 0) break;
-      lastF0 = f0;
-      lastIndex = chosen;
-      if (inclusive != 0) {
-        // The edge belongs to the region: gaps between spans along it close...
-        for (bool closed = true; closed;) {
-          closed = false;
-          for (int k = 1; k + 1 < n; k += 2) {
-            if (f0 <= xs[k] && xs[k + 1] <= f1) {
-              EraseValues(xs, n, k, 2);
-              closed = true;
-              break;
-            }
-          }
-        }
-        // ...and the span it touches widens to hold it; beyond every span it is one.
-        int s = 0;
-        while (s < n && xs[s + 1] < f0) s += 2;
-        if (s >= n) {
-          if (n + 2 <= capacity) InsertPair(xs, n, n, f0, f1);
-          continue;
-        }
-        if (xs[s] <= f1) {
-          if (f0 < xs[s]) xs[s] = f0;
-          if (f1 >= xs[s + 1]) xs[s + 1] = f1;
-        } else if (n + 2 <= capacity) {
-          InsertPair(xs, n, s, f0, f1);
-        }
-      } else {
-        // The edge is boundary, not interior: spans along it go...
-        for (bool removed = true; removed;) {
-          removed = false;
-          for (int k = 0; k + 1 < n; k += 2) {
-            if (f0 <= xs[k] && xs[k + 1] <= f1) {
-              EraseValues(xs, n, k, 2);
-              removed = true;
-              break;
-            }
-          }
-        }
-        // ...and the part of a span over it is cut away.
-        int s = 0;
-        while (s < n && xs[s + 1] < f0) s += 2;
-        if (s >= n || xs[s] >= f1) continue;
-        if (xs[s + 1] <= f1) {
-          xs[s + 1] = f0;
-          if (s + 2 < n && xs[s + 2] < f1) xs[s + 2] = f1;
-        } else if (xs[s] >= f0) {
-          xs[s] = f1;
-        } else if (n + 2 <= capacity) {
-          InsertPair(xs, n, s + 1, f0, f1);
-        }
+// A level edge from f0 to f1 that belongs to the region: gaps between spans along it close...
+void AddLevelEdgeToSpans(int* xs, int& n, int capacity, int f0, int f1) {
+  ErasePairsWithin(xs, n, 1, f0, f1);
+  // ...and the span it touches widens to hold it; beyond every span it is one.
+  int s = 0;
+  while (s < n && xs[s + 1] < f0) s += 2;
+  if (s >= n) {
+    if (n + 2 <= capacity) InsertPair(xs, n, n, f0, f1);
+    return;
+  }
+  if (xs[s] <= f1) {
+    if (f0 < xs[s]) xs[s] = f0;
+    if (f1 >= xs[s + 1]) xs[s + 1] = f1;
+  } else if (n + 2 <= capacity) {
+    InsertPair(xs, n, s, f0, f1);
+  }
+}
+
+// A level edge from f0 to f1 that is boundary, not interior: spans along it go...
+void CutLevelEdgeFromSpans(int* xs, int& n, int capacity, int f0, int f1) {
+  ErasePairsWithin(xs, n, 0, f0, f1);
+  // ...and the part of a span over it is cut away.
+  int s = 0;
+  while (s < n && xs[s + 1] < f0) s += 2;
+  if (s >= n || xs[s] >= f1) return;
+  if (xs[s + 1] <= f1) {
+    xs[s + 1] = f0;
+    if (s + 2 < n && xs[s + 2] < f1) xs[s + 2] = f1;
+  } else if (xs[s] >= f0) {
+    xs[s] = f1;
+  } else if (n + 2 <= capacity) {
+    InsertPair(xs, n, s + 1, f0, f1);
+  }
+}
+
+}  // namespace
+
+bool CBoundaryLoop::IsLevelOnLine(int i, int y) const {
+  const CFloodEdge* edge = EdgeAt(i);
+  return edge->GetKind() == kEdgeLine && edge->GetStartY() == y &&
+         EdgeAt(Next(i))->GetStartY() == y;
+}
+
+int CBoundaryLoop::EdgeScanCrossings(int i, int y, EdgeScanHits& local) const {
+  const CFloodEdge* edge = EdgeAt(i);
+  const int s = edge->GetStartY();
+  const int t = EdgeAt(Next(i))->GetStartY();
+  // Edges whose y range misses the line are passed before any computation.
+  bool touch = false;
+  if (EdgeMissesLine(*edge, s, t, y, touch)) return 0;
+  int k = edge->IntersectScanLine(y, local);
+  if (k <= 0) return 0;
+  k = std::min(k, kEdgeScanCapacity);
+  if (y == s && !edge->IsClosed()) {
+    // The start vertex lies on the line. Where the boundary passes through it, the previous
+    // edge has already given it as its end; where it turns back, it counts twice.
+    if (!IsExtremeVertex(i)) {
+      int* vertex = std::find(local.data(), local.data() + k, edge->GetStartX());
+      if (vertex != local.data() + k) {
+        std::copy(vertex + 1, local.data() + k, vertex);
+        --k;
+      } else if (k > 1) {
+        --k;
       }
     }
+  } else if (k == 1 &&
+             (edge->IsClosed() || (touch && y != t && edge->GetKind() != kEdgeBezier))) {
+    // A tangent at the extreme: in and out at once (a whole circle or ellipse met once is
+    // touched, wherever it starts). On the level of an open edge's end the one crossing is
+    // that end, which the vertex counts once or twice as the boundary turns there; an
+    // extreme a rounding away from the end is the same place. A curve reports its own
+    // touches: its one crossing on the level of its rounded top may lie elsewhere.
+    local[1] = local[0];
+    k = 2;
   }
+  return k;
+}
 
+int CBoundaryLoop::NextLevelEdge(int y, const int* edges, int edgeCount, int lastF0,
+                                 int lastIndex, int& f0, int& f1) const {
+  int chosen = -1;
+  f0 = 0;
+  f1 = 0;
+  for (int e = 0; e < edgeCount; ++e) {
+    const int i = edges != nullptr ? edges[e] : e;
+    if (!IsLevelOnLine(i, y)) continue;
+    const int a = std::min(EdgeAt(i)->GetStartX(), EdgeAt(Next(i))->GetStartX());
+    const int b = std::max(EdgeAt(i)->GetStartX(), EdgeAt(Next(i))->GetStartX());
+    if (a == b) continue;
+    const bool after = lastIndex < 0 || a > lastF0 || (a == lastF0 && i > lastIndex);
+    if (after && (chosen < 0 || a < f0)) {
+      chosen = i;
+      f0 = a;
+      f1 = b;
+    }
+  }
+  return chosen;
+}
+
+void CBoundaryLoop::ApplyLevelEdges(int y, int* xs, int& n, int inclusive, const int* edges,
+                                    int edgeCount, int capacity) const {
+  // Taken from left to right: a run of them that meets a span only at its far end is then
+  // joined on piece by piece, whatever the loop's order.
+  int lastF0 = 0, lastIndex = -1;
+  for (int pass = 0; pass < edgeCount; ++pass) {
+    int f0 = 0, f1 = 0;
+    const int chosen = NextLevelEdge(y, edges, edgeCount, lastF0, lastIndex, f0, f1);
+    if (chosen < 0) break;
+    lastF0 = f0;
+    lastIndex = chosen;
+    if (inclusive != 0) {
+      AddLevelEdgeToSpans(xs, n, capacity, f0, f1);
+    } else {
+      CutLevelEdgeFromSpans(xs, n, capacity, f0, f1);
+    }
+  }
+}
+
+int CBoundaryLoop::ScanCrossings(int y, int* xs, int inclusive, const int* edges, int edgeCount,
+                                 int capacity) const {
+  // An edge left out must be one whose span of y misses the line: it would add nothing.
+  int n = 0;
+  bool horizontal = false;
+  for (int e = 0; e < edgeCount; ++e) {
+    const int i = edges != nullptr ? edges[e] : e;
+    if (IsLevelOnLine(i, y)) {
+      horizontal = true;
+      continue;
+    }
+    EdgeScanHits local{};
+    const int k = EdgeScanCrossings(i, y, local);
+    for (int j = 0; j < k; ++j) InsertCrossing(xs, n, capacity, local[static_cast<std::size_t>(j)]);
+  }
+  if (n % 2 != 0) RepairOddCrossings(xs, n, y);
+  if (horizontal && n >= 2 && n % 2 == 0) {
+    ApplyLevelEdges(y, xs, n, inclusive, edges, edgeCount, capacity);
+  }
   if (n % 2 != 0) {
     SetGlitchValue(n);
     SetGlitchValue(y);
     SetGlitchValue(inclusive);
-    ReportGlitch(kGlitchOddScanCrossings, 2);
+    ReportGlitch(kGlitchOddScanCrossings, kOddAfterLevelEdges);
   }
   return n;
 }

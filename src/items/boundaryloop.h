@@ -105,6 +105,19 @@ class CBoundaryLoop {
   // include every edge whose span of y holds y.
   int ScanCrossings(int y, int* xs, int inclusive, const int* edges, int edgeCount,
                     int capacity) const;
+  // Whether edge i is a line edge lying along the scan line at y.
+  bool IsLevelOnLine(int i, int y) const;
+  // The crossings of edge i (not level on the line) with the scan line at y, into local; 0
+  // when its span of y misses the line. A vertex on the line counts once where the boundary
+  // passes through it and twice where it turns back; a tangent counts twice.
+  int EdgeScanCrossings(int i, int y, EdgeScanHits& local) const;
+  // Of the level edges on the line (those listed), the leftmost one after the edge taken last
+  // (lastIndex -1: none yet), with its x values f0 < f1; -1 when none is left.
+  int NextLevelEdge(int y, const int* edges, int edgeCount, int lastF0, int lastIndex, int& f0,
+                    int& f1) const;
+  // Adds the level edges on the line to the spans (inclusive 1) or cuts them out (0).
+  void ApplyLevelEdges(int y, int* xs, int& n, int inclusive, const int* edges, int edgeCount,
+                       int capacity) const;
   static bool IsInSpans(const int* xs, int n, int x, int inclusive);
   CFloodEdge* EdgeAt(int i) const { return m_edges[static_cast<std::size_t>(i)].get(); }
   int Previous(int i) const { return i == 0 ? m_count - 1 : i - 1; }
