@@ -18,12 +18,15 @@ struct IsUniquePtr : std::false_type {};
 template <typename T>
 struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {};
 
-// Plain values are filled with a byte pattern no start value has; strings and lists of strings
-// take a text, an owning pointer a new object. A global of another type is given its value by
-// the test before; either way it must differ from its start value, or the check proves nothing.
+// Plain values are filled with a byte pattern no start value has, a bool is turned over;
+// strings and lists of strings take a text, an owning pointer a new object. A global of another
+// type is given its value by the test before; either way it must differ from its start value,
+// or the check proves nothing.
 template <typename T>
 void Scribble(T& global, const T& start, const char* name) {
-  if constexpr (std::is_trivially_copyable_v<T>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    global = !start;  // a bool holding another byte pattern is no value at all
+  } else if constexpr (std::is_trivially_copyable_v<T>) {
     std::memset(static_cast<void*>(&global), 0xA5, sizeof global);
   } else if constexpr (std::is_same_v<T, QString>) {
     global = QStringLiteral("scribbled");
