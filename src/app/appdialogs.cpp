@@ -20,8 +20,6 @@
 #include "support/textutil.h"
 #include "support/uiutil.h"
 
-std::int32_t g_releaseNumber = 1;
-
 namespace zeph {
 namespace {
 

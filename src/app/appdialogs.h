@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "app/appglobals.h"
 #include "controls/dialogplus.h"
 
 class QLineEdit;
@@ -12,9 +13,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
-
-// The program's release number, shown by the About box and the update check.
-extern std::int32_t g_releaseNumber;
 
 namespace zeph {
 

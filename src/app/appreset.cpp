@@ -1,15 +1,7 @@
 #include "app/appreset.h"
 
-#include "app/appdialogs.h"
-#include "app/frontview.h"
-#include "app/mainframe.h"
-#include "app/zephapp.h"
+#include "app/appglobals.h"
 
-void ResetAppState() {
-  ResetFrontViewColours();
-  g_windowPositionChanged = 0;
-  g_timesNewRomanInstalled = 0;
-  g_verdanaInstalled = 0;
-  g_dictionaryStatus = 0;
-  g_releaseNumber = 1;
-}
+ZEPH_APP_GLOBALS(ZEPH_GLOBAL_DEFINE)
+
+void ResetAppState() { ZEPH_APP_GLOBALS(ZEPH_GLOBAL_RESET) }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/appglobals.h"
 #include "document/document.h"
 #include "editor/buttoncolours.h"
 #include "editor/editingview.h"
@@ -44,8 +45,6 @@ constexpr std::array<FrontButtonEntry, kFrontButtonCount> kFrontButtons = {{
     {kIdFrontLoad, u"&Load\nan old\ndrawing"},
     {kIdFrontFinish, u"&Finish the\nprogram"},
 }};
-
-std::int32_t g_frontColoursDone = 0;
 
 QString FrontCaption(const FrontButtonEntry& entry) {
   const QString text = LoadProgramString(entry.id);
@@ -85,8 +84,6 @@ zeph::ColourRef FromQColor(const QColor& colour) {
 }
 
 }  // namespace
-
-void ResetFrontViewColours() { g_frontColoursDone = 0; }
 
 CFrontView::CFrontView(QWidget* parent, CZephDoc* document)
     : CZephView(parent), m_document(document) {

@@ -110,5 +110,3 @@ class CFrontView : public CZephView {
   QImage m_buffer;
 };
 
-// The once-a-run flag of the colour set-up back to clear. For tests.
-void ResetFrontViewColours();

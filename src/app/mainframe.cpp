@@ -39,10 +39,6 @@
 #include "support/uiutil.h"
 #include "support/usagelog.h"
 
-std::int32_t g_windowPositionChanged = 0;
-std::int32_t g_timesNewRomanInstalled = 0;
-std::int32_t g_verdanaInstalled = 0;
-
 namespace {
 
 constexpr int kLogCreate = 1108;

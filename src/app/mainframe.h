@@ -8,6 +8,7 @@
 #include <QRect>
 #include <cstdint>
 
+#include "app/appglobals.h"
 #include "controls/commands.h"
 #include "editor/viewframe.h"
 #include "support/filestatus.h"
@@ -87,11 +88,6 @@ inline constexpr int kWindowMaximised = 2;
 inline constexpr int kScMinimise = 61472;
 inline constexpr int kScMaximise = 61488;
 inline constexpr int kScRestore = 61728;
-
-// Set when the window's normal rectangle changed during this run.
-extern std::int32_t g_windowPositionChanged;
-extern std::int32_t g_timesNewRomanInstalled;
-extern std::int32_t g_verdanaInstalled;
 
 // The colour with the palette-relative flag in its top byte.
 std::uint32_t MakePaletteRgb(std::uint32_t colour);

@@ -78,8 +78,6 @@ const char* const kChildIdProperty = "zephChildId";
 
 CZephApp* GetZephApp() { return g_app; }
 
-std::int32_t g_dictionaryStatus = 0;
-
 // ---- The command line ----
 
 CommandLine ParseCommandLine(const QString& text) {

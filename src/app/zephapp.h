@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/appglobals.h"
 #include "app/idle.h"
 #include "app/views.h"
 
@@ -40,9 +41,6 @@ QString CommandLineDrawingPath(const QString& name);
 // The title of a drawing saved at path: its name without the extension, or with fullPath its
 // whole path (in its symbolic form when it has one).
 QString MakeDrawingTitle(const QString& path, int fullPath);
-
-// The result of loading the main dictionary: 0 loaded, else the loader's code.
-extern std::int32_t g_dictionaryStatus;
 
 // The command line joined back into the one text the program reads.
 QString JoinArguments(const QStringList& arguments);

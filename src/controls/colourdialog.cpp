@@ -54,12 +54,6 @@ const std::array<ColourRef, kBasicColourCount> g_basicColours = {
     Rgb(0x808040), Rgb(0x808080), Rgb(0x408080), Rgb(0xC0C0C0), Rgb(0x400040), Rgb(0xFFFFFF),
 };
 
-std::array<ColourRef, kRecentColourCount> g_recentColours = [] {
-  std::array<ColourRef, kRecentColourCount> empty{};
-  empty.fill(kEmptyColourSlot);
-  return empty;
-}();
-
 bool IsBasicColour(ColourRef colour) {
   const ColourRef c = ClearColourTopByte(colour);
   return std::find(g_basicColours.begin(), g_basicColours.end(), c) != g_basicColours.end();
@@ -79,8 +73,6 @@ void AddRecentColour(ColourRef colour) {
   }
   g_recentColours[0] = c;
 }
-
-void ResetRecentColours() { g_recentColours.fill(kEmptyColourSlot); }
 
 void InstallRecentColourHook() { SetRecentColourHandler(&AddRecentColourFromFile); }
 

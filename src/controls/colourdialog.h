@@ -8,25 +8,21 @@
 #include <array>
 #include <cstdint>
 
+#include "controls/controlsglobals.h"
 #include "platform/drawcontext.h"
 
 namespace zeph {
 
 inline constexpr int kBasicColourCount = 48;
-inline constexpr int kRecentColourCount = 16;
-inline constexpr ColourRef kEmptyColourSlot = 0x00FFFFFF;
 
 // The basic colours row by row as the dialog shows them (six rows of eight).
 extern const std::array<ColourRef, kBasicColourCount> g_basicColours;
-extern std::array<ColourRef, kRecentColourCount> g_recentColours;
 
 // The colour's low three bytes (red, green, blue).
 constexpr ColourRef ClearColourTopByte(ColourRef colour) { return colour & 0x00FFFFFF; }
 bool IsBasicColour(ColourRef colour);
 // Puts a colour at the front of the recent list, unless it is basic or already listed.
 void AddRecentColour(ColourRef colour);
-// Every slot empty, as at start-up. For tests.
-void ResetRecentColours();
 // The application calls this at start-up: the colours the file reader reads go to the recent
 // list.
 void InstallRecentColourHook();

@@ -1,25 +1,15 @@
 #include "controls/controlsreset.h"
 
-#include "controls/colourdialog.h"
-#include "controls/dialogplus.h"
+#include "controls/controlsglobals.h"
 #include "controls/filetypes.h"
-#include "controls/folderbrowser.h"
-#include "controls/frontbutton.h"
-#include "controls/input.h"
-#include "controls/textmetrics.h"
-#include "controls/timers.h"
 
 namespace zeph {
 
+ZEPH_CONTROLS_GLOBALS(ZEPH_GLOBAL_DEFINE)
+
 void ResetControlsState() {
-  SetDialogRunner(nullptr);
-  SetTimerService(nullptr);
-  SetControlTextMetrics(nullptr);
-  ReleaseCapture();
-  g_frontButtonStyle = 2;
-  ResetRecentColours();
+  ZEPH_CONTROLS_GLOBALS(ZEPH_GLOBAL_RESET)
   ResetFileTypesState();
-  ResetFolderBrowserState();
 }
 
 }  // namespace zeph

@@ -3,9 +3,10 @@
 
 namespace zeph {
 
-// Resets every global of the library: the file types and folders, the recent colours, the
-// front-button look, the mouse capture, and the dialog runner, timer service and text
-// metrics uninstalled.
+// Gives every global of ZEPH_CONTROLS_GLOBALS (controlsglobals.h) its start value: the dialog
+// runner, timer service and text metrics uninstalled, the mouse capture released, the
+// front-button look, the recent colours, the file types' program and folders, the folder
+// browser's answer; and clears the file types' problems.
 void ResetControlsState();
 
 }  // namespace zeph

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTextEdit>
 
+#include "controls/controlsglobals.h"
 #include "platform/qt/qtdialogwindow.h"
 #include "support/fontspec.h"
 #include "support/help.h"
@@ -36,8 +37,6 @@ class CQtDialogRunner final : public IDialogRunner {
  public:
   int RunModal(QDialog& dialog) override { return dialog.exec(); }
 };
-
-IDialogRunner* g_dialogRunner = nullptr;
 
 // A top-level widget as CentreWindow sees it.
 class CPlacedWidget final : public IPlacedWindow {

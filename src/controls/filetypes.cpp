@@ -27,10 +27,6 @@ std::array<CFileTypeInfo, 3> g_fileTypes = {
                   QStringLiteral("application/x-zephorin-symbols")),
 };
 
-QString g_programPath;
-QString g_fileTypeDataFolder;
-QStringList g_fileTypeSystemFolders;
-
 namespace {
 
 // The entry the per-user registration wrote before it took the application id: a second
@@ -511,9 +507,6 @@ void CCheckFileTypesPage::OnRepair() {
 
 void ResetFileTypesState() {
   for (CFileTypeInfo& type : g_fileTypes) type.ClearProblems();
-  g_programPath.clear();
-  g_fileTypeDataFolder.clear();
-  g_fileTypeSystemFolders.clear();
 }
 
 }  // namespace zeph

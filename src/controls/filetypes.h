@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "controls/controlsglobals.h"
 #include "controls/propertysheet.h"
 
 namespace zeph {
@@ -54,16 +55,10 @@ class CFileTypeInfo {
   QStringList m_problems;
 };
 
-// The three types: drawings ".zpd", backups ".zpk", symbol libraries ".zsy".
+// The three types: drawings ".zpd", backups ".zpk", symbol libraries ".zsy". The program path
+// and the data folders the check reads are in ZEPH_CONTROLS_GLOBALS (controlsglobals.h).
 extern std::array<CFileTypeInfo, 3> g_fileTypes;
 
-// The program the types open with; empty until set (the application sets its own path).
-extern QString g_programPath;
-// Where the user's registration lives: the user's data folder unless set (tests set their own).
-extern QString g_fileTypeDataFolder;
-// The folders read after that one when it is set (tests); otherwise the desktop's data
-// folders are read.
-extern QStringList g_fileTypeSystemFolders;
 QString GetFileTypeDataFolder();
 // Every data folder the check reads, the user's first.
 QStringList GetFileTypeDataFolders();
@@ -109,8 +104,7 @@ class CCheckFileTypesPage : public CPropertyPagePlus {
   std::int32_t m_readOnly = 0;
 };
 
-// Back to the start values (problems cleared, no program path, the user's data folder). For
-// tests.
+// The three types' problems cleared, as at start-up. For tests.
 void ResetFileTypesState();
 
 }  // namespace zeph

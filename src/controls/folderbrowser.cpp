@@ -15,8 +15,6 @@
 
 namespace zeph {
 
-QString g_browsedFolder;
-
 namespace {
 
 constexpr char kStatusName[] = "browserStatusText";
@@ -136,6 +134,5 @@ QString GetBrowserStatusText(const QFileDialog& browser) {
   return status != nullptr ? status->text() : QString();
 }
 
-void ResetFolderBrowserState() { g_browsedFolder.clear(); }
 
 }  // namespace zeph

@@ -6,6 +6,8 @@
 // play the user.
 #include <QString>
 
+#include "controls/controlsglobals.h"
+
 class QFileDialog;
 class QWidget;
 
@@ -15,8 +17,6 @@ namespace zeph {
 inline constexpr unsigned kBifReturnOnlyFsDirs = 0x0001;
 inline constexpr unsigned kBifNewDialogStyle = 0x0040;
 
-// The folder the browser answered last; empty after a cancel or a failure.
-extern QString g_browsedFolder;
 
 // Shows the browser and answers the chosen folder, or an empty text when the user cancelled
 // or nothing usable was chosen. initialFolder: the folder to open on (plain or symbolic),
@@ -41,8 +41,5 @@ QString GetNetworkFolder();
 
 // The status text control of a browser made by BrowseForFolder. For tests.
 QString GetBrowserStatusText(const QFileDialog& browser);
-
-// Back to the start values. For tests.
-void ResetFolderBrowserState();
 
 }  // namespace zeph

@@ -96,8 +96,6 @@ void DrawEdgeRing(CDrawContext& dc, const UiRect& r, int inset, ColourRef topLef
 
 }  // namespace
 
-std::int32_t g_frontButtonStyle = 2;
-
 void SetUpFrontButtonStyle() { g_frontButtonStyle = g_osClass == 2 ? 2 : (g_osClass == 1 ? 1 : 0); }
 
 ColourRef FrontSchemeColour(int scheme, int index) {

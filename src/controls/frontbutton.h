@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "controls/controlsglobals.h"
 #include "controls/viewcontrols.h"
 #include "support/controlservices.h"
 
@@ -23,10 +24,7 @@ inline constexpr int kSchemeGrey = 4;
 // bottom.
 ColourRef FrontSchemeColour(int scheme, int index);
 
-// The look of the start-screen buttons: 0 classic, 1 flat with a coloured border, 2 gradient.
-// Set from the system class at start-up; this system is of the newest class, which takes 2.
-extern std::int32_t g_frontButtonStyle;
-// g_frontButtonStyle from g_osClass. For start-up and tests.
+// g_frontButtonStyle (controlsglobals.h) from g_osClass. For start-up and tests.
 void SetUpFrontButtonStyle();
 
 // What a drawing of the button is for, and the button's state then.

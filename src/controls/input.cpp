@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "controls/controlsglobals.h"
+
 namespace zeph {
 namespace {
-
-QPointer<QWidget> g_captureWindow;
 
 int KeypadKey(int qtKey) {
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return kVkNumpad0 + (qtKey - Qt::Key_0);

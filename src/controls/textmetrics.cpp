@@ -1,13 +1,9 @@
 #include "controls/textmetrics.h"
 
+#include "controls/controlsglobals.h"
 #include "platform/qt/imagecontext.h"
 
 namespace zeph {
-namespace {
-
-const ITextMetrics* g_controlTextMetrics = nullptr;
-
-}  // namespace
 
 void SetControlTextMetrics(const ITextMetrics* metrics) { g_controlTextMetrics = metrics; }
 const ITextMetrics* GetControlTextMetrics() { return g_controlTextMetrics; }

@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "controls/controlsglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -51,8 +53,6 @@ CQtTimerService& QtTimers() {
   static CQtTimerService service;
   return service;
 }
-
-ITimerService* g_timerService = nullptr;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -10,8 +12,6 @@ class CHeadlessDesktop final : public IDesktop {
   CursorShape SetCursor(CursorShape) override { return CursorShape::kOwn; }
   bool GetClipboardPictureSize(DcSize&) override { return false; }
 };
-
-IDesktop* g_desktop = nullptr;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/filedialogs.h"
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -12,8 +14,6 @@ class CCancelledFileDialogs final : public IFileDialogs {
     return cancelled;
   }
 };
-
-IFileDialogs* g_fileDialogs = nullptr;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -19,8 +21,6 @@ class CQtSaveFileOutput final : public CFileOutput {
  private:
   QSaveFile m_file;
 };
-
-FileOutputOpener g_fileOutputOpener = nullptr;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/helpviewer.h"
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -8,8 +10,6 @@ class CNoHelpViewer final : public IHelpViewer {
  public:
   void ShowHelpPage(const QString&, const QString&, int) override {}
 };
-
-IHelpViewer* g_helpViewer = nullptr;
 
 }  // namespace
 

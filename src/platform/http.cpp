@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -19,8 +21,6 @@ class NoConnectionClient final : public IHttpClient {
   void CloseRequest(HttpHandle) override {}
   HttpResponse Get(const QString&, const QString&, const HttpTimeouts&, int) override { return {}; }
 };
-
-IHttpClient* g_httpClient = nullptr;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/picturecodec.h"
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -15,8 +17,6 @@ class CNoPictureCodec final : public IPictureCodec {
     return nullptr;
   }
 };
-
-IPictureCodec* g_pictureCodec = nullptr;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/presenter.h"
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -10,8 +12,6 @@ class CSilentPresenter final : public IPresenter {
     return FirstButtonOf(style);
   }
 };
-
-IPresenter* g_presenter = nullptr;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/printersystem.h"
 
+#include "platform/platformglobals.h"
+
 namespace zeph {
 namespace {
 
@@ -9,8 +11,6 @@ class CNoPrinterSystem final : public IPrinterSystem {
   std::unique_ptr<CPrinterDevice> OpenDefaultPrinter() override { return nullptr; }
   bool SetDefaultOrientation(PageOrientation) override { return false; }
 };
-
-IPrinterSystem* g_printerSystem = nullptr;
 
 }  // namespace
 

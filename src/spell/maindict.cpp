@@ -9,8 +9,6 @@
 
 namespace {
 
-bool g_failAllocationsForTests = false;
-
 // Trace codes.
 constexpr int kCodeLoad = 3903;
 constexpr int kCodeRead = 3904;

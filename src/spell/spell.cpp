@@ -7,8 +7,7 @@
 #include "support/log.h"
 #include "support/textutil.h"
 
-std::unique_ptr<CSpell> g_spellChecker;
-std::int32_t g_mainDictionaryStatus = kDictionaryNotLoadedYet;
+ZEPH_SPELL_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 constexpr int kCodeConstruct = 3901;
@@ -91,8 +90,4 @@ int CSpell::GetSuggestionScore(int index) const {
   return m_scores[index];
 }
 
-void ResetSpellState() {
-  g_spellChecker.reset();
-  g_mainDictionaryStatus = kDictionaryNotLoadedYet;
-  SetSpellAllocationFailureForTests(false);
-}
+void ResetSpellState() { ZEPH_SPELL_GLOBALS(ZEPH_GLOBAL_RESET) }

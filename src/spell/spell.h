@@ -13,6 +13,7 @@
 
 #include "spell/dictformat.h"
 #include "spell/docdict.h"
+#include "support/globals.h"
 
 class QIODevice;
 
@@ -202,13 +203,23 @@ class CSpell {
   int m_candidateLength = 0;
 };
 
-// The one checker of the run, made at start-up; null when making it failed.
-extern std::unique_ptr<CSpell> g_spellChecker;
-// 802 until start-up has loaded the main dictionary, then the result of loading it (803 when
-// the checker could not be made).
-extern std::int32_t g_mainDictionaryStatus;
+// The spell checker's globals: type, name and start value. The list declares them here,
+// defines them with their start values and gives ResetSpellState its body (spell.cpp).
+// clang-format off
+#define ZEPH_SPELL_GLOBALS(X) \
+  /* the one checker of the run, made at start-up; null when making it failed */ \
+  X(std::unique_ptr<CSpell>, g_spellChecker, ) \
+  /* 802 until start-up has loaded the main dictionary, then the result of loading it (803 */ \
+  /* when the checker could not be made) */ \
+  X(std::int32_t, g_mainDictionaryStatus, kDictionaryNotLoadedYet) \
+  /* every allocation of the dictionary loader fails (SetSpellAllocationFailureForTests) */ \
+  X(bool, g_failAllocationsForTests, false)
+// clang-format on
+
+ZEPH_SPELL_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // Makes every allocation of the dictionary loader fail, so that the 803 path can be tested.
 void SetSpellAllocationFailureForTests(bool fail);
-// Deletes the checker and puts the status and the test switch back as at program start.
+// Gives every listed global its start value: deletes the checker and puts the status and the
+// test switch back as at program start.
 void ResetSpellState();

@@ -7,14 +7,17 @@
 //   ResetSomething();
 //   ZEPH_SOME_GLOBALS(ZEPH_TEST_EXPECT_START)
 //
-// Plain values are filled with a byte pattern, flags flipped, texts and fonts given values of
-// their own, optional values filled, arrays scribbled element by element. A global of any other
-// kind (an owning pointer, a function) is only checked to be back at its start value.
+// Plain values are filled with a byte pattern, flags flipped, texts, lists of texts and fonts
+// given values of their own, optional values filled, owning pointers given a new object, arrays
+// scribbled element by element. A global of any other kind is given its value by the test
+// before the scribble, or only checked to be back at its start value.
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -26,6 +29,10 @@ template <typename T>
 struct IsStdArray : std::false_type {};
 template <typename T, std::size_t N>
 struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <typename T>
+struct IsUniquePtr : std::false_type {};
+template <typename T>
+struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {};
 template <typename T>
 struct IsOptional : std::false_type {};
 template <typename T>
@@ -59,6 +66,10 @@ bool ScribbleValue(T& value, const T& start) {
     value = !start;
   } else if constexpr (std::is_same_v<T, QString>) {
     value = start + QStringLiteral("scribbled");
+  } else if constexpr (std::is_same_v<T, QStringList>) {
+    value = start + QStringList{QStringLiteral("scribbled")};
+  } else if constexpr (IsUniquePtr<T>::value) {
+    value = std::make_unique<typename T::element_type>();
   } else if constexpr (std::is_same_v<T, CFontSpec>) {
     value.Set(QStringLiteral("Scribbled"), static_cast<std::int16_t>(start.GetSize() + 7),
               start.IsBold() == 0, start.IsItalic() == 0);
