@@ -1,6 +1,6 @@
 #include "support/appservices.h"
 
-ZEPH_APP_GLOBALS(ZEPH_GLOBAL_DEFINE)
+ZEPH_APP_START_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 namespace {
 class NoApplication final : public IAppServices {
@@ -20,5 +20,5 @@ IAppServices& GetAppServices() {
 void SetAppServices(IAppServices* services) { g_appServices = services; }
 
 void ResetAppGlobals() {
-  ZEPH_APP_GLOBALS(ZEPH_GLOBAL_RESET)
+  ZEPH_APP_START_GLOBALS(ZEPH_GLOBAL_RESET)
 }

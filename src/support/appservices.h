@@ -10,7 +10,7 @@
 // Set by the application at start-up. Type, name and start value: the list declares them here,
 // defines them with their start values (appservices.cpp) and gives ResetAppGlobals its body.
 // clang-format off
-#define ZEPH_APP_GLOBALS(X) \
+#define ZEPH_APP_START_GLOBALS(X) \
   X(QString, g_userName, ) \
   X(QString, g_programFolder, )          /* no trailing separator */ \
   X(QString, g_documentsFolder, ) \
@@ -22,7 +22,7 @@
   X(QString, g_machineSettingsName, )    /* "Zeph.lmf" */ \
   X(QString, g_userSettingsName, )       /* "Zeph.luf" */
 // clang-format on
-ZEPH_APP_GLOBALS(ZEPH_GLOBAL_DECLARE)
+ZEPH_APP_START_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The few operations of the application and its active drawing that support code calls.
 class IAppServices {

@@ -29,10 +29,11 @@ template <typename T>
 struct IsStdArray : std::false_type {};
 template <typename T, std::size_t N>
 struct IsStdArray<std::array<T, N>> : std::true_type {};
+// An owning pointer whose object can be made without arguments.
 template <typename T>
 struct IsUniquePtr : std::false_type {};
 template <typename T>
-struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {};
+struct IsUniquePtr<std::unique_ptr<T>> : std::is_default_constructible<T> {};
 template <typename T>
 struct IsOptional : std::false_type {};
 template <typename T>

@@ -28,7 +28,7 @@ namespace {
 // Every list but the log's, which comes apart below.
 // clang-format off
 #define ZEPH_TEST_SUPPORT_LISTS(X) \
-  ZEPH_APP_GLOBALS(X) \
+  ZEPH_APP_START_GLOBALS(X) \
   ZEPH_START_TIME_GLOBALS(X) \
   ZEPH_DATA_FOLDER_GLOBALS(X) \
   ZEPH_SETTINGS_GLOBALS(X) \
