@@ -133,20 +133,19 @@ double CSpatialIndex::SlackOf(std::uint32_t id) const {
          2e-7 * (std::fabs(b.minX) + std::fabs(b.maxX) + std::fabs(b.minY) + std::fabs(b.maxY));
 }
 
-bool CSpatialIndex::AnswersRecord(std::uint32_t id, const Box& box) const {
-  const Record& record = m_records[id];
-  if (record.shape == Shape::kOther) return Answers(*record.item, CurveBox(id), box);
+bool CSpatialIndex::AnswersAs(std::uint32_t id, Shape shape, const Box& box) const {
+  if (shape == Shape::kOther) return Answers(*m_records[id].item, CurveBox(id), box);
   const Box cb = CurveBox(id);
   const double margin = MarginOf(cb);
   const Box wide{cb.minX - margin, cb.minY - margin, cb.maxX + margin, cb.maxY + margin};
   if (!Meets(wide, box)) return false;
   const double reach = margin + SlackOf(id);
-  if (record.shape == Shape::kCircle) {
+  if (shape == Shape::kCircle) {
     const double r = (cb.maxX - cb.minX) / 2.0;
     return CircleMeetsRect(cb.minX + r, (cb.minY + cb.maxY) / 2.0, r, box.minX, box.minY, box.maxX,
                            box.maxY, reach);
   }
-  const bool rising = record.shape == Shape::kRising;
+  const bool rising = shape == Shape::kRising;
   return SegmentMeetsRect(cb.minX, rising ? cb.minY : cb.maxY, cb.maxX, rising ? cb.maxY : cb.minY,
                           box.minX, box.minY, box.maxX, box.maxY, reach);
 }
@@ -221,6 +220,8 @@ void CSpatialIndex::Clear() {
   m_byRank.clear();
   m_byRankKnown = false;
   m_marks.clear();
+  m_numbersFollowRanks = false;
+  m_filed.clear();
   m_seen.clear();
   m_orderKnown = true;
   m_unranked = 0;
@@ -244,6 +245,7 @@ void CSpatialIndex::Add(const CDrawItem* item) {
   record.item = item;
   record.place = IsBoxed(*item) ? Place::kPending : Place::kUnboxed;
   m_records.push_back(record);
+  m_filed.push_back(0);
   m_ids.emplace(item, id);
   (record.place == Place::kPending ? m_pending : m_unboxed).push_back(id);
   ++m_unranked;
@@ -256,6 +258,7 @@ void CSpatialIndex::Remove(const CDrawItem* item) {
   if (record.rank < 0 && m_unranked > 0) --m_unranked;
   record.place = Place::kGone;
   record.item = nullptr;
+  SetFiled(it->second, false);
   m_ids.erase(it);
   ++m_gone;
 }
@@ -266,6 +269,7 @@ void CSpatialIndex::Touch(const CDrawItem* item) {
   Record& record = m_records[it->second];
   if (record.place == Place::kTree) {
     record.place = Place::kPending;
+    SetFiled(it->second, false);
     m_pending.push_back(it->second);
   }
   record.boxKnown = false;
@@ -315,6 +319,34 @@ void CSpatialIndex::Refresh(std::span<const DrawItemPtr> list) {
   }
 }
 
+std::vector<std::uint32_t> CSpatialIndex::RecordsInListOrder() const {
+  constexpr std::uint32_t kNone = UINT32_MAX;
+  std::vector<std::uint32_t> byRank(static_cast<std::size_t>(m_lastRank + 1), kNone);
+  bool ranked = m_orderKnown && m_unranked == 0;
+  for (std::uint32_t id = 0; id < m_records.size() && ranked; ++id) {
+    const Record& r = m_records[id];
+    if (r.place == Place::kGone) continue;
+    const auto rank = static_cast<std::size_t>(r.rank);
+    if (r.rank < 0 || rank >= byRank.size() || byRank[rank] != kNone) {
+      ranked = false;
+    } else {
+      byRank[rank] = id;
+    }
+  }
+  std::vector<std::uint32_t> order;
+  order.reserve(m_ids.size());
+  if (ranked) {
+    for (const std::uint32_t id : byRank) {
+      if (id != kNone) order.push_back(id);
+    }
+  } else {
+    for (std::uint32_t id = 0; id < m_records.size(); ++id) {
+      if (m_records[id].place != Place::kGone) order.push_back(id);
+    }
+  }
+  return order;
+}
+
 void CSpatialIndex::Rebuild() {
   // The records still held, renumbered; every boxed one goes into the grid.
   std::vector<Record> kept;
@@ -327,9 +359,8 @@ void CSpatialIndex::Rebuild() {
   m_widestPen = 1;
   m_widestMargin = 0.0;
   double total = 0.0;
-  for (std::uint32_t old = 0; old < m_records.size(); ++old) {
+  for (const std::uint32_t old : RecordsInListOrder()) {
     Record& record = m_records[old];
-    if (record.place == Place::kGone) continue;
     const auto id = static_cast<std::uint32_t>(kept.size());
     m_ids[record.item] = id;
     if (record.place == Place::kUnboxed) {
@@ -355,6 +386,8 @@ void CSpatialIndex::Rebuild() {
   }
   m_records = std::move(kept);
   m_boxes = std::move(keptBoxes);
+  m_filed.assign(m_records.size(), 0);
+  for (const std::uint32_t id : filed) SetFiled(id, true);
   m_byRankKnown = false;  // renumbered
   m_gone = 0;
   m_stamp.assign(m_records.size(), 0);
@@ -403,15 +436,20 @@ void CSpatialIndex::KnowRanks() {
   const auto count = static_cast<std::size_t>(m_lastRank + 1);
   if (!m_byRankKnown) {
     m_byRank.assign(count, 0);
+    m_numbersFollowRanks = true;
+    std::int64_t last = -1;
     for (std::uint32_t id = 0; id < m_records.size(); ++id) {
       const Record& r = m_records[id];
-      if (r.place != Place::kGone && r.rank >= 0 && static_cast<std::size_t>(r.rank) < count) {
+      if (r.place == Place::kGone) continue;
+      if (r.rank >= 0 && static_cast<std::size_t>(r.rank) < count) {
         m_byRank[static_cast<std::size_t>(r.rank)] = id;
       }
+      if (r.rank <= last || static_cast<std::size_t>(r.rank) >= count) m_numbersFollowRanks = false;
+      last = std::max(last, r.rank);
     }
     m_byRankKnown = true;
   }
-  m_marks.resize((count + 63) / 64, 0);
+  m_marks.resize((std::max(count, m_records.size()) + 63) / 64, 0);
 }
 
 void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
@@ -419,32 +457,11 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
   Refresh(list);
   KnowRanks();
   out.clear();
-  // Each answer marks its rank; reading the marks back gives list order without sorting.
-  std::size_t firstWord = m_marks.size();
-  std::size_t lastWord = 0;
-  m_strays.clear();
-  const auto answer = [&](std::int64_t rank, std::uint32_t id) {
-    if (rank < 0 || rank > m_lastRank) {  // never while the document keeps the index in step
-      m_strays.push_back({rank, id});
-      return;
-    }
-    const auto word = static_cast<std::size_t>(rank) / 64;
-    m_marks[word] |= std::uint64_t(1) << (static_cast<std::size_t>(rank) % 64);
-    firstWord = std::min(firstWord, word);
-    lastWord = std::max(lastWord, word);
-  };
-  for (std::uint32_t id : m_unboxed) {
-    if (m_records[id].place == Place::kUnboxed) answer(m_records[id].rank, id);
-  }
-  for (std::uint32_t id : m_pending) {
-    const Record& r = m_records[id];
-    if (r.place == Place::kPending && AnswersRecord(id, box)) answer(r.rank, id);
-  }
+  // The records met in the view's cells, a bit each (small enough to stay in the cache,
+  // where a stamp per record would not), so that a record met in several cells is looked at
+  // once, and in number order.
+  m_seen.resize((m_records.size() + 63) / 64, 0);
   if (m_gridBuilt && Meets(m_gridBox, box)) {
-    // A record met in several cells is looked at once: a bit per record, small enough to
-    // stay in the cache, where a stamp per record would not.
-    m_seen.resize((m_records.size() + 63) / 64, 0);
-    constexpr std::uint32_t kAhead = 8;
     const int c0 = m_grid.ColumnOf(box.minX);
     const int c1 = m_grid.ColumnOf(box.maxX);
     const int r0 = m_grid.RowOf(box.minY);
@@ -454,23 +471,81 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
         const std::uint32_t cell = m_grid.CellOf(c, r);
         const std::uint32_t end = m_cellStart[cell + 1];
         for (std::uint32_t k = m_cellStart[cell]; k < end; ++k) {
-          // The records lie scattered: each is fetched a few entries ahead.
-          if (k + kAhead < end) {
-            const std::uint32_t ahead = m_cellIds[k + kAhead];
-            __builtin_prefetch(&m_records[ahead]);
-            __builtin_prefetch(&m_boxes[ahead]);
-          }
           const std::uint32_t id = m_cellIds[k];
-          std::uint64_t& seen = m_seen[id / 64];
-          const std::uint64_t bit = std::uint64_t(1) << (id % 64);
-          if ((seen & bit) != 0) continue;
-          seen |= bit;
-          const Record& rec = m_records[id];
-          if (rec.place == Place::kTree && AnswersRecord(id, box)) answer(rec.rank, id);
+          m_seen[id / 64] |= std::uint64_t(1) << (id % 64);
         }
       }
     }
-    std::fill(m_seen.begin(), m_seen.end(), 0);
+  }
+  // Where numbers follow ranks, the records in number order are in list order: each is
+  // handed over as soon as it answers. Otherwise each answer marks its rank, and reading the
+  // marks back gives list order without sorting.
+  const bool byNumber = m_numbersFollowRanks;
+  std::size_t firstWord = m_marks.size();
+  std::size_t lastWord = 0;
+  m_strays.clear();
+  const auto mark = [&](std::uint32_t id) {
+    std::size_t at = id;
+    if (!byNumber) {
+      const std::int64_t rank = m_records[id].rank;
+      if (rank < 0 || rank > m_lastRank) {  // never while the document keeps the index in step
+        m_strays.push_back({rank, id});
+        return;
+      }
+      at = static_cast<std::size_t>(rank);
+    }
+    const std::size_t word = at / 64;
+    m_marks[word] |= std::uint64_t(1) << (at % 64);
+    firstWord = std::min(firstWord, word);
+    lastWord = std::max(lastWord, word);
+  };
+  // Unfiled records are few: they answer through the marks first.
+  for (std::uint32_t id : m_unboxed) {
+    if (m_records[id].place == Place::kUnboxed) mark(id);
+  }
+  for (std::uint32_t id : m_pending) {
+    const Record& r = m_records[id];
+    if (r.place == Place::kPending && AnswersRecord(id, box)) mark(id);
+  }
+  // The filed records met, in number order; with numbers following ranks, the marked ones
+  // join them in their places.
+  m_candidates.clear();
+  for (std::size_t word = 0; word < m_seen.size(); ++word) {
+    std::uint64_t bits = m_seen[word];
+    if (byNumber && word < m_marks.size()) bits |= m_marks[word];
+    if (bits == 0) continue;
+    m_seen[word] = 0;
+    while (bits != 0) {
+      const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
+      bits &= bits - 1;
+      m_candidates.push_back(id);
+    }
+  }
+  // Their boxes and records lie scattered: each is fetched a few records ahead of its test.
+  constexpr std::size_t kAhead = 16;
+  const std::size_t count = m_candidates.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const std::uint32_t ahead = m_candidates[i + kAhead];
+      __builtin_prefetch(&m_boxes[ahead]);
+      if (byNumber) __builtin_prefetch(&m_records[ahead]);
+    }
+    const std::uint32_t id = m_candidates[i];
+    const std::uint8_t filed = m_filed[id];
+    if (byNumber) {
+      if ((m_marks[id / 64] >> (id % 64) & 1) != 0 ||
+          (filed != 0 && AnswersAs(id, static_cast<Shape>(filed - 1), box))) {
+        out.push_back(m_records[id].item);
+      }
+    } else if (filed != 0 && AnswersAs(id, static_cast<Shape>(filed - 1), box)) {
+      mark(id);
+    }
+  }
+  if (byNumber) {
+    for (std::size_t word = firstWord; word <= lastWord && word < m_marks.size(); ++word) {
+      m_marks[word] = 0;
+    }
+    return;
   }
   // Answers of no known rank keep their place in rank order, before or after the others.
   std::sort(m_strays.begin(), m_strays.end());

@@ -115,6 +115,9 @@ class CSpatialIndex {
   void Refresh(std::span<const DrawItemPtr> list);
   void RefreshRanks(std::span<const DrawItemPtr> list);
   void Rebuild();
+  // The numbers of the records held, in list order where every one has a place in it (the
+  // grid is built in that order, so that numbers follow ranks), else in number order.
+  std::vector<std::uint32_t> RecordsInListOrder() const;
   void KnowBox(std::uint32_t id);
   Box CurveBox(std::uint32_t id) const;
   static bool Meets(const Box& a, const Box& b) {
@@ -126,7 +129,10 @@ class CSpatialIndex {
   // keeps alone; a few units short, so that equally near items are never told apart by it.
   double Nearest(std::uint32_t id, double x, double y) const;
   // Answers for a filed or pending record, from what the index keeps where that tells.
-  bool AnswersRecord(std::uint32_t id, const Box& box) const;
+  bool AnswersRecord(std::uint32_t id, const Box& box) const {
+    return AnswersAs(id, m_records[id].shape, box);
+  }
+  bool AnswersAs(std::uint32_t id, Shape shape, const Box& box) const;
   // The rounding of a record's small box, and a unit more.
   double SlackOf(std::uint32_t id) const;
   // Marks the record seen in this query; false when it was already.
@@ -136,8 +142,14 @@ class CSpatialIndex {
     return true;
   }
   void NewQuery();
-  // Makes m_byRank answer every rank up to m_lastRank and m_marks hold as many bits.
+  // Makes m_byRank answer every rank up to m_lastRank and m_marks hold as many bits, and
+  // tells whether the records' numbers follow their ranks.
   void KnowRanks();
+  // What a query's cells need of a record: 0 when it is not filed in the grid, else its
+  // shape + 1. A byte each, so that the records a view meets need no fetch of their own.
+  void SetFiled(std::uint32_t id, bool filed) {
+    m_filed[id] = filed ? static_cast<std::uint8_t>(static_cast<int>(m_records[id].shape) + 1) : 0;
+  }
 
   std::vector<Record> m_records;
   std::vector<SmallBox> m_boxes;  // by record, once known
@@ -157,11 +169,17 @@ class CSpatialIndex {
   std::vector<std::uint64_t> m_marks;
   std::vector<std::uint32_t> m_byRank;
   bool m_byRankKnown = false;
+  // Every record held has a rank, and the ranks rise with the records' numbers: a query then
+  // hands its records over in number order, with no rank fetched (the usual case, as items
+  // are added at the end and the grid is built in list order).
+  bool m_numbersFollowRanks = false;
+  std::vector<std::uint8_t> m_filed;                             // by record, see SetFiled
   std::vector<std::pair<std::int64_t, std::uint32_t>> m_strays;  // rank, record
-  std::vector<std::uint64_t> m_seen;  // by record, a bit each: met in this view's cells
-  std::size_t m_gone = 0;        // records removed since the last rebuild
-  std::int64_t m_lastRank = -1;  // the rank of the last item of the list
-  std::size_t m_unranked = 0;    // records added whose place is not known yet
+  std::vector<std::uint64_t> m_seen;        // by record, a bit each: met in this view's cells
+  std::vector<std::uint32_t> m_candidates;  // a query's records to test, in number order
+  std::size_t m_gone = 0;                   // records removed since the last rebuild
+  std::int64_t m_lastRank = -1;             // the rank of the last item of the list
+  std::size_t m_unranked = 0;               // records added whose place is not known yet
   int m_widestPen = 1;
   bool m_orderKnown = true;
 };

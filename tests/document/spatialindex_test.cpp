@@ -165,6 +165,24 @@ TEST_F(SpatialIndexTest, StaysInStepThroughEditsUndoAndRedo) {
   ExpectInStep(doc, "adding after clearing");
 }
 
+// Curves that change places in the list are answered in their new places, before the grid is
+// built again and after.
+TEST_F(SpatialIndexTest, CurvesMovedInTheListAreAnsweredInTheirNewPlaces) {
+  CZephDoc doc;
+  for (int i = 0; i < 600; ++i) Add(doc, RandomItem());
+  ExpectInStep(doc, "adding");
+  for (int i = 0; i < 30; ++i) {
+    doc.MoveItemInList(Uniform(0, doc.GetItemCount() - 1), Uniform(0, doc.GetItemCount() - 1));
+  }
+  ExpectInStep(doc, "moving curves in the list");
+  // Enough new items for the grid to be built again, in the new order.
+  for (int i = 0; i < 200; ++i) Add(doc, RandomItem());
+  ExpectInStep(doc, "adding after moving");
+  doc.MoveItemInList(doc.GetItemCount() - 1, 0);
+  doc.MoveItemInList(1, doc.GetItemCount() - 1);
+  ExpectInStep(doc, "moving the first and the last");
+}
+
 TEST_F(SpatialIndexTest, PickingAnswersWhatMeasuringEveryItemAnswers) {
   CZephDoc doc;
   std::vector<DrawingPoint> spots;
