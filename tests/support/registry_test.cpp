@@ -56,6 +56,30 @@ class RegistryTest : public ::testing::Test {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
+  // Writes the user's store as another program would: replaced whole (written beside it and
+  // renamed over it) or written into, and last written age seconds ago.
+  void PutUserStore(const QByteArray& bytes, bool replace, std::int64_t age) {
+    if (replace) {
+      WriteFile(UserStore() + QStringLiteral(".new"), bytes);
+      ASSERT_EQ(std::rename(QFile::encodeName(UserStore() + QStringLiteral(".new")).constData(),
+                            QFile::encodeName(UserStore()).constData()),
+                0);
+    } else {
+      WriteFile(UserStore(), bytes);
+    }
+    const struct timespec when = {std::time(nullptr) - age, 0};
+    const struct timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(UserStore()).constData(), times, 0), 0);
+  }
+  // The maker's "Name" in the user's store, as a reader sees it; empty when unreadable.
+  static QString ReadMakerName() {
+    RegistryKey key;
+    QString text;
+    if (OpenRegistryPathForRead(RegistryKey::CurrentUser(), MakerPath(), key, false) == 1) {
+      ReadRegistryString(key, QStringLiteral("Name"), text, false);
+    }
+    return text;
+  }
   static void MakeReadOnly(const QString& path) {
     ASSERT_TRUE(QFile::setPermissions(
         path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
@@ -179,28 +203,9 @@ TEST_F(RegistryTest, StringValuesRoundTripWhateverTheyHold) {
 // by writing into it, is still seen at the next access.
 TEST_F(RegistryTest, AStoreIsParsedOnceUntilAnotherProgramChangesIt) {
   const auto writeStore = [&](const QByteArray& value, bool replace, std::int64_t age) {
-    const QByteArray text = "[SOFTWARE\\Corvelle Software]\nName=sz:" + value + "\n";
-    if (replace) {
-      WriteFile(UserStore() + QStringLiteral(".new"), text);
-      ASSERT_EQ(std::rename(QFile::encodeName(UserStore() + QStringLiteral(".new")).constData(),
-                            QFile::encodeName(UserStore()).constData()),
-                0);
-    } else {
-      WriteFile(UserStore(), text);
-    }
-    // A store last written age seconds ago.
-    const struct timespec when = {std::time(nullptr) - age, 0};
-    const struct timespec times[2] = {when, when};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(UserStore()).constData(), times, 0), 0);
+    PutUserStore("[SOFTWARE\\Corvelle Software]\nName=sz:" + value + "\n", replace, age);
   };
-  const auto read = [&] {
-    RegistryKey key;
-    QString text;
-    if (OpenRegistryPathForRead(RegistryKey::CurrentUser(), MakerPath(), key, false) == 1) {
-      ReadRegistryString(key, QStringLiteral("Name"), text, false);
-    }
-    return text;
-  };
+  const auto read = [] { return ReadMakerName(); };
 
   // Stores this test writes count as settled at once.
   SetRegistryStoreSettleTimeForTest(0);
@@ -239,21 +244,9 @@ TEST_F(RegistryTest, AStoreIsParsedOnceUntilAnotherProgramChangesIt) {
 // another program replaces it; one written a moment ago is read at every access.
 TEST_F(RegistryTest, AStoreThatIsNoTextIsReadOnceUntilItChanges) {
   const auto put = [&](const QByteArray& bytes, std::int64_t age) {
-    WriteFile(UserStore() + QStringLiteral(".new"), bytes);
-    ASSERT_EQ(std::rename(QFile::encodeName(UserStore() + QStringLiteral(".new")).constData(),
-                          QFile::encodeName(UserStore()).constData()),
-              0);
-    const struct timespec when = {std::time(nullptr) - age, 0};
-    const struct timespec times[2] = {when, when};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(UserStore()).constData(), times, 0), 0);
+    PutUserStore(bytes, true, age);
   };
-  const auto read = [&] {
-    RegistryKey key;
-    QString text;
-    if (OpenRegistryPathForRead(RegistryKey::CurrentUser(), MakerPath(), key, false) == 1)
-      ReadRegistryString(key, QStringLiteral("Name"), text, false);
-    return text;
-  };
+  const auto read = [] { return ReadMakerName(); };
   QByteArray junk(12 << 20, '\0');
   std::uint32_t seed = 7;
   for (char& c : junk) {
