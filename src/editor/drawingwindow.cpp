@@ -236,10 +236,15 @@ void CDrawingWindow::NoteShown(const CDrawItem& item) {
 }
 
 void CDrawingWindow::RepairErased() {
-  const DcRect box = m_bare;
+  DcRect box = m_bare;
   m_bare = {};
   if (box.IsEmpty() || m_document == nullptr) return;
   QImage& screen = BackBuffer();
+  // The box was taken against the window's size at the erase; a queued repair may come after
+  // the window shrank.
+  box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, screen.width()),
+         std::min(box.bottom, screen.height())};
+  if (box.IsEmpty()) return;
   if (m_repairImage.size() != screen.size()) m_repairImage = QImage(screen.size(), screen.format());
   int stage = 0;
   int itemIndex = -1;

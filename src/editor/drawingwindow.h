@@ -77,7 +77,6 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   // Paints the drawing into the pixels of the background colour within the boxes of the items
   // erased since the last repair, leaving out the items erased and not shown since.
   void RepairErased();
-  bool IsRepairPending() const { return !m_bare.IsEmpty(); }
 
   // ---- Marks (at most 4) ----
   // Removes the mark on the point's pixel, or adds one; 0 when 4 marks exist already.

@@ -319,5 +319,22 @@ TEST_F(ViewDrawingTest, TwoLinesFittedThenOneUndone) {
   EXPECT_LT(one, both);
 }
 
+// A repair queued by an erase may run after the window shrank: it keeps to the window as it
+// is then, and gives the bare pixels what a paint gives them.
+TEST_F(ViewDrawingTest, ARepairAfterTheWindowShrankStaysInsideIt) {
+  m_view->SelectTool(kToolNewLine, -1);
+  Click({20, 20});
+  Click({Drawing().width() - 20, Drawing().height() - 20});
+  m_view->CancelOperation();
+  ASSERT_EQ(m_doc.GetItemCount(), 1);
+  Drawing().Invalidate();
+  Drawing().UpdateWindow();
+  Drawing().NoteErased(*m_doc.GetItem(0));
+  Drawing().resize(Drawing().width() / 3, Drawing().height() / 3);
+  Drawing().RepairErased();
+  // The item was not drawn again, so the repair leaves it off the shrunken screen.
+  EXPECT_EQ(InkPixels(), 0);
+}
+
 }  // namespace
 }  // namespace zeph::testing
