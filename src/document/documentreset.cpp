@@ -26,6 +26,7 @@ void ResetDocumentState() {
   SetSavePointObserverForTest(nullptr);
   SetTooManyItems(-1, 0);
   SetPlainFillSearchForTest(false);
+  SetKeptCrossingsForTest(true);
   SetSearchWorkLimitForTest(0);
   ResetTraceState();
   SetHatchRoundLimitForTest(0);

@@ -1263,6 +1263,19 @@ void CCrossingCache::Entry::DropMisses() {
 bool CCrossingCache::Keep(Pair& pair, const int* xs, const int* ys, const int* flags, int n) {
   const auto count = static_cast<std::size_t>(std::max(n, 0));
   if (m_hits.size() + count > kMaxCachedHits || count > UINT16_MAX) return false;
+  // The three arrays run in step: room for all of them first, so that running out of memory
+  // keeps nothing rather than part.
+  const std::size_t need = m_hits.size() + count;
+  const auto makeRoom = [need](auto& array) {
+    if (array.capacity() < need) array.reserve(std::max(need, 2 * array.capacity()));
+  };
+  try {
+    makeRoom(m_hits);
+    makeRoom(m_inside);
+    makeRoom(m_atHits);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   pair.first = static_cast<std::uint32_t>(m_hits.size());
   pair.count = static_cast<std::uint16_t>(count);
   pair.known = Known::kKept;

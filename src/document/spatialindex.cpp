@@ -527,7 +527,8 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
       const std::uint32_t ahead = m_candidates[i + kAhead];
-      __builtin_prefetch(&m_boxes[ahead]);
+      // Only a record the grid holds has a box: one added since the last build has none yet.
+      if (m_filed[ahead] != 0) __builtin_prefetch(&m_boxes[ahead]);
       if (byNumber) __builtin_prefetch(&m_records[ahead]);
     }
     const std::uint32_t id = m_candidates[i];
