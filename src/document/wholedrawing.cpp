@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/spatialindex.h"
 #include "items/fillitem.h"
 #include "items/geometry.h"
 #include "items/hatch.h"
@@ -425,11 +426,12 @@ int CZephDoc::GetExtents(const CViewMapping* mapping, int& minX, int& minY, int&
 bool CZephDoc::IsTransformWithinLimits(const CTransform& transform) const {
   for (const DrawItemPtr& slot : m_items) {
     if (!slot) continue;
-    slot->CalcBoundingBox(nullptr);
-    const ItemBounds box = g_itemBounds;
+    // The box that keeps the program-wide bounds a caller may be using, a curve's control
+    // points included.
+    const CSpatialIndex::Box box = CSpatialIndex::CurveBoxOf(*slot);
     // The items' transforms are affine: the box's corners bound where the item goes.
-    for (const double x : {static_cast<double>(box.minX), static_cast<double>(box.maxX)}) {
-      for (const double y : {static_cast<double>(box.minY), static_cast<double>(box.maxY)}) {
+    for (const double x : {box.minX, box.maxX}) {
+      for (const double y : {box.minY, box.maxY}) {
         if (!IsValidXReal(transform.TransformXExact(x, y)) ||
             !IsValidYReal(transform.TransformYExact(x, y))) {
           return false;
