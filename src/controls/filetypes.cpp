@@ -260,10 +260,6 @@ QString GetFileTypeIconPath(const CFileTypeInfo& type) {
   return GetFileTypeDataFolder() + QLatin1Char('/') + TypeIconFile(type);
 }
 
-QString GetProgramIconPath() {
-  return GetFileTypeDataFolder() + QLatin1Char('/') + ProgramIconFile();
-}
-
 QString MakeMimePackage(const CFileTypeInfo& type) {
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

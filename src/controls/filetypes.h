@@ -67,7 +67,6 @@ QStringList GetFileTypeDataFolders();
 QString GetMimePackagePath(const CFileTypeInfo& type);
 QString GetFileTypeDesktopPath();
 QString GetFileTypeIconPath(const CFileTypeInfo& type);
-QString GetProgramIconPath();
 // What they hold when the registration is right.
 QString MakeMimePackage(const CFileTypeInfo& type);
 QString MakeDesktopEntry(const QString& programPath);

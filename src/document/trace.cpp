@@ -167,7 +167,7 @@ struct JunctionTurn {
 };
 
 // The direction of travel along b from the junction (x, y), reached along a travelling in
-// direction d, up to the side's part. s is b's side code (see ExpandPathNode).
+// direction d, up to the side's part. s is b's side code (see CExpansion::SidesAt).
 JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s) {
   JunctionTurn turn;
   if (s != 0 && !a->IsClosed() && !b->IsClosed()) {

@@ -62,7 +62,6 @@ QStringView LeadingText(QStringView text, int length) {
 
 }  // namespace
 
-const std::array<RgbTriple, kColourTableSize> g_defaultColours = kDefaultColours;
 ZEPH_SCREEN_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
 ColourRef UiColour(int index) {
@@ -457,7 +456,7 @@ void SetUpDisplay(CDrawContext& dc) {
       palette->entries.resize(static_cast<std::size_t>(
           kColourTableSize + std::clamp(schemes.GetSchemePaletteEntryCount(), 0, 256)));
       for (int i = 0; i < kColourTableSize; ++i) {
-        const RgbTriple& rgb = kDefaultColours[static_cast<std::size_t>(i)];
+        const RgbTriple& rgb = g_defaultColours[static_cast<std::size_t>(i)];
         palette->entries[static_cast<std::size_t>(i)] = {rgb.red, rgb.green, rgb.blue, 0};
       }
       schemes.AddSchemeColoursToPalette(*palette, kColourTableSize);
@@ -479,7 +478,7 @@ void SetUpUiColours() {
     const std::size_t from = g_displayColourMode == kDisplayPaletteWithout
                                  ? static_cast<std::size_t>(kPlainEntries[i])
                                  : i;
-    g_colourTable[i] = TableColour(kDefaultColours[from]);
+    g_colourTable[i] = TableColour(g_defaultColours[from]);
   }
   g_backgroundColour = g_colourTable[kUiWhite];
   g_foregroundColour = g_colourTable[kUiBlack];

@@ -41,7 +41,7 @@ struct RgbTriple {
 };
 
 // The 45 colours as red, green, blue.
-inline constexpr std::array<RgbTriple, kColourTableSize> kDefaultColours = {{
+inline constexpr std::array<RgbTriple, kColourTableSize> g_defaultColours = {{
     {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0},
     {128, 0, 128},   {128, 128, 0},   {128, 128, 128}, {192, 192, 192}, {0, 0, 255},
     {0, 255, 0},     {0, 255, 255},   {255, 0, 0},     {255, 0, 255},   {255, 255, 0},
@@ -52,7 +52,6 @@ inline constexpr std::array<RgbTriple, kColourTableSize> kDefaultColours = {{
     {0, 255, 170},   {151, 151, 255}, {253, 250, 235}, {245, 249, 255}, {212, 216, 219},
     {192, 0, 192},   {255, 255, 215}, {25, 160, 121},  {127, 255, 63},  {185, 255, 255},
 }};
-extern const std::array<RgbTriple, kColourTableSize> g_defaultColours;
 
 // A colour's entry in the colour table: a palette-relative colour value (kPaletteColourFlag
 // with red, green, blue).
@@ -63,7 +62,7 @@ using ColourTable = std::array<zeph::ColourRef, kColourTableSize>;
 // The colour table as SetUpUiColours builds it on a screen that shows every colour exactly.
 inline constexpr ColourTable kFullColourTable = [] {
   ColourTable table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = TableColour(kDefaultColours[i]);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = TableColour(g_defaultColours[i]);
   return table;
 }();
 

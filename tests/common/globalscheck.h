@@ -10,7 +10,8 @@
 // Plain values are filled with a byte pattern, flags flipped, texts, lists of texts and fonts
 // given values of their own, optional values filled, owning pointers given a new object, arrays
 // scribbled element by element. A global of any other kind is given its value by the test
-// before the scribble, or only checked to be back at its start value.
+// before the scribble, or only checked to be back at its start value; a kind with no
+// comparison fails the check, so every listed kind needs one.
 #include <gtest/gtest.h>
 
 #include <QString>
