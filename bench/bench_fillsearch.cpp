@@ -12,14 +12,16 @@
 // Before timing, every drawing's fill at its one click is checked against the plain search, in
 // which every pass walks the whole item list ("same" 1); ZEPH_BENCH_NO_CHECK=1 leaves the check
 // out. The grid's fills are checked only with ZEPH_BENCH_GRID_CHECK=1, which runs that check
-// (BM_FillGridCheck) instead of the benchmarks: the plain search takes minutes there.
+// (BM_FillGridCheck) instead of the benchmarks: the plain search takes minutes there. With
+// ZEPH_BENCH_GRID_CHECK=lazy each grid click is compared, fill and activity log, with the same
+// search making every continuation of an expansion at once (BM_FillGridLazyCheck).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "document/fillsearch.h"
 #include "drawings.h"
 #include "items/drawitem.h"
+#include "support/log.h"
 
 namespace {
 
@@ -234,9 +237,65 @@ void BM_FillGridCheck(benchmark::State& state) {
   if (same != checked) state.SkipWithError("a fill differs from the plain search's");
 }
 
+// A fill with what the search wrote to the activity log: how many records, and the last
+// ones the ring still holds.
+std::string FillWithLog(CZephDoc& doc, DrawingPoint p) {
+  const std::int64_t before = g_logActionCount;
+  std::string text = FillAt(doc, p);
+  const std::int64_t written = g_logActionCount - before;
+  text += " records " + std::to_string(written);
+  const int shown = static_cast<int>(std::min<std::int64_t>(written, g_logCapacity));
+  std::uint64_t hash = 1469598103934665603ULL;
+  for (int k = shown; k > 0; --k) {
+    const int slot = (g_logPosition - k + g_logCapacity) % g_logCapacity;
+    hash = (hash ^ static_cast<std::uint32_t>(g_logCodes[slot])) * 1099511628211ULL;
+    hash = (hash ^ static_cast<std::uint32_t>(g_logValues[slot])) * 1099511628211ULL;
+  }
+  return text + " " + std::to_string(hash) + " glitches " + std::to_string(g_glitchCount);
+}
+
+// Every grid click of both drawings with the continuations written as the walks take them
+// and with every one made at once: the same fill and the same activity log. Quicker than
+// the check against the plain search, for the 30,000-item drawing.
+void BM_FillGridLazyCheck(benchmark::State& state) {
+  const std::vector<DrawingPoint> points = GridClicks();
+  int same = 0;
+  int checked = 0;
+  for (auto _ : state) {
+    same = 0;
+    checked = 0;
+    for (const int size : {kGridSmall, kGridLarge}) {
+      CZephDoc& doc = *Made(Kind::kRandom, size).doc;
+      for (const DrawingPoint& p : points) {
+        // The path-node store grows (and says so in the log) the first time a walk needs it.
+        FillAt(doc, p);
+        const double t0 = Now();
+        const std::string lazy = FillWithLog(doc, p);
+        const double t1 = Now();
+        SetLazyContinuationsForTest(false);
+        const std::string made = FillWithLog(doc, p);
+        SetLazyContinuationsForTest(true);
+        const double t2 = Now();
+        ++checked;
+        if (lazy == made) ++same;
+        std::fprintf(stderr, "%d items, (%d, %d): %.1f ms, all made %.1f ms, %s\n", size, p.x, p.y,
+                     (t1 - t0) * 1000, (t2 - t1) * 1000, lazy == made ? "same" : "DIFFERENT");
+      }
+    }
+  }
+  state.counters["checked"] = checked;
+  state.counters["same"] = same;
+  if (same != checked) state.SkipWithError("a fill or its log differs");
+}
+
+const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }
 bool GridCheckOnly() {
-  const char* check = std::getenv("ZEPH_BENCH_GRID_CHECK");
+  const char* check = GridCheck();
   return check != nullptr && std::string(check) == "1";
+}
+bool GridLazyCheckOnly() {
+  const char* check = GridCheck();
+  return check != nullptr && std::string(check) == "lazy";
 }
 
 }  // namespace
@@ -255,6 +314,12 @@ BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
 
 // The check runs alone, once.
 [[maybe_unused]] const bool g_gridCheck = [] {
+  if (GridLazyCheckOnly()) {
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("BM_FillGridLazyCheck", BM_FillGridLazyCheck)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
   if (GridCheckOnly()) {
     benchmark::ClearRegisteredBenchmarks();
     benchmark::RegisterBenchmark("BM_FillGridCheck", BM_FillGridCheck)

@@ -1214,6 +1214,7 @@ class CSearchScope {
     const int count = m_doc.GetItemCount();
     for (int i = 0; i < count; ++i) m_doc.GetItem(i)->RestoreEnds();
     g_fillSearch.Reset();
+    ReleaseTraceScratch();
     m_doc.GetFillSearchState().startIndex = -1;
     zeph::GetDesktop().SetCursor(m_cursor);
   }

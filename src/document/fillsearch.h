@@ -48,6 +48,13 @@ void SetPlainFillSearchForTest(bool plain);
 // again), and how many crossings the last search kept.
 void SetKeptCrossingsForTest(bool keep);
 std::size_t GetLastKeptCrossingsForTest();
+// For tests: expansions along a line that make every continuation at once (true makes them
+// as the walk takes them again), and how many expansions made them as taken since the last
+// reset of the trace state.
+void SetLazyContinuationsForTest(bool lazy);
+std::int64_t GetLazyExpansionCountForTest();
+// Frees what the tracer kept for the walks of the search that ends.
+void ReleaseTraceScratch();
 
 // The items of a fill search, filed in the cells of a grid their curves cross (with a margin
 // wider than the intersection routines' tolerance), so that each pass meets an item's
@@ -299,11 +306,18 @@ class CCrossingCache {
     void SetTurn(int direction, int turn) {
       m_bits |= static_cast<std::uint32_t>(turn + 2) << (2 * direction);
     }
+    // Whether the continuations onto the neighbour for that direction code were worked out
+    // once without a record in the log, so that working them out again later writes none.
+    bool IsContinuationQuiet(int direction) const {
+      return (m_bits & (kQuietFirst << direction)) != 0;
+    }
+    void SetContinuationQuiet(int direction) { m_bits |= kQuietFirst << direction; }
 
    private:
     static constexpr std::uint32_t kKnown = 1U << 16;
     static constexpr std::uint32_t kLine = 1U << 17;
     static constexpr std::uint32_t kTangent = 1U << 18;
+    static constexpr std::uint32_t kQuietFirst = 1U << 19;  // 8 bits, one per direction
     std::uint32_t m_bits = 0;
   };
 
@@ -315,6 +329,10 @@ class CCrossingCache {
   const Hit* HitsOf(const Pair& pair) const { return m_hits.data() + pair.first; }
   Inside* InsideOf(const Pair& pair) { return m_inside.data() + pair.first; }
   AtHit* AtHitsOf(const Pair& pair) { return m_atHits.data() + pair.first; }
+  // The same by the place of one hit among all kept.
+  const Hit& HitAt(std::size_t hit) const { return m_hits[hit]; }
+  Inside InsideAt(std::size_t hit) const { return m_inside[hit]; }
+  const AtHit& AtHitAt(std::size_t hit) const { return m_atHits[hit]; }
   std::size_t GetHitCount() const { return m_hits.size(); }
   void Clear();
 
@@ -347,6 +365,8 @@ struct FillSearchScratch {
   // By item index: 1 where the item is known to carry no mark, so that a walk need not read
   // its marks; every mark the search makes on an item after the walks begin clears it.
   std::vector<std::uint8_t> unmarked;
+  // Counts the searches, so that what the tracer keeps for one is not taken for another's.
+  std::uint64_t generation = 0;
 
   bool IsKnownUnmarked(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < unmarked.size() &&
@@ -371,6 +391,7 @@ struct FillSearchScratch {
   }
   // Back to no search, keeping the storage and the bound.
   void Reset() {
+    ++generation;
     lastWork = work;
     lastKeptCrossings = crossings.GetHitCount();
     index.Clear();

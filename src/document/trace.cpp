@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -233,10 +234,13 @@ constexpr int kDirectionNotYet = -1000;
 
 CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
 
+// Writes the continuations of an expansion made as the walk takes them up to node `index`
+// (defined with them below).
+void Materialize(int index);
+
 // Works out the direction and tangent of a continuation made without them, from its parent's
 // item and direction, as the expansion would have.
-void MakeReady(int index) {
-  CPathNode& child = NodeAt(index);
+void MakeReady(CPathNode& child) {
   if (child.GetDirection() != kDirectionNotYet) return;
   const CPathNode& parent = NodeAt(child.GetParent());
   CDrawItem* b = child.GetItem();
@@ -251,15 +255,34 @@ void MakeReady(int index) {
   child.SetTangent(tangent);
 }
 
-void MakeAllReady(int first, int count) {
-  for (int k = 0; k < count; ++k) MakeReady(first + k);
+void MakeReady(int index) {
+  Materialize(index);
+  MakeReady(NodeAt(index));
 }
+
+// Continuations of one expansion side by side, with the list place of each one's item.
+struct NodeSpan {
+  CPathNode* nodes;
+  int* indices;
+  int count;
+  CPathNode& operator[](int k) const { return nodes[k]; }
+};
+
+NodeSpan StoreSpan(int first, int count) {
+  return {g_pathNodes.data() + first, g_pathNodeIndex.data() + first, count};
+}
+
+void MakeAllReady(const NodeSpan& span) {
+  for (int k = 0; k < span.count; ++k) MakeReady(span[k]);
+}
+
+// The direction codes whose answers a kept crossing keeps.
+constexpr int kKeptDirections = 8;
 
 // The turn b makes with a at their crossing (x, y) for a travelling in direction d, as
 // b->CompareTurnAt answers it; kept with the crossing once answered without a record in the
 // log.
 int TurnOf(CDrawItem* a, CDrawItem* b, int x, int y, int d, CCrossingCache::AtHit* atHit) {
-  constexpr int kKeptDirections = 8;
   const bool keepable = atHit != nullptr && d >= 0 && d < kKeptDirections;
   int s = 0;
   if (keepable && atHit->GetTurn(d, s)) return s;
@@ -295,21 +318,20 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
   return (rt < c) != 0 && (rt >= ft) != 0;
 }
 
-// Bubble sort of the continuations first..first + count - 1, as the walk has always ordered
-// them (the order is not a strict one, so another sort could try them differently).
-void BubbleSortContinuations(const CDrawItem* a, int first, int count) {
-  MakeAllReady(first, count);
-  int last = first + count - 1;
+// Bubble sort of the continuations, as the walk has always ordered them (the order is not a
+// strict one, so another sort could try them differently).
+void BubbleSortContinuations(const CDrawItem* a, const NodeSpan& span) {
+  MakeAllReady(span);
+  int last = span.count - 1;
   bool swapped = true;
-  while (swapped && last > first) {
+  while (swapped && last > 0) {
     swapped = false;
-    for (int i = first; i < last; ++i) {
-      CPathNode& f = g_pathNodes[static_cast<std::size_t>(i)];
-      CPathNode& r = g_pathNodes[static_cast<std::size_t>(i) + 1];
+    for (int i = 0; i < last; ++i) {
+      CPathNode& f = span[i];
+      CPathNode& r = span[i + 1];
       if (ComesFirst(a, f, r)) {
         f.Swap(r);
-        std::swap(g_pathNodeIndex[static_cast<std::size_t>(i)],
-                  g_pathNodeIndex[static_cast<std::size_t>(i) + 1]);
+        std::swap(span.indices[i], span.indices[i + 1]);
         swapped = true;
       }
     }
@@ -333,12 +355,13 @@ std::vector<int> g_indices;
 // travel is never negative, so its bits order as it does; side 1 takes the keys above side
 // 0's, turned round. The many continuations of a long line are ordered by their digits,
 // the few by comparisons: the order is one.
-void OrderBySideAndTravel(int first, int count, std::vector<int>& order) {
+void OrderBySideAndTravel(const NodeSpan& span, std::vector<int>& order) {
   constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  const int count = span.count;
   std::vector<SortKey>& keys = g_keys;
   keys.resize(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
-    const CPathNode& node = g_pathNodes[static_cast<std::size_t>(first + k)];
+    const CPathNode& node = span[k];
     // (-0 travels as 0.)
     const double travel = node.GetTravel() == 0.0 ? 0.0 : node.GetTravel();
     const auto bits = std::bit_cast<std::uint64_t>(travel);
@@ -367,16 +390,45 @@ void OrderBySideAndTravel(int first, int count, std::vector<int>& order) {
     order[static_cast<std::size_t>(k)] = keys[static_cast<std::size_t>(k)].k;
 }
 
+// Orders order[run .. end), continuations of one junction with equal side and travel, by
+// their tangents, keeping their order where the tangents leave it open; false when the
+// tangents disagree with themselves (no strict order), where only the bubble sort decides.
+bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& order,
+                   std::size_t run, std::size_t end) {
+  // u must come before v at one junction.
+  const auto precedes = [&](int u, int v) { return ComesFirst(a, span[v], span[u]); };
+  const auto at = [&](std::size_t k) { return order[run + k]; };
+  const std::size_t m = end - run;
+  for (std::size_t k = 0; k < m; ++k) MakeReady(span[at(k)]);
+  for (std::size_t p = 0; p < m; ++p) {
+    for (std::size_t q = 0; q < m; ++q) {
+      if (p == q) continue;
+      const bool pq = precedes(at(p), at(q));
+      if (pq && precedes(at(q), at(p))) return false;
+      for (std::size_t t = 0; t < m; ++t) {
+        if (t == p || t == q) continue;
+        const bool qt = precedes(at(q), at(t));
+        if (pq && qt && !precedes(at(p), at(t))) return false;
+        const bool apart = !pq && !precedes(at(q), at(p));
+        const bool apart2 = !qt && !precedes(at(t), at(q));
+        if (apart && apart2 && (precedes(at(p), at(t)) || precedes(at(t), at(p)))) return false;
+      }
+    }
+  }
+  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(run),
+                   order.begin() + static_cast<std::ptrdiff_t>(end), precedes);
+  return true;
+}
+
 // The order the bubble sort gives, found sooner where that order is plain. By side and travel
 // alone the order is strict, and a bubble sort leaves such keys sorted and equal keys in
 // their order; continuations with equal side and travel (one junction) are ordered by their
 // tangents, which is a strict order too unless the tangents disagree with themselves. Only
 // then, at such a junction, is the bubble sort itself run.
-void SortContinuations(const CDrawItem* a, int first, int count) {
+void SortContinuations(const CDrawItem* a, const NodeSpan& span) {
+  const int count = span.count;
   if (count < 2) return;
-  const auto node = [&](int k) -> CPathNode& {
-    return g_pathNodes[static_cast<std::size_t>(first + k)];
-  };
+  const auto node = [&](int k) -> CPathNode& { return span[k]; };
   // r comes before f by side and travel.
   const auto keyFirst = [&](int f, int r) {
     const CPathNode& fn = node(f);
@@ -389,41 +441,15 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
   };
   // Side 0 first, nearest first; side 1 after, farthest first; equal keys in their order.
   std::vector<int>& order = g_order;
-  OrderBySideAndTravel(first, count, order);
-  // u must come before v at one junction.
-  const auto precedes = [&](int u, int v) { return ComesFirst(a, node(v), node(u)); };
+  OrderBySideAndTravel(span, order);
   for (std::size_t run = 0; run < order.size();) {
     std::size_t end = run + 1;
     while (end < order.size() && !keyFirst(order[run], order[end]) &&
            !keyFirst(order[end], order[run])) {
       ++end;
     }
-    if (end - run > 1) {
-      // The run, in its first order: a strict weak order by tangent, or the bubble sort.
-      const auto at = [&](std::size_t k) { return order[run + k]; };
-      const std::size_t m = end - run;
-      for (std::size_t k = 0; k < m; ++k) MakeReady(first + at(k));
-      for (std::size_t p = 0; p < m; ++p) {
-        for (std::size_t q = 0; q < m; ++q) {
-          if (p == q) continue;
-          const bool pq = precedes(at(p), at(q));
-          if (pq && precedes(at(q), at(p))) return BubbleSortContinuations(a, first, count);
-          for (std::size_t t = 0; t < m; ++t) {
-            if (t == p || t == q) continue;
-            const bool qt = precedes(at(q), at(t));
-            if (pq && qt && !precedes(at(p), at(t)))
-              return BubbleSortContinuations(a, first, count);
-            const bool apart = !pq && !precedes(at(q), at(p));
-            const bool apart2 = !qt && !precedes(at(t), at(q));
-            if (apart && apart2 && (precedes(at(p), at(t)) || precedes(at(t), at(p)))) {
-              return BubbleSortContinuations(a, first, count);
-            }
-          }
-        }
-      }
-      std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(run),
-                       order.begin() + static_cast<std::ptrdiff_t>(end), precedes);
-    }
+    if (end - run > 1 && !OrderJunction(a, span, order, run, end))
+      return BubbleSortContinuations(a, span);
     run = end;
   }
   // Every node in its place; the used flags of new continuations are all clear.
@@ -433,12 +459,11 @@ void SortContinuations(const CDrawItem* a, int first, int count) {
   indices.resize(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     nodes[static_cast<std::size_t>(k)] = node(order[static_cast<std::size_t>(k)]);
-    indices[static_cast<std::size_t>(k)] =
-        g_pathNodeIndex[static_cast<std::size_t>(first + order[static_cast<std::size_t>(k)])];
+    indices[static_cast<std::size_t>(k)] = span.indices[order[static_cast<std::size_t>(k)]];
   }
   for (int k = 0; k < count; ++k) {
     node(k) = nodes[static_cast<std::size_t>(k)];
-    g_pathNodeIndex[static_cast<std::size_t>(first + k)] = indices[static_cast<std::size_t>(k)];
+    span.indices[k] = indices[static_cast<std::size_t>(k)];
   }
 }
 
@@ -500,12 +525,974 @@ void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std:
   }
 }
 
+// ---- Continuations made as the walk takes them ----
+//
+// A junction on a long line has a continuation for nearly every crossing ahead of it, and the
+// walk follows only the first few. Once everything an expansion asks of a line's crossings is
+// kept without a record in the log, an expansion of the line only counts its continuations
+// (the bound counts every one) and writes each into its place in the store when the walk
+// takes it, in the order the sort would have given. The lasting marks that decide which
+// crossings give continuations change only between traces.
+
+bool g_lazyContinuations = true;
+std::int64_t g_lazyExpansionCount = 0;
+std::uint32_t g_traceNumber = 0;
+bool g_inTrace = false;
+
+// Kept crossings of all lines together, at most (about 60 bytes each).
+constexpr std::size_t kLaneEntryLimit = std::size_t{4} << 20;
+// Continuations per neighbour a line's full expansions make before it gets a lane.
+constexpr std::int64_t kLaneEffort = 2;
+// Crossings a walk takes from a junction before the window along the line widens.
+constexpr std::size_t kFirstWindow = 16;
+// Further than any rounding of the distances along a line from their travels.
+constexpr double kAlongMargin = 1.0;
+
+// What one crossing gives a walk along the line in one direction: how many continuations
+// (those of side 0 apart), the side code, and whether something is not yet known without
+// asking again: asked wherever the junction is (`unknownAnyway`), or only when the crossing
+// lies ahead (`unknownAhead`).
+struct CrossingYield {
+  int count = 0;
+  int side0 = 0;
+  int s = 0;
+  bool unknownAhead = false;
+  bool unknownAnyway = false;
+};
+
+// The kept crossings of one line, in order along it.
+struct CLane {
+  double sx = 0.0;
+  double sy = 0.0;
+  double ux = 0.0;
+  double uy = 0.0;
+  std::vector<double> along;  // ascending
+  std::vector<CCrossingCache::Hit> hits;
+  std::vector<std::uint32_t> hitIndex;  // among the cache's kept hits
+  std::vector<int> items;               // the neighbour's list place
+  std::vector<CDrawItem*> neighbours;
+  std::vector<std::uint16_t> numbers;  // the hit's number among its pair's
+  // Each crossing's neighbour with the crossing, sorted by neighbour.
+  std::vector<std::pair<const CDrawItem*, int>> byNeighbour;
+  int eagerExpansions = 0;  // which keep what they ask
+  // By axis (0: x, 1: y): the crossings in order of that coordinate, and the coordinates.
+  std::array<std::vector<int>, 2> byAxis;
+  std::array<std::vector<int>, 2> axisValues;
+  std::array<std::vector<int>, 2> axisRank;  // by crossing: its place in that order
+  // By direction: running sums, in the axis's order, of the continuations, those of side 0,
+  // and the crossings not yet known; made for one trace and outer boundary.
+  // By direction, in the axis's order: what each crossing gives, with running sums (Fenwick
+  // trees) of the continuations, those of side 0, and the crossings not yet known ahead;
+  // for one outer boundary, kept up to date as neighbours' lasting marks change and as full
+  // expansions come to know more.
+  struct Counts {
+    bool made = false;
+    std::uint32_t trace = 0;
+    const void* outer = nullptr;
+    int eagerExpansions = 0;
+    std::size_t changesSeen = 0;  // of the lasting marks' changes
+    std::vector<CrossingYield> yields;
+    std::vector<int> all;
+    std::vector<int> side0;
+    std::vector<int> unknown;
+    int unknownAnyway = 0;
+    std::vector<int> notKnown;  // places whose yield has something unknown
+  };
+  std::array<Counts, 4> counts;
+
+  double offLine = 0.0;  // the farthest any crossing lies off the line
+  // Pending: the list places of neighbours whose crossings are not kept, each skipped as
+  // marked when the lane was made; checked once a trace.
+  std::vector<int> pending;
+  std::uint32_t pendingTrace = 0;
+  bool pendingSkipped = false;
+
+  // Empty, its storage kept.
+  void Clear() {
+    sx = sy = ux = uy = 0.0;
+    along.clear();
+    hits.clear();
+    hitIndex.clear();
+    items.clear();
+    neighbours.clear();
+    numbers.clear();
+    byNeighbour.clear();
+    eagerExpansions = 0;
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+      byAxis[axis].clear();
+      axisValues[axis].clear();
+      axisRank[axis].clear();
+    }
+    for (Counts& c : counts) {
+      c.made = false;
+      c.yields.clear();
+      c.all.clear();
+      c.side0.clear();
+      c.unknown.clear();
+      c.notKnown.clear();
+      c.unknownAnyway = 0;
+    }
+    offLine = 0.0;
+    pending.clear();
+    pendingTrace = 0;
+    pendingSkipped = false;
+  }
+
+  double AlongOf(int x, int y) const {
+    return (static_cast<double>(x) - sx) * ux + (static_cast<double>(y) - sy) * uy;
+  }
+  double OffLineOf(int x, int y) const {
+    return (static_cast<double>(y) - sy) * ux - (static_cast<double>(x) - sx) * uy;
+  }
+};
+
+std::vector<std::unique_ptr<CLane>> g_lanes;  // by item index
+// By item index: the continuations its full expansions made, while it has no lane.
+std::vector<std::int64_t> g_laneEffort;
+std::uint64_t g_laneGeneration = ~std::uint64_t{0};
+std::size_t g_laneEntries = 0;
+
+// A full expansion of the item at aIndex made `children` continuations.
+void NoteEffort(int aIndex, int children) {
+  if (g_laneGeneration != g_fillSearch.generation || aIndex < 0) return;
+  const auto slot = static_cast<std::size_t>(aIndex);
+  if (slot < g_laneEffort.size()) g_laneEffort[slot] += children;
+}
+
+CLane* ExistingLane(int aIndex) {
+  if (g_laneGeneration != g_fillSearch.generation || aIndex < 0 ||
+      static_cast<std::size_t>(aIndex) >= g_lanes.size()) {
+    return nullptr;
+  }
+  return g_lanes[static_cast<std::size_t>(aIndex)].get();
+}
+
+// Lanes let go of, with their storage, for the next ones: most of a search's time otherwise
+// goes to the system handing out fresh memory. Held up to a bound between searches.
+std::vector<std::unique_ptr<CLane>> g_lanePool;
+std::size_t g_lanePoolBytes = 0;
+constexpr std::size_t kLanePoolBytes = std::size_t{48} << 20;
+
+template <typename T>
+std::size_t HeldBytes(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+std::size_t HeldBytes(const CLane& lane) {
+  std::size_t bytes = sizeof(CLane) + HeldBytes(lane.along) + HeldBytes(lane.hits) +
+                      HeldBytes(lane.hitIndex) + HeldBytes(lane.items) +
+                      HeldBytes(lane.neighbours) + HeldBytes(lane.numbers) +
+                      HeldBytes(lane.byNeighbour) + HeldBytes(lane.pending);
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    bytes += HeldBytes(lane.byAxis[axis]) + HeldBytes(lane.axisValues[axis]) +
+             HeldBytes(lane.axisRank[axis]);
+  }
+  for (const CLane::Counts& counts : lane.counts) {
+    bytes += HeldBytes(counts.yields) + HeldBytes(counts.all) + HeldBytes(counts.side0) +
+             HeldBytes(counts.unknown) + HeldBytes(counts.notKnown);
+  }
+  return bytes;
+}
+
+void Recycle(std::unique_ptr<CLane> lane) {
+  if (!lane) return;
+  const std::size_t bytes = HeldBytes(*lane);
+  if (g_lanePoolBytes + bytes > kLanePoolBytes) return;
+  lane->Clear();
+  g_lanePool.push_back(std::move(lane));
+  g_lanePoolBytes += bytes;
+}
+
+std::unique_ptr<CLane> NewLane() {
+  if (g_lanePool.empty()) return std::make_unique<CLane>();
+  std::unique_ptr<CLane> lane = std::move(g_lanePool.back());
+  g_lanePool.pop_back();
+  g_lanePoolBytes -= std::min(g_lanePoolBytes, HeldBytes(*lane));
+  return lane;
+}
+
+// Lanes dropped during a trace, which its continuations may still read; let go of when the
+// next trace begins.
+std::vector<std::unique_ptr<CLane>> g_droppedLanes;
+
+void DropLane(int aIndex) {
+  const auto slot = static_cast<std::size_t>(aIndex);
+  if (slot < g_lanes.size() && g_lanes[slot]) {
+    g_laneEntries -= g_lanes[slot]->along.size();
+    g_droppedLanes.push_back(std::move(g_lanes[slot]));
+  }
+}
+
+void RecycleDroppedLanes() {
+  for (std::unique_ptr<CLane>& lane : g_droppedLanes) Recycle(std::move(lane));
+  g_droppedLanes.clear();
+}
+
+// Lets go of the search's lanes, keeping storage for the next; `all`: the storage too.
+void ReleaseLanes(bool all = false) {
+  RecycleDroppedLanes();
+  for (std::unique_ptr<CLane>& lane : g_lanes) Recycle(std::move(lane));
+  std::vector<std::unique_ptr<CLane>>().swap(g_lanes);
+  std::vector<std::int64_t>().swap(g_laneEffort);
+  g_laneEntries = 0;
+  if (all) {
+    std::vector<std::unique_ptr<CLane>>().swap(g_lanePool);
+    g_lanePoolBytes = 0;
+  }
+}
+
+// What crossing e of a's lane gives a walk along a in direction d; `outer`: holes are sought.
+CrossingYield YieldOf(const CDrawItem* a, const CLane& lane, int e, int d, bool outer,
+                      int itemCount) {
+  CrossingYield y;
+  const auto at = static_cast<std::size_t>(e);
+  const int i = lane.items[at];
+  const CDrawItem* b = lane.neighbours[at];
+  if (b == nullptr || b == a) return y;
+  const std::uint32_t h = lane.hitIndex[at];
+  const CCrossingCache& cache = g_fillSearch.crossings;
+  const CCrossingCache::Hit& hit = lane.hits[at];
+  // The checks in the order the expansion makes them, the junction's own left to the caller.
+  const CUsedSegmentList* marks = nullptr;
+  if (!g_fillSearch.IsKnownUnmarked(i)) {
+    marks = b->GetUsedSegmentList();
+    if (marks == nullptr) {
+      y.unknownAnyway = true;  // asking would write to the log
+      return y;
+    }
+    const int used = marks->GetState();
+    if (used != 0 && used < 50) return y;
+    if (used == 0) {
+      g_fillSearch.NoteUnmarked(i, itemCount);
+      marks = nullptr;
+    }
+  }
+  if (outer) {
+    const CCrossingCache::Inside inside = cache.InsideAt(h);
+    if (inside == CCrossingCache::Inside::kNo) return y;
+    if (inside == CCrossingCache::Inside::kNotYet) {
+      y.unknownAnyway = true;
+      return y;
+    }
+  }
+  const CCrossingCache::AtHit& facts = cache.AtHitAt(h);
+  int m = 2;
+  if (hit.flag != 0) {
+    y.s = 2;
+  } else if (facts.GetTurn(d, y.s)) {
+    m = y.s != 0 ? 1 : 2;
+  } else {
+    y.unknownAhead = true;
+    return y;
+  }
+  if (marks != nullptr && IsLastingCode(marks->GetCodeAt(hit.x, hit.y))) return y;
+  if (!facts.IsKnown()) {
+    y.unknownAhead = true;
+    return y;
+  }
+  if (!facts.HasTangent()) return y;
+  const bool later = y.s == 0 && facts.IsLine();
+  if (!later && !facts.IsContinuationQuiet(d)) {
+    y.unknownAhead = true;
+    return y;
+  }
+  y.count = m;
+  y.side0 = y.s == 2 ? 2 : (y.s == 0 || y.s == 1 ? 1 : 0);
+  return y;
+}
+
+// Whether a lasting mark of the line a lies between the junction and the crossing, where the
+// walk may not pass.
+bool PastLastingMark(const CDrawItem* a, int nx, int ny, int x, int y) {
+  const CUsedSegmentList* marks = a->GetUsedSegmentList();
+  return marks != nullptr && marks->HasLastingMark() &&
+         IsLastingCode(marks->GetCodeOver(nx, ny, x, y));
+}
+
+// A lane's crossings in the order the expansion meets them, before they are put in order
+// along the line (scratch kept between lanes).
+struct LaneRaw {
+  double along;
+  CCrossingCache::Hit hit;
+  std::uint32_t hitIndex;
+  int item;
+  CDrawItem* neighbour;
+  std::uint16_t number;
+};
+std::vector<LaneRaw> g_laneRaw;
+std::vector<int> g_laneOrder;
+
+// Whether the walks pass over the neighbour b for its marks, as they ask it (false where
+// asking would write to the log).
+bool IsSkippedForMarks(const CDrawItem* b) {
+  if (b == nullptr) return true;
+  const CUsedSegmentList* marks = b->GetUsedSegmentList();
+  if (marks == nullptr) return false;
+  const int used = marks->GetState();
+  return used != 0 && used < 50;
+}
+
+// Whether the neighbours whose crossings the lane lacks are all still passed over.
+bool PendingSkipped(const CZephDoc& doc, CLane& lane) {
+  if (lane.pending.empty()) return true;
+  if (lane.pendingTrace != g_traceNumber) {
+    lane.pendingTrace = g_traceNumber;
+    lane.pendingSkipped = std::all_of(lane.pending.begin(), lane.pending.end(),
+                                      [&](int i) { return IsSkippedForMarks(doc.GetItem(i)); });
+  }
+  return lane.pendingSkipped;
+}
+
+// The lane of the line at `aIndex`, made from its kept crossings once they are all kept and
+// the line has been expanded before (which keeps what its crossings are asked); null when
+// there is none.
+CLane* LaneFor(const CZephDoc& doc, int aIndex, const CDrawItem& a,
+               const CCrossingCache::Entry& entry) {
+  if (g_laneGeneration != g_fillSearch.generation) {
+    ReleaseLanes();
+    g_laneGeneration = g_fillSearch.generation;
+  }
+  const auto slot = static_cast<std::size_t>(aIndex);
+  if (g_lanes.size() <= slot) {
+    g_lanes.resize(slot + 1);
+    g_laneEffort.resize(slot + 1, 0);
+  }
+  if (g_lanes[slot]) return g_lanes[slot].get();
+  // A lane costs about as much as making a few continuations for each crossing: only lines
+  // whose full expansions have made that many get one.
+  if (g_laneEffort[slot] < kLaneEffort * static_cast<std::int64_t>(entry.neighbourCount))
+    return nullptr;
+  std::size_t count = 0;
+  std::vector<int> pending;
+
+  for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
+    const CCrossingCache::Pair& pair = entry.pairs[step];
+    if (pair.known == CCrossingCache::Known::kKept) {
+      count += pair.count;
+      continue;
+    }
+    // A neighbour the walks pass over for its marks need not have been crossed yet.
+    const int i = entry.items[step];
+    if (!IsSkippedForMarks(doc.GetItem(i))) return nullptr;
+    pending.push_back(i);
+  }
+  if (g_laneEntries + count > kLaneEntryLimit) return nullptr;
+  int sx = 0;
+  int sy = 0;
+  int ex = 0;
+  int ey = 0;
+  a.GetStart(sx, sy);
+  a.GetEnd(ex, ey);
+  const double dx = static_cast<double>(ex) - sx;
+  const double dy = static_cast<double>(ey) - sy;
+  const double length = Hypot(dx, dy);
+  if (!(length > 0.0)) return nullptr;
+  std::unique_ptr<CLane> lane = NewLane();
+  lane->sx = sx;
+  lane->sy = sy;
+  lane->ux = dx / length;
+  lane->uy = dy / length;
+  lane->pending = std::move(pending);
+
+  std::vector<LaneRaw>& raw = g_laneRaw;
+  raw.clear();
+  raw.reserve(count);
+  const CCrossingCache& cache = g_fillSearch.crossings;
+  for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
+    const CCrossingCache::Pair& pair = entry.pairs[step];
+    if (pair.count == 0 || pair.known != CCrossingCache::Known::kKept) continue;
+    const CCrossingCache::Hit* hits = cache.HitsOf(pair);
+    CDrawItem* b = doc.GetItem(entry.items[step]);
+    for (std::uint32_t k = 0; k < pair.count; ++k) {
+      raw.push_back({lane->AlongOf(hits[k].x, hits[k].y), hits[k], pair.first + k,
+                     entry.items[step], b, static_cast<std::uint16_t>(k)});
+    }
+  }
+
+  const std::size_t n = raw.size();
+  std::vector<int>& byAlong = g_laneOrder;
+  byAlong.resize(n);
+  for (std::size_t e = 0; e < n; ++e) byAlong[e] = static_cast<int>(e);
+  // Raw is in the expansion's order, so that order breaks ties.
+  std::sort(byAlong.begin(), byAlong.end(), [&](int p, int q) {
+    const double ap = raw[static_cast<std::size_t>(p)].along;
+    const double aq = raw[static_cast<std::size_t>(q)].along;
+    return ap < aq || (ap == aq && p < q);
+  });
+
+  lane->along.resize(n);
+  lane->hits.resize(n);
+  lane->hitIndex.resize(n);
+  lane->items.resize(n);
+  lane->neighbours.resize(n);
+  lane->numbers.resize(n);
+  lane->byNeighbour.resize(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    const LaneRaw& r = raw[static_cast<std::size_t>(byAlong[e])];
+    lane->offLine = std::max(lane->offLine, std::abs(lane->OffLineOf(r.hit.x, r.hit.y)));
+    lane->along[e] = r.along;
+    lane->hits[e] = r.hit;
+    lane->hitIndex[e] = r.hitIndex;
+    lane->items[e] = r.item;
+    lane->neighbours[e] = r.neighbour;
+    lane->numbers[e] = r.number;
+    lane->byNeighbour[e] = {r.neighbour, static_cast<int>(e)};
+  }
+
+  std::sort(lane->byNeighbour.begin(), lane->byNeighbour.end());
+
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<int>& order = lane->byAxis[static_cast<std::size_t>(axis)];
+    order.resize(n);
+    for (std::size_t e = 0; e < n; ++e) order[e] = static_cast<int>(e);
+    const auto value = [&](int e) {
+      const CCrossingCache::Hit& hit = lane->hits[static_cast<std::size_t>(e)];
+      return axis == 0 ? hit.x : hit.y;
+    };
+    // Along the line the coordinate rises or falls nearly in step: from that order (turned
+    // round where it falls) an insertion sort has little to move.
+    const int firstValue = n > 0 ? value(0) : 0;
+    const int lastValue = n > 0 ? value(static_cast<int>(n - 1)) : 0;
+    if (lastValue < firstValue) std::reverse(order.begin(), order.end());
+    const auto before = [&](int p, int q) {
+      const int vp = value(p);
+      const int vq = value(q);
+      return vp < vq || (vp == vq && p < q);
+    };
+    std::size_t moves = 0;
+    for (std::size_t k = 1; k < n && moves <= 8 * n; ++k) {
+      const int moving = order[k];
+      std::size_t at = k;
+      while (at > 0 && before(moving, order[at - 1])) {
+        order[at] = order[at - 1];
+        --at;
+        ++moves;
+      }
+      order[at] = moving;
+    }
+    if (moves > 8 * n) std::sort(order.begin(), order.end(), before);
+    std::vector<int>& values = lane->axisValues[static_cast<std::size_t>(axis)];
+    std::vector<int>& rank = lane->axisRank[static_cast<std::size_t>(axis)];
+    values.resize(n);
+    rank.resize(n);
+    for (std::size_t p = 0; p < n; ++p) {
+      values[p] = value(order[p]);
+      rank[static_cast<std::size_t>(order[p])] = static_cast<int>(p);
+    }
+  }
+  g_laneEntries += n;
+  g_lanes[slot] = std::move(lane);
+  return g_lanes[slot].get();
+}
+
+// Running sums over places 0 .. n - 1 (a Fenwick tree in t[1 .. n]).
+void FenwickMake(std::vector<int>& t, const std::vector<CrossingYield>& yields,
+                 int CrossingYield::*field) {
+  const std::size_t n = yields.size();
+  t.assign(n + 1, 0);
+  for (std::size_t i = 1; i <= n; ++i) {
+    t[i] += yields[i - 1].*field;
+    const std::size_t up = i + (i & (~i + 1));
+    if (up <= n) t[up] += t[i];
+  }
+}
+void FenwickAdd(std::vector<int>& t, std::size_t place, int delta) {
+  if (delta == 0) return;
+  for (std::size_t i = place + 1; i < t.size(); i += i & (~i + 1)) t[i] += delta;
+}
+// The sum over places 0 .. end - 1.
+int FenwickSum(const std::vector<int>& t, std::size_t end) {
+  int sum = 0;
+  for (std::size_t i = end; i > 0; i -= i & (~i + 1)) sum += t[i];
+  return sum;
+}
+
+int AxisOf(int d) { return d == kDirectionUp || d == kDirectionDown ? 1 : 0; }
+
+// Asks again what the crossing at place p gives, and brings the sums up to date.
+void Reassess(const CDrawItem* a, const CLane& lane, CLane::Counts& counts, int d, std::size_t p,
+              int itemCount) {
+  const int e = lane.byAxis[static_cast<std::size_t>(AxisOf(d))][p];
+  const CrossingYield y = YieldOf(a, lane, e, d, counts.outer != nullptr, itemCount);
+  CrossingYield& old = counts.yields[p];
+  FenwickAdd(counts.all, p, y.count - old.count);
+  FenwickAdd(counts.side0, p, y.side0 - old.side0);
+  FenwickAdd(counts.unknown, p,
+             static_cast<int>(y.unknownAhead) - static_cast<int>(old.unknownAhead));
+  counts.unknownAnyway += static_cast<int>(y.unknownAnyway) - static_cast<int>(old.unknownAnyway);
+  if ((y.unknownAhead || y.unknownAnyway) && !(old.unknownAhead || old.unknownAnyway))
+    counts.notKnown.push_back(static_cast<int>(p));
+  old = y;
+}
+
+// What each crossing gives a walk along a in direction d: made when first asked or for
+// another outer boundary, and brought up to date since for the crossings with neighbours
+// whose lasting marks changed, and, after a full expansion of the line, for those not known.
+const CLane::Counts& CountsFor(const CDrawItem* a, CLane& lane, int d, const void* outer,
+                               int itemCount) {
+  CLane::Counts& counts = lane.counts[static_cast<std::size_t>(d)];
+  const auto axis = static_cast<std::size_t>(AxisOf(d));
+  const std::vector<int>& order = lane.byAxis[axis];
+  const std::vector<int>& rank = lane.axisRank[axis];
+  const std::vector<const CDrawItem*>& changes = GetLastingMarkChanges();
+  if (!counts.made || counts.outer != outer ||
+      (LastingMarkChangesOverflowed() && counts.trace != g_traceNumber)) {
+    const std::size_t n = order.size();
+    counts.yields.resize(n);
+    counts.notKnown.clear();
+    counts.unknownAnyway = 0;
+    counts.outer = outer;
+    for (std::size_t p = 0; p < n; ++p) {
+      const CrossingYield y = YieldOf(a, lane, order[p], d, outer != nullptr, itemCount);
+      counts.yields[p] = y;
+      if (y.unknownAnyway) ++counts.unknownAnyway;
+      if (y.unknownAhead || y.unknownAnyway) counts.notKnown.push_back(static_cast<int>(p));
+    }
+    FenwickMake(counts.all, counts.yields, &CrossingYield::count);
+    FenwickMake(counts.side0, counts.yields, &CrossingYield::side0);
+    std::vector<CrossingYield> ahead = counts.yields;
+    for (CrossingYield& y : ahead) y.count = y.unknownAhead ? 1 : 0;
+    FenwickMake(counts.unknown, ahead, &CrossingYield::count);
+    counts.made = true;
+    counts.trace = g_traceNumber;
+    counts.eagerExpansions = lane.eagerExpansions;
+    counts.changesSeen = changes.size();
+    return counts;
+  }
+  // Lasting marks change only between traces.
+  if (counts.trace != g_traceNumber) {
+    for (std::size_t k = counts.changesSeen; k < changes.size(); ++k) {
+      const auto first =
+          std::lower_bound(lane.byNeighbour.begin(), lane.byNeighbour.end(), changes[k],
+                           [](const std::pair<const CDrawItem*, int>& p, const CDrawItem* q) {
+                             return p.first < q;
+                           });
+      for (auto it = first; it != lane.byNeighbour.end() && it->first == changes[k]; ++it) {
+        Reassess(a, lane, counts, d,
+                 static_cast<std::size_t>(rank[static_cast<std::size_t>(it->second)]), itemCount);
+      }
+    }
+    counts.changesSeen = changes.size();
+    counts.trace = g_traceNumber;
+  }
+  // A full expansion keeps what it asks: the crossings not known before are asked again.
+  if (counts.eagerExpansions != lane.eagerExpansions && !counts.notKnown.empty()) {
+    std::vector<int> places;
+    places.swap(counts.notKnown);
+    for (const int p : places) {
+      const auto at = static_cast<std::size_t>(p);
+      if (!(counts.yields[at].unknownAhead || counts.yields[at].unknownAnyway)) continue;
+      Reassess(a, lane, counts, d, at, itemCount);
+      const CrossingYield& now = counts.yields[at];
+      if (now.unknownAhead || now.unknownAnyway) counts.notKnown.push_back(p);
+    }
+    std::sort(counts.notKnown.begin(), counts.notKnown.end());
+    counts.notKnown.erase(std::unique(counts.notKnown.begin(), counts.notKnown.end()),
+                          counts.notKnown.end());
+  }
+  counts.eagerExpansions = lane.eagerExpansions;
+  return counts;
+}
+
+// The places, in x order, of the crossings a lasting mark of line a keeps a walk from
+// (nx, ny) from reaching: those beyond the nearest mark on either side, and those straight
+// above or below the junction that a mark covers. Calls visit(crossing) for each.
+template <typename Visit>
+void VisitPastLastingMarks(const CDrawItem* a, const CLane& lane, int nx, int ny, Visit visit) {
+  const CUsedSegmentList* marks = a->GetUsedSegmentList();
+  if (marks == nullptr || !marks->HasLastingMark()) return;
+  const std::vector<int>& order = lane.byAxis[0];
+  const std::vector<int>& values = lane.axisValues[0];
+  const std::size_t n = order.size();
+  if (marks->GetWholeCode() != 0) {
+    if (IsLastingCode(marks->GetWholeCode())) {
+      for (std::size_t p = 0; p < n; ++p) visit(order[p]);
+    }
+    return;
+  }
+  // A piece between the junction and a crossing at another x overlaps a mark over x.
+  long long right = std::numeric_limits<long long>::max();  // past this x, to the right
+  long long left = std::numeric_limits<long long>::min();   // short of this x, to the left
+  for (int k = 0; k < marks->GetCount(); ++k) {
+    const CUsedSegment& mark = marks->GetRecord(k);
+    if (!IsLastingCode(mark.GetCode())) continue;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    mark.GetStart(x1, y1);
+    mark.GetEnd(x2, y2);
+    if (nx < x2) right = std::min<long long>(right, x1);
+    if (x1 < nx) left = std::max<long long>(left, x2);
+  }
+  const long long above = std::max<long long>(right, nx);
+  const long long below = std::min<long long>(left, nx);
+  const auto from =
+      static_cast<std::size_t>(std::upper_bound(values.begin(), values.end(), above,
+                                                [](long long v, int q) { return v < q; }) -
+                               values.begin());
+  for (std::size_t p = from; p < n; ++p) visit(order[p]);
+  const auto to =
+      static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), below,
+                                                [](int q, long long v) { return q < v; }) -
+                               values.begin());
+  for (std::size_t p = 0; p < to; ++p) visit(order[p]);
+  // At the junction's own x the piece is measured over y.
+  const auto same = std::equal_range(values.begin(), values.end(), nx);
+  for (auto it = same.first; it != same.second; ++it) {
+    const int e = order[static_cast<std::size_t>(it - values.begin())];
+    const CCrossingCache::Hit& hit = lane.hits[static_cast<std::size_t>(e)];
+    if (IsLastingCode(marks->GetCodeOver(nx, ny, hit.x, hit.y))) visit(e);
+  }
+}
+
+// How many continuations a walk along a from (nx, ny) in direction d has, and how many of
+// them on side 0; false when something they depend on is not known.
+bool CountAhead(const CDrawItem* a, CLane& lane, int d, int nx, int ny, const void* outer,
+                int itemCount, int& all, int& side0) {
+  const CLane::Counts& counts = CountsFor(a, lane, d, outer, itemCount);
+  if (counts.unknownAnyway > 0) return false;
+  const auto axis = static_cast<std::size_t>(AxisOf(d));
+  const std::vector<int>& values = lane.axisValues[axis];
+  const std::vector<int>& order = lane.byAxis[axis];
+  const std::vector<int>& rank = lane.axisRank[axis];
+  const int c = axis == 0 ? nx : ny;
+  const auto position = [&](long long v, bool upper) {
+    const auto it = upper ? std::upper_bound(values.begin(), values.end(), v,
+                                             [](long long p, int q) { return p < q; })
+                          : std::lower_bound(values.begin(), values.end(), v,
+                                             [](int p, long long q) { return p < q; });
+    return static_cast<std::size_t>(it - values.begin());
+  };
+  // Ahead: at or beyond the junction's coordinate, as the line's travel decides.
+  const bool rising = d == kDirectionUp || d == kDirectionRight;
+  const std::size_t lo = rising ? position(c, false) : 0;
+  const std::size_t hi = rising ? values.size() : position(c, true);
+  all = 0;
+  side0 = 0;
+  if (lo >= hi) return true;
+  all = FenwickSum(counts.all, hi) - FenwickSum(counts.all, lo);
+  side0 = FenwickSum(counts.side0, hi) - FenwickSum(counts.side0, lo);
+  int unknown = FenwickSum(counts.unknown, hi) - FenwickSum(counts.unknown, lo);
+  const auto leaveOut = [&](std::size_t p) {
+    const CrossingYield& y = counts.yields[p];
+    all -= y.count;
+    side0 -= y.side0;
+    unknown -= y.unknownAhead ? 1 : 0;
+  };
+  // The crossings at the junction itself give nothing; nor do those past a lasting mark.
+  const std::size_t nearLo =
+      std::max(lo, position(static_cast<long long>(c) - kJunctionTolerance, false));
+  const std::size_t nearHi =
+      std::min(hi, position(static_cast<long long>(c) + kJunctionTolerance, true));
+  for (std::size_t p = nearLo; p < nearHi; ++p) {
+    const CCrossingCache::Hit& hit = lane.hits[static_cast<std::size_t>(order[p])];
+    if (IsNear(hit.x, hit.y, nx, ny)) leaveOut(p);
+  }
+  VisitPastLastingMarks(a, lane, nx, ny, [&](int e) {
+    const auto p = static_cast<std::size_t>(rank[static_cast<std::size_t>(e)]);
+    const CCrossingCache::Hit& hit = lane.hits[static_cast<std::size_t>(e)];
+    if (p >= lo && p < hi && !IsNear(hit.x, hit.y, nx, ny)) leaveOut(p);
+  });
+  return unknown == 0;
+}
+
+// A continuation of a lazy expansion: its travel, its place in the order the expansion
+// would have made it (neighbour, hit, then which of the two), its crossing and side code.
+struct LazyChild {
+  double travel;
+  std::uint64_t key;
+  int entry;
+  int s;
+  int j;
+};
+
+std::uint64_t EagerKey(const CLane& lane, int e, int j) {
+  const auto at = static_cast<std::size_t>(e);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(lane.items[at])) << 17) |
+         (static_cast<std::uint64_t>(lane.numbers[at]) << 1) | static_cast<std::uint64_t>(j);
+}
+
+// The continuations of one expansion that counted them: nodes first .. first + count - 1,
+// written up to `made`. Side 0 comes nearest first from a window along the line that widens
+// as the walk takes more; the rest, or the whole where travels are equal, from all of them
+// made and sorted as the expansion would have.
+struct CLazyBlock {
+  int first = 0;
+  int count = 0;
+  int side0 = 0;
+  int made = 0;
+  int node = 0;
+  int d = 0;
+  int nx = 0;
+  int ny = 0;
+  int itemCount = 0;
+  bool outer = false;
+  double along = 0.0;
+  CDrawItem* a = nullptr;
+  CLane* lane = nullptr;
+  // By side: how far the window reaches, and the continuations known in order.
+  std::array<double, 2> radius{};
+  std::array<std::vector<LazyChild>, 2> ready;
+  bool whole = false;
+  std::vector<CPathNode> wholeNodes;
+  std::vector<int> wholeIndices;
+};
+
+std::vector<CLazyBlock> g_blocks;  // by first node, ascending
+std::size_t g_blockCount = 0;
+std::int64_t g_lazyMismatchCount = 0;
+
+// Forgets the blocks whose nodes the store no longer holds.
+void DropDeadBlocks() {
+  while (g_blockCount > 0 && g_blocks[g_blockCount - 1].first >= g_pathNodeCount) --g_blockCount;
+}
+
+CLazyBlock& NewBlock() {
+  if (g_blocks.size() <= g_blockCount) g_blocks.resize(g_blockCount + 1);
+  CLazyBlock& block = g_blocks[g_blockCount++];
+  block.made = 0;
+  block.radius = {0.0, 0.0};
+  block.ready[0].clear();
+  block.ready[1].clear();
+  block.whole = false;
+  block.wholeNodes.clear();
+  block.wholeIndices.clear();
+  return block;
+}
+
+// Continuation j onto the neighbour at crossing e, as the expansion would have made it.
+CPathNode MakeLazyNode(const CLazyBlock& block, int e, int s, int j, double travel) {
+  const auto at = static_cast<std::size_t>(e);
+  const CLane& lane = *block.lane;
+  CDrawItem* b = lane.neighbours[at];
+  const int x = lane.hits[at].x;
+  const int y = lane.hits[at].y;
+  const int side = s == 0 ? j : (s < 0 ? 1 : 0);
+  CPathNode child;
+  child.SetItem(b);
+  child.SetPoint(x, y);
+  child.SetTravel(travel);
+  child.SetSide(side);
+  child.SetParent(block.node);
+  const CCrossingCache::AtHit& facts = g_fillSearch.crossings.AtHitAt(lane.hitIndex[at]);
+  if (s == 0 && facts.IsLine()) {
+    child.SetDirection(kDirectionNotYet);
+    return child;
+  }
+  CSlope tangent;
+  b->GetTangentAt(tangent, x, y);
+  const JunctionTurn turn = TurnAtJunction(block.a, b, block.d, x, y, s);
+  child.SetDirection(ContinuationDirection(turn, b, x, y, s, j, side, tangent));
+  child.SetTangent(tangent);
+  return child;
+}
+
+// All the block's continuations, made in the expansion's order and sorted as it sorts them.
+void MakeWhole(CLazyBlock& block) {
+  const CLane& lane = *block.lane;
+  std::vector<LazyChild> children;
+  for (std::size_t e = 0; e < lane.along.size(); ++e) {
+    const CCrossingCache::Hit& hit = lane.hits[e];
+    if (IsNear(hit.x, hit.y, block.nx, block.ny) ||
+        PastLastingMark(block.a, block.nx, block.ny, hit.x, hit.y)) {
+      continue;
+    }
+    const double travel = block.a->GetTravel(hit.x, hit.y, block.nx, block.ny, block.d);
+    if (!(travel >= 0.0)) continue;
+    const CrossingYield y =
+        YieldOf(block.a, lane, static_cast<int>(e), block.d, block.outer, block.itemCount);
+    for (int j = 0; j < y.count; ++j)
+      children.push_back(
+          {travel, EagerKey(lane, static_cast<int>(e), j), static_cast<int>(e), y.s, j});
+  }
+  std::sort(children.begin(), children.end(),
+            [](const LazyChild& p, const LazyChild& q) { return p.key < q.key; });
+  block.wholeNodes.clear();
+  block.wholeIndices.clear();
+  for (const LazyChild& c : children) {
+    block.wholeNodes.push_back(MakeLazyNode(block, c.entry, c.s, c.j, c.travel));
+    block.wholeIndices.push_back(lane.items[static_cast<std::size_t>(c.entry)]);
+  }
+  if (static_cast<int>(block.wholeNodes.size()) != block.count) {
+    // Never expected: the count and the crossings disagree. Keep the store's slots filled.
+    ++g_lazyMismatchCount;
+    block.wholeNodes.resize(static_cast<std::size_t>(block.count));
+    block.wholeIndices.resize(static_cast<std::size_t>(block.count), -1);
+  }
+  SortContinuations(block.a, {block.wholeNodes.data(), block.wholeIndices.data(), block.count});
+  block.whole = true;
+}
+
+// Widens the window of continuations of one side known in order: side 0 nearest first from
+// the junction outwards, side 1 farthest first from the ends of the line inwards. Falls back
+// to the whole where two of them travel equally far (their order then depends on their
+// tangents).
+void Widen(CLazyBlock& block, int side) {
+  const CLane& lane = *block.lane;
+  const std::vector<double>& along = lane.along;
+  const std::size_t n = along.size();
+  double& radius = block.radius[side];
+  const double farthest = std::max(block.along - along.front(), along.back() - block.along);
+  if (radius == 0.0) {
+    const auto p = static_cast<std::size_t>(
+        std::lower_bound(along.begin(), along.end(), block.along) - along.begin());
+    const double first =
+        side == 0 ? along[std::min(p + kFirstWindow, n - 1)] - block.along
+                  : farthest - (along[n - 1 - std::min(kFirstWindow, n - 1)] - block.along);
+    radius = std::max(1.0, first + kAlongMargin);
+  } else {
+    radius *= 2.0;
+  }
+  // Side 0: every crossing nearer than the radius along the line, whose travel is at least
+  // that. Side 1: every crossing farther than `inner`; the others travel less than `reach`.
+  const double inner = farthest - radius;
+  const double reach =
+      inner + 2.0 * (lane.offLine + std::abs(lane.OffLineOf(block.nx, block.ny))) + kAlongMargin;
+  const bool everything = side == 0 ? (block.along - radius - kAlongMargin <= along.front() &&
+                                       block.along + radius + kAlongMargin >= along.back())
+                                    : inner - kAlongMargin <= 0.0;
+  std::vector<LazyChild>& ready = block.ready[side];
+  ready.clear();
+  const auto consider = [&](std::size_t e) {
+    const CCrossingCache::Hit& hit = lane.hits[e];
+    if (IsNear(hit.x, hit.y, block.nx, block.ny) ||
+        PastLastingMark(block.a, block.nx, block.ny, hit.x, hit.y)) {
+      return;
+    }
+    const double travel = block.a->GetTravel(hit.x, hit.y, block.nx, block.ny, block.d);
+    if (!(travel >= 0.0)) return;
+    if (!everything && !(side == 0 ? travel < radius : travel > reach)) return;
+    const CrossingYield y =
+        YieldOf(block.a, lane, static_cast<int>(e), block.d, block.outer, block.itemCount);
+    if (y.count == 0) return;
+    const auto add = [&](int j) {
+      ready.push_back(
+          {travel, EagerKey(lane, static_cast<int>(e), j), static_cast<int>(e), y.s, j});
+    };
+    if (side == 0 && y.s == 2) {
+      add(0);
+      add(1);
+    } else if (side == 0 && y.s >= 0) {
+      add(0);
+    } else if (side == 1 && y.s == 0) {
+      add(1);
+    } else if (side == 1 && y.s == -1) {
+      add(0);
+    }
+  };
+  if (side == 0) {
+    const auto lo = static_cast<std::size_t>(
+        std::lower_bound(along.begin(), along.end(), block.along - radius - kAlongMargin) -
+        along.begin());
+    const auto hi = static_cast<std::size_t>(
+        std::upper_bound(along.begin(), along.end(), block.along + radius + kAlongMargin) -
+        along.begin());
+    for (std::size_t e = lo; e < hi; ++e) consider(e);
+  } else {
+    const auto below = static_cast<std::size_t>(
+        std::upper_bound(along.begin(), along.end(), block.along - inner + kAlongMargin) -
+        along.begin());
+    const auto above = static_cast<std::size_t>(
+        std::lower_bound(along.begin(), along.end(), block.along + inner - kAlongMargin) -
+        along.begin());
+    if (everything || below >= above) {
+      for (std::size_t e = 0; e < n; ++e) consider(e);
+    } else {
+      for (std::size_t e = 0; e < below; ++e) consider(e);
+      for (std::size_t e = above; e < n; ++e) consider(e);
+    }
+  }
+  std::sort(ready.begin(), ready.end(), [side](const LazyChild& p, const LazyChild& q) {
+    if (p.travel != q.travel) return side == 0 ? p.travel < q.travel : p.travel > q.travel;
+    return p.key < q.key;
+  });
+  // Continuations at one junction, in their first order: ordered by their tangents as the
+  // sort orders them, or, where the tangents decide nothing strict, the whole as it would be.
+  for (std::size_t run = 0; run < ready.size();) {
+    std::size_t end = run + 1;
+    while (end < ready.size() && ready[end].travel == ready[run].travel) ++end;
+    if (end - run > 1) {
+      const auto m = end - run;
+      std::vector<CPathNode> nodes;
+      std::vector<int> indices(m, 0);
+      std::vector<int> order(m);
+      for (std::size_t k = 0; k < m; ++k) {
+        const LazyChild& c = ready[run + k];
+        nodes.push_back(MakeLazyNode(block, c.entry, c.s, c.j, c.travel));
+        order[k] = static_cast<int>(k);
+      }
+      const NodeSpan span{nodes.data(), indices.data(), static_cast<int>(m)};
+      if (!OrderJunction(block.a, span, order, 0, m)) return MakeWhole(block);
+      const std::vector<LazyChild> first(ready.begin() + static_cast<std::ptrdiff_t>(run),
+                                         ready.begin() + static_cast<std::ptrdiff_t>(end));
+      for (std::size_t k = 0; k < m; ++k)
+        ready[run + k] = first[static_cast<std::size_t>(order[k])];
+    }
+    run = end;
+  }
+  const int wanted = side == 0 ? block.side0 : block.count - block.side0;
+  if (everything && static_cast<int>(ready.size()) != wanted) MakeWhole(block);
+}
+
+void WriteNextLazy(CLazyBlock& block) {
+  const int slot = block.first + block.made;
+  const auto rank = static_cast<std::size_t>(block.made);
+  const int side = block.made < block.side0 ? 0 : 1;
+  const auto sideRank = static_cast<std::size_t>(side == 0 ? block.made : block.made - block.side0);
+  while (!block.whole && block.ready[side].size() <= sideRank) {
+    Widen(block, side);
+  }
+  if (block.whole) {
+    NodeAt(slot) = block.wholeNodes[rank];
+    SetNodeIndex(slot, block.wholeIndices[rank]);
+  } else {
+    const LazyChild& c = block.ready[side][sideRank];
+    NodeAt(slot) = MakeLazyNode(block, c.entry, c.s, c.j, c.travel);
+    SetNodeIndex(slot, block.lane->items[static_cast<std::size_t>(c.entry)]);
+  }
+  ++block.made;
+}
+
+void Materialize(int index) {
+  if (g_blockCount == 0) return;
+
+  const auto end = g_blocks.begin() + static_cast<std::ptrdiff_t>(g_blockCount);
+  auto it = std::upper_bound(g_blocks.begin(), end, index,
+                             [](int v, const CLazyBlock& block) { return v < block.first; });
+  if (it == g_blocks.begin()) return;
+  CLazyBlock& block = *(it - 1);
+  if (index >= block.first + block.count || block.first >= g_pathNodeCount) return;
+  while (block.made <= index - block.first) WriteNextLazy(block);
+}
+
 // Scratch of an expansion: the places in the list of neighbours still to be looked at, and
 // their items.
 std::vector<int> g_visitSteps;
 std::vector<int> g_visitItems;
 
+// Marks the walks of one trace, the only ones that write continuations as they take them.
+class CTraceScope {
+ public:
+  CTraceScope() : m_outer(g_inTrace) { g_inTrace = true; }
+  ~CTraceScope() { g_inTrace = m_outer; }
+  CTraceScope(const CTraceScope&) = delete;
+  CTraceScope& operator=(const CTraceScope&) = delete;
+
+ private:
+  bool m_outer;
+};
+
 }  // namespace
+
+void SetLazyContinuationsForTest(bool lazy) { g_lazyContinuations = lazy; }
+std::int64_t GetLazyExpansionCountForTest() { return g_lazyExpansionCount; }
+void ReleaseTraceScratch() {
+  ReleaseLanes();
+  ClearLastingMarkChanges();
+  g_blockCount = 0;
+  std::vector<CLazyBlock>().swap(g_blocks);
+}
 
 int GetPathNodeLimit() { return g_pathNodeLimit; }
 void SetPathNodeLimitForTest(int limit) { g_pathNodeLimit = limit > 0 ? limit : kPathNodeLimit; }
@@ -514,6 +1501,12 @@ void ResetTraceState() {
   g_pathNodeLimit = kPathNodeLimit;
   g_pathNodeLimitReached = false;
   g_pathNodeIndex.clear();
+  g_lazyContinuations = true;
+  g_lazyExpansionCount = 0;
+  ReleaseTraceScratch();
+  ReleaseLanes(true);
+  std::vector<LaneRaw>().swap(g_laneRaw);
+  std::vector<int>().swap(g_laneOrder);
 }
 
 bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
@@ -621,12 +1614,65 @@ class CExpansion {
     m_deferLines = m_aLine && g_fillSearch.active && g_fillSearch.indexed;
     // With the crossings kept, only the neighbours that may still cross the item are looked at.
     if (m_cached != nullptr && m_cached->stale) m_cached->DropMisses();
-    ListVisits();
+  }
+
+  // Counts the continuations of a line whose crossings are all kept with everything asked of
+  // them, leaving them to be written as the walk takes them; false where they are to be made
+  // now.
+  bool CountForLaterWriting(int first, int& children) {
+    if (!g_lazyContinuations || !g_inTrace || !m_deferLines || !m_useIndex || m_cached == nullptr)
+      return false;
+    if ((m_outer != nullptr && !m_keepInside) || m_d < kDirectionUp || m_d > kDirectionRight)
+      return false;
+    if (m_a->GetUsedSegmentList() == nullptr) return false;
+    // Short of memory for what this keeps, the continuations are made at once instead.
+    try {
+      const int aIndex = NodeIndex(m_node);
+      m_lane = LaneFor(m_doc, aIndex, *m_a, *m_cached);
+      if (m_lane == nullptr) return false;
+      if (!PendingSkipped(m_doc, *m_lane)) {
+        // Made afresh once the expansion has crossed them.
+        DropLane(aIndex);
+        m_lane = nullptr;
+        return false;
+      }
+      int all = 0;
+      int side0 = 0;
+      if (!CountAhead(m_a, *m_lane, m_d, m_nx, m_ny, m_outer, m_itemCount, all, side0))
+        return false;
+      // Neither the bound nor the store's room is met on the way, as making them would not.
+      if (first + all >= std::min(g_pathNodeLimit, g_pathNodeCapacity)) return false;
+      if (all > 0) {
+        CLazyBlock& block = NewBlock();
+        block.first = first;
+        block.count = all;
+        block.side0 = side0;
+        block.node = m_node;
+        block.d = m_d;
+        block.nx = m_nx;
+        block.ny = m_ny;
+        block.itemCount = m_itemCount;
+        block.outer = m_outer != nullptr;
+        block.along = m_lane->AlongOf(m_nx, m_ny);
+        block.a = m_a;
+        block.lane = m_lane;
+        g_pathNodeCount = first + all;
+      }
+      children = all;
+      ++g_lazyExpansionCount;
+      return true;
+    } catch (const std::bad_alloc&) {
+      m_lane = nullptr;
+      return false;
+    }
   }
 
   // The continuations at every crossing, in the order the neighbours come; false when the
   // store ran out.
   bool MakeContinuations() {
+    // What this expansion asks is kept for the line's later ones.
+    if (CLane* lane = ExistingLane(NodeIndex(m_node))) ++lane->eagerExpansions;
+    ListVisits();
     const int visits = m_useIndex ? static_cast<int>(g_visitSteps.size()) : m_itemCount;
     for (int visit = 0; visit < visits; ++visit) {
       const auto at = static_cast<std::size_t>(visit);
@@ -677,7 +1723,7 @@ class CExpansion {
     // Whether the outer loop holds a crossing is kept with it: that loop stays while holes
     // are sought.
     m_keepInside = m_outerScan != nullptr && m_cached != nullptr;
-    const int candidates = !m_useIndex            ? m_itemCount
+    const int candidates = !m_useIndex           ? m_itemCount
                            : m_cached != nullptr ? m_cached->neighbourCount
                                                  : static_cast<int>(m_ownNeighbours.size());
     if (g_fillSearch.active) g_fillSearch.Spend(candidates);
@@ -734,8 +1780,8 @@ class CExpansion {
     try {
       const LogMark before;
       const int n = m_a->IntersectWith(b);
-      const bool keep = pair != nullptr && pair->known == CCrossingCache::Known::kNotYet &&
-                        LogMark() == before;
+      const bool keep =
+          pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LogMark() == before;
       if (n <= 0) {
         if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
           m_cached->stale = true;
@@ -746,8 +1792,7 @@ class CExpansion {
       m_xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
       m_ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
       m_flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
-      if (keep &&
-          g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
+      if (keep && g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
         PointAtKept(*pair, out);
       } else if (pair != nullptr && !keep) {
         pair->known = CCrossingCache::Known::kAskAgain;
@@ -808,8 +1853,15 @@ class CExpansion {
     if (!bUnmarked && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
     NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
     const bool later = m_deferLines && s == 0 && neighbour.line;
+    const LogMark before;
     if (!later && !neighbour.tangentMade) b->GetTangentAt(neighbour.tangent, x, y);
-    return MakeChildren(b, i, x, y, travel, s, m, neighbour, later);
+    if (!MakeChildren(b, i, x, y, travel, s, m, neighbour, later)) return false;
+    // Made again later, they would write nothing to the log either.
+    if (!later && neighbour.tangentValid && atHit != nullptr && m_d >= 0 && m_d < kKeptDirections &&
+        LogMark() == before) {
+      atHit->SetContinuationQuiet(m_d);
+    }
+    return true;
   }
 
   // Whether the outer loop holds crossing `at` (as kept, or asked and kept when that asked
@@ -919,6 +1971,7 @@ class CExpansion {
   bool m_deferLines = false;
   bool m_keepInside = false;
   CCrossingCache::Entry* m_cached = nullptr;
+  CLane* m_lane = nullptr;  // the line's kept crossings in order, once made
   std::vector<int> m_ownNeighbours;
   std::vector<int> m_xs;
   std::vector<int> m_ys;
@@ -929,10 +1982,12 @@ class CExpansion {
 // The new continuations in the order the walk tries them: by the plain search's bubble sort,
 // or the same order found sooner.
 void OrderContinuations(const CDrawItem* a, int first, int count) {
+  if (count <= 0) return;
+  const NodeSpan span = StoreSpan(first, count);
   if (g_fillSearch.active && !g_fillSearch.indexed) {
-    BubbleSortContinuations(a, first, count);
+    BubbleSortContinuations(a, span);
   } else {
-    SortContinuations(a, first, count);
+    SortContinuations(a, span);
   }
 }
 
@@ -947,19 +2002,28 @@ void NoteAlternatives(int node, int first, int children) {
 
 int CZephDoc::ExpandPathNode(int node) {
   LogScope trace(kLogExpand);
+  if (node >= 0 && node < g_pathNodeCount) Materialize(node);
   CDrawItem* a = ExpandableItem(node);
   if (a == nullptr) return trace.Return(-1, kLogInvalid);
   MakeReady(node);
+  DropDeadBlocks();
   CExpansion expansion(*this, node, a);
   const int first = g_pathNodeCount;
   trace.Step(5);
   LogNumber(GetItemCount());
   expansion.ListNeighbours();
-  if (!expansion.MakeContinuations()) return trace.Return(-1, kLogMemory);
-  const int children = expansion.GetChildren();
-  trace.Step(10);
-  LogNumber(children);
-  OrderContinuations(a, first, children);
+  int children = 0;
+  if (expansion.CountForLaterWriting(first, children)) {
+    trace.Step(10);
+    LogNumber(children);
+  } else {
+    if (!expansion.MakeContinuations()) return trace.Return(-1, kLogMemory);
+    children = expansion.GetChildren();
+    NoteEffort(NodeIndex(node), children);
+    trace.Step(10);
+    LogNumber(children);
+    OrderContinuations(a, first, children);
+  }
   trace.Step(20);
   NoteAlternatives(node, first, children);
   return trace.Return(children > 0 ? first : -1);
@@ -968,13 +2032,13 @@ int CZephDoc::ExpandPathNode(int node) {
 namespace {
 
 // Why a walk failed, as the search reads it from its state; below 0, a fault of the walk.
-constexpr int kTraceNoOutline = 1;        // a dead end at the start, either way round
-constexpr int kTraceOutOfStore = 2;       // out of memory, of junctions or of work
-constexpr int kTraceCloseUnmarked = -1;   // the piece that closes the loop could not be marked
-constexpr int kTraceLeadInUnmarked = -2;  // nor could the lead-in
-constexpr int kTraceEdgeUnmarked = -3;    // nor an edge
-constexpr int kTraceNoJunctionBack = -4;  // a dead end with no junction to go back to
-constexpr int kTraceNothingWalked = -5;   // no item to start from, or no loop where one closed
+constexpr int kTraceNoOutline = 1;          // a dead end at the start, either way round
+constexpr int kTraceOutOfStore = 2;         // out of memory, of junctions or of work
+constexpr int kTraceCloseUnmarked = -1;     // the piece that closes the loop could not be marked
+constexpr int kTraceLeadInUnmarked = -2;    // nor could the lead-in
+constexpr int kTraceEdgeUnmarked = -3;      // nor an edge
+constexpr int kTraceNoJunctionBack = -4;    // a dead end with no junction to go back to
+constexpr int kTraceNothingWalked = -5;     // no item to start from, or no loop where one closed
 constexpr int kTraceHoleAgainstSense = -6;  // a hole that runs the wrong way round, both ways
 
 // Glitches of a trace.
@@ -986,7 +2050,11 @@ constexpr int kGlitchNoStartItem = 2;
 class CBoundaryWalk {
  public:
   CBoundaryWalk(CZephDoc& doc, const LogScope& trace, CDrawItem* item, int x, int y)
-      : m_doc(doc), m_state(doc.GetFillSearchState()), m_trace(trace), m_item(item), m_x(x),
+      : m_doc(doc),
+        m_state(doc.GetFillSearchState()),
+        m_trace(trace),
+        m_item(item),
+        m_x(x),
         m_y(y) {}
 
   // Ends the trace with the failure code and the log value given.
@@ -1249,6 +2317,11 @@ class CBoundaryWalk {
 std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, int y) {
   LogScope trace(kLogTrace);
   g_pathNodeLimitReached = false;
+  // The lasting marks may have changed since the last trace; its nodes are gone.
+  ++g_traceNumber;
+  g_blockCount = 0;
+  RecycleDroppedLanes();
+  const CTraceScope inTrace;
   CBoundaryWalk walk(*this, trace, item, x, y);
   if (item == nullptr) {
     ReportGlitch(kLogTrace, kGlitchNoStartItem);

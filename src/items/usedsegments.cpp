@@ -42,6 +42,20 @@ void OrderEnds(int& x1, int& y1, int& x2, int& y2) {
   }
 }
 
+// The items whose lasting marks changed, in order, and whether more changed than were noted.
+std::vector<const CDrawItem*> g_lastingChanges;
+bool g_lastingChangesOverflowed = false;
+constexpr std::size_t kLastingChangeLimit = std::size_t{1} << 20;
+
+void NoteLastingChange(const CDrawItem* owner) {
+  if (g_lastingChangesOverflowed) return;
+  if (g_lastingChanges.size() >= kLastingChangeLimit) {
+    g_lastingChangesOverflowed = true;
+    return;
+  }
+  g_lastingChanges.push_back(owner);
+}
+
 // The smaller of a running minimum of non-zero codes (0: none yet) and code.
 int SmallerCode(int best, int code) { return (best == 0 || code < best) ? code : best; }
 
@@ -83,10 +97,12 @@ int CUsedSegmentList::Mark(int x1, int y1, int x2, int y2, int code) {
   CUsedSegment record;
   record.Set(x1, y1, x2, y2, code);
   m_records.push_back(record);  // room was made above
+  if (code < kUsedCodeTraceFirst) NoteLastingChange(m_owner);
   return 1;
 }
 
 void CUsedSegmentList::MarkWhole(int code) {
+  if (code != m_wholeCode || !m_records.empty()) NoteLastingChange(m_owner);
   m_wholeCode = code;
   m_records.clear();
 }
@@ -108,11 +124,17 @@ bool CUsedSegmentList::CoversWholeItem(int x1, int y1, int x2, int y2) const {
 
 void CUsedSegmentList::ClearCode(int code) {
   if (m_wholeCode != 0) {
-    if (m_wholeCode == code) m_wholeCode = 0;
+    if (m_wholeCode == code) {
+      m_wholeCode = 0;
+      NoteLastingChange(m_owner);
+    }
     return;
   }
   for (CUsedSegment& record : m_records) {
-    if (record.m_code == code) record.m_code = 0;
+    if (record.m_code == code) {
+      record.m_code = 0;
+      if (code < kUsedCodeTraceFirst) NoteLastingChange(m_owner);
+    }
   }
   Compact();
 }
@@ -133,18 +155,22 @@ void CUsedSegmentList::Renumber(int from, int to) {
   if (m_wholeCode != 0) {
     if (m_wholeCode >= from) {
       m_wholeCode = to;
+      NoteLastingChange(m_owner);
     } else if (m_wholeCode >= kUsedCodeTraceFirst) {
       m_wholeCode = 0;
     }
     return;
   }
+  bool renumbered = false;
   for (CUsedSegment& record : m_records) {
     if (record.m_code >= from) {
       record.m_code = to;
+      renumbered = true;
     } else if (record.m_code >= kUsedCodeTraceFirst) {
       record.m_code = 0;
     }
   }
+  if (renumbered) NoteLastingChange(m_owner);
   for (const CUsedSegment& record : m_records) {
     if (record.m_code != 0 && CoversWholeItem(record.m_x1, record.m_y1, record.m_x2, record.m_y2)) {
       MarkWhole(record.m_code);
@@ -280,6 +306,13 @@ void FreePathNodes() {
   std::vector<CPathNode>().swap(g_pathNodes);
   g_pathNodeCount = 0;
   g_pathNodeCapacity = 0;
+}
+
+const std::vector<const CDrawItem*>& GetLastingMarkChanges() { return g_lastingChanges; }
+bool LastingMarkChangesOverflowed() { return g_lastingChangesOverflowed; }
+void ClearLastingMarkChanges() {
+  std::vector<const CDrawItem*>().swap(g_lastingChanges);
+  g_lastingChangesOverflowed = false;
 }
 
 int ReverseDirectionCode(int code) {

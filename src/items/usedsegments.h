@@ -149,6 +149,13 @@ extern int g_pathNodeCapacity;
 // Room for one more node: 1000 the first time, then twice as many, the nodes in use copied.
 // 0 when memory runs out (the old array stays).
 int ReservePathNodes();
+
+// The items whose lasting marks (codes below 100, or a whole code) changed, in the order they
+// changed, for what the tracer keeps while they stay; once more changed than it holds, it says
+// so instead. Cleared when the tracer lets go of what it kept.
+const std::vector<const CDrawItem*>& GetLastingMarkChanges();
+bool LastingMarkChangesOverflowed();
+void ClearLastingMarkChanges();
 // Frees the array (at shut-down, and for tests).
 void FreePathNodes();
 

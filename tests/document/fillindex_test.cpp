@@ -79,6 +79,20 @@ class FillIndexTest : public DocumentTest {
     return filled;
   }
 
+  // One indexed search's fill or message, with the records it writes to the log and how many.
+  std::string SearchWithLog(CZephDoc& doc, int x, int y) {
+    const std::int64_t before = g_logActionCount;
+    std::string text = Search(doc, x, y, false);
+    const std::int64_t written = g_logActionCount - before;
+    text += " records " + std::to_string(written) + ":";
+    const int shown = static_cast<int>(std::min<std::int64_t>(written, g_logCapacity));
+    for (int k = shown; k > 0; --k) {
+      const int slot = (g_logPosition - k + g_logCapacity) % g_logCapacity;
+      text += " " + std::to_string(g_logCodes[slot]) + "/" + std::to_string(g_logValues[slot]);
+    }
+    return text;
+  }
+
   std::vector<std::pair<int, int>> RandomPoints(int count, int lo, int hi) {
     std::vector<std::pair<int, int>> points;
     for (int i = 0; i < count; ++i) points.emplace_back(Uniform(lo, hi) | 1, Uniform(lo, hi) | 1);
@@ -262,19 +276,10 @@ TEST_F(FillIndexTest, KeptCrossingsChangeNeitherTheFillsNorTheLog) {
       Add(doc, MakeCircle(Uniform(0, 400000), Uniform(0, 280000), Uniform(500, 8000)));
     }
   }
-  // The records one search writes, and how many.
   const auto logOf = [&](int x, int y, bool keep) {
     SetKeptCrossingsForTest(keep);
-    const std::int64_t before = g_logActionCount;
-    std::string text = Search(doc, x, y, false);
+    std::string text = SearchWithLog(doc, x, y);
     SetKeptCrossingsForTest(true);
-    const std::int64_t written = g_logActionCount - before;
-    text += " records " + std::to_string(written) + ":";
-    const int shown = static_cast<int>(std::min<std::int64_t>(written, g_logCapacity));
-    for (int k = shown; k > 0; --k) {
-      const int slot = (g_logPosition - k + g_logCapacity) % g_logCapacity;
-      text += " " + std::to_string(g_logCodes[slot]) + "/" + std::to_string(g_logValues[slot]);
-    }
     return text;
   };
   int holed = 0;
@@ -292,8 +297,59 @@ TEST_F(FillIndexTest, KeptCrossingsChangeNeitherTheFillsNorTheLog) {
     }
   }
   SetPathNodeLimitForTest(0);
-  EXPECT_GT(kept, 0u);   // the crossings were kept
+  EXPECT_GT(kept, 0u);  // the crossings were kept
   EXPECT_GT(holed, 2);  // and asked about inside the outer boundary
+}
+
+// Continuations counted where a walk comes back to a long line, and written into the store
+// only as the walk takes them, change nothing either: with lines through common points (whose
+// continuations travel equally far and are ordered by their tangents), lines touching circles,
+// and a bound on a walk's junctions met part way, each click gives the same fill and the same
+// records as making every continuation at once.
+TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog) {
+  CZephDoc doc;
+  constexpr int kWidth = 400000;
+  constexpr int kHeight = 280000;
+  Rect(doc, 0, 0, kWidth, kHeight);
+  for (int i = 0; i < 300; ++i) {
+    if (i % 5 != 4) {
+      Add(doc, MakeLine(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(0, kWidth),
+                        Uniform(0, kHeight)));
+    } else {
+      Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(500, 20000)));
+    }
+  }
+  for (int k = 0; k < 12; ++k) {
+    // Three long lines through one point.
+    const int cx = Uniform(40000, kWidth - 40000);
+    const int cy = Uniform(40000, kHeight - 40000);
+    for (int j = 0; j < 3; ++j) {
+      const int dx = Uniform(-40000, 40000);
+      const int dy = Uniform(-40000, 40000);
+      Add(doc, MakeLine(cx - dx, cy - dy, cx + dx, cy + dy));
+    }
+    // A line touching a circle from above.
+    const int r = Uniform(2000, 20000);
+    Add(doc, MakeCircle(cx, cy, r));
+    Add(doc, MakeLine(cx - 3 * r, cy + r, cx + 3 * r, cy + r));
+  }
+  const auto logOf = [&](int x, int y, bool lazy) {
+    SetLazyContinuationsForTest(lazy);
+    std::string text = SearchWithLog(doc, x, y);
+    SetLazyContinuationsForTest(true);
+    return text;
+  };
+  const std::int64_t before = GetLazyExpansionCountForTest();
+  for (const int limit : {0, 300, 3000}) {
+    SetPathNodeLimitForTest(limit);
+    for (const auto& [x, y] : RandomPoints(8, 20000, 260000)) {
+      SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
+      Search(doc, x, y, false);
+      EXPECT_EQ(logOf(x, y, true), logOf(x, y, false));
+    }
+  }
+  SetPathNodeLimitForTest(0);
+  EXPECT_GT(GetLazyExpansionCountForTest(), before);  // some were counted, not made
 }
 
 }  // namespace
