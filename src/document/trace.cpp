@@ -1333,13 +1333,32 @@ void Widen(CLazyBlock& block, int side) {
   const std::vector<double>& along = lane.along;
   const std::size_t n = along.size();
   double& radius = block.radius[side];
-  const double farthest = std::max(block.along - along.front(), along.back() - block.along);
+  // How far along the line, each way from the junction, a crossing may lie ahead: behind the
+  // junction only as far as the crossings' offsets from the line can make up for.
+  const double spread =
+      2.0 * (lane.offLine + std::abs(lane.OffLineOf(block.nx, block.ny))) + kAlongMargin;
+  const double uc = AxisOf(block.d) == 1 ? lane.uy : lane.ux;
+  const bool rising = block.d == kDirectionUp || block.d == kDirectionRight;
+  double upReach = std::max(0.0, along.back() - block.along);
+  double downReach = std::max(0.0, block.along - along.front());
+  if (uc != 0.0) {
+    const double behind = spread / std::abs(uc);
+    if ((uc > 0.0) == rising) {
+      downReach = std::min(downReach, behind);
+    } else {
+      upReach = std::min(upReach, behind);
+    }
+  }
+  const double farthest = std::max(upReach, downReach);
   if (radius == 0.0) {
     const auto p = static_cast<std::size_t>(
         std::lower_bound(along.begin(), along.end(), block.along) - along.begin());
-    const double first =
-        side == 0 ? along[std::min(p + kFirstWindow, n - 1)] - block.along
-                  : farthest - (along[n - 1 - std::min(kFirstWindow, n - 1)] - block.along);
+    const std::size_t few = std::min(kFirstWindow, n - 1);
+    // Side 1 from the far end: the few crossings there.
+    const double first = side == 0 ? std::max(along[std::min(p + few, n - 1)] - block.along,
+                                              block.along - along[p >= few ? p - few : 0])
+                         : upReach >= downReach ? along.back() - along[n - 1 - few]
+                                                : along[few] - along.front();
     radius = std::max(1.0, first + kAlongMargin);
   } else {
     radius *= 2.0;
@@ -1347,11 +1366,9 @@ void Widen(CLazyBlock& block, int side) {
   // Side 0: every crossing nearer than the radius along the line, whose travel is at least
   // that. Side 1: every crossing farther than `inner`; the others travel less than `reach`.
   const double inner = farthest - radius;
-  const double reach =
-      inner + 2.0 * (lane.offLine + std::abs(lane.OffLineOf(block.nx, block.ny))) + kAlongMargin;
-  const bool everything = side == 0 ? (block.along - radius - kAlongMargin <= along.front() &&
-                                       block.along + radius + kAlongMargin >= along.back())
-                                    : inner - kAlongMargin <= 0.0;
+  const double reach = inner + spread;
+  const bool everything =
+      side == 0 ? (radius >= upReach && radius >= downReach) : inner - kAlongMargin <= 0.0;
   std::vector<LazyChild>& ready = block.ready[side];
   ready.clear();
   const auto consider = [&](std::size_t e) {
@@ -1381,27 +1398,22 @@ void Widen(CLazyBlock& block, int side) {
       add(0);
     }
   };
-  if (side == 0) {
+  const auto scan = [&](double from, double to) {
     const auto lo = static_cast<std::size_t>(
-        std::lower_bound(along.begin(), along.end(), block.along - radius - kAlongMargin) -
+        std::lower_bound(along.begin(), along.end(), block.along + from - kAlongMargin) -
         along.begin());
     const auto hi = static_cast<std::size_t>(
-        std::upper_bound(along.begin(), along.end(), block.along + radius + kAlongMargin) -
+        std::upper_bound(along.begin(), along.end(), block.along + to + kAlongMargin) -
         along.begin());
     for (std::size_t e = lo; e < hi; ++e) consider(e);
+  };
+  if (side == 0) {
+    scan(-std::min(radius, downReach), std::min(radius, upReach));
+  } else if (everything) {
+    scan(-downReach, upReach);
   } else {
-    const auto below = static_cast<std::size_t>(
-        std::upper_bound(along.begin(), along.end(), block.along - inner + kAlongMargin) -
-        along.begin());
-    const auto above = static_cast<std::size_t>(
-        std::lower_bound(along.begin(), along.end(), block.along + inner - kAlongMargin) -
-        along.begin());
-    if (everything || below >= above) {
-      for (std::size_t e = 0; e < n; ++e) consider(e);
-    } else {
-      for (std::size_t e = 0; e < below; ++e) consider(e);
-      for (std::size_t e = above; e < n; ++e) consider(e);
-    }
+    if (inner < downReach + kAlongMargin) scan(-downReach, -inner);
+    if (inner < upReach + kAlongMargin) scan(inner, upReach);
   }
   std::sort(ready.begin(), ready.end(), [side](const LazyChild& p, const LazyChild& q) {
     if (p.travel != q.travel) return side == 0 ? p.travel < q.travel : p.travel > q.travel;
