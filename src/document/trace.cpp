@@ -843,9 +843,136 @@ bool PendingSkipped(const CZephDoc& doc, CLane& lane) {
   return lane.pendingSkipped;
 }
 
-// The lane of the line at `aIndex`, made from its kept crossings once they are all kept and
-// the line has been expanded before (which keeps what its crossings are asked); null when
-// there is none.
+// The neighbours whose crossings are not kept, counting the kept crossings: false where one
+// of them is not passed over for its marks (the walks would cross it).
+bool ListPending(const CZephDoc& doc, const CCrossingCache::Entry& entry, std::vector<int>& pending,
+                 std::size_t& kept) {
+  kept = 0;
+  for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
+    const CCrossingCache::Pair& pair = entry.pairs[step];
+    if (pair.known == CCrossingCache::Known::kKept) {
+      kept += pair.count;
+      continue;
+    }
+    const int i = entry.items[step];
+    if (!IsSkippedForMarks(doc.GetItem(i))) return false;
+    pending.push_back(i);
+  }
+  return true;
+}
+
+// The line's direction from its start; false for a line of no length.
+bool PlaceLine(const CDrawItem& a, CLane& lane) {
+  int sx = 0;
+  int sy = 0;
+  int ex = 0;
+  int ey = 0;
+  a.GetStart(sx, sy);
+  a.GetEnd(ex, ey);
+  const double dx = static_cast<double>(ex) - sx;
+  const double dy = static_cast<double>(ey) - sy;
+  const double length = Hypot(dx, dy);
+  if (!(length > 0.0)) return false;
+  lane.sx = sx;
+  lane.sy = sy;
+  lane.ux = dx / length;
+  lane.uy = dy / length;
+  return true;
+}
+
+// The kept crossings in the order the expansion meets them.
+void GatherCrossings(const CZephDoc& doc, const CCrossingCache::Entry& entry, const CLane& lane,
+                     std::size_t kept, std::vector<LaneRaw>& raw) {
+  raw.clear();
+  raw.reserve(kept);
+  const CCrossingCache& cache = g_fillSearch.crossings;
+  for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
+    const CCrossingCache::Pair& pair = entry.pairs[step];
+    if (pair.count == 0 || pair.known != CCrossingCache::Known::kKept) continue;
+    const CCrossingCache::Hit* hits = cache.HitsOf(pair);
+    CDrawItem* b = doc.GetItem(entry.items[step]);
+    for (std::uint32_t k = 0; k < pair.count; ++k) {
+      raw.push_back({lane.AlongOf(hits[k].x, hits[k].y), hits[k], pair.first + k, entry.items[step],
+                     b, static_cast<std::uint16_t>(k)});
+    }
+  }
+}
+
+// The crossings into the lane in order along the line (the expansion's order breaking ties).
+void PlaceAlong(const std::vector<LaneRaw>& raw, CLane& lane) {
+  const std::size_t n = raw.size();
+  std::vector<int>& byAlong = g_laneOrder;
+  byAlong.resize(n);
+  for (std::size_t e = 0; e < n; ++e) byAlong[e] = static_cast<int>(e);
+  std::sort(byAlong.begin(), byAlong.end(), [&](int p, int q) {
+    const double ap = raw[static_cast<std::size_t>(p)].along;
+    const double aq = raw[static_cast<std::size_t>(q)].along;
+    return ap < aq || (ap == aq && p < q);
+  });
+  lane.along.resize(n);
+  lane.hits.resize(n);
+  lane.hitIndex.resize(n);
+  lane.items.resize(n);
+  lane.neighbours.resize(n);
+  lane.numbers.resize(n);
+  lane.byNeighbour.resize(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    const LaneRaw& r = raw[static_cast<std::size_t>(byAlong[e])];
+    lane.offLine = std::max(lane.offLine, std::abs(lane.OffLineOf(r.hit.x, r.hit.y)));
+    lane.along[e] = r.along;
+    lane.hits[e] = r.hit;
+    lane.hitIndex[e] = r.hitIndex;
+    lane.items[e] = r.item;
+    lane.neighbours[e] = r.neighbour;
+    lane.numbers[e] = r.number;
+    lane.byNeighbour[e] = {r.neighbour, static_cast<int>(e)};
+  }
+  std::sort(lane.byNeighbour.begin(), lane.byNeighbour.end());
+}
+
+// The lane's crossings in order of x (axis 0) or y (axis 1), ties along the line.
+void OrderByAxis(CLane& lane, int axis) {
+  const std::size_t n = lane.along.size();
+  std::vector<int>& order = lane.byAxis[static_cast<std::size_t>(axis)];
+  order.resize(n);
+  for (std::size_t e = 0; e < n; ++e) order[e] = static_cast<int>(e);
+  const auto value = [&](int e) {
+    const CCrossingCache::Hit& hit = lane.hits[static_cast<std::size_t>(e)];
+    return axis == 0 ? hit.x : hit.y;
+  };
+  // Along the line the coordinate rises or falls nearly in step: from that order (turned
+  // round where it falls) an insertion sort has little to move.
+  if (n > 0 && value(static_cast<int>(n - 1)) < value(0)) std::reverse(order.begin(), order.end());
+  const auto before = [&](int p, int q) {
+    const int vp = value(p);
+    const int vq = value(q);
+    return vp < vq || (vp == vq && p < q);
+  };
+  std::size_t moves = 0;
+  for (std::size_t k = 1; k < n && moves <= 8 * n; ++k) {
+    const int moving = order[k];
+    std::size_t at = k;
+    while (at > 0 && before(moving, order[at - 1])) {
+      order[at] = order[at - 1];
+      --at;
+      ++moves;
+    }
+    order[at] = moving;
+  }
+  if (moves > 8 * n) std::sort(order.begin(), order.end(), before);
+  std::vector<int>& values = lane.axisValues[static_cast<std::size_t>(axis)];
+  std::vector<int>& rank = lane.axisRank[static_cast<std::size_t>(axis)];
+  values.resize(n);
+  rank.resize(n);
+  for (std::size_t p = 0; p < n; ++p) {
+    values[p] = value(order[p]);
+    rank[static_cast<std::size_t>(order[p])] = static_cast<int>(p);
+  }
+}
+
+// The lane of the line at `aIndex`, made from its kept crossings once every neighbour's
+// crossings are kept (or the walks pass over it for its marks) and its full expansions have
+// made enough continuations to be worth it; null when there is none.
 CLane* LaneFor(const CZephDoc& doc, int aIndex, const CDrawItem& a,
                const CCrossingCache::Entry& entry) {
   if (g_laneGeneration != g_fillSearch.generation) {
@@ -862,125 +989,21 @@ CLane* LaneFor(const CZephDoc& doc, int aIndex, const CDrawItem& a,
   // whose full expansions have made that many get one.
   if (g_laneEffort[slot] < kLaneEffort * static_cast<std::int64_t>(entry.neighbourCount))
     return nullptr;
-  std::size_t count = 0;
   std::vector<int> pending;
-
-  for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
-    const CCrossingCache::Pair& pair = entry.pairs[step];
-    if (pair.known == CCrossingCache::Known::kKept) {
-      count += pair.count;
-      continue;
-    }
-    // A neighbour the walks pass over for its marks need not have been crossed yet.
-    const int i = entry.items[step];
-    if (!IsSkippedForMarks(doc.GetItem(i))) return nullptr;
-    pending.push_back(i);
-  }
-  if (g_laneEntries + count > kLaneEntryLimit) return nullptr;
-  int sx = 0;
-  int sy = 0;
-  int ex = 0;
-  int ey = 0;
-  a.GetStart(sx, sy);
-  a.GetEnd(ex, ey);
-  const double dx = static_cast<double>(ex) - sx;
-  const double dy = static_cast<double>(ey) - sy;
-  const double length = Hypot(dx, dy);
-  if (!(length > 0.0)) return nullptr;
+  std::size_t kept = 0;
+  if (!ListPending(doc, entry, pending, kept) || g_laneEntries + kept > kLaneEntryLimit)
+    return nullptr;
   std::unique_ptr<CLane> lane = NewLane();
-  lane->sx = sx;
-  lane->sy = sy;
-  lane->ux = dx / length;
-  lane->uy = dy / length;
+  if (!PlaceLine(a, *lane)) {
+    Recycle(std::move(lane));
+    return nullptr;
+  }
   lane->pending = std::move(pending);
-
-  std::vector<LaneRaw>& raw = g_laneRaw;
-  raw.clear();
-  raw.reserve(count);
-  const CCrossingCache& cache = g_fillSearch.crossings;
-  for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
-    const CCrossingCache::Pair& pair = entry.pairs[step];
-    if (pair.count == 0 || pair.known != CCrossingCache::Known::kKept) continue;
-    const CCrossingCache::Hit* hits = cache.HitsOf(pair);
-    CDrawItem* b = doc.GetItem(entry.items[step]);
-    for (std::uint32_t k = 0; k < pair.count; ++k) {
-      raw.push_back({lane->AlongOf(hits[k].x, hits[k].y), hits[k], pair.first + k,
-                     entry.items[step], b, static_cast<std::uint16_t>(k)});
-    }
-  }
-
-  const std::size_t n = raw.size();
-  std::vector<int>& byAlong = g_laneOrder;
-  byAlong.resize(n);
-  for (std::size_t e = 0; e < n; ++e) byAlong[e] = static_cast<int>(e);
-  // Raw is in the expansion's order, so that order breaks ties.
-  std::sort(byAlong.begin(), byAlong.end(), [&](int p, int q) {
-    const double ap = raw[static_cast<std::size_t>(p)].along;
-    const double aq = raw[static_cast<std::size_t>(q)].along;
-    return ap < aq || (ap == aq && p < q);
-  });
-
-  lane->along.resize(n);
-  lane->hits.resize(n);
-  lane->hitIndex.resize(n);
-  lane->items.resize(n);
-  lane->neighbours.resize(n);
-  lane->numbers.resize(n);
-  lane->byNeighbour.resize(n);
-  for (std::size_t e = 0; e < n; ++e) {
-    const LaneRaw& r = raw[static_cast<std::size_t>(byAlong[e])];
-    lane->offLine = std::max(lane->offLine, std::abs(lane->OffLineOf(r.hit.x, r.hit.y)));
-    lane->along[e] = r.along;
-    lane->hits[e] = r.hit;
-    lane->hitIndex[e] = r.hitIndex;
-    lane->items[e] = r.item;
-    lane->neighbours[e] = r.neighbour;
-    lane->numbers[e] = r.number;
-    lane->byNeighbour[e] = {r.neighbour, static_cast<int>(e)};
-  }
-
-  std::sort(lane->byNeighbour.begin(), lane->byNeighbour.end());
-
-  for (int axis = 0; axis < 2; ++axis) {
-    std::vector<int>& order = lane->byAxis[static_cast<std::size_t>(axis)];
-    order.resize(n);
-    for (std::size_t e = 0; e < n; ++e) order[e] = static_cast<int>(e);
-    const auto value = [&](int e) {
-      const CCrossingCache::Hit& hit = lane->hits[static_cast<std::size_t>(e)];
-      return axis == 0 ? hit.x : hit.y;
-    };
-    // Along the line the coordinate rises or falls nearly in step: from that order (turned
-    // round where it falls) an insertion sort has little to move.
-    const int firstValue = n > 0 ? value(0) : 0;
-    const int lastValue = n > 0 ? value(static_cast<int>(n - 1)) : 0;
-    if (lastValue < firstValue) std::reverse(order.begin(), order.end());
-    const auto before = [&](int p, int q) {
-      const int vp = value(p);
-      const int vq = value(q);
-      return vp < vq || (vp == vq && p < q);
-    };
-    std::size_t moves = 0;
-    for (std::size_t k = 1; k < n && moves <= 8 * n; ++k) {
-      const int moving = order[k];
-      std::size_t at = k;
-      while (at > 0 && before(moving, order[at - 1])) {
-        order[at] = order[at - 1];
-        --at;
-        ++moves;
-      }
-      order[at] = moving;
-    }
-    if (moves > 8 * n) std::sort(order.begin(), order.end(), before);
-    std::vector<int>& values = lane->axisValues[static_cast<std::size_t>(axis)];
-    std::vector<int>& rank = lane->axisRank[static_cast<std::size_t>(axis)];
-    values.resize(n);
-    rank.resize(n);
-    for (std::size_t p = 0; p < n; ++p) {
-      values[p] = value(order[p]);
-      rank[static_cast<std::size_t>(order[p])] = static_cast<int>(p);
-    }
-  }
-  g_laneEntries += n;
+  GatherCrossings(doc, entry, *lane, kept, g_laneRaw);
+  PlaceAlong(g_laneRaw, *lane);
+  OrderByAxis(*lane, 0);
+  OrderByAxis(*lane, 1);
+  g_laneEntries += lane->along.size();
   g_lanes[slot] = std::move(lane);
   return g_lanes[slot].get();
 }
@@ -1324,103 +1347,76 @@ void MakeWhole(CLazyBlock& block) {
   block.whole = true;
 }
 
-// Widens the window of continuations of one side known in order: side 0 nearest first from
-// the junction outwards, side 1 farthest first from the ends of the line inwards. Falls back
-// to the whole where two of them travel equally far (their order then depends on their
-// tangents).
-void Widen(CLazyBlock& block, int side) {
+// How far along the line from the junction a crossing may lie ahead of a walk, each way
+// (behind the junction only as far as the crossings' offsets from the line can make up for),
+// and how far those offsets can make a travel exceed its distance along the line.
+struct LaneReach {
+  double up = 0.0;    // along the line's direction
+  double down = 0.0;  // against it
+  double spread = 0.0;
+  double Farthest() const { return std::max(up, down); }
+};
+
+LaneReach ReachOf(const CLazyBlock& block) {
   const CLane& lane = *block.lane;
-  const std::vector<double>& along = lane.along;
-  const std::size_t n = along.size();
-  double& radius = block.radius[side];
-  // How far along the line, each way from the junction, a crossing may lie ahead: behind the
-  // junction only as far as the crossings' offsets from the line can make up for.
-  const double spread =
-      2.0 * (lane.offLine + std::abs(lane.OffLineOf(block.nx, block.ny))) + kAlongMargin;
+  LaneReach reach;
+  reach.spread = 2.0 * (lane.offLine + std::abs(lane.OffLineOf(block.nx, block.ny))) + kAlongMargin;
+  reach.up = std::max(0.0, lane.along.back() - block.along);
+  reach.down = std::max(0.0, block.along - lane.along.front());
   const double uc = AxisOf(block.d) == 1 ? lane.uy : lane.ux;
-  const bool rising = block.d == kDirectionUp || block.d == kDirectionRight;
-  double upReach = std::max(0.0, along.back() - block.along);
-  double downReach = std::max(0.0, block.along - along.front());
   if (uc != 0.0) {
-    const double behind = spread / std::abs(uc);
+    const double behind = reach.spread / std::abs(uc);
+    const bool rising = block.d == kDirectionUp || block.d == kDirectionRight;
     if ((uc > 0.0) == rising) {
-      downReach = std::min(downReach, behind);
+      reach.down = std::min(reach.down, behind);
     } else {
-      upReach = std::min(upReach, behind);
+      reach.up = std::min(reach.up, behind);
     }
   }
-  const double farthest = std::max(upReach, downReach);
-  if (radius == 0.0) {
+  return reach;
+}
+
+// The first window of a side: the few crossings beyond the junction (side 0) or at the far
+// end (side 1).
+double FirstRadius(const CLazyBlock& block, int side, const LaneReach& reach) {
+  const std::vector<double>& along = block.lane->along;
+  const std::size_t n = along.size();
+  const std::size_t few = std::min(kFirstWindow, n - 1);
+  double first = 0.0;
+  if (side == 0) {
     const auto p = static_cast<std::size_t>(
         std::lower_bound(along.begin(), along.end(), block.along) - along.begin());
-    const std::size_t few = std::min(kFirstWindow, n - 1);
-    // Side 1 from the far end: the few crossings there.
-    const double first = side == 0 ? std::max(along[std::min(p + few, n - 1)] - block.along,
-                                              block.along - along[p >= few ? p - few : 0])
-                         : upReach >= downReach ? along.back() - along[n - 1 - few]
-                                                : along[few] - along.front();
-    radius = std::max(1.0, first + kAlongMargin);
+    first = std::max(along[std::min(p + few, n - 1)] - block.along,
+                     block.along - along[p >= few ? p - few : 0]);
   } else {
-    radius *= 2.0;
+    first = reach.up >= reach.down ? along.back() - along[n - 1 - few] : along[few] - along.front();
   }
-  // Side 0: every crossing nearer than the radius along the line, whose travel is at least
-  // that. Side 1: every crossing farther than `inner`; the others travel less than `reach`.
-  const double inner = farthest - radius;
-  const double reach = inner + spread;
-  const bool everything =
-      side == 0 ? (radius >= upReach && radius >= downReach) : inner - kAlongMargin <= 0.0;
-  std::vector<LazyChild>& ready = block.ready[side];
-  ready.clear();
-  const auto consider = [&](std::size_t e) {
-    const CCrossingCache::Hit& hit = lane.hits[e];
-    if (IsNear(hit.x, hit.y, block.nx, block.ny) ||
-        PastLastingMark(block.a, block.nx, block.ny, hit.x, hit.y)) {
-      return;
-    }
-    const double travel = block.a->GetTravel(hit.x, hit.y, block.nx, block.ny, block.d);
-    if (!(travel >= 0.0)) return;
-    if (!everything && !(side == 0 ? travel < radius : travel > reach)) return;
-    const CrossingYield y =
-        YieldOf(block.a, lane, static_cast<int>(e), block.d, block.outer, block.itemCount);
-    if (y.count == 0) return;
-    const auto add = [&](int j) {
-      ready.push_back(
-          {travel, EagerKey(lane, static_cast<int>(e), j), static_cast<int>(e), y.s, j});
-    };
-    if (side == 0 && y.s == 2) {
-      add(0);
-      add(1);
-    } else if (side == 0 && y.s >= 0) {
-      add(0);
-    } else if (side == 1 && y.s == 0) {
-      add(1);
-    } else if (side == 1 && y.s == -1) {
-      add(0);
-    }
-  };
-  const auto scan = [&](double from, double to) {
-    const auto lo = static_cast<std::size_t>(
-        std::lower_bound(along.begin(), along.end(), block.along + from - kAlongMargin) -
-        along.begin());
-    const auto hi = static_cast<std::size_t>(
-        std::upper_bound(along.begin(), along.end(), block.along + to + kAlongMargin) -
-        along.begin());
-    for (std::size_t e = lo; e < hi; ++e) consider(e);
-  };
-  if (side == 0) {
-    scan(-std::min(radius, downReach), std::min(radius, upReach));
-  } else if (everything) {
-    scan(-downReach, upReach);
-  } else {
-    if (inner < downReach + kAlongMargin) scan(-downReach, -inner);
-    if (inner < upReach + kAlongMargin) scan(inner, upReach);
+  return std::max(1.0, first + kAlongMargin);
+}
+
+// Adds the continuations of one side at crossing e, if the walk has any there.
+void AddContinuationsAt(const CLazyBlock& block, int side, std::size_t e, double travel,
+                        std::vector<LazyChild>& ready) {
+  const CLane& lane = *block.lane;
+  const auto at = static_cast<int>(e);
+  const CrossingYield y = YieldOf(block.a, lane, at, block.d, block.outer, block.itemCount);
+  if (y.count == 0) return;
+  const auto add = [&](int j) { ready.push_back({travel, EagerKey(lane, at, j), at, y.s, j}); };
+  if (side == 0 && y.s == 2) {
+    add(0);
+    add(1);
+  } else if (side == 0 && y.s >= 0) {
+    add(0);
+  } else if (side == 1 && y.s == 0) {
+    add(1);
+  } else if (side == 1 && y.s == -1) {
+    add(0);
   }
-  std::sort(ready.begin(), ready.end(), [side](const LazyChild& p, const LazyChild& q) {
-    if (p.travel != q.travel) return side == 0 ? p.travel < q.travel : p.travel > q.travel;
-    return p.key < q.key;
-  });
-  // Continuations at one junction, in their first order: ordered by their tangents as the
-  // sort orders them, or, where the tangents decide nothing strict, the whole as it would be.
+}
+
+// Orders the continuations of one junction (equal travel) as the sort orders them, by their
+// tangents; false where the tangents decide nothing strict.
+bool OrderEqualTravels(const CLazyBlock& block, std::vector<LazyChild>& ready) {
   for (std::size_t run = 0; run < ready.size();) {
     std::size_t end = run + 1;
     while (end < ready.size() && ready[end].travel == ready[run].travel) ++end;
@@ -1435,7 +1431,7 @@ void Widen(CLazyBlock& block, int side) {
         order[k] = static_cast<int>(k);
       }
       const NodeSpan span{nodes.data(), indices.data(), static_cast<int>(m)};
-      if (!OrderJunction(block.a, span, order, 0, m)) return MakeWhole(block);
+      if (!OrderJunction(block.a, span, order, 0, m)) return false;
       const std::vector<LazyChild> first(ready.begin() + static_cast<std::ptrdiff_t>(run),
                                          ready.begin() + static_cast<std::ptrdiff_t>(end));
       for (std::size_t k = 0; k < m; ++k)
@@ -1443,8 +1439,59 @@ void Widen(CLazyBlock& block, int side) {
     }
     run = end;
   }
+  return true;
+}
+
+// Widens the window of continuations of one side known in order: side 0 nearest first from
+// the junction outwards, side 1 farthest first from the far end inwards. Falls back to the
+// whole where the tangents at a junction give no strict order.
+void Widen(CLazyBlock& block, int side) {
+  const std::vector<double>& along = block.lane->along;
+  const LaneReach reach = ReachOf(block);
+  double& radius = block.radius[side];
+  radius = radius == 0.0 ? FirstRadius(block, side, reach) : 2.0 * radius;
+  // Side 0: every crossing nearer than the radius along the line, whose travel is at least
+  // that. Side 1: every crossing farther than `inner`; the others travel less than `beyond`.
+  const double inner = reach.Farthest() - radius;
+  const double beyond = inner + reach.spread;
+  const bool everything =
+      side == 0 ? (radius >= reach.up && radius >= reach.down) : inner - kAlongMargin <= 0.0;
+  std::vector<LazyChild>& ready = block.ready[side];
+  ready.clear();
+  const auto scan = [&](double from, double to) {
+    const auto lo = static_cast<std::size_t>(
+        std::lower_bound(along.begin(), along.end(), block.along + from - kAlongMargin) -
+        along.begin());
+    const auto hi = static_cast<std::size_t>(
+        std::upper_bound(along.begin(), along.end(), block.along + to + kAlongMargin) -
+        along.begin());
+    for (std::size_t e = lo; e < hi; ++e) {
+      const CCrossingCache::Hit& hit = block.lane->hits[e];
+      if (IsNear(hit.x, hit.y, block.nx, block.ny) ||
+          PastLastingMark(block.a, block.nx, block.ny, hit.x, hit.y)) {
+        continue;
+      }
+      const double travel = block.a->GetTravel(hit.x, hit.y, block.nx, block.ny, block.d);
+      if (!(travel >= 0.0)) continue;
+      if (everything || (side == 0 ? travel < radius : travel > beyond))
+        AddContinuationsAt(block, side, e, travel, ready);
+    }
+  };
+  if (side == 0) {
+    scan(-std::min(radius, reach.down), std::min(radius, reach.up));
+  } else if (everything) {
+    scan(-reach.down, reach.up);
+  } else {
+    if (inner < reach.down + kAlongMargin) scan(-reach.down, -inner);
+    if (inner < reach.up + kAlongMargin) scan(inner, reach.up);
+  }
+  std::sort(ready.begin(), ready.end(), [side](const LazyChild& p, const LazyChild& q) {
+    if (p.travel != q.travel) return side == 0 ? p.travel < q.travel : p.travel > q.travel;
+    return p.key < q.key;
+  });
   const int wanted = side == 0 ? block.side0 : block.count - block.side0;
-  if (everything && static_cast<int>(ready.size()) != wanted) MakeWhole(block);
+  if (!OrderEqualTravels(block, ready) || (everything && static_cast<int>(ready.size()) != wanted))
+    MakeWhole(block);
 }
 
 void WriteNextLazy(CLazyBlock& block) {
