@@ -203,9 +203,10 @@ void BM_FillGrid(benchmark::State& state) {
   state.counters["ratio"] = sumSmall > 0 ? sumLarge / sumSmall : 0;
 }
 
-// Every grid click of both drawings against the plain search: "same" counts the points whose
-// fills are identical, and each point is printed with its holes and both searches' times.
-void BM_FillGridCheck(benchmark::State& state) {
+// Checks every grid click of both drawings: check(doc, size, point) says whether the click
+// passed. "same" counts those that did.
+template <typename Check>
+void CheckGrid(benchmark::State& state, const char* failure, Check check) {
   const std::vector<DrawingPoint> points = GridClicks();
   int same = 0;
   int checked = 0;
@@ -215,6 +216,22 @@ void BM_FillGridCheck(benchmark::State& state) {
     for (const int size : {kGridSmall, kGridLarge}) {
       CZephDoc& doc = *Made(Kind::kRandom, size).doc;
       for (const DrawingPoint& p : points) {
+        ++checked;
+        if (check(doc, size, p)) ++same;
+      }
+    }
+  }
+  state.counters["checked"] = checked;
+  state.counters["same"] = same;
+  if (same != checked) state.SkipWithError(failure);
+}
+
+// Every grid click of both drawings against the plain search, each point printed with its
+// holes and both searches' times.
+void BM_FillGridCheck(benchmark::State& state) {
+  CheckGrid(
+      state, "a fill differs from the plain search's",
+      [](CZephDoc& doc, int size, const DrawingPoint& p) {
         const double t0 = Now();
         const std::string fill = FillAt(doc, p);
         const double t1 = Now();
@@ -224,17 +241,11 @@ void BM_FillGridCheck(benchmark::State& state) {
         const double t2 = Now();
         const long holes =
             fill == "none" ? -1 : static_cast<long>(std::count(fill.begin(), fill.end(), '\n')) - 1;
-        ++checked;
-        if (fill == plain) ++same;
         std::fprintf(stderr, "%d items, (%d, %d): holes %ld, %.1f ms, plain %.1f ms, %s\n", size,
                      p.x, p.y, holes, (t1 - t0) * 1000, (t2 - t1) * 1000,
                      fill == plain ? "same" : "DIFFERENT");
-      }
-    }
-  }
-  state.counters["checked"] = checked;
-  state.counters["same"] = same;
-  if (same != checked) state.SkipWithError("a fill differs from the plain search's");
+        return fill == plain;
+      });
 }
 
 // A fill with what the search wrote to the activity log: how many records, and the last
@@ -258,34 +269,20 @@ std::string FillWithLog(CZephDoc& doc, DrawingPoint p) {
 // and with every one made at once: the same fill and the same activity log. Quicker than
 // the check against the plain search, for the 30,000-item drawing.
 void BM_FillGridLazyCheck(benchmark::State& state) {
-  const std::vector<DrawingPoint> points = GridClicks();
-  int same = 0;
-  int checked = 0;
-  for (auto _ : state) {
-    same = 0;
-    checked = 0;
-    for (const int size : {kGridSmall, kGridLarge}) {
-      CZephDoc& doc = *Made(Kind::kRandom, size).doc;
-      for (const DrawingPoint& p : points) {
-        // The path-node store grows (and says so in the log) the first time a walk needs it.
-        FillAt(doc, p);
-        const double t0 = Now();
-        const std::string lazy = FillWithLog(doc, p);
-        const double t1 = Now();
-        SetLazyContinuationsForTest(false);
-        const std::string made = FillWithLog(doc, p);
-        SetLazyContinuationsForTest(true);
-        const double t2 = Now();
-        ++checked;
-        if (lazy == made) ++same;
-        std::fprintf(stderr, "%d items, (%d, %d): %.1f ms, all made %.1f ms, %s\n", size, p.x, p.y,
-                     (t1 - t0) * 1000, (t2 - t1) * 1000, lazy == made ? "same" : "DIFFERENT");
-      }
-    }
-  }
-  state.counters["checked"] = checked;
-  state.counters["same"] = same;
-  if (same != checked) state.SkipWithError("a fill or its log differs");
+  CheckGrid(state, "a fill or its log differs", [](CZephDoc& doc, int size, const DrawingPoint& p) {
+    // The path-node store grows (and says so in the log) the first time a walk needs it.
+    FillAt(doc, p);
+    const double t0 = Now();
+    const std::string lazy = FillWithLog(doc, p);
+    const double t1 = Now();
+    SetLazyContinuationsForTest(false);
+    const std::string made = FillWithLog(doc, p);
+    SetLazyContinuationsForTest(true);
+    const double t2 = Now();
+    std::fprintf(stderr, "%d items, (%d, %d): %.1f ms, all made %.1f ms, %s\n", size, p.x, p.y,
+                 (t1 - t0) * 1000, (t2 - t1) * 1000, lazy == made ? "same" : "DIFFERENT");
+    return lazy == made;
+  });
 }
 
 const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }
