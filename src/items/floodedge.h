@@ -204,6 +204,20 @@ class CArcEdge final : public CFloodEdge {
   double m_centreX = 0.0;
   double m_centreY = 0.0;
   std::int16_t m_direction = kEdgeCounterClockwise;
+  // The polar angles of the ends in counter-clockwise order, kept with the ends and centre
+  // they were worked out from: a boundary's scan asks every arc edge of a band for each row.
+  struct EndAngles {
+    bool valid = false;
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double a0 = 0.0;
+    double a1 = 0.0;
+  };
+  mutable EndAngles m_endAngles;
 };
 
 // The cached extent of an elliptic edge along one axis.
