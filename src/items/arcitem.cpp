@@ -759,8 +759,24 @@ double CCircleItem::GetTravel(int toX, int toY, int fromX, int fromY, int sense)
     ReportGlitch(kGlitchCircleTravelSense, 1);
     return -1.0;
   }
-  return CircleTravel(m_radius, AngleAboutPoint(toX, toY, m_centreX, m_centreY),
-                      AngleAboutPoint(fromX, fromY, m_centreX, m_centreY), sense);
+  // An expansion asks for the travel from one junction to each crossing in turn: the
+  // junction's angle is worked out once for as long as it is asked about.
+  struct FromAngle {
+    bool valid = false;
+    double x = 0.0;
+    double y = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double angle = 0.0;
+  };
+  static FromAngle from;
+  const double fx = fromX;
+  const double fy = fromY;
+  const double cx = m_centreX;
+  const double cy = m_centreY;
+  if (!from.valid || from.x != fx || from.y != fy || from.cx != cx || from.cy != cy)
+    from = {true, fx, fy, cx, cy, AngleAboutPoint(fx, fy, cx, cy)};
+  return CircleTravel(m_radius, AngleAboutPoint(toX, toY, m_centreX, m_centreY), from.angle, sense);
 }
 
 double CCircleItem::GetPickDistance(const CViewMapping*) const {
