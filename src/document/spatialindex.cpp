@@ -566,9 +566,15 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
   const std::size_t count = m_candidates.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
-      const std::uint32_t ahead = m_candidates[i + kAhead] & ~kInsideFlag;
-      // Only a record the grid holds has a box: one added since the last build has none yet.
-      if (m_filed[ahead] != 0) __builtin_prefetch(&m_boxes[ahead]);
+      const std::uint32_t entry = m_candidates[i + kAhead];
+      const std::uint32_t ahead = entry & ~kInsideFlag;
+      // Only a record the grid holds has a box (one added since the last build has none yet),
+      // and a line met inside the view needs none.
+      const std::uint8_t filedAhead = m_filed[ahead];
+      if (filedAhead != 0 &&
+          ((entry & kInsideFlag) == 0 || !IsLine(static_cast<Shape>(filedAhead - 1)))) {
+        __builtin_prefetch(&m_boxes[ahead]);
+      }
       if (byNumber) __builtin_prefetch(&m_records[ahead]);
     }
     const std::uint32_t id = m_candidates[i] & ~kInsideFlag;
@@ -577,10 +583,7 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
     const auto answers = [&] {
       if (filed == 0) return false;
       const auto shape = static_cast<Shape>(filed - 1);
-      if ((m_candidates[i] & kInsideFlag) != 0 &&
-          (shape == Shape::kRising || shape == Shape::kFalling)) {
-        return true;
-      }
+      if ((m_candidates[i] & kInsideFlag) != 0 && IsLine(shape)) return true;
       return AnswersAs(id, shape, box);
     };
     if (byNumber) {

@@ -96,6 +96,7 @@ class CSpatialIndex {
   // What the curve box tells of the curve: a line along one of its diagonals, a whole
   // circle, or nothing more.
   enum class Shape : std::uint8_t { kOther, kRising, kFalling, kCircle };
+  static bool IsLine(Shape shape) { return shape == Shape::kRising || shape == Shape::kFalling; }
   struct Record {
     const CDrawItem* item = nullptr;
     std::int64_t rank = -1;
