@@ -176,8 +176,8 @@ class CSpatialIndex {
   bool m_numbersFollowRanks = false;
   std::vector<std::uint8_t> m_filed;                             // by record, see SetFiled
   std::vector<std::pair<std::int64_t, std::uint32_t>> m_strays;  // rank, record
-  std::vector<std::uint64_t> m_seen;        // by record, a bit each: met in this view's cells
-  std::vector<std::uint64_t> m_inside;      // the same, met in a cell wholly inside the view
+  std::vector<std::uint64_t> m_seen;    // by record, a bit each: met in this view's cells
+  std::vector<std::uint64_t> m_inside;  // the same, met in a cell wholly inside the view
   // Marks a candidate met in a cell wholly inside the view.
   static constexpr std::uint32_t kInsideFlag = std::uint32_t(1) << 31;
   std::vector<std::uint32_t> m_candidates;  // a query's records to test, in number order

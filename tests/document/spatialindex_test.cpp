@@ -280,8 +280,8 @@ TEST_F(SpatialIndexTest, LinesGrazingAViewsCornersAndSidesAreAnsweredAsMeasured)
           const int x = corner[0] + ox;
           const int y = corner[1] + oy;
           const int reach = Uniform(0, 4) == 0 ? 1 : Uniform(2, 800);
-          Add(doc, MakeLine(x - reach * d[0], y - reach * d[1], x + reach * d[0],
-                            y + reach * d[1]));
+          Add(doc,
+              MakeLine(x - reach * d[0], y - reach * d[1], x + reach * d[0], y + reach * d[1]));
         }
       }
     }

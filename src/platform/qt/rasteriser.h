@@ -232,8 +232,8 @@ inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y
   // tells (the shift wraps round for far-off values, which then lie above).
   constexpr std::uint64_t kSmall = std::uint64_t(1) << 29;
   const auto up = [](std::int64_t v) { return static_cast<std::uint64_t>(v) + kSmall; };
-  if ((up(x0) | up(y0) | up(x1) | up(y1) | up(c.left) | up(c.top) | up(c.right) |
-       up(c.bottom)) < 2 * kSmall) {
+  if ((up(x0) | up(y0) | up(x1) | up(y1) | up(c.left) | up(c.top) | up(c.right) | up(c.bottom)) <
+      2 * kSmall) {
     return detail::StartThinLineIn<std::int64_t>(c, x0, y0, x1, y1);
   }
   return detail::StartThinLineIn<__int128>(c, x0, y0, x1, y1);
