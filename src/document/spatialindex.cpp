@@ -141,13 +141,32 @@ bool CSpatialIndex::AnswersAs(std::uint32_t id, Shape shape, const Box& box) con
   if (!Meets(wide, box)) return false;
   const double reach = margin + SlackOf(id);
   if (shape == Shape::kCircle) {
+    // The box's nearest and farthest points from the centre, compared in squares.
     const double r = (cb.maxX - cb.minX) / 2.0;
-    return CircleMeetsRect(cb.minX + r, (cb.minY + cb.maxY) / 2.0, r, box.minX, box.minY, box.maxX,
-                           box.maxY, reach);
+    const double cx = cb.minX + r;
+    const double cy = (cb.minY + cb.maxY) / 2.0;
+    const double nx = std::max({box.minX - cx, 0.0, cx - box.maxX});
+    const double ny = std::max({box.minY - cy, 0.0, cy - box.maxY});
+    const double fx = std::max(std::fabs(box.minX - cx), std::fabs(box.maxX - cx));
+    const double fy = std::max(std::fabs(box.minY - cy), std::fabs(box.maxY - cy));
+    const double outer = r + reach;
+    const double inner = std::max(r - reach, 0.0);
+    return nx * nx + ny * ny <= outer * outer && fx * fx + fy * fy >= inner * inner;
   }
+  // The line runs along a diagonal of its box, from left to right: it meets the widened box
+  // unless all four corners lie on one side of it, which the two corners farthest across it
+  // tell, with no division.
   const bool rising = shape == Shape::kRising;
-  return SegmentMeetsRect(cb.minX, rising ? cb.minY : cb.maxY, cb.maxX, rising ? cb.maxY : cb.minY,
-                          box.minX, box.minY, box.maxX, box.maxY, reach);
+  const double x1 = cb.minX;
+  const double y1 = rising ? cb.minY : cb.maxY;
+  const double dx = cb.maxX - cb.minX;
+  const double dy = rising ? cb.maxY - cb.minY : cb.minY - cb.maxY;
+  const Box r{box.minX - reach, box.minY - reach, box.maxX + reach, box.maxY + reach};
+  if (!Meets(cb, r)) return false;
+  // (dx, dy) x (corner - start), greatest at the top corner on the side dy turns from.
+  const double most = dx * (r.maxY - y1) - dy * ((dy > 0 ? r.minX : r.maxX) - x1);
+  const double least = dx * (r.minY - y1) - dy * ((dy > 0 ? r.maxX : r.minX) - x1);
+  return least <= 0.0 && most >= 0.0;
 }
 
 double CSpatialIndex::Nearest(std::uint32_t id, double x, double y) const {
@@ -223,6 +242,7 @@ void CSpatialIndex::Clear() {
   m_numbersFollowRanks = false;
   m_filed.clear();
   m_seen.clear();
+  m_inside.clear();
   m_orderKnown = true;
   m_unranked = 0;
   m_widestPen = 1;
@@ -461,18 +481,35 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
   // where a stamp per record would not), so that a record met in several cells is looked at
   // once, and in number order.
   m_seen.resize((m_records.size() + 63) / 64, 0);
+  m_inside.resize(m_seen.size(), 0);
+  // A line is filed only in cells it comes within its margin of: met in a cell that lies
+  // wholly inside the box, it answers with no test. (A circle is filed by its centre too.)
+  // Such records are flagged in the top bit of their candidate entry.
+  const bool flagInside = m_records.size() < kInsideFlag;
   if (m_gridBuilt && Meets(m_gridBox, box)) {
     const int c0 = m_grid.ColumnOf(box.minX);
     const int c1 = m_grid.ColumnOf(box.maxX);
     const int r0 = m_grid.RowOf(box.minY);
     const int r1 = m_grid.RowOf(box.maxY);
+    const double size = m_grid.cellSize;
+    // Cells on the grid's border hold what lies beyond it as well: never inside.
+    const auto columnInside = [&](int c) {
+      return c > 0 && c < m_grid.columns - 1 && m_grid.originX + size * c >= box.minX &&
+             m_grid.originX + size * (c + 1) <= box.maxX;
+    };
+    const auto rowInside = [&](int r) {
+      return r > 0 && r < m_grid.rows - 1 && m_grid.originY + size * r >= box.minY &&
+             m_grid.originY + size * (r + 1) <= box.maxY;
+    };
     for (int r = r0; r <= r1; ++r) {
+      const bool rowIn = flagInside && rowInside(r);
       for (int c = c0; c <= c1; ++c) {
         const std::uint32_t cell = m_grid.CellOf(c, r);
         const std::uint32_t end = m_cellStart[cell + 1];
+        std::vector<std::uint64_t>& bits = rowIn && columnInside(c) ? m_inside : m_seen;
         for (std::uint32_t k = m_cellStart[cell]; k < end; ++k) {
           const std::uint32_t id = m_cellIds[k];
-          m_seen[id / 64] |= std::uint64_t(1) << (id % 64);
+          bits[id / 64] |= std::uint64_t(1) << (id % 64);
         }
       }
     }
@@ -511,14 +548,17 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
   // join them in their places.
   m_candidates.clear();
   for (std::size_t word = 0; word < m_seen.size(); ++word) {
-    std::uint64_t bits = m_seen[word];
+    const std::uint64_t inside = m_inside[word];
+    std::uint64_t bits = m_seen[word] | inside;
     if (byNumber && word < m_marks.size()) bits |= m_marks[word];
     if (bits == 0) continue;
     m_seen[word] = 0;
+    m_inside[word] = 0;
     while (bits != 0) {
-      const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
+      const int bit = std::countr_zero(bits);
+      const auto id = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(bit));
       bits &= bits - 1;
-      m_candidates.push_back(id);
+      m_candidates.push_back((inside >> bit & 1) != 0 ? id | kInsideFlag : id);
     }
   }
   // Their boxes and records lie scattered: each is fetched a few records ahead of its test.
@@ -526,19 +566,31 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
   const std::size_t count = m_candidates.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
-      const std::uint32_t ahead = m_candidates[i + kAhead];
-      // Only a record the grid holds has a box: one added since the last build has none yet.
-      if (m_filed[ahead] != 0) __builtin_prefetch(&m_boxes[ahead]);
+      const std::uint32_t entry = m_candidates[i + kAhead];
+      const std::uint32_t ahead = entry & ~kInsideFlag;
+      // Only a record the grid holds has a box (one added since the last build has none yet),
+      // and a line met inside the view needs none.
+      const std::uint8_t filedAhead = m_filed[ahead];
+      if (filedAhead != 0 &&
+          ((entry & kInsideFlag) == 0 || !IsLine(static_cast<Shape>(filedAhead - 1)))) {
+        __builtin_prefetch(&m_boxes[ahead]);
+      }
       if (byNumber) __builtin_prefetch(&m_records[ahead]);
     }
-    const std::uint32_t id = m_candidates[i];
+    const std::uint32_t id = m_candidates[i] & ~kInsideFlag;
     const std::uint8_t filed = m_filed[id];
+    // A record filed since its last change; a line met inside the box answers straight away.
+    const auto answers = [&] {
+      if (filed == 0) return false;
+      const auto shape = static_cast<Shape>(filed - 1);
+      if ((m_candidates[i] & kInsideFlag) != 0 && IsLine(shape)) return true;
+      return AnswersAs(id, shape, box);
+    };
     if (byNumber) {
-      if ((m_marks[id / 64] >> (id % 64) & 1) != 0 ||
-          (filed != 0 && AnswersAs(id, static_cast<Shape>(filed - 1), box))) {
+      if ((m_marks[id / 64] >> (id % 64) & 1) != 0 || answers()) {
         out.push_back(m_records[id].item);
       }
-    } else if (filed != 0 && AnswersAs(id, static_cast<Shape>(filed - 1), box)) {
+    } else if (answers()) {
       mark(id);
     }
   }

@@ -96,6 +96,7 @@ class CSpatialIndex {
   // What the curve box tells of the curve: a line along one of its diagonals, a whole
   // circle, or nothing more.
   enum class Shape : std::uint8_t { kOther, kRising, kFalling, kCircle };
+  static bool IsLine(Shape shape) { return shape == Shape::kRising || shape == Shape::kFalling; }
   struct Record {
     const CDrawItem* item = nullptr;
     std::int64_t rank = -1;
@@ -175,7 +176,10 @@ class CSpatialIndex {
   bool m_numbersFollowRanks = false;
   std::vector<std::uint8_t> m_filed;                             // by record, see SetFiled
   std::vector<std::pair<std::int64_t, std::uint32_t>> m_strays;  // rank, record
-  std::vector<std::uint64_t> m_seen;        // by record, a bit each: met in this view's cells
+  std::vector<std::uint64_t> m_seen;    // by record, a bit each: met in this view's cells
+  std::vector<std::uint64_t> m_inside;  // the same, met in a cell wholly inside the view
+  // Marks a candidate met in a cell wholly inside the view.
+  static constexpr std::uint32_t kInsideFlag = std::uint32_t(1) << 31;
   std::vector<std::uint32_t> m_candidates;  // a query's records to test, in number order
   std::size_t m_gone = 0;                   // records removed since the last rebuild
   std::int64_t m_lastRank = -1;             // the rank of the last item of the list

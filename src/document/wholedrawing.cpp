@@ -166,15 +166,24 @@ void CZephDoc::DrawItemsInView(zeph::CDrawContext& dc, const CViewMapping& mappi
   std::vector<const CDrawItem*> shown;
   shown.swap(m_viewItems);
   m_spatial.Collect(box, m_items, shown);
-  // A view's items lie scattered over memory: each is fetched a few items ahead, so that the
-  // fetch overlaps drawing rather than waiting.
-  constexpr std::size_t kAhead = 6;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (i + kAhead < shown.size()) {
-      const auto* ahead = reinterpret_cast<const char*>(shown[i + kAhead]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
+  // A view's items lie scattered over memory that drawing elsewhere may have pushed out of
+  // the caches. They are fetched a batch at a time, the next batch while one is drawn: asked
+  // for in a tight run, many are on their way at once, which a fetch a few items ahead of each
+  // drawing does not achieve.
+  constexpr std::size_t kBatch = 256;
+  const auto fetch = [&](std::size_t from) {
+    const std::size_t to = std::min(from + kBatch, shown.size());
+    for (std::size_t j = from; j < to; ++j) {
+      const auto* item = reinterpret_cast<const char*>(shown[j]);
+      __builtin_prefetch(item);
+      __builtin_prefetch(item + 64);
+      // An empty statement the compiler must keep: a loop that only fetches would be dropped.
+      asm volatile("" : : "r"(item));
     }
+  };
+  fetch(0);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (i % kBatch == 0) fetch(i + kBatch);
     draw(*shown[i]);
   }
   shown.swap(m_viewItems);

@@ -264,4 +264,46 @@ TEST_F(SpatialIndexTest, AViewMeetsOnlyTheCurvesThatCrossIt) {
   EXPECT_EQ(doc.FindNearestItemByWalk(&mapping, 0, nullptr, 0.0), ring);
 }
 
+// Lines that pass a view's corners and run along its sides within a few units of their
+// margin, of every slope and length, are answered as measuring each answers; and so are
+// lines met in cells wholly inside the view, which are answered without a test.
+TEST_F(SpatialIndexTest, LinesGrazingAViewsCornersAndSidesAreAnsweredAsMeasured) {
+  CZephDoc doc;
+  const Box view{40000, 40000, 52000, 47000};
+  const int corners[4][2] = {{40000, 40000}, {52000, 40000}, {40000, 47000}, {52000, 47000}};
+  const int directions[][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}, {3, 1}, {1, 3}, {-3, 1}, {1, -3}};
+  const int offsets[] = {-40, -13, -12, -11, -9, -8, -7, 0, 7, 8, 9, 11, 12, 13, 40};
+  for (const auto& corner : corners) {
+    for (const auto& d : directions) {
+      for (const int ox : offsets) {
+        for (const int oy : offsets) {
+          const int x = corner[0] + ox;
+          const int y = corner[1] + oy;
+          const int reach = Uniform(0, 4) == 0 ? 1 : Uniform(2, 800);
+          Add(doc,
+              MakeLine(x - reach * d[0], y - reach * d[1], x + reach * d[0], y + reach * d[1]));
+        }
+      }
+    }
+  }
+  // Along the sides, just outside and just inside; across the view; inside it.
+  for (const int off : offsets) {
+    Add(doc, MakeLine(30000, 40000 + off, 60000, 40000 + off));
+    Add(doc, MakeLine(52000 + off, 30000, 52000 + off, 50000));
+    Add(doc, MakeLine(30000, 30000 + off, 60000, 55000 + off));
+  }
+  for (int i = 0; i < 300; ++i) {
+    Add(doc, MakeLine(Uniform(38000, 54000), Uniform(38000, 49000), Uniform(38000, 54000),
+                      Uniform(38000, 49000)));
+  }
+  std::vector<const CDrawItem*> found;
+  const Box views[] = {view,
+                       {view.minX + 0.5, view.minY - 0.25, view.maxX - 0.75, view.maxY + 0.5},
+                       {view.minX - 9, view.minY - 9, view.maxX + 9, view.maxY + 9}};
+  for (const Box& box : views) {
+    doc.GetSpatialIndexForTest().Collect(box, doc.GetItemListForTest(), found);
+    ExpectAnswers(doc, box, found);
+  }
+}
+
 }  // namespace

@@ -228,10 +228,12 @@ inline ThinLineWalk StartThinLine(const Clip& c, std::int64_t x0, std::int64_t y
                                   std::int64_t y1) {
   // Within 2^29 of the origin (every window and every usual drawing) products of two
   // coordinates fit in 64 bits, and so does the whole working.
-  constexpr std::int64_t kSmall = std::int64_t(1) << 29;
-  const auto small = [](std::int64_t v) { return v > -kSmall && v < kSmall; };
-  if (small(x0) && small(y0) && small(x1) && small(y1) && small(c.left) && small(c.top) &&
-      small(c.right) && small(c.bottom)) {
+  // Shifted up by 2^29, every value lies below 2^30, which one test of all of them together
+  // tells (the shift wraps round for far-off values, which then lie above).
+  constexpr std::uint64_t kSmall = std::uint64_t(1) << 29;
+  const auto up = [](std::int64_t v) { return static_cast<std::uint64_t>(v) + kSmall; };
+  if ((up(x0) | up(y0) | up(x1) | up(y1) | up(c.left) | up(c.top) | up(c.right) | up(c.bottom)) <
+      2 * kSmall) {
     return detail::StartThinLineIn<std::int64_t>(c, x0, y0, x1, y1);
   }
   return detail::StartThinLineIn<__int128>(c, x0, y0, x1, y1);
@@ -564,6 +566,41 @@ void ForVisibleLattice(std::int64_t first, std::int64_t last, std::int64_t par,
 
 }  // namespace detail
 
+namespace detail {
+
+// The first quadrant's points (X, Y) of the outline of a box of w + 1 by h + 1 pixels (both
+// above 0), doubled about its centre (cx2, cy2), handed to mirrored(X, Y) for those whose
+// mirror images may fall inside the clip, each once.
+template <typename Mirror>
+void TraceEllipseQuadrant(const Clip& c, std::int64_t w, std::int64_t h, std::int64_t cx2,
+                          std::int64_t cy2, Mirror& mirrored) {
+  using Int = std::int64_t;
+  const double wd = static_cast<double>(w);
+  const double hd = static_cast<double>(h);
+  const double diagonal = std::hypot(wd, hd);
+  const Int px = w % 2;
+  const Int py = h % 2;
+  auto rowOfColumn = [&](Int X) {
+    const double t = static_cast<double>(X) / wd;
+    return detail::LatticeNearest(hd * std::sqrt(std::max(0.0, 1 - t * t)), py, h);
+  };
+  // Where the curve is flatter than 45 degrees one pixel per column, elsewhere one per row;
+  // each part runs a pixel past the 45-degree point so that the two meet, and a point both
+  // parts reach is left to the columns.
+  const Int xLast = std::min(w, detail::LatticeFloor(wd * wd / diagonal + 2, px));
+  detail::ForVisibleLattice(px, xLast, px, cx2, c.left, c.right,
+                            [&](Int X) { mirrored(X, rowOfColumn(X)); });
+  const Int yLast = std::min(h, detail::LatticeFloor(hd * hd / diagonal + 2, py));
+  detail::ForVisibleLattice(py, yLast, py, cy2, c.top, c.bottom, [&](Int Y) {
+    const double t = static_cast<double>(Y) / hd;
+    const Int X = detail::LatticeNearest(wd * std::sqrt(std::max(0.0, 1 - t * t)), px, w);
+    if (X <= xLast && rowOfColumn(X) == Y) return;
+    mirrored(X, Y);
+  });
+}
+
+}  // namespace detail
+
 // The pixels of AddEllipseOutline handed to plot(x, y), inside the clip, each once, in no
 // particular order: the caller may set them straight into the picture, even by exclusive or.
 // Coordinates are doubled about the box's centre (X = 2x - cx2), as in every ellipse here.
@@ -603,29 +640,38 @@ void TraceEllipseOutline(const Clip& c, std::int64_t left, std::int64_t top, std
       }
     }
   };
-  const double wd = static_cast<double>(w);
-  const double hd = static_cast<double>(h);
-  const double diagonal = std::hypot(wd, hd);
-  const Int px = w % 2;
-  const Int py = h % 2;
-  auto rowOfColumn = [&](Int X) {
-    const double t = static_cast<double>(X) / wd;
-    return detail::LatticeNearest(hd * std::sqrt(std::max(0.0, 1 - t * t)), py, h);
+  // The same where the clip cuts the box (a view showing part of a large outline): each
+  // mirror's range of X and of Y inside the clip is worked out once, so that a pixel outside
+  // costs two comparisons. X has the parity of w, so cx2 + X = 2 left + w + X is even and
+  // halves exactly by a shift, and the same for Y.
+  const Int rightLo = 2 * c.left - cx2, rightHi = 2 * (c.right - 1) - cx2;
+  const Int leftLo = std::max(cx2 - 2 * (c.right - 1), Int(1)), leftHi = cx2 - 2 * c.left;
+  const Int belowLo = 2 * c.top - cy2, belowHi = 2 * (c.bottom - 1) - cy2;
+  const Int aboveLo = std::max(cy2 - 2 * (c.bottom - 1), Int(1)), aboveHi = cy2 - 2 * c.top;
+  auto clippedMirrored = [&](Int X, Int Y) {
+    const bool toRight = X >= rightLo && X <= rightHi;
+    const bool toLeft = X >= leftLo && X <= leftHi;
+    const bool below = Y >= belowLo && Y <= belowHi;
+    const bool above = Y >= aboveLo && Y <= aboveHi;
+    const auto point = [&](bool shown, Int sx, Int sy) {
+      if (shown &&
+          (full || sweep.Contains(static_cast<double>(sx * X), static_cast<double>(sy * Y)))) {
+        plot((cx2 + sx * X) >> 1, (cy2 + sy * Y) >> 1);
+      }
+    };
+    point(toRight && below, 1, 1);
+    point(toRight && above, 1, -1);
+    point(toLeft && below, -1, 1);
+    point(toLeft && above, -1, -1);
   };
-  // Where the curve is flatter than 45 degrees one pixel per column, elsewhere one per row;
-  // each part runs a pixel past the 45-degree point so that the two meet, and a point both
-  // parts reach is left to the columns.
-  const Int xLast = std::min(w, detail::LatticeFloor(wd * wd / diagonal + 2, px));
-  detail::ForVisibleLattice(px, xLast, px, cx2, c.left, c.right,
-                            [&](Int X) { mirrored(X, rowOfColumn(X)); });
-  const Int yLast = std::min(h, detail::LatticeFloor(hd * hd / diagonal + 2, py));
-  detail::ForVisibleLattice(py, yLast, py, cy2, c.top, c.bottom, [&](Int Y) {
-    const double t = static_cast<double>(Y) / hd;
-    const Int X = detail::LatticeNearest(wd * std::sqrt(std::max(0.0, 1 - t * t)), px, w);
-    if (X <= xLast && rowOfColumn(X) == Y) return;
-    mirrored(X, Y);
-  });
+  const bool cut = left < c.left || right > c.right || top < c.top || bottom > c.bottom;
+  if (cut) {
+    detail::TraceEllipseQuadrant(c, w, h, cx2, cy2, clippedMirrored);
+  } else {
+    detail::TraceEllipseQuadrant(c, w, h, cx2, cy2, mirrored);
+  }
 }
+
 // The same outline drawn with a pen of width pixels centred on it.
 void AddEllipseBand(SpanSet& out, std::int64_t left, std::int64_t top, std::int64_t right,
                     std::int64_t bottom, double width, const Sweep& sweep = Sweep());

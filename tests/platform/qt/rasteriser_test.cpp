@@ -330,6 +330,30 @@ TEST(RasterEllipse, TracedOutlinesGiveEachPixelOnceAndTheOutlinesPixels) {
   }
 }
 
+// Whether the outline of the box traced inside clip gives the pixels that tracing it inside
+// whole (which holds the box) gives inside clip.
+::testing::AssertionResult ClippedOutlineKeepsThePixelsOfTheWhole(
+    const Clip& clip, const Clip& whole, std::int64_t left, std::int64_t top, std::int64_t w,
+    std::int64_t h, const Sweep& sweep) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+  TraceEllipseOutline(whole, left, top, left + w, top + h, sweep,
+                      [&](std::int64_t x, std::int64_t y) {
+                        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) {
+                          expected.push_back({y, x});
+                        }
+                      });
+  std::vector<std::pair<std::int64_t, std::int64_t>> clipped;
+  TraceEllipseOutline(clip, left, top, left + w, top + h, sweep,
+                      [&](std::int64_t x, std::int64_t y) { clipped.push_back({y, x}); });
+  std::sort(expected.begin(), expected.end());
+  std::sort(clipped.begin(), clipped.end());
+  if (clipped == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << w << "x" << h << " at " << left << "," << top << " in " << clip.left << "," << clip.top
+         << "," << clip.right << "," << clip.bottom << ": " << clipped.size() << " pixels against "
+         << expected.size();
+}
+
 // An outline that the clip cuts sets, inside the clip, the very pixels of the whole outline:
 // clips across either axis or both, through the middle or near an edge, of every size.
 TEST(RasterEllipse, ClippedOutlinesKeepThePixelsOfTheWholeOutline) {
@@ -348,22 +372,35 @@ TEST(RasterEllipse, ClippedOutlinesKeepThePixelsOfTheWholeOutline) {
             ? Sweep()
             : Sweep(static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)),
                     static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)));
-    std::vector<std::pair<std::int64_t, std::int64_t>> whole;
-    TraceEllipseOutline(Clip{-1000, -1000, 1000, 1000}, left, top, left + w, top + h, sweep,
-                        [&](std::int64_t x, std::int64_t y) {
-                          if (x >= clip.left && x < clip.right && y >= clip.top &&
-                              y < clip.bottom) {
-                            whole.push_back({y, x});
-                          }
-                        });
-    std::vector<std::pair<std::int64_t, std::int64_t>> clipped;
-    TraceEllipseOutline(clip, left, top, left + w, top + h, sweep,
-                        [&](std::int64_t x, std::int64_t y) { clipped.push_back({y, x}); });
-    std::sort(whole.begin(), whole.end());
-    std::sort(clipped.begin(), clipped.end());
-    ASSERT_EQ(clipped, whole) << i << ": " << w << "x" << h << " at " << left << "," << top
-                              << " in " << clip.left << "," << clip.top << "," << clip.right
-                              << "," << clip.bottom;
+    ASSERT_TRUE(ClippedOutlineKeepsThePixelsOfTheWhole(clip, Clip{-1000, -1000, 1000, 1000}, left,
+                                                       top, w, h, sweep))
+        << i;
+  }
+}
+
+// A small clip that an outline far larger than it crosses (a view showing part of a large
+// circle): the pixels inside are those of the whole outline, whichever side, corner or
+// middle of the box the clip lies at, and for the turned-round sweeps of an arc too.
+TEST(RasterEllipse, OutlinesFarLargerThanTheClipKeepTheirPixels) {
+  std::mt19937_64 random(1447);
+  auto pick = [&](std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int i = 0; i < 400; ++i) {
+    const std::int64_t w = pick(200, 6000);
+    const std::int64_t h = pick(0, 1) == 0 ? w : pick(200, 6000);
+    const std::int64_t left = pick(-7000, 0), top = pick(-7000, 0);
+    // The clip somewhere on the box's edge or inside it, a few to a few hundred pixels.
+    const std::int64_t cl = left + pick(-20, w), ct = top + pick(-20, h);
+    const Clip clip{cl, ct, cl + pick(1, 300), ct + pick(1, 200)};
+    const Sweep sweep =
+        pick(0, 2) != 0
+            ? Sweep()
+            : Sweep(static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)),
+                    static_cast<double>(pick(-99, 99)), static_cast<double>(pick(-99, 99)));
+    ASSERT_TRUE(ClippedOutlineKeepsThePixelsOfTheWhole(clip, Clip{left, top, left + w, top + h},
+                                                       left, top, w, h, sweep))
+        << i;
   }
 }
 
