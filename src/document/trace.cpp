@@ -43,6 +43,7 @@ constexpr int kGlitchNodeWithoutItem = 2;
 constexpr int kGlitchJunctionNotAtEnd = 3;
 constexpr int kGlitchCrossingsThrew = 4;
 constexpr int kGlitchContinuationThrew = 5;
+constexpr int kGlitchCountedContinuations = 6;
 
 // The first code of a loop's edges; 100 is the lead-in's.
 constexpr int kFirstEdgeCode = kUsedCodeTraceFirst + 1;
@@ -1264,7 +1265,6 @@ struct CLazyBlock {
 
 std::vector<CLazyBlock> g_blocks;  // by first node, ascending
 std::size_t g_blockCount = 0;
-std::int64_t g_lazyMismatchCount = 0;
 
 // Forgets the blocks whose nodes the store no longer holds.
 void DropDeadBlocks() {
@@ -1338,10 +1338,24 @@ void MakeWhole(CLazyBlock& block) {
     block.wholeIndices.push_back(lane.items[static_cast<std::size_t>(c.entry)]);
   }
   if (static_cast<int>(block.wholeNodes.size()) != block.count) {
-    // Never expected: the count and the crossings disagree. Keep the store's slots filled.
-    ++g_lazyMismatchCount;
-    block.wholeNodes.resize(static_cast<std::size_t>(block.count));
-    block.wholeIndices.resize(static_cast<std::size_t>(block.count), -1);
+    // Never expected: the count and the crossings disagree. Said as a glitch, and every slot
+    // counted still gets a continuation with an item (a copy of the last, or of the junction).
+    SetGlitchValue(block.count);
+    SetGlitchValue(static_cast<int>(block.wholeNodes.size()));
+    ReportGlitch(kLogExpand, kGlitchCountedContinuations);
+    CPathNode filler = NodeAt(block.node);
+    int fillerIndex = NodeIndex(block.node);
+    if (!block.wholeNodes.empty()) {
+      filler = block.wholeNodes.back();
+      fillerIndex = block.wholeIndices.back();
+    } else {
+      filler.SetParent(block.node);
+      filler.SetFirstAlternative(-1);
+      filler.SetAlternativeCount(0);
+      filler.SetCurrentAlternative(0);
+    }
+    block.wholeNodes.resize(static_cast<std::size_t>(block.count), filler);
+    block.wholeIndices.resize(static_cast<std::size_t>(block.count), fillerIndex);
   }
   SortContinuations(block.a, {block.wholeNodes.data(), block.wholeIndices.data(), block.count});
   block.whole = true;
