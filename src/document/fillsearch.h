@@ -330,7 +330,6 @@ class CCrossingCache {
   Inside* InsideOf(const Pair& pair) { return m_inside.data() + pair.first; }
   AtHit* AtHitsOf(const Pair& pair) { return m_atHits.data() + pair.first; }
   // The same by the place of one hit among all kept.
-  const Hit& HitAt(std::size_t hit) const { return m_hits[hit]; }
   Inside InsideAt(std::size_t hit) const { return m_inside[hit]; }
   const AtHit& AtHitAt(std::size_t hit) const { return m_atHits[hit]; }
   std::size_t GetHitCount() const { return m_hits.size(); }

@@ -1701,18 +1701,16 @@ class CExpansion {
     // Short of memory for what this keeps, the continuations are made at once instead.
     try {
       const int aIndex = NodeIndex(m_node);
-      m_lane = LaneFor(m_doc, aIndex, *m_a, *m_cached);
-      if (m_lane == nullptr) return false;
-      if (!PendingSkipped(m_doc, *m_lane)) {
+      CLane* lane = LaneFor(m_doc, aIndex, *m_a, *m_cached);
+      if (lane == nullptr) return false;
+      if (!PendingSkipped(m_doc, *lane)) {
         // Made afresh once the expansion has crossed them.
         DropLane(aIndex);
-        m_lane = nullptr;
         return false;
       }
       int all = 0;
       int side0 = 0;
-      if (!CountAhead(m_a, *m_lane, m_d, m_nx, m_ny, m_outer, m_itemCount, all, side0))
-        return false;
+      if (!CountAhead(m_a, *lane, m_d, m_nx, m_ny, m_outer, m_itemCount, all, side0)) return false;
       // Neither the bound nor the store's room is met on the way, as making them would not.
       if (first + all >= std::min(g_pathNodeLimit, g_pathNodeCapacity)) return false;
       if (all > 0) {
@@ -1726,16 +1724,15 @@ class CExpansion {
         block.ny = m_ny;
         block.itemCount = m_itemCount;
         block.outer = m_outer != nullptr;
-        block.along = m_lane->AlongOf(m_nx, m_ny);
+        block.along = lane->AlongOf(m_nx, m_ny);
         block.a = m_a;
-        block.lane = m_lane;
+        block.lane = lane;
         g_pathNodeCount = first + all;
       }
       children = all;
       ++g_lazyExpansionCount;
       return true;
     } catch (const std::bad_alloc&) {
-      m_lane = nullptr;
       return false;
     }
   }
@@ -2044,7 +2041,6 @@ class CExpansion {
   bool m_deferLines = false;
   bool m_keepInside = false;
   CCrossingCache::Entry* m_cached = nullptr;
-  CLane* m_lane = nullptr;  // the line's kept crossings in order, once made
   std::vector<int> m_ownNeighbours;
   std::vector<int> m_xs;
   std::vector<int> m_ys;
