@@ -11,10 +11,12 @@
 //   together at most 4 times the smaller's.
 // Before timing, every drawing's fill at its one click is checked against the plain search, in
 // which every pass walks the whole item list ("same" 1); ZEPH_BENCH_NO_CHECK=1 leaves the check
-// out. The grid's fills are checked only with ZEPH_BENCH_GRID_CHECK=1, which runs that check
-// (BM_FillGridCheck) instead of the benchmarks: the plain search takes minutes there. With
-// ZEPH_BENCH_GRID_CHECK=lazy each grid click is compared, fill and activity log, with the same
-// search making every continuation of an expansion at once (BM_FillGridLazyCheck).
+// out. ZEPH_BENCH_GRID_CLICKS=1 prints the time of each grid click, and ZEPH_BENCH_GRID_POINT=k
+// clicks only the grid's k-th point (from 0). The grid's fills are checked only with
+// ZEPH_BENCH_GRID_CHECK=1, which runs that check (BM_FillGridCheck) instead of the benchmarks:
+// the plain search takes minutes there. With ZEPH_BENCH_GRID_CHECK=lazy each grid click is
+// compared, fill and activity log, with the same search making every continuation of an
+// expansion at once (BM_FillGridLazyCheck).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -161,6 +163,7 @@ std::vector<DrawingPoint> GridClicks() {
                         (2 * row + 1) * bd::kRandomHeight / (2 * kDown) + 7});
     }
   }
+  if (const char* only = std::getenv("ZEPH_BENCH_GRID_POINT")) return {points.at(std::atoi(only))};
   return points;
 }
 
@@ -201,6 +204,12 @@ void BM_FillGrid(benchmark::State& state) {
   state.counters["worst30k_ms"] = *std::max_element(timeLarge.begin(), timeLarge.end()) * perRound;
   state.counters["sum30k_ms"] = sumLarge * perRound;
   state.counters["ratio"] = sumSmall > 0 ? sumLarge / sumSmall : 0;
+  if (std::getenv("ZEPH_BENCH_GRID_CLICKS") != nullptr) {
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      std::fprintf(stderr, "(%d, %d): 10k %.1f ms, 30k %.1f ms\n", points[p].x, points[p].y,
+                   timeSmall[p] * perRound, timeLarge[p] * perRound);
+    }
+  }
 }
 
 // Checks every grid click of both drawings: check(doc, size, point) says whether the click

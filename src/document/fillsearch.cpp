@@ -793,6 +793,25 @@ void CSearchIndex::RowUpTo(int x, int y, std::vector<int>& out) {
   Collect(m_cells, &all, 1, INT32_MAX, out);
 }
 
+void CSearchIndex::NeighboursInRect(const CDrawItem& item, double minX, double minY, double maxX,
+                                    double maxY, std::vector<int>& out) {
+  double boxMinX, boxMinY, boxMaxX, boxMaxY;
+  BoxOf(item, boxMinX, boxMinY, boxMaxX, boxMaxY);
+  CellsOf(item, boxMinX, boxMinY, boxMaxX, boxMaxY, MarginOf(boxMinX, boxMinY, boxMaxX, boxMaxY));
+  const auto firstRow = static_cast<std::uint32_t>(m_grid.RowOf(minY));
+  const auto lastRow = static_cast<std::uint32_t>(m_grid.RowOf(maxY));
+  const auto firstColumn = static_cast<std::uint32_t>(m_grid.ColumnOf(minX));
+  const auto lastColumn = static_cast<std::uint32_t>(m_grid.ColumnOf(maxX));
+  const auto columns = static_cast<std::uint32_t>(m_grid.columns);
+  std::erase_if(m_cells, [&](std::uint32_t cell) {
+    const std::uint32_t row = cell / columns;
+    const std::uint32_t column = cell % columns;
+    return row < firstRow || row > lastRow || column < firstColumn || column > lastColumn;
+  });
+  const ClassRange all{1, kClassOther};
+  Collect(m_cells, &all, 1, INT32_MAX, out);
+}
+
 void CSearchIndex::InRect(double minX, double minY, double maxX, double maxY,
                           std::vector<int>& out) {
   m_cells.clear();
@@ -1304,7 +1323,67 @@ void CCrossingCache::Clear() {
   m_slots = 0;
 }
 
+const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& doc,
+                                                               const CLoopScanIndex& scan,
+                                                               int inclusive, int item) {
+  const int count = doc.GetItemCount();
+  if (!passAwayFromOuter || !indexed || !index.IsFor(&doc, count) || !scan.IsValid() || item < 0 ||
+      item >= count) {
+    return nullptr;
+  }
+  const auto itemCount = static_cast<std::size_t>(count);
+  if (nearFor != &scan) {
+    nearFor = &scan;
+    plainKind.assign(itemCount, 0);
+    for (int i = 0; i < count; ++i) {
+      const int type = doc.GetItem(i)->GetType();
+      plainKind[static_cast<std::size_t>(i)] =
+          type == kItemLine || type == kItemArc || type == kItemCircle ? 1 : 0;
+    }
+    nearKnown.assign(itemCount, 0);
+    nearLists.assign(itemCount, std::vector<int>());
+    nearWork = 0;
+    boxAsked = false;
+    byBox = false;
+  }
+  // Asking every row costs about as much as looking at a few neighbours per row.
+  constexpr std::int64_t kLookedPerRowBeforeAsking = 4;
+  if (!boxAsked && (boxAtOnce || nearWork >= kLookedPerRowBeforeAsking * scan.GetRowCount())) {
+    boxAsked = true;
+    if (scan.AsksQuietlyInEveryRow(inclusive)) {
+      byBox = true;
+      ++searchesPassingByBox;
+      nearKnown.assign(itemCount, 0);
+    }
+  }
+  const auto slot = static_cast<std::size_t>(item);
+  if (plainKind[slot] == 0) return nullptr;
+  if (nearKnown[slot] == 0) {
+    int minX = 0;
+    int minY = 0;
+    int maxX = 0;
+    int maxY = 0;
+    scan.GetBox(minX, minY, maxX, maxY);
+    // The box already allows a rounding beyond the edges; a little more costs nothing.
+    constexpr double kSlack = 64.0;
+    constexpr double kFar = 1e300;
+    index.NeighboursInRect(*doc.GetItem(item), byBox ? minX - kSlack : -kFar, minY,
+                           byBox ? maxX + kSlack : kFar, maxY, nearLists[slot]);
+    nearKnown[slot] = 1;
+  }
+  return &nearLists[slot];
+}
+
 void SetPlainFillSearchForTest(bool plain) { g_plainFillSearch = plain; }
+
+void SetPassingAwayFromOuterForTest(bool pass, bool boxAtOnce) {
+  g_fillSearch.passAwayFromOuter = pass;
+  g_fillSearch.boxAtOnce = boxAtOnce;
+}
+
+std::int64_t GetPassedAwayFromOuterForTest() { return g_fillSearch.passedAwayFromOuter; }
+
+std::int64_t GetSearchesPassingByBoxForTest() { return g_fillSearch.searchesPassingByBox; }
 
 void SetKeptCrossingsForTest(bool keep) { g_fillSearch.keepCrossings = keep; }
 

@@ -53,6 +53,14 @@ std::size_t GetLastKeptCrossingsForTest();
 // reset of the trace state.
 void SetLazyContinuationsForTest(bool lazy);
 std::int64_t GetLazyExpansionCountForTest();
+// For tests: expansions that look at every neighbour while holes are sought (true passes
+// over those that cross the item away from the outer loop again, and with `boxAtOnce` asks
+// about the loop's box before the first expansion); how many neighbours they passed over, and
+// how many searches passed over those away from the loop's box rather than its rows, since
+// the program started.
+void SetPassingAwayFromOuterForTest(bool pass, bool boxAtOnce = false);
+std::int64_t GetPassedAwayFromOuterForTest();
+std::int64_t GetSearchesPassingByBoxForTest();
 // Frees what the tracer kept for the walks of the search that ends.
 void ReleaseTraceScratch();
 
@@ -91,6 +99,10 @@ class CSearchIndex {
   void RowUpTo(int x, int y, std::vector<int>& out);
   // The items filed in the cells the rectangle meets; ascending.
   void InRect(double minX, double minY, double maxX, double maxY, std::vector<int>& out);
+  // The items filed in the item's cells (as Neighbours finds them) among the cells that the
+  // rectangle meets; ascending, each once, the item itself left in.
+  void NeighboursInRect(const CDrawItem& item, double minX, double minY, double maxX, double maxY,
+                        std::vector<int>& out);
 
   // Item `index`'s ends moved while duplicates were settled.
   void NoteMoved(int index);
@@ -366,6 +378,21 @@ struct FillSearchScratch {
   std::vector<std::uint8_t> unmarked;
   // Counts the searches, so that what the tracer keeps for one is not taken for another's.
   std::uint64_t generation = 0;
+  // While holes are sought, for the outer loop's scan index `nearFor`: by item index, 1 for a
+  // line, arc or circle; the neighbours near the loop of each item expanded, once asked (see
+  // NeighboursNearOuter); the neighbours the expansions looked at; and whether the loop's
+  // box has been asked about and serves.
+  const CLoopScanIndex* nearFor = nullptr;
+  std::vector<std::uint8_t> plainKind;
+  std::vector<std::uint8_t> nearKnown;
+  std::vector<std::vector<int>> nearLists;
+  std::int64_t nearWork = 0;
+  bool boxAsked = false;
+  bool byBox = false;
+  bool passAwayFromOuter = true;          // for tests
+  bool boxAtOnce = false;                 // for tests
+  std::int64_t passedAwayFromOuter = 0;   // for tests
+  std::int64_t searchesPassingByBox = 0;  // for tests
 
   bool IsKnownUnmarked(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < unmarked.size() &&
@@ -400,6 +427,10 @@ struct FillSearchScratch {
     marks.Clear();
     unmarked.clear();
     outer = nullptr;
+    nearFor = nullptr;
+    plainKind.clear();
+    nearKnown.clear();
+    nearLists.clear();
     touched.clear();
     work = 0;
   }
@@ -410,5 +441,22 @@ struct FillSearchScratch {
     return !IsOverWorked();
   }
   bool IsOverWorked() const { return indexed && work > workLimit; }
+  // While the outer loop of `scan` is asked about every crossing first (ContainsPoint with
+  // `inclusive`): the neighbours of the item at `item` that the index files in its cells
+  // within the loop's rows, ascending; null where the item is not a line, arc or circle or
+  // the index does not serve. A crossing lies within the index's margin of both items, so a
+  // neighbour not among these crosses the item only outside those rows, where the scan index
+  // says no without asking the loop. Once the expansions have looked at a few neighbours for
+  // each row and the loop is found to answer every row without a word to the log, only the
+  // neighbours in the cells of the loop's box are given: a crossing outside the box, where no
+  // row holds it, asks nothing either.
+  const std::vector<int>* NeighboursNearOuter(const CZephDoc& doc, const CLoopScanIndex& scan,
+                                              int inclusive, int item);
+  // Counts neighbours the expansions looked at while holes are sought.
+  void NoteNearWork(std::size_t looked) { nearWork += static_cast<std::int64_t>(looked); }
+  // Whether the item at `index` is a line, arc or circle, once NeighboursNearOuter served:
+  // its intersection with another of these asks nothing of the log once the result arrays
+  // have room for two points.
+  bool IsPlainKind(int index) const { return plainKind[static_cast<std::size_t>(index)] != 0; }
 };
 extern FillSearchScratch g_fillSearch;

@@ -83,6 +83,9 @@ struct LogMark {
   bool operator==(const LogMark&) const = default;
 };
 
+// The outer loop holds a crossing on its boundary too.
+constexpr int kOuterInclusive = 1;
+
 bool IsLastingCode(int code) { return code >= 1 && code < kUsedCodeTraceFirst; }
 
 bool IsNear(int ax, int ay, int bx, int by) {
@@ -1820,11 +1823,41 @@ class CExpansion {
     g_visitSteps.clear();
     g_visitItems.clear();
     if (!m_useIndex) return;
+    const std::vector<int>* nearOuter = NeighboursNearOuter();
+    std::size_t r = 0;
     for (std::size_t step = 0; step < looked.size(); ++step) {
       if (m_cached != nullptr && GivesNothing(m_cached->pairs[step])) continue;
+      if (nearOuter != nullptr && PassedAwayFromOuter(*nearOuter, r, looked[step], step)) {
+        ++g_fillSearch.passedAwayFromOuter;
+        continue;
+      }
       g_visitSteps.push_back(static_cast<int>(step));
       g_visitItems.push_back(looked[step]);
     }
+  }
+
+  // While holes are sought: the neighbours of a line, arc or circle that may cross it where
+  // the outer loop may hold a crossing, ascending; null where every neighbour is to be looked
+  // at.
+  const std::vector<int>* NeighboursNearOuter() const {
+    if (m_outerScan == nullptr || g_intersectCapacity < 2) return nullptr;
+    const int aIndex = NodeIndex(m_node);
+    if (aIndex < 0 || aIndex >= m_itemCount || m_doc.GetItem(aIndex) != m_a) return nullptr;
+    g_fillSearch.NoteNearWork(m_cached != nullptr ? m_cached->items.size()
+                                                  : m_ownNeighbours.size());
+    return g_fillSearch.NeighboursNearOuter(m_doc, *m_outerScan, kOuterInclusive, aIndex);
+  }
+
+  // Whether neighbour i (at `step` of the list looked at) crosses the item only where the
+  // outer loop is asked without a word to the log and holds nothing, and is intersected
+  // without a word to the log either: the plain walk would make nothing of it. `r` walks
+  // `nearOuter` along with the ascending list.
+  bool PassedAwayFromOuter(const std::vector<int>& nearOuter, std::size_t& r, int i,
+                           std::size_t step) const {
+    while (r < nearOuter.size() && nearOuter[r] < i) ++r;
+    if (r < nearOuter.size() && nearOuter[r] == i) return false;
+    if (!g_fillSearch.IsPlainKind(i)) return false;
+    return m_cached == nullptr || m_cached->pairs[step].known != CCrossingCache::Known::kAskAgain;
   }
 
   // Whether b's marks leave it open to the walk, unless it is known to carry none
@@ -1940,8 +1973,8 @@ class CExpansion {
     if (m_keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet)
       return inside[at] == CCrossingCache::Inside::kYes;
     const LogMark before;
-    const bool holds = m_outerScan != nullptr ? m_outerScan->ContainsPoint(x, y, 1)
-                                              : m_outer->ContainsPoint(x, y, 1);
+    const bool holds = m_outerScan != nullptr ? m_outerScan->ContainsPoint(x, y, kOuterInclusive)
+                                              : m_outer->ContainsPoint(x, y, kOuterInclusive);
     if (m_keepInside && inside != nullptr && LogMark() == before)
       inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
     return holds;

@@ -684,6 +684,19 @@ bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
   return CBoundaryLoop::IsInSpans(m_xs.data(), n, x, inclusive);
 }
 
+bool CLoopScanIndex::AsksQuietlyInEveryRow(int inclusive) const {
+  std::int8_t& quiet = m_quietRows[inclusive != 0 ? 1 : 0];
+  if (quiet < 0) {
+    // A row's answer, and what it writes, do not depend on where along the row it is asked.
+    const LogProbe probe;
+    for (std::int64_t y = m_minY; m_valid && y <= m_maxY && !probe.WouldHaveWritten(); ++y) {
+      ContainsPoint(m_minX, static_cast<int>(y), inclusive);
+    }
+    quiet = probe.WouldHaveWritten() ? 0 : 1;
+  }
+  return quiet == 1;
+}
+
 int CBoundaryLoop::IntersectSegment(int* xs, int* ys) const {
   if (!IsValid()) return 0;
   const int capacity = GetMaxCrossings();

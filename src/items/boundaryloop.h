@@ -147,6 +147,12 @@ class CLoopScanIndex {
     maxX = m_maxX;
     maxY = m_maxY;
   }
+  bool IsValid() const { return m_valid; }
+  // Whether ContainsPoint, asked with `inclusive` of any point, writes nothing to the log:
+  // every row of the box is asked once, the first time, with the log held back.
+  bool AsksQuietlyInEveryRow(int inclusive) const;
+  // Rows of the box (at least 1).
+  std::int64_t GetRowCount() const { return static_cast<std::int64_t>(m_maxY) - m_minY + 1; }
   bool MayContain(int x, int y) const {
     return m_valid && m_minX <= x && x <= m_maxX && m_minY <= y && y <= m_maxY;
   }
@@ -163,6 +169,7 @@ class CLoopScanIndex {
   int m_maxY = 0;
   int m_bands = 1;
   double m_bandHeight = 1.0;
+  mutable std::int8_t m_quietRows[2] = {-1, -1};  // by inclusive != 0; -1 not yet asked
   std::vector<int> m_bandStart;
   std::vector<int> m_bandEdges;
   mutable std::vector<int> m_xs;

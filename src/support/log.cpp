@@ -400,10 +400,33 @@ bool WriteGlitchReport(int code, int n, std::int64_t& total) {
   return true;
 }
 
+int g_logProbeDepth = 0;
+bool g_logProbeWrote = false;
+
+// True, noting it, where a probe holds back what would be written.
+bool HeldBackByProbe() {
+  if (g_logProbeDepth == 0) return false;
+  g_logProbeWrote = true;
+  return true;
+}
+
 }  // namespace
+
+LogProbe::LogProbe() : m_outerWrote(g_logProbeWrote) {
+  ++g_logProbeDepth;
+  g_logProbeWrote = false;
+}
+
+LogProbe::~LogProbe() {
+  --g_logProbeDepth;
+  g_logProbeWrote = m_outerWrote || g_logProbeWrote;
+}
+
+bool LogProbe::WouldHaveWritten() const { return g_logProbeWrote; }
 
 void LogAction(int code, int phase, int value) {
   assert(OnUiThread());
+  if (HeldBackByProbe()) return;
   if (g_logBusy) return;
   g_logBusy = true;
   ++g_logActionCount;
@@ -422,6 +445,7 @@ void LogAction(int code, int phase, int value) {
 void LogNumber(int n) { LogAction(0, n, 0); }
 
 void LogString(const QString& text) {
+  if (HeldBackByProbe()) return;
   if (g_loggedStringCapacity == 0) {
     if (g_logResourcesFreed) return;
     try {
@@ -447,13 +471,18 @@ void LogTime(CTime time) {
 }
 
 void SetGlitchValue(int v) {
+  if (HeldBackByProbe()) return;
   if (g_glitchValueCount < kGlitchValueLimit) g_glitchValues[g_glitchValueCount++] = v;
 }
 
-void SetGlitchMessage(const QString& text) { g_glitchMessage = text; }
+void SetGlitchMessage(const QString& text) {
+  if (HeldBackByProbe()) return;
+  g_glitchMessage = text;
+}
 
 void ReportGlitch(int code, int n) {
   assert(OnUiThread());
+  if (HeldBackByProbe()) return;
   if (g_glitchBusy) return;
   g_glitchBusy = true;
 

@@ -43,6 +43,21 @@ int SaveShowGlitchOption();
 // Frees the ring and the string table at shut-down; later records are counted, not stored.
 void FreeLogResources();
 
+// Runs what it guards without writing to the log or reporting a glitch, noting whether
+// anything would have been written: a question asked beforehand, to learn whether asking it
+// again would write anything. Probes nest.
+class LogProbe {
+ public:
+  LogProbe();
+  ~LogProbe();
+  LogProbe(const LogProbe&) = delete;
+  LogProbe& operator=(const LogProbe&) = delete;
+  bool WouldHaveWritten() const;
+
+ private:
+  bool m_outerWrote;
+};
+
 // Records a function's entry when made; its steps and exits stay one line each:
 //   LogScope trace(2101);  ...  trace.Step(3);  ...  trace.Exit(kLogFailed, 5);
 class LogScope {

@@ -352,4 +352,45 @@ TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog)
   EXPECT_GT(GetLazyExpansionCountForTest(), before);  // some were counted, not made
 }
 
+// While holes are sought, the neighbours of a line, arc or circle that cross it only away from
+// the outer boundary (outside its rows, and once every row is found to be asked without a
+// word to the log, outside its box) are passed over: small circles inside the regions of
+// long lines give holes, and each click gives the same fill and the same records as looking
+// at every neighbour.
+TEST_F(FillIndexTest, NeighboursAwayFromTheOuterBoundaryPassedOverChangeNeitherFillsNorLog) {
+  CZephDoc doc;
+  constexpr int kWidth = 400000;
+  constexpr int kHeight = 280000;
+  Rect(doc, 0, 0, kWidth, kHeight);
+  for (int i = 0; i < 600; ++i) {
+    if (i % 3 == 0) {
+      Add(doc, MakeLine(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(0, kWidth),
+                        Uniform(0, kHeight)));
+    } else {
+      Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(100, 800)));
+    }
+  }
+  const auto logOf = [&](int x, int y, bool pass, bool boxAtOnce) {
+    SetPassingAwayFromOuterForTest(pass, boxAtOnce);
+    std::string text = SearchWithLog(doc, x, y);
+    SetPassingAwayFromOuterForTest(true);
+    return text;
+  };
+  const std::int64_t passedBefore = GetPassedAwayFromOuterForTest();
+  const std::int64_t byBoxBefore = GetSearchesPassingByBoxForTest();
+  int holed = 0;
+  for (const auto& [x, y] : RandomPoints(16, 20000, 260000)) {
+    SCOPED_TRACE(testing::Message() << "click " << x << ", " << y);
+    // The path-node store grows (and says so in the log) the first time a walk needs it.
+    Search(doc, x, y, false);
+    const std::string looking = logOf(x, y, false, false);
+    EXPECT_EQ(logOf(x, y, true, false), looking);
+    EXPECT_EQ(logOf(x, y, true, true), looking);
+    if (looking.find("\nloop") != std::string::npos) ++holed;
+  }
+  EXPECT_GT(holed, 2);
+  EXPECT_GT(GetPassedAwayFromOuterForTest(), passedBefore);
+  EXPECT_GT(GetSearchesPassingByBoxForTest(), byBoxBefore);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -509,6 +510,41 @@ TEST_F(LogTest, GlitchDuringReportIsIgnored) {
   // Once the report is done, glitches count again.
   ReportGlitch(2102, 2);
   EXPECT_EQ(g_glitchCount, 2);
+}
+
+// A probe holds back every record, glitch value and report made under it, nested probes
+// included, and tells whether any would have been written.
+TEST_F(LogTest, AProbeWritesNothingAndTellsWhetherItWould) {
+  g_showGlitch = true;
+  LogAction(2101, 0, kLogProgress);
+  const std::int64_t actions = g_logActionCount;
+  {
+    const LogProbe outer;
+    EXPECT_FALSE(outer.WouldHaveWritten());
+    {
+      const LogProbe inner;
+      SetGlitchValue(7);
+      EXPECT_TRUE(inner.WouldHaveWritten());
+    }
+    EXPECT_TRUE(outer.WouldHaveWritten());
+  }
+  for (const auto& write : std::vector<std::function<void()>>{
+           [] { LogAction(2101, 1, kLogProgress); }, [] { LogNumber(5); },
+           [] { LogString(QStringLiteral("plan")); }, [] { ReportGlitch(2101, 1); },
+           [] { SetGlitchMessage(QStringLiteral("odd")); }}) {
+    const LogProbe probe;
+    write();
+    EXPECT_TRUE(probe.WouldHaveWritten());
+  }
+  EXPECT_EQ(g_logActionCount, actions);
+  EXPECT_EQ(g_loggedStringCount, 0);
+  EXPECT_EQ(g_glitchValueCount, 0);
+  EXPECT_EQ(g_glitchCount, 0);
+  EXPECT_TRUE(g_glitchMessage.isEmpty());
+  EXPECT_TRUE(m_presenter.shown().empty());
+  // Past the probes the log writes again.
+  ReportGlitch(2101, 2);
+  EXPECT_EQ(g_glitchCount, 1);
 }
 
 TEST_F(LogTest, LoggedStringsStopAtTheTableSize) {
