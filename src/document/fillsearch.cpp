@@ -1334,18 +1334,24 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
   const auto itemCount = static_cast<std::size_t>(count);
   if (nearFor != &scan) {
     nearFor = &scan;
-    plainKind.assign(itemCount, 0);
-    for (int i = 0; i < count; ++i) {
-      const int type = doc.GetItem(i)->GetType();
-      plainKind[static_cast<std::size_t>(i)] =
-          type == kItemLine || type == kItemArc || type == kItemCircle ? 1 : 0;
-    }
-    nearKnown.assign(itemCount, 0);
-    nearLists.assign(itemCount, std::vector<int>());
     nearWork = 0;
     boxAsked = false;
     byBox = false;
+    try {
+      plainKind.assign(itemCount, 0);
+      for (int i = 0; i < count; ++i) {
+        const int type = doc.GetItem(i)->GetType();
+        plainKind[static_cast<std::size_t>(i)] =
+            type == kItemLine || type == kItemArc || type == kItemCircle ? 1 : 0;
+      }
+      nearKnown.assign(itemCount, 0);
+      nearLists.assign(itemCount, std::vector<int>());
+    } catch (const std::bad_alloc&) {
+      plainKind.clear();
+    }
   }
+  // Short of memory, every neighbour is looked at, as without this.
+  if (plainKind.size() != itemCount) return nullptr;
   // Asking every row costs about as much as looking at a few neighbours per row.
   constexpr std::int64_t kLookedPerRowBeforeAsking = 4;
   if (!boxAsked && (boxAtOnce || nearWork >= kLookedPerRowBeforeAsking * scan.GetRowCount())) {
@@ -1367,8 +1373,12 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
     // The box already allows a rounding beyond the edges; a little more costs nothing.
     constexpr double kSlack = 64.0;
     constexpr double kFar = 1e300;
-    index.NeighboursInRect(*doc.GetItem(item), byBox ? minX - kSlack : -kFar, minY,
-                           byBox ? maxX + kSlack : kFar, maxY, nearLists[slot]);
+    try {
+      index.NeighboursInRect(*doc.GetItem(item), byBox ? minX - kSlack : -kFar, minY,
+                             byBox ? maxX + kSlack : kFar, maxY, nearLists[slot]);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
     nearKnown[slot] = 1;
   }
   return &nearLists[slot];
