@@ -1325,7 +1325,11 @@ void CCrossingCache::Clear() {
 
 const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& doc,
                                                                const CLoopScanIndex& scan,
-                                                               int inclusive, int item) {
+                                                               int inclusive, int item,
+                                                               std::size_t looked) {
+  // A few neighbours are looked at sooner than their cells are sorted out.
+  constexpr std::size_t kFewNeighbours = 64;
+  if (looked <= kFewNeighbours && !eagerNearOuter) return nullptr;
   const int count = doc.GetItemCount();
   if (!passAwayFromOuter || !indexed || !index.IsFor(&doc, count) || !scan.IsValid() || item < 0 ||
       item >= count) {
@@ -1352,9 +1356,11 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
   }
   // Short of memory, every neighbour is looked at, as without this.
   if (plainKind.size() != itemCount) return nullptr;
+  nearWork += static_cast<std::int64_t>(looked);
   // Asking every row costs about as much as looking at a few neighbours per row.
   constexpr std::int64_t kLookedPerRowBeforeAsking = 4;
-  if (!boxAsked && (boxAtOnce || nearWork >= kLookedPerRowBeforeAsking * scan.GetRowCount())) {
+  if (!boxAsked &&
+      (eagerNearOuter || nearWork >= kLookedPerRowBeforeAsking * scan.GetRowCount())) {
     boxAsked = true;
     if (scan.AsksQuietlyInEveryRow(inclusive)) {
       byBox = true;
@@ -1386,9 +1392,9 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
 
 void SetPlainFillSearchForTest(bool plain) { g_plainFillSearch = plain; }
 
-void SetPassingAwayFromOuterForTest(bool pass, bool boxAtOnce) {
+void SetPassingAwayFromOuterForTest(bool pass, bool eager) {
   g_fillSearch.passAwayFromOuter = pass;
-  g_fillSearch.boxAtOnce = boxAtOnce;
+  g_fillSearch.eagerNearOuter = eager;
 }
 
 std::int64_t GetPassedAwayFromOuterForTest() { return g_fillSearch.passedAwayFromOuter; }

@@ -54,11 +54,11 @@ std::size_t GetLastKeptCrossingsForTest();
 void SetLazyContinuationsForTest(bool lazy);
 std::int64_t GetLazyExpansionCountForTest();
 // For tests: expansions that look at every neighbour while holes are sought (true passes
-// over those that cross the item away from the outer loop again, and with `boxAtOnce` asks
-// about the loop's box before the first expansion); how many neighbours they passed over, and
-// how many searches passed over those away from the loop's box rather than its rows, since
-// the program started.
-void SetPassingAwayFromOuterForTest(bool pass, bool boxAtOnce = false);
+// over those that cross the item away from the outer loop again, and `eager` does so for
+// items of few neighbours too and asks about the loop's box before the first expansion); how
+// many neighbours they passed over, and how many searches passed over those away from the
+// loop's box rather than its rows, since the program started.
+void SetPassingAwayFromOuterForTest(bool pass, bool eager = false);
 std::int64_t GetPassedAwayFromOuterForTest();
 std::int64_t GetSearchesPassingByBoxForTest();
 // Frees what the tracer kept for the walks of the search that ends.
@@ -390,7 +390,7 @@ struct FillSearchScratch {
   bool boxAsked = false;
   bool byBox = false;
   bool passAwayFromOuter = true;          // for tests
-  bool boxAtOnce = false;                 // for tests
+  bool eagerNearOuter = false;            // for tests
   std::int64_t passedAwayFromOuter = 0;   // for tests
   std::int64_t searchesPassingByBox = 0;  // for tests
 
@@ -450,10 +450,9 @@ struct FillSearchScratch {
   // each row and the loop is found to answer every row without a word to the log, only the
   // neighbours in the cells of the loop's box are given: a crossing outside the box, where no
   // row holds it, asks nothing either.
+  // `looked`: how many neighbours the expansion would look at otherwise; for a few, null.
   const std::vector<int>* NeighboursNearOuter(const CZephDoc& doc, const CLoopScanIndex& scan,
-                                              int inclusive, int item);
-  // Counts neighbours the expansions looked at while holes are sought.
-  void NoteNearWork(std::size_t looked) { nearWork += static_cast<std::int64_t>(looked); }
+                                              int inclusive, int item, std::size_t looked);
   // Whether the item at `index` is a line, arc or circle, once NeighboursNearOuter served:
   // its intersection with another of these asks nothing of the log once the result arrays
   // have room for two points.

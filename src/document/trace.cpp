@@ -1843,9 +1843,9 @@ class CExpansion {
     if (m_outerScan == nullptr || g_intersectCapacity < 2) return nullptr;
     const int aIndex = NodeIndex(m_node);
     if (aIndex < 0 || aIndex >= m_itemCount || m_doc.GetItem(aIndex) != m_a) return nullptr;
-    g_fillSearch.NoteNearWork(m_cached != nullptr ? m_cached->items.size()
-                                                  : m_ownNeighbours.size());
-    return g_fillSearch.NeighboursNearOuter(m_doc, *m_outerScan, kOuterInclusive, aIndex);
+    const std::size_t looked =
+        m_cached != nullptr ? m_cached->items.size() : m_ownNeighbours.size();
+    return g_fillSearch.NeighboursNearOuter(m_doc, *m_outerScan, kOuterInclusive, aIndex, looked);
   }
 
   // Whether neighbour i (at `step` of the list looked at) crosses the item only where the

@@ -354,9 +354,9 @@ TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog)
 
 // While holes are sought, the neighbours of a line, arc or circle that cross it only away from
 // the outer boundary (outside its rows, and once every row is found to be asked without a
-// word to the log, outside its box) are passed over: small circles inside the regions of
-// long lines give holes, and each click gives the same fill and the same records as looking
-// at every neighbour.
+// word to the log, outside its box) are passed over, here eagerly: small circles inside the
+// regions of long lines give holes, and each click gives the same fill and the same records
+// as looking at every neighbour.
 TEST_F(FillIndexTest, NeighboursAwayFromTheOuterBoundaryPassedOverChangeNeitherFillsNorLog) {
   CZephDoc doc;
   constexpr int kWidth = 400000;
@@ -370,8 +370,8 @@ TEST_F(FillIndexTest, NeighboursAwayFromTheOuterBoundaryPassedOverChangeNeitherF
       Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(100, 800)));
     }
   }
-  const auto logOf = [&](int x, int y, bool pass, bool boxAtOnce) {
-    SetPassingAwayFromOuterForTest(pass, boxAtOnce);
+  const auto logOf = [&](int x, int y, bool pass, bool eager) {
+    SetPassingAwayFromOuterForTest(pass, eager);
     std::string text = SearchWithLog(doc, x, y);
     SetPassingAwayFromOuterForTest(true);
     return text;
