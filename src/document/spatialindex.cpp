@@ -518,6 +518,11 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
   // handed over as soon as it answers. Otherwise each answer marks its rank, and reading the
   // marks back gives list order without sorting.
   const bool byNumber = m_numbersFollowRanks;
+  // Where, besides, no record is gone and the list has no empty place, the ranks are the
+  // numbers, so a record's item is read from its place in the list, where the items lie
+  // densely, and the records are not fetched at all.
+  const bool byPlace =
+      byNumber && m_ids.size() == m_records.size() && m_records.size() == list.size();
   std::size_t firstWord = m_marks.size();
   std::size_t lastWord = 0;
   m_strays.clear();
@@ -575,7 +580,7 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
           ((entry & kInsideFlag) == 0 || !IsLine(static_cast<Shape>(filedAhead - 1)))) {
         __builtin_prefetch(&m_boxes[ahead]);
       }
-      if (byNumber) __builtin_prefetch(&m_records[ahead]);
+      if (byNumber && !byPlace) __builtin_prefetch(&m_records[ahead]);
     }
     const std::uint32_t id = m_candidates[i] & ~kInsideFlag;
     const std::uint8_t filed = m_filed[id];
@@ -588,7 +593,7 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
     };
     if (byNumber) {
       if ((m_marks[id / 64] >> (id % 64) & 1) != 0 || answers()) {
-        out.push_back(m_records[id].item);
+        out.push_back(byPlace ? list[id].get() : m_records[id].item);
       }
     } else if (answers()) {
       mark(id);

@@ -169,21 +169,27 @@ void CZephDoc::DrawItemsInView(zeph::CDrawContext& dc, const CViewMapping& mappi
   // A view's items lie scattered over memory that drawing elsewhere may have pushed out of
   // the caches. They are fetched a batch at a time, the next batch while one is drawn: asked
   // for in a tight run, many are on their way at once, which a fetch a few items ahead of each
-  // drawing does not achieve.
+  // drawing does not achieve. By the time its item is drawn, a batch has left the nearest
+  // cache, so each item is fetched again a few ahead of its drawing.
   constexpr std::size_t kBatch = 256;
+  constexpr std::size_t kNear = 4;
+  const auto fetchItem = [](const CDrawItem* item) {
+    const auto* bytes = reinterpret_cast<const char*>(item);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+  };
   const auto fetch = [&](std::size_t from) {
     const std::size_t to = std::min(from + kBatch, shown.size());
     for (std::size_t j = from; j < to; ++j) {
-      const auto* item = reinterpret_cast<const char*>(shown[j]);
-      __builtin_prefetch(item);
-      __builtin_prefetch(item + 64);
+      fetchItem(shown[j]);
       // An empty statement the compiler must keep: a loop that only fetches would be dropped.
-      asm volatile("" : : "r"(item));
+      asm volatile("" : : "r"(shown[j]));
     }
   };
   fetch(0);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (i % kBatch == 0) fetch(i + kBatch);
+    if (i + kNear < shown.size()) fetchItem(shown[i + kNear]);
     draw(*shown[i]);
   }
   shown.swap(m_viewItems);
