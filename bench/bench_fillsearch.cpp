@@ -16,7 +16,8 @@
 // ZEPH_BENCH_GRID_CHECK=1, which runs that check (BM_FillGridCheck) instead of the benchmarks:
 // the plain search takes minutes there. With ZEPH_BENCH_GRID_CHECK=lazy each grid click is
 // compared, fill and activity log, with the same search making every continuation of an
-// expansion at once (BM_FillGridLazyCheck).
+// expansion at once (BM_FillGridLazyCheck), and with ZEPH_BENCH_GRID_CHECK=near with the same
+// search looking at every neighbour while holes are sought (BM_FillGridNearCheck).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/document.h"
@@ -274,34 +276,45 @@ std::string FillWithLog(CZephDoc& doc, DrawingPoint p) {
   return text + " " + std::to_string(hash) + " glitches " + std::to_string(g_glitchCount);
 }
 
-// Every grid click of both drawings with the continuations written as the walks take them
-// and with every one made at once: the same fill and the same activity log. Quicker than
-// the check against the plain search, for the 30,000-item drawing.
+// Every grid click of both drawings with a shortcut of the search (`use` turns it on and off)
+// and without it: the same fill and the same activity log.
+template <typename Use>
+void CheckGridWithAndWithout(benchmark::State& state, const char* without, Use use) {
+  CheckGrid(state, "a fill or its log differs",
+            [&](CZephDoc& doc, int size, const DrawingPoint& p) {
+              // The path-node store grows (and says so in the log) the first time a walk needs it.
+              FillAt(doc, p);
+              const double t0 = Now();
+              const std::string with = FillWithLog(doc, p);
+              const double t1 = Now();
+              use(false);
+              const std::string plain = FillWithLog(doc, p);
+              use(true);
+              const double t2 = Now();
+              std::fprintf(stderr, "%d items, (%d, %d): %.1f ms, %s %.1f ms, %s\n", size, p.x, p.y,
+                           (t1 - t0) * 1000, without, (t2 - t1) * 1000,
+                           with == plain ? "same" : "DIFFERENT");
+              return with == plain;
+            });
+}
+
+// The continuations written as the walks take them, against every one made at once. Quicker
+// than the check against the plain search, for the 30,000-item drawing.
 void BM_FillGridLazyCheck(benchmark::State& state) {
-  CheckGrid(state, "a fill or its log differs", [](CZephDoc& doc, int size, const DrawingPoint& p) {
-    // The path-node store grows (and says so in the log) the first time a walk needs it.
-    FillAt(doc, p);
-    const double t0 = Now();
-    const std::string lazy = FillWithLog(doc, p);
-    const double t1 = Now();
-    SetLazyContinuationsForTest(false);
-    const std::string made = FillWithLog(doc, p);
-    SetLazyContinuationsForTest(true);
-    const double t2 = Now();
-    std::fprintf(stderr, "%d items, (%d, %d): %.1f ms, all made %.1f ms, %s\n", size, p.x, p.y,
-                 (t1 - t0) * 1000, (t2 - t1) * 1000, lazy == made ? "same" : "DIFFERENT");
-    return lazy == made;
-  });
+  CheckGridWithAndWithout(state, "all made", [](bool on) { SetLazyContinuationsForTest(on); });
+}
+
+// The neighbours away from the outer boundary passed over while holes are sought, against
+// every neighbour looked at.
+void BM_FillGridNearCheck(benchmark::State& state) {
+  CheckGridWithAndWithout(state, "every neighbour",
+                          [](bool on) { SetPassingAwayFromOuterForTest(on); });
 }
 
 const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }
-bool GridCheckOnly() {
+bool GridCheckIs(const char* kind) {
   const char* check = GridCheck();
-  return check != nullptr && std::string(check) == "1";
-}
-bool GridLazyCheckOnly() {
-  const char* check = GridCheck();
-  return check != nullptr && std::string(check) == "lazy";
+  return check != nullptr && std::string(check) == kind;
 }
 
 }  // namespace
@@ -320,17 +333,13 @@ BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
 
 // The check runs alone, once.
 [[maybe_unused]] const bool g_gridCheck = [] {
-  if (GridLazyCheckOnly()) {
+  for (const auto& [kind, name, check] :
+       {std::tuple{"1", "BM_FillGridCheck", &BM_FillGridCheck},
+        std::tuple{"lazy", "BM_FillGridLazyCheck", &BM_FillGridLazyCheck},
+        std::tuple{"near", "BM_FillGridNearCheck", &BM_FillGridNearCheck}}) {
+    if (!GridCheckIs(kind)) continue;
     benchmark::ClearRegisteredBenchmarks();
-    benchmark::RegisterBenchmark("BM_FillGridLazyCheck", BM_FillGridLazyCheck)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-  }
-  if (GridCheckOnly()) {
-    benchmark::ClearRegisteredBenchmarks();
-    benchmark::RegisterBenchmark("BM_FillGridCheck", BM_FillGridCheck)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name, check)->Iterations(1)->Unit(benchmark::kMillisecond);
   }
   return true;
 }();
