@@ -108,6 +108,24 @@ int TurnAt(double c, int direction) {
   }
 }
 
+// TurnAt for a point strictly within a quadrant: left of the centre or right, below or above.
+int TurnInQuadrant(bool left, bool below, int direction) {
+  const int cw = kDirectionClockwise;
+  const int ccw = kDirectionCounterClockwise;
+  switch (direction) {
+    case kDirectionUp:
+      return left ? cw : ccw;
+    case kDirectionDown:
+      return left ? ccw : cw;
+    case kDirectionLeft:
+      return below ? cw : ccw;
+    case kDirectionRight:
+      return below ? ccw : cw;
+    default:
+      return -1;
+  }
+}
+
 // The length travelled round a whole circle of the radius from angle f to angle t in the
 // sense given (every point is ahead).
 double CircleTravel(double radius, double t, double f, int sense) {
@@ -728,7 +746,13 @@ double CCircleItem::GetParameterAt(int x, int y) const {
 }
 
 int CCircleItem::GetTurnAt(int x, int y, int direction) const {
-  const int sense = TurnAt(AngleAboutPoint(x, y, m_centreX, m_centreY), direction);
+  // Off the axes through the centre the quadrant answers as the angle would: the angle of a
+  // whole-number offset lies much further from a quarter turn than its rounding.
+  const std::int64_t dx = std::int64_t{x} - m_centreX;
+  const std::int64_t dy = std::int64_t{y} - m_centreY;
+  const int sense = dx != 0 && dy != 0
+                        ? TurnInQuadrant(dx < 0, dy < 0, direction)
+                        : TurnAt(AngleAboutPoint(x, y, m_centreX, m_centreY), direction);
   if (sense >= 0) return sense;
   SetGlitchValue(direction);
   ReportGlitch(kGlitchCircleTurnDirection, 1);
@@ -747,8 +771,9 @@ int CCircleItem::GetDirectionAt(int x, int y, int sense) const {
     if (clockwise) return bottom ? kDirectionLeft : kDirectionRight;
     return bottom ? kDirectionRight : kDirectionLeft;
   }
-  const double c = AngleAboutPoint(x, y, m_centreX, m_centreY);
-  const bool leftHalf = c > g_halfPi && c < 3 * g_halfPi;
+  // Off the upright axis the angle lies strictly within the left half exactly when the point
+  // lies left of the centre.
+  const bool leftHalf = x < m_centreX;
   if (clockwise) return leftHalf ? kDirectionUp : kDirectionDown;
   return leftHalf ? kDirectionDown : kDirectionUp;
 }

@@ -216,6 +216,8 @@ TEST_F(ArcItemTest, TurnsAndDirectionsRoundTheCircle) {
       {0, -1000, 5, 5, 4, 5, kDirectionLeft, kDirectionRight},  // bottom
       {707, 707, 5, 4, 5, 4, kDirectionDown, kDirectionUp},     // upper right
       {-707, -707, 4, 5, 4, 5, kDirectionUp, kDirectionDown},   // lower left
+      {707, -707, 5, 4, 4, 5, kDirectionDown, kDirectionUp},    // lower right
+      {-707, 707, 4, 5, 5, 4, kDirectionUp, kDirectionDown},    // upper left
   };
   for (const auto& c : cases) {
     const int turns[4] = {c.up, c.down, c.left, c.right};
@@ -227,6 +229,30 @@ TEST_F(ArcItemTest, TurnsAndDirectionsRoundTheCircle) {
     EXPECT_EQ(arc->GetDirectionAt(c.x, c.y, kDirectionCounterClockwise), c.counter);
     EXPECT_EQ(circle->GetDirectionAt(c.x, c.y, kDirectionClockwise), c.clockwise);
     EXPECT_EQ(circle->GetDirectionAt(c.x, c.y, kDirectionCounterClockwise), c.counter);
+  }
+  // A circle answers by the side of its centre a point lies on, however far out and however
+  // near an axis through the centre.
+  const struct {
+    int x, y;
+    int turns[4];
+    int clockwise, counter;
+  } far[] = {
+      {1, 2000000000, {5, 4, 5, 4}, kDirectionDown, kDirectionUp},
+      {-1, 2000000000, {4, 5, 5, 4}, kDirectionUp, kDirectionDown},
+      {-1, -2000000000, {4, 5, 4, 5}, kDirectionUp, kDirectionDown},
+      {1, -2000000000, {5, 4, 4, 5}, kDirectionDown, kDirectionUp},
+      {-2000000000, 1, {4, 5, 5, 4}, kDirectionUp, kDirectionDown},
+      {-2000000000, -1, {4, 5, 4, 5}, kDirectionUp, kDirectionDown},
+      {2000000000, -1, {5, 4, 4, 5}, kDirectionDown, kDirectionUp},
+  };
+  auto offCentre = MakeCircle(-7, 3, 1000);
+  for (const auto& c : far) {
+    for (int d = 0; d < 4; ++d) {
+      EXPECT_EQ(offCentre->GetTurnAt(c.x - 7, c.y + 3, d), c.turns[d])
+          << c.x << "," << c.y << " dir " << d;
+    }
+    EXPECT_EQ(offCentre->GetDirectionAt(c.x - 7, c.y + 3, kDirectionClockwise), c.clockwise);
+    EXPECT_EQ(offCentre->GetDirectionAt(c.x - 7, c.y + 3, kDirectionCounterClockwise), c.counter);
   }
   // Leaving each end along the (upper half) arc: up from the start at the right, and up from
   // the end at the left too.
