@@ -165,7 +165,13 @@ std::vector<DrawingPoint> GridClicks() {
                         (2 * row + 1) * bd::kRandomHeight / (2 * kDown) + 7});
     }
   }
-  if (const char* only = std::getenv("ZEPH_BENCH_GRID_POINT")) return {points.at(std::atoi(only))};
+  if (const char* only = std::getenv("ZEPH_BENCH_GRID_POINT")) {
+    const int k = std::atoi(only);
+    if (k >= 0 && static_cast<std::size_t>(k) < points.size())
+      return {points[static_cast<std::size_t>(k)]};
+    std::fprintf(stderr, "ZEPH_BENCH_GRID_POINT=%s is not a point from 0 to %zu: all are clicked\n",
+                 only, points.size() - 1);
+  }
   return points;
 }
 

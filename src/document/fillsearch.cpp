@@ -687,10 +687,14 @@ void CSearchIndex::CellsOf(const CDrawItem& item, double minX, double minY, doub
   m_cells.erase(std::unique(m_cells.begin(), m_cells.end()), m_cells.end());
 }
 
-void CSearchIndex::Neighbours(const CDrawItem& item, std::vector<int>& out) {
+void CSearchIndex::CellsOfItem(const CDrawItem& item) {
   double minX, minY, maxX, maxY;
   BoxOf(item, minX, minY, maxX, maxY);
   CellsOf(item, minX, minY, maxX, maxY, MarginOf(minX, minY, maxX, maxY));
+}
+
+void CSearchIndex::Neighbours(const CDrawItem& item, std::vector<int>& out) {
+  CellsOfItem(item);
   const ClassRange all{1, kClassOther};
   Collect(m_cells, &all, 1, INT32_MAX, out);
 }
@@ -795,9 +799,7 @@ void CSearchIndex::RowUpTo(int x, int y, std::vector<int>& out) {
 
 void CSearchIndex::NeighboursInRect(const CDrawItem& item, double minX, double minY, double maxX,
                                     double maxY, std::vector<int>& out) {
-  double boxMinX, boxMinY, boxMaxX, boxMaxY;
-  BoxOf(item, boxMinX, boxMinY, boxMaxX, boxMaxY);
-  CellsOf(item, boxMinX, boxMinY, boxMaxX, boxMaxY, MarginOf(boxMinX, boxMinY, boxMaxX, boxMaxY));
+  CellsOfItem(item);
   const auto firstRow = static_cast<std::uint32_t>(m_grid.RowOf(minY));
   const auto lastRow = static_cast<std::uint32_t>(m_grid.RowOf(maxY));
   const auto firstColumn = static_cast<std::uint32_t>(m_grid.ColumnOf(minX));
@@ -1359,8 +1361,7 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
   nearWork += static_cast<std::int64_t>(looked);
   // Asking every row costs about as much as looking at a few neighbours per row.
   constexpr std::int64_t kLookedPerRowBeforeAsking = 4;
-  if (!boxAsked &&
-      (eagerNearOuter || nearWork >= kLookedPerRowBeforeAsking * scan.GetRowCount())) {
+  if (!boxAsked && (eagerNearOuter || nearWork >= kLookedPerRowBeforeAsking * scan.GetRowCount())) {
     boxAsked = true;
     if (scan.AsksQuietlyInEveryRow(inclusive)) {
       byBox = true;

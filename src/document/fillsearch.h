@@ -120,6 +120,8 @@ class CSearchIndex {
   // The cells of the item's curve with the margin (of its box, for a small item), into m_cells.
   void CellsOf(const CDrawItem& item, double minX, double minY, double maxX, double maxY,
                double margin);
+  // The same for the item's own box and margin.
+  void CellsOfItem(const CDrawItem& item);
   // The lines, by direction and then by the offset of their carriers from the middle of the
   // drawing: the candidates of a comparison of lines without looking along them.
   struct Carrier {
