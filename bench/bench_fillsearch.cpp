@@ -16,8 +16,11 @@
 // ZEPH_BENCH_GRID_CHECK=1, which runs that check (BM_FillGridCheck) instead of the benchmarks:
 // the plain search takes minutes there. With ZEPH_BENCH_GRID_CHECK=lazy each grid click is
 // compared, fill and activity log, with the same search making every continuation of an
-// expansion at once (BM_FillGridLazyCheck), and with ZEPH_BENCH_GRID_CHECK=near with the same
-// search looking at every neighbour while holes are sought (BM_FillGridNearCheck).
+// expansion at once (BM_FillGridLazyCheck), with ZEPH_BENCH_GRID_CHECK=near with the same
+// search looking at every neighbour while holes are sought (BM_FillGridNearCheck), and with
+// ZEPH_BENCH_GRID_CHECK=behind with the same search meeting every neighbour of a line and
+// making a closed item's continuations at once while the outer boundary is sought
+// (BM_FillGridBehindCheck).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -317,6 +320,13 @@ void BM_FillGridNearCheck(benchmark::State& state) {
                           [](bool on) { SetPassingAwayFromOuterForTest(on); });
 }
 
+// While the outer boundary is sought, the neighbours lying wholly behind a line's junction
+// passed over and a closed item's continuations left waiting for their directions, against
+// every neighbour met and every continuation made at once.
+void BM_FillGridBehindCheck(benchmark::State& state) {
+  CheckGridWithAndWithout(state, "all met", [](bool on) { SetPassingBehindForTest(on); });
+}
+
 const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }
 bool GridCheckIs(const char* kind) {
   const char* check = GridCheck();
@@ -342,7 +352,8 @@ BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
   for (const auto& [kind, name, check] :
        {std::tuple{"1", "BM_FillGridCheck", &BM_FillGridCheck},
         std::tuple{"lazy", "BM_FillGridLazyCheck", &BM_FillGridLazyCheck},
-        std::tuple{"near", "BM_FillGridNearCheck", &BM_FillGridNearCheck}}) {
+        std::tuple{"near", "BM_FillGridNearCheck", &BM_FillGridNearCheck},
+        std::tuple{"behind", "BM_FillGridBehindCheck", &BM_FillGridBehindCheck}}) {
     if (!GridCheckIs(kind)) continue;
     benchmark::ClearRegisteredBenchmarks();
     benchmark::RegisterBenchmark(name, check)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -595,6 +595,16 @@ void CSearchIndex::NoteMoved(int index) {
   m_moved.push_back(index);
 }
 
+bool CSearchIndex::LiesBeyond(int index, int axis, int value, bool above) const {
+  if (index < 0 || index >= m_itemCount) return false;
+  const auto slot = static_cast<std::size_t>(index);
+  const Filed& f = m_filed[slot];
+  if (f.cls == 0 || m_isMoved[slot] != 0) return false;
+  const double low = (axis == 0 ? f.minX : f.minY) - f.margin;
+  const double high = (axis == 0 ? f.maxX : f.maxY) + f.margin;
+  return above ? low > value : high < value;
+}
+
 void CSearchIndex::Collect(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
                            int rangeCount, int below, std::vector<int>& out) {
   out.clear();

@@ -61,6 +61,16 @@ std::int64_t GetLazyExpansionCountForTest();
 void SetPassingAwayFromOuterForTest(bool pass, bool eager = false);
 std::int64_t GetPassedAwayFromOuterForTest();
 std::int64_t GetSearchesPassingByBoxForTest();
+// For tests: while the outer boundary is sought, expansions that meet every neighbour of a
+// line and make the continuations of a closed item at once (true passes over the neighbours
+// lying wholly behind a line's junction, and lets a closed item's continuations wait for
+// their directions until taken, again); how many neighbours were passed over as behind, how
+// many of a closed item's continuations waited, and how many pairs passed over were met for
+// a lane, since the program started.
+void SetPassingBehindForTest(bool pass);
+std::int64_t GetPassedBehindForTest();
+std::int64_t GetWaitingClosedContinuationsForTest();
+std::int64_t GetPairsMetForLanesForTest();
 // Frees what the tracer kept for the walks of the search that ends.
 void ReleaseTraceScratch();
 
@@ -106,6 +116,10 @@ class CSearchIndex {
 
   // Item `index`'s ends moved while duplicates were settled.
   void NoteMoved(int index);
+
+  // Whether every point within the margin of item `index`'s curve lies beyond `value` on the
+  // axis (0: x, 1: y), above it (`above`) or below it; false for an item not filed or moved.
+  bool LiesBeyond(int index, int axis, int value, bool above) const;
 
  private:
   struct Filed {

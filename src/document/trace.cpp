@@ -539,6 +539,10 @@ void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std:
 // crossings give continuations change only between traces.
 
 bool g_lazyContinuations = true;
+bool g_passBehind = true;  // and let closed items' continuations wait
+std::int64_t g_passedBehind = 0;
+std::int64_t g_waitingClosed = 0;
+std::int64_t g_pairsMetForLanes = 0;
 std::int64_t g_lazyExpansionCount = 0;
 std::uint32_t g_traceNumber = 0;
 bool g_inTrace = false;
@@ -836,6 +840,40 @@ bool IsSkippedForMarks(const CDrawItem* b) {
   return used != 0 && used < 50;
 }
 
+// Whether a line's intersection with the item asks nothing of the log (once the result
+// arrays have room for two points) and cannot throw: a line, arc or circle.
+bool IsQuietlyCrossed(const CDrawItem& b) {
+  const int type = b.GetType();
+  return g_intersectCapacity >= 2 &&
+         (type == kItemLine || type == kItemArc || type == kItemCircle);
+}
+
+// Keeps the crossings of the line a with the neighbours its expansions passed over as lying
+// wholly behind their junctions, and have not met since, so that a lane holds every crossing.
+// Those are all quietly crossed: a pair that writes to the log after all is asked again.
+void KeepCrossingsPassedBehind(const CZephDoc& doc, CDrawItem& a, CCrossingCache::Entry& entry) {
+  for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
+    CCrossingCache::Pair& pair = entry.pairs[step];
+    if (pair.known != CCrossingCache::Known::kNotYet) continue;
+    CDrawItem* b = doc.GetItem(entry.items[step]);
+    if (b == nullptr || b == &a || IsSkippedForMarks(b) || !IsQuietlyCrossed(*b)) continue;
+    try {
+      const LogMark before;
+      ++g_pairsMetForLanes;
+      const int n = a.IntersectWith(b);
+      if (LogMark() != before) {
+        pair.known = CCrossingCache::Known::kAskAgain;
+      } else if (g_fillSearch.crossings.Keep(pair, g_intersectX.data(), g_intersectY.data(),
+                                             g_intersectFlags.data(), std::max(n, 0)) &&
+                 n <= 0) {
+        entry.stale = true;
+      }
+    } catch (const std::exception&) {
+      pair.known = CCrossingCache::Known::kAskAgain;
+    }
+  }
+}
+
 // Whether the neighbours whose crossings the lane lacks are all still passed over.
 bool PendingSkipped(const CZephDoc& doc, CLane& lane) {
   if (lane.pending.empty()) return true;
@@ -977,8 +1015,7 @@ void OrderByAxis(CLane& lane, int axis) {
 // The lane of the line at `aIndex`, made from its kept crossings once every neighbour's
 // crossings are kept (or the walks pass over it for its marks) and its full expansions have
 // made enough continuations to be worth it; null when there is none.
-CLane* LaneFor(const CZephDoc& doc, int aIndex, const CDrawItem& a,
-               const CCrossingCache::Entry& entry) {
+CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::Entry& entry) {
   if (g_laneGeneration != g_fillSearch.generation) {
     ReleaseLanes();
     g_laneGeneration = g_fillSearch.generation;
@@ -993,6 +1030,7 @@ CLane* LaneFor(const CZephDoc& doc, int aIndex, const CDrawItem& a,
   // whose full expansions have made that many get one.
   if (g_laneEffort[slot] < kLaneEffort * static_cast<std::int64_t>(entry.neighbourCount))
     return nullptr;
+  KeepCrossingsPassedBehind(doc, a, entry);
   std::vector<int> pending;
   std::size_t kept = 0;
   if (!ListPending(doc, entry, pending, kept) || g_laneEntries + kept > kLaneEntryLimit)
@@ -1562,6 +1600,10 @@ class CTraceScope {
 }  // namespace
 
 void SetLazyContinuationsForTest(bool lazy) { g_lazyContinuations = lazy; }
+void SetPassingBehindForTest(bool pass) { g_passBehind = pass; }
+std::int64_t GetPassedBehindForTest() { return g_passedBehind; }
+std::int64_t GetWaitingClosedContinuationsForTest() { return g_waitingClosed; }
+std::int64_t GetPairsMetForLanesForTest() { return g_pairsMetForLanes; }
 std::int64_t GetLazyExpansionCountForTest() { return g_lazyExpansionCount; }
 void ReleaseTraceScratch() {
   ReleaseLanes();
@@ -1688,6 +1730,11 @@ class CExpansion {
     // Only the walk of a fill search reads the continuations, and it makes each ready as it
     // takes it.
     m_deferLines = m_aLine && g_fillSearch.active && g_fillSearch.indexed;
+    m_deferClosed = g_passBehind && m_aClosed && g_fillSearch.active && g_fillSearch.indexed;
+    // While the outer boundary is sought, a line's crossings behind its junction give nothing
+    // and ask nothing of the log (the line's marks are asked quietly when it has them).
+    m_passBehind = g_passBehind && m_deferLines && m_outer == nullptr && m_useIndex && m_cached != nullptr &&
+                   m_a->GetUsedSegmentList() != nullptr;
     // With the crossings kept, only the neighbours that may still cross the item are looked at.
     if (m_cached != nullptr && m_cached->stale) m_cached->DropMisses();
   }
@@ -1758,6 +1805,10 @@ class CExpansion {
       if (b == nullptr || b == m_a) continue;
       bool bUnmarked = false;
       if (!MayContinueOnto(b, i, bUnmarked)) continue;
+      if (pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LiesBehind(*b, i)) {
+        ++g_passedBehind;
+        continue;
+      }
       Crossings crossings;
       if (!FindCrossings(b, i, pair, crossings)) continue;
       if (!ContinueAtCrossings(b, i, bUnmarked, crossings)) return false;
@@ -1860,6 +1911,25 @@ class CExpansion {
     return m_cached == nullptr || m_cached->pairs[step].known != CCrossingCache::Known::kAskAgain;
   }
 
+  // Whether the neighbour b (at list place i) is passed over unmet as lying wholly behind the
+  // junction: every crossing with it would travel below 0, and meeting it would ask nothing of
+  // the log, so the walk would make nothing of it. It is met when a lane needs it.
+  bool LiesBehind(const CDrawItem& b, int i) const {
+    if (!m_passBehind || !IsQuietlyCrossed(b)) return false;
+    switch (m_d) {
+      case kDirectionUp:
+        return g_fillSearch.index.LiesBeyond(i, 1, m_ny, false);
+      case kDirectionDown:
+        return g_fillSearch.index.LiesBeyond(i, 1, m_ny, true);
+      case kDirectionLeft:
+        return g_fillSearch.index.LiesBeyond(i, 0, m_nx, true);
+      case kDirectionRight:
+        return g_fillSearch.index.LiesBeyond(i, 0, m_nx, false);
+      default:
+        return false;
+    }
+  }
+
   // Whether b's marks leave it open to the walk, unless it is known to carry none
   // (`unmarked`).
   bool MayContinueOnto(const CDrawItem* b, int i, bool& unmarked) const {
@@ -1955,7 +2025,13 @@ class CExpansion {
     // Both continuations of a junction share b's marks, tangent and turn there.
     if (!bUnmarked && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
     NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
-    const bool later = m_deferLines && s == 0 && neighbour.line;
+    // A closed item's continuations wait too, once their directions are known to be worked
+    // out without a word to the log: all lie on one side, so only their travels order them.
+    const bool later =
+        (m_deferLines && s == 0 && neighbour.line) ||
+        (m_deferClosed && (s == 1 || s == -1) && atHit != nullptr && m_d >= 0 &&
+         m_d < kKeptDirections && atHit->IsContinuationQuiet(m_d));
+    if (later && m_aClosed) ++g_waitingClosed;
     const LogMark before;
     if (!later && !neighbour.tangentMade) b->GetTangentAt(neighbour.tangent, x, y);
     if (!MakeChildren(b, i, x, y, travel, s, m, neighbour, later)) return false;
@@ -2072,6 +2148,8 @@ class CExpansion {
   bool m_aHoldsPoint = false;
   bool m_aLine = false;
   bool m_deferLines = false;
+  bool m_deferClosed = false;
+  bool m_passBehind = false;
   bool m_keepInside = false;
   CCrossingCache::Entry* m_cached = nullptr;
   std::vector<int> m_ownNeighbours;

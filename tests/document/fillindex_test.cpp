@@ -352,6 +352,62 @@ TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog)
   EXPECT_GT(GetLazyExpansionCountForTest(), before);  // some were counted, not made
 }
 
+// While the outer boundary is sought, a line's neighbours lying wholly behind its junction are
+// passed over (and met later for a lane), and a closed item's continuations wait for their
+// directions until taken. With lines crossing at points on circles (continuations of a circle
+// at equal travel, ordered by their tangents), lines touching circles and a bound on a walk's
+// junctions met part way, each click gives the same fill and the same records as meeting
+// every neighbour and making every continuation at once.
+TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeitherFillsNorLog) {
+  CZephDoc doc;
+  constexpr int kWidth = 400000;
+  constexpr int kHeight = 280000;
+  Rect(doc, 0, 0, kWidth, kHeight);
+  for (int i = 0; i < 300; ++i) {
+    if (i % 5 < 3) {
+      Add(doc, MakeLine(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(0, kWidth),
+                        Uniform(0, kHeight)));
+    } else {
+      Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(500, 20000)));
+    }
+  }
+  for (int k = 0; k < 12; ++k) {
+    // Two long lines crossing on a circle, straight below its centre.
+    const int cx = Uniform(40000, kWidth - 40000);
+    const int cy = Uniform(40000, kHeight - 40000);
+    const int r = Uniform(2000, 20000);
+    Add(doc, MakeCircle(cx, cy, r));
+    for (int j = 0; j < 2; ++j) {
+      const int dx = Uniform(-40000, 40000);
+      const int dy = Uniform(-40000, 40000);
+      Add(doc, MakeLine(cx - dx, cy - r - dy, cx + dx, cy - r + dy));
+    }
+    // A line touching it from above.
+    Add(doc, MakeLine(cx - 3 * r, cy + r, cx + 3 * r, cy + r));
+  }
+  const auto logOf = [&](int x, int y, bool pass) {
+    SetPassingBehindForTest(pass);
+    std::string text = SearchWithLog(doc, x, y);
+    SetPassingBehindForTest(true);
+    return text;
+  };
+  const std::int64_t passedBefore = GetPassedBehindForTest();
+  const std::int64_t waitingBefore = GetWaitingClosedContinuationsForTest();
+  const std::int64_t metBefore = GetPairsMetForLanesForTest();
+  for (const int limit : {0, 300, 3000}) {
+    SetPathNodeLimitForTest(limit);
+    for (const auto& [x, y] : RandomPoints(8, 20000, 260000)) {
+      SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
+      Search(doc, x, y, false);
+      EXPECT_EQ(logOf(x, y, true), logOf(x, y, false));
+    }
+  }
+  SetPathNodeLimitForTest(0);
+  EXPECT_GT(GetPassedBehindForTest(), passedBefore);
+  EXPECT_GT(GetWaitingClosedContinuationsForTest(), waitingBefore);
+  EXPECT_GT(GetPairsMetForLanesForTest(), metBefore);
+}
+
 // While holes are sought, the neighbours of a line, arc or circle that cross it only away from
 // the outer boundary (outside its rows, and once every row is found to be asked without a
 // word to the log, outside its box) are passed over, here eagerly: small circles inside the
