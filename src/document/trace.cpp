@@ -74,15 +74,6 @@ void NoteMark(CDrawItem* item, int node, int code) {
   g_fillSearch.NoteMarked(NodeIndex(node));
 }
 
-// How far the log has got: a call that moved it on is made again each time, not remembered.
-struct LogMark {
-  std::int64_t actions = g_logActionCount;
-  int glitches = g_glitchCount;
-  int unwritten = g_unwrittenGlitchCount;
-  std::int16_t values = g_glitchValueCount;
-  bool operator==(const LogMark&) const = default;
-};
-
 // The outer loop holds a crossing on its boundary too.
 constexpr int kOuterInclusive = 1;
 
@@ -1915,19 +1906,26 @@ class CExpansion {
   // junction: every crossing with it would travel below 0, and meeting it would ask nothing of
   // the log, so the walk would make nothing of it. It is met when a lane needs it.
   bool LiesBehind(const CDrawItem& b, int i) const {
-    if (!m_passBehind || !IsQuietlyCrossed(b)) return false;
+    if (!m_passBehind) return false;
+    bool behind = false;
     switch (m_d) {
       case kDirectionUp:
-        return g_fillSearch.index.LiesBeyond(i, 1, m_ny, false);
+        behind = g_fillSearch.index.LiesBeyond(i, 1, m_ny, false);
+        break;
       case kDirectionDown:
-        return g_fillSearch.index.LiesBeyond(i, 1, m_ny, true);
+        behind = g_fillSearch.index.LiesBeyond(i, 1, m_ny, true);
+        break;
       case kDirectionLeft:
-        return g_fillSearch.index.LiesBeyond(i, 0, m_nx, true);
+        behind = g_fillSearch.index.LiesBeyond(i, 0, m_nx, true);
+        break;
       case kDirectionRight:
-        return g_fillSearch.index.LiesBeyond(i, 0, m_nx, false);
+        behind = g_fillSearch.index.LiesBeyond(i, 0, m_nx, false);
+        break;
       default:
-        return false;
+        break;
     }
+    // The item itself is read only then: most neighbours are not.
+    return behind && IsQuietlyCrossed(b);
   }
 
   // Whether b's marks leave it open to the walk, unless it is known to carry none

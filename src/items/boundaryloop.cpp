@@ -676,12 +676,47 @@ int CLoopScanIndex::BandOf(int y) const {
 
 bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
   if (!m_valid || y < m_minY || y > m_maxY) return false;
+  KeptRows& kept = m_keptRows[inclusive != 0 ? 1 : 0];
+  const auto row = static_cast<std::size_t>(static_cast<std::int64_t>(y) - m_minY);
+  if (row < kept.at.size() && kept.at[row] != 0) {
+    const int* values = kept.values.data() + (kept.at[row] - 1);
+    return CBoundaryLoop::IsInSpans(values + 1, values[0], x, inclusive);
+  }
+  const LogMark before;
   const int b = BandOf(y);
   const int first = m_bandStart[static_cast<std::size_t>(b)];
   const int n =
       m_loop.ScanCrossings(y, m_xs.data(), inclusive, m_bandEdges.data() + first,
                            m_bandStart[static_cast<std::size_t>(b) + 1] - first, m_capacity);
+  if (!IsLogProbing() && LogMark() == before) KeepRow(kept, row, n);
   return CBoundaryLoop::IsInSpans(m_xs.data(), n, x, inclusive);
+}
+
+void CLoopScanIndex::KeepRow(KeptRows& kept, std::size_t row, int n) const {
+  // Rows and values kept, at most: a few megabytes.
+  constexpr std::int64_t kMostRows = std::int64_t{1} << 20;
+  constexpr std::size_t kMostValues = std::size_t{1} << 20;
+  if (kept.full || n < 0 || n > m_capacity) return;
+  const auto count = static_cast<std::size_t>(n);
+  try {
+    if (kept.at.empty()) {
+      if (GetRowCount() > kMostRows) {
+        kept.full = true;
+        return;
+      }
+      kept.at.assign(static_cast<std::size_t>(GetRowCount()), 0);
+    }
+    if (kept.values.size() + count + 1 > kMostValues) {
+      kept.full = true;
+      return;
+    }
+    const std::size_t place = kept.values.size();
+    kept.values.push_back(n);
+    kept.values.insert(kept.values.end(), m_xs.begin(), m_xs.begin() + n);
+    kept.at[row] = static_cast<std::uint32_t>(place + 1);
+  } catch (const std::bad_alloc&) {
+    kept.full = true;
+  }
 }
 
 bool CLoopScanIndex::AsksQuietlyInEveryRow(int inclusive) const {

@@ -159,6 +159,14 @@ class CLoopScanIndex {
 
  private:
   int BandOf(int y) const;
+  // Rows asked before, each without a word to the log, with what their scan found: asking a
+  // row again writes nothing either, and the answer does not depend on where along it.
+  struct KeptRows {
+    std::vector<std::uint32_t> at;  // by row from the box's top: 0, or 1 + place in `values`
+    std::vector<int> values;        // each kept row's count of x values, then the values
+    bool full = false;              // no room for more
+  };
+  void KeepRow(KeptRows& kept, std::size_t row, int n) const;
 
   const CBoundaryLoop& m_loop;
   bool m_valid = false;
@@ -173,4 +181,5 @@ class CLoopScanIndex {
   std::vector<int> m_bandStart;
   std::vector<int> m_bandEdges;
   mutable std::vector<int> m_xs;
+  mutable KeptRows m_keptRows[2];  // by inclusive != 0
 };

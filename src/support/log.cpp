@@ -424,6 +424,8 @@ LogProbe::~LogProbe() {
 
 bool LogProbe::WouldHaveWritten() const { return g_logProbeWrote; }
 
+bool IsLogProbing() { return g_logProbeDepth > 0; }
+
 void LogAction(int code, int phase, int value) {
   assert(OnUiThread());
   if (HeldBackByProbe()) return;

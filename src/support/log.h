@@ -43,6 +43,9 @@ int SaveShowGlitchOption();
 // Frees the ring and the string table at shut-down; later records are counted, not stored.
 void FreeLogResources();
 
+// Whether a LogProbe holds back what would be written (a LogMark then moves on for nothing).
+bool IsLogProbing();
+
 // Runs what it guards without writing to the log or reporting a glitch, noting whether
 // anything would have been written: a question asked beforehand, to learn whether asking it
 // again would write anything. Probes nest.
@@ -125,6 +128,15 @@ using GlitchValues = std::array<std::int32_t, kGlitchValueLimit>;
   X(bool, g_glitchFileStarted, false)
 // clang-format on
 ZEPH_LOG_GLOBALS(ZEPH_GLOBAL_DECLARE)
+
+// How far the log has got: a call that moved it on is made again each time, not remembered.
+struct LogMark {
+  std::int64_t actions = g_logActionCount;
+  int glitches = g_glitchCount;
+  int unwritten = g_unwrittenGlitchCount;
+  std::int16_t values = g_glitchValueCount;
+  bool operator==(const LogMark&) const = default;
+};
 
 // What the log needs from parts of the program built later. The defaults behave sensibly
 // on their own (no settings, the XDG config and documents folders, no upload, nothing known

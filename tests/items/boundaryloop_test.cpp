@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -515,6 +516,43 @@ TEST_F(BoundaryLoopTest, TheScanIndexAnswersAsTheLoop) {
     expectSame(*random.loop, "random");
   }
   EXPECT_EQ(CLoopScanIndex(CBoundaryLoop()).ContainsPoint(0, 0, 1), 0);
+}
+
+// The index keeps what a row's scan found only where the scan wrote nothing: a row of an
+// outline left open (crossed an odd number of times) writes its glitch every time it is
+// asked, as the loop does, while a quiet row asked again answers the same with nothing
+// written, a probe in between included.
+TEST_F(BoundaryLoopTest, TheScanIndexWritesToTheLogWheneverTheLoopWould) {
+  auto loop = std::make_unique<CBoundaryLoop>();
+  loop->Append(Line({0, 0}, {100, 0}));
+  loop->Append(Line({100, 0}, {100, 100}));
+  loop->Append(Line({100, 100}, {0, 100}));
+  loop->Append(Line({0, 100}, {0, 60}));  // open between (0, 60) and (0, 0)
+  const CLoopScanIndex index(*loop);
+  ASSERT_TRUE(index.IsValid());
+  {
+    const LogProbe probe;
+    index.ContainsPoint(50, 30, 1);
+    EXPECT_TRUE(probe.WouldHaveWritten());
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [x, y] : {std::pair{50, 30}, std::pair{50, 80}, std::pair{150, 30}}) {
+      for (int inclusive = 0; inclusive <= 1; ++inclusive) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " at " << x << ", " << y
+                                        << " inclusive " << inclusive);
+        const int glitches = g_glitchCount;
+        const std::int64_t actions = g_logActionCount;
+        const int expected = loop->ContainsPoint(x, y, inclusive);
+        const int loopGlitches = g_glitchCount - glitches;
+        const std::int64_t loopActions = g_logActionCount - actions;
+        EXPECT_EQ(index.ContainsPoint(x, y, inclusive), expected != 0);
+        EXPECT_EQ(g_glitchCount - glitches, 2 * loopGlitches);
+        EXPECT_EQ(g_logActionCount - actions, 2 * loopActions);
+        // The open row is the one that writes.
+        EXPECT_EQ(loopGlitches > 0, y == 30);
+      }
+    }
+  }
 }
 
 TEST_F(BoundaryLoopTest, SenseOfEveryShapeAndItsReverse) {
