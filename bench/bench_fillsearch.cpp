@@ -19,8 +19,8 @@
 // expansion at once (BM_FillGridLazyCheck), with ZEPH_BENCH_GRID_CHECK=near with the same
 // search looking at every neighbour while holes are sought (BM_FillGridNearCheck), and with
 // ZEPH_BENCH_GRID_CHECK=behind with the same search meeting every neighbour of a line and
-// making a closed item's continuations at once while the outer boundary is sought
-// (BM_FillGridBehindCheck).
+// making a closed item's continuations at once while the outer boundary is sought, and
+// working out a circle's travels afresh (BM_FillGridBehindCheck).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -321,10 +321,14 @@ void BM_FillGridNearCheck(benchmark::State& state) {
 }
 
 // While the outer boundary is sought, the neighbours lying wholly behind a line's junction
-// passed over and a closed item's continuations left waiting for their directions, against
-// every neighbour met and every continuation made at once.
+// passed over and a closed item's continuations left waiting for their directions, and the
+// angles of a circle's crossings kept, against every neighbour met, every continuation made at
+// once and every travel worked out afresh.
 void BM_FillGridBehindCheck(benchmark::State& state) {
-  CheckGridWithAndWithout(state, "all met", [](bool on) { SetPassingBehindForTest(on); });
+  CheckGridWithAndWithout(state, "all met", [](bool on) {
+    SetPassingBehindForTest(on);
+    SetKeptAnglesForTest(on);
+  });
 }
 
 const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 #include <queue>
@@ -1280,16 +1281,32 @@ CCrossingCache::Entry* CCrossingCache::For(int index, int itemCount, CSearchInde
 }
 
 void CCrossingCache::Entry::DropMisses() {
+  const bool withAngles = !angleAt.empty();
   std::size_t kept = 0;
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (pairs[k].known == Known::kKept && pairs[k].count == 0) continue;
     items[kept] = items[k];
     pairs[kept] = pairs[k];
+    if (withAngles) angleAt[kept] = angleAt[k];
     ++kept;
   }
   items.resize(kept);
   pairs.resize(kept);
+  if (withAngles) angleAt.resize(kept);
   stale = false;
+}
+
+double* CCrossingCache::Entry::AnglesOf(std::size_t k, std::size_t count) {
+  try {
+    if (angleAt.empty()) angleAt.assign(pairs.size(), 0);
+    if (angleAt[k] == 0) {
+      angleAt[k] = static_cast<std::uint32_t>(angles.size() + 1);
+      angles.insert(angles.end(), count, std::numeric_limits<double>::quiet_NaN());
+    }
+    return angles.data() + (angleAt[k] - 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 bool CCrossingCache::Keep(Pair& pair, const int* xs, const int* ys, const int* flags, int n) {

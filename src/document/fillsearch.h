@@ -68,6 +68,9 @@ std::int64_t GetSearchesPassingByBoxForTest();
 // many of a closed item's continuations waited, and how many pairs passed over were met for
 // a lane, since the program started.
 void SetPassingBehindForTest(bool pass);
+// For tests: a circle's travels worked out afresh from each crossing (true keeps its
+// crossings' angles about its centre for the rest of the search again).
+void SetKeptAnglesForTest(bool keep);
 std::int64_t GetPassedBehindForTest();
 std::int64_t GetWaitingClosedContinuationsForTest();
 std::int64_t GetPairsMetForLanesForTest();
@@ -309,8 +312,16 @@ class CCrossingCache {
     std::vector<int> items;
     std::vector<Pair> pairs;
     bool stale = false;  // some of them are now known to miss it
+    // A circle's: the angle about its centre of each hit kept with a neighbour, once worked
+    // out (NaN before); the neighbour at place k has its hits' from angleAt[k] - 1 on (0:
+    // none yet). Empty for other items.
+    std::vector<std::uint32_t> angleAt;
+    std::vector<double> angles;
     // Leaves out the neighbours now known to miss the item.
     void DropMisses();
+    // The angles of the kept hits of the neighbour at place k (count of them), made room for
+    // when new; null when memory runs short.
+    double* AnglesOf(std::size_t k, std::size_t count);
   };
   // Whether a hit lies inside or on the outer boundary, once asked.
   enum class Inside : std::uint8_t { kNotYet, kYes, kNo };

@@ -22,6 +22,7 @@
 
 #include "document/document.h"
 #include "document/fillsearch.h"
+#include "items/arcitem.h"
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
 #include "items/geometry.h"
@@ -531,6 +532,7 @@ void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std:
 
 bool g_lazyContinuations = true;
 bool g_passBehind = true;  // and let closed items' continuations wait
+bool g_keepAngles = true;  // a circle's crossings' angles about its centre
 std::int64_t g_passedBehind = 0;
 std::int64_t g_waitingClosed = 0;
 std::int64_t g_pairsMetForLanes = 0;
@@ -835,8 +837,7 @@ bool IsSkippedForMarks(const CDrawItem* b) {
 // arrays have room for two points) and cannot throw: a line, arc or circle.
 bool IsQuietlyCrossed(const CDrawItem& b) {
   const int type = b.GetType();
-  return g_intersectCapacity >= 2 &&
-         (type == kItemLine || type == kItemArc || type == kItemCircle);
+  return g_intersectCapacity >= 2 && (type == kItemLine || type == kItemArc || type == kItemCircle);
 }
 
 // Keeps the crossings of the line a with the neighbours its expansions passed over as lying
@@ -1592,6 +1593,7 @@ class CTraceScope {
 
 void SetLazyContinuationsForTest(bool lazy) { g_lazyContinuations = lazy; }
 void SetPassingBehindForTest(bool pass) { g_passBehind = pass; }
+void SetKeptAnglesForTest(bool keep) { g_keepAngles = keep; }
 std::int64_t GetPassedBehindForTest() { return g_passedBehind; }
 std::int64_t GetWaitingClosedContinuationsForTest() { return g_waitingClosed; }
 std::int64_t GetPairsMetForLanesForTest() { return g_pairsMetForLanes; }
@@ -1714,6 +1716,9 @@ class CExpansion {
     m_useIndex = g_fillSearch.IsIndexedFor(&m_doc, m_itemCount);
     // The closed item's side of the fill point decides which way its continuations turn.
     m_aClosed = m_a->IsClosed();
+    // Only within a search are a circle's crossings kept with their angles.
+    if (g_keepAngles && m_useIndex && m_a->GetType() == kItemCircle)
+      m_circle = dynamic_cast<const CCircleItem*>(m_a);
     m_aHoldsPoint = m_aClosed && m_a->ContainsPoint(state.x, state.y);
     FindNeighbours();
     // A line's travel only asks which way a crossing lies for these directions.
@@ -1724,8 +1729,8 @@ class CExpansion {
     m_deferClosed = g_passBehind && m_aClosed && g_fillSearch.active && g_fillSearch.indexed;
     // While the outer boundary is sought, a line's crossings behind its junction give nothing
     // and ask nothing of the log (the line's marks are asked quietly when it has them).
-    m_passBehind = g_passBehind && m_deferLines && m_outer == nullptr && m_useIndex && m_cached != nullptr &&
-                   m_a->GetUsedSegmentList() != nullptr;
+    m_passBehind = g_passBehind && m_deferLines && m_outer == nullptr && m_useIndex &&
+                   m_cached != nullptr && m_a->GetUsedSegmentList() != nullptr;
     // With the crossings kept, only the neighbours that may still cross the item are looked at.
     if (m_cached != nullptr && m_cached->stale) m_cached->DropMisses();
   }
@@ -1802,6 +1807,10 @@ class CExpansion {
       }
       Crossings crossings;
       if (!FindCrossings(b, i, pair, crossings)) continue;
+      if (m_circle != nullptr && crossings.hits != nullptr) {
+        crossings.angles = m_cached->AnglesOf(static_cast<std::size_t>(g_visitSteps[at]),
+                                              static_cast<std::size_t>(crossings.n));
+      }
       if (!ContinueAtCrossings(b, i, bUnmarked, crossings)) return false;
     }
     return true;
@@ -1816,6 +1825,7 @@ class CExpansion {
     const CCrossingCache::Hit* hits = nullptr;  // null: in m_xs, m_ys, m_flags
     CCrossingCache::Inside* inside = nullptr;
     CCrossingCache::AtHit* atHits = nullptr;
+    double* angles = nullptr;  // a circle's: their angles about its centre, kept
   };
   // The neighbour at a crossing: whether it is a line, and its tangent there.
   struct NeighbourAt {
@@ -2015,7 +2025,7 @@ class CExpansion {
     if (m_outer != nullptr && !OuterHolds(crossings.inside, at, x, y)) return true;
     if (IsNear(x, y, m_nx, m_ny)) return true;
     if (IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y))) return true;
-    const double travel = m_a->GetTravel(x, y, m_nx, m_ny, m_d);
+    const double travel = TravelTo(crossings, at, x, y);
     if (!(travel >= 0.0)) return true;
     int s = 0;
     int m = 1;
@@ -2025,10 +2035,9 @@ class CExpansion {
     NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
     // A closed item's continuations wait too, once their directions are known to be worked
     // out without a word to the log: all lie on one side, so only their travels order them.
-    const bool later =
-        (m_deferLines && s == 0 && neighbour.line) ||
-        (m_deferClosed && (s == 1 || s == -1) && atHit != nullptr && m_d >= 0 &&
-         m_d < kKeptDirections && atHit->IsContinuationQuiet(m_d));
+    const bool later = (m_deferLines && s == 0 && neighbour.line) ||
+                       (m_deferClosed && (s == 1 || s == -1) && atHit != nullptr && m_d >= 0 &&
+                        m_d < kKeptDirections && atHit->IsContinuationQuiet(m_d));
     if (later && m_aClosed) ++g_waitingClosed;
     const LogMark before;
     if (!later && !neighbour.tangentMade) b->GetTangentAt(neighbour.tangent, x, y);
@@ -2039,6 +2048,15 @@ class CExpansion {
       atHit->SetContinuationQuiet(m_d);
     }
     return true;
+  }
+
+  // The travel along the item from the junction to crossing `at`, at (x, y): a circle's
+  // from the crossing's kept angle about its centre.
+  double TravelTo(const Crossings& crossings, std::size_t at, int x, int y) const {
+    if (crossings.angles == nullptr) return m_a->GetTravel(x, y, m_nx, m_ny, m_d);
+    double& angle = crossings.angles[at];
+    if (std::isnan(angle)) angle = m_circle->GetAngleOf(x, y);
+    return m_circle->GetTravelToAngle(angle, m_nx, m_ny, m_d);
   }
 
   // Whether the outer loop holds crossing `at` (as kept, or asked and kept when that asked
@@ -2143,6 +2161,7 @@ class CExpansion {
   const CLoopScanIndex* m_outerScan = nullptr;
   bool m_useIndex = false;
   bool m_aClosed = false;
+  const CCircleItem* m_circle = nullptr;  // the item, when a circle
   bool m_aHoldsPoint = false;
   bool m_aLine = false;
   bool m_deferLines = false;

@@ -779,6 +779,14 @@ int CCircleItem::GetDirectionAt(int x, int y, int sense) const {
 }
 
 double CCircleItem::GetTravel(int toX, int toY, int fromX, int fromY, int sense) const {
+  return GetTravelToAngle(GetAngleOf(toX, toY), fromX, fromY, sense);
+}
+
+double CCircleItem::GetAngleOf(int x, int y) const {
+  return AngleAboutPoint(x, y, m_centreX, m_centreY);
+}
+
+double CCircleItem::GetTravelToAngle(double toAngle, int fromX, int fromY, int sense) const {
   if (sense != kDirectionClockwise && sense != kDirectionCounterClockwise) {
     SetGlitchValue(sense);
     ReportGlitch(kGlitchCircleTravelSense, 1);
@@ -801,7 +809,7 @@ double CCircleItem::GetTravel(int toX, int toY, int fromX, int fromY, int sense)
   const double cy = m_centreY;
   if (!from.valid || from.x != fx || from.y != fy || from.cx != cx || from.cy != cy)
     from = {true, fx, fy, cx, cy, AngleAboutPoint(fx, fy, cx, cy)};
-  return CircleTravel(m_radius, AngleAboutPoint(toX, toY, m_centreX, m_centreY), from.angle, sense);
+  return CircleTravel(m_radius, toAngle, from.angle, sense);
 }
 
 double CCircleItem::GetPickDistance(const CViewMapping*) const {

@@ -159,6 +159,10 @@ class CCircleItem final : public CDrawItem {
   int GetTurnAt(int x, int y, int direction) const override;
   int GetDirectionAt(int x, int y, int sense) const override;
   double GetTravel(int toX, int toY, int fromX, int fromY, int sense) const override;
+  // GetTravel in two steps, for a walk that asks about the same points again and again: the
+  // point's angle about the centre, and the travel to a point of that angle.
+  double GetAngleOf(int x, int y) const;
+  double GetTravelToAngle(double toAngle, int fromX, int fromY, int sense) const;
   // Within half the radius of the centre the distance to the centre (the middle picks the
   // circle), else to the circle.
   double GetPickDistance(const CViewMapping* mapping) const override;

@@ -354,10 +354,11 @@ TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog)
 
 // While the outer boundary is sought, a line's neighbours lying wholly behind its junction are
 // passed over (and met later for a lane), and a closed item's continuations wait for their
-// directions until taken. With lines crossing at points on circles (continuations of a circle
-// at equal travel, ordered by their tangents), lines touching circles and a bound on a walk's
-// junctions met part way, each click gives the same fill and the same records as meeting
-// every neighbour and making every continuation at once.
+// directions until taken; a circle's crossings keep their angles about its centre. With lines
+// crossing at points on circles (continuations of a circle at equal travel, ordered by their
+// tangents), lines touching circles and a bound on a walk's junctions met part way, each click
+// gives the same fill and the same records as meeting every neighbour, making every
+// continuation at once and working out every travel afresh.
 TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeitherFillsNorLog) {
   CZephDoc doc;
   constexpr int kWidth = 400000;
@@ -385,10 +386,12 @@ TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeither
     // A line touching it from above.
     Add(doc, MakeLine(cx - 3 * r, cy + r, cx + 3 * r, cy + r));
   }
-  const auto logOf = [&](int x, int y, bool pass) {
+  const auto logOf = [&](int x, int y, bool pass, bool keepAngles) {
     SetPassingBehindForTest(pass);
+    SetKeptAnglesForTest(keepAngles);
     std::string text = SearchWithLog(doc, x, y);
     SetPassingBehindForTest(true);
+    SetKeptAnglesForTest(true);
     return text;
   };
   const std::int64_t passedBefore = GetPassedBehindForTest();
@@ -399,7 +402,9 @@ TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeither
     for (const auto& [x, y] : RandomPoints(8, 20000, 260000)) {
       SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
       Search(doc, x, y, false);
-      EXPECT_EQ(logOf(x, y, true), logOf(x, y, false));
+      const std::string plain = logOf(x, y, false, false);
+      EXPECT_EQ(logOf(x, y, true, true), plain);
+      EXPECT_EQ(logOf(x, y, false, true), plain);
     }
   }
   SetPathNodeLimitForTest(0);
