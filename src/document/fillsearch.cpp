@@ -1270,6 +1270,7 @@ CCrossingCache::Entry* CCrossingCache::For(int index, int itemCount, CSearchInde
   auto entry = std::make_unique<Entry>();
   searchIndex.Neighbours(item, m_neighbours);
   entry->neighbourCount = static_cast<int>(m_neighbours.size());
+  entry->items.reserve(m_neighbours.size());
   for (const int neighbour : m_neighbours) {
     if (neighbour != index) entry->items.push_back(neighbour);
   }

@@ -182,4 +182,5 @@ class CLoopScanIndex {
   std::vector<int> m_bandEdges;
   mutable std::vector<int> m_xs;
   mutable KeptRows m_keptRows[2];  // by inclusive != 0
+  mutable std::int64_t m_scans = 0;  // rows scanned
 };

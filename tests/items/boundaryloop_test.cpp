@@ -521,7 +521,7 @@ TEST_F(BoundaryLoopTest, TheScanIndexAnswersAsTheLoop) {
 // The index keeps what a row's scan found only where the scan wrote nothing: a row of an
 // outline left open (crossed an odd number of times) writes its glitch every time it is
 // asked, as the loop does, while a quiet row asked again answers the same with nothing
-// written, a probe in between included.
+// written, a probe in between included, once many rows have been asked.
 TEST_F(BoundaryLoopTest, TheScanIndexWritesToTheLogWheneverTheLoopWould) {
   auto loop = std::make_unique<CBoundaryLoop>();
   loop->Append(Line({0, 0}, {100, 0}));
@@ -530,6 +530,8 @@ TEST_F(BoundaryLoopTest, TheScanIndexWritesToTheLogWheneverTheLoopWould) {
   loop->Append(Line({0, 100}, {0, 60}));  // open between (0, 60) and (0, 0)
   const CLoopScanIndex index(*loop);
   ASSERT_TRUE(index.IsValid());
+  // Enough rows asked for the index to keep them.
+  for (int y = 61; y < 100; ++y) EXPECT_TRUE(index.ContainsPoint(50, y, 0));
   {
     const LogProbe probe;
     index.ContainsPoint(50, 30, 1);
