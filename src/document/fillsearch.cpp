@@ -1374,9 +1374,8 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
     try {
       plainKind.assign(itemCount, 0);
       for (int i = 0; i < count; ++i) {
-        const int type = doc.GetItem(i)->GetType();
         plainKind[static_cast<std::size_t>(i)] =
-            type == kItemLine || type == kItemArc || type == kItemCircle ? 1 : 0;
+            IsPlainCrossingType(doc.GetItem(i)->GetType()) ? 1 : 0;
       }
       nearKnown.assign(itemCount, 0);
       nearLists.assign(itemCount, std::vector<int>());
@@ -1417,6 +1416,10 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
     nearKnown[slot] = 1;
   }
   return &nearLists[slot];
+}
+
+bool IsPlainCrossingType(int type) {
+  return type == kItemLine || type == kItemArc || type == kItemCircle;
 }
 
 void SetPlainFillSearchForTest(bool plain) { g_plainFillSearch = plain; }

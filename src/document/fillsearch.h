@@ -486,3 +486,7 @@ struct FillSearchScratch {
   bool IsPlainKind(int index) const { return plainKind[static_cast<std::size_t>(index)] != 0; }
 };
 extern FillSearchScratch g_fillSearch;
+
+// Whether an item of this type is a line, arc or circle: the intersection of two of these asks
+// nothing of the log, and cannot throw, once the result arrays have room for two points.
+bool IsPlainCrossingType(int type);

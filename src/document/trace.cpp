@@ -833,11 +833,9 @@ bool IsSkippedForMarks(const CDrawItem* b) {
   return used != 0 && used < 50;
 }
 
-// Whether a line's intersection with the item asks nothing of the log (once the result
-// arrays have room for two points) and cannot throw: a line, arc or circle.
+// Whether a line's intersection with the item asks nothing of the log and cannot throw.
 bool IsQuietlyCrossed(const CDrawItem& b) {
-  const int type = b.GetType();
-  return g_intersectCapacity >= 2 && (type == kItemLine || type == kItemArc || type == kItemCircle);
+  return g_intersectCapacity >= 2 && IsPlainCrossingType(b.GetType());
 }
 
 // Keeps the crossings of the line a with the neighbours its expansions passed over as lying
@@ -1916,26 +1914,13 @@ class CExpansion {
   // junction: every crossing with it would travel below 0, and meeting it would ask nothing of
   // the log, so the walk would make nothing of it. It is met when a lane needs it.
   bool LiesBehind(const CDrawItem& b, int i) const {
-    if (!m_passBehind) return false;
-    bool behind = false;
-    switch (m_d) {
-      case kDirectionUp:
-        behind = g_fillSearch.index.LiesBeyond(i, 1, m_ny, false);
-        break;
-      case kDirectionDown:
-        behind = g_fillSearch.index.LiesBeyond(i, 1, m_ny, true);
-        break;
-      case kDirectionLeft:
-        behind = g_fillSearch.index.LiesBeyond(i, 0, m_nx, true);
-        break;
-      case kDirectionRight:
-        behind = g_fillSearch.index.LiesBeyond(i, 0, m_nx, false);
-        break;
-      default:
-        break;
-    }
+    if (!m_passBehind || m_d < kDirectionUp || m_d > kDirectionRight) return false;
+    const int axis = AxisOf(m_d);
+    // Down and left lead to lower values: what lies behind lies above the junction.
+    const bool above = m_d == kDirectionDown || m_d == kDirectionLeft;
     // The item itself is read only then: most neighbours are not.
-    return behind && IsQuietlyCrossed(b);
+    return g_fillSearch.index.LiesBeyond(i, axis, axis == 0 ? m_nx : m_ny, above) &&
+           IsQuietlyCrossed(b);
   }
 
   // Whether b's marks leave it open to the walk, unless it is known to carry none

@@ -99,6 +99,40 @@ class FillIndexTest : public DocumentTest {
     return points;
   }
 
+  static constexpr int kWidth = 400000;
+  static constexpr int kHeight = 280000;
+
+  // The drawing's area framed, with `count` random items in it: item i a line running
+  // anywhere in the area where isLine(i), else a circle of radius rMin to rMax.
+  template <typename IsLine>
+  void FramedLinesAndCircles(CZephDoc& doc, int count, IsLine isLine, int rMin, int rMax) {
+    Rect(doc, 0, 0, kWidth, kHeight);
+    for (int i = 0; i < count; ++i) {
+      if (isLine(i)) {
+        Add(doc, MakeLine(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(0, kWidth),
+                          Uniform(0, kHeight)));
+      } else {
+        Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(rMin, rMax)));
+      }
+    }
+  }
+
+  // compare(x, y) at eight random clicks under each bound on a walk's junctions (none, 300
+  // and 3000), each click searched once first: the path-node store grows (and says so in the
+  // log) the first time a walk needs it.
+  template <typename Compare>
+  void AtClicksUnderBounds(CZephDoc& doc, Compare compare) {
+    for (const int limit : {0, 300, 3000}) {
+      SetPathNodeLimitForTest(limit);
+      for (const auto& [x, y] : RandomPoints(8, 20000, 260000)) {
+        SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
+        Search(doc, x, y, false);
+        compare(x, y);
+      }
+    }
+    SetPathNodeLimitForTest(0);
+  }
+
   static void Rect(CZephDoc& doc, int x0, int y0, int x1, int y1) {
     Add(doc, MakeLine(x0, y0, x1, y0));
     Add(doc, MakeLine(x1, y0, x1, y1));
@@ -308,17 +342,8 @@ TEST_F(FillIndexTest, KeptCrossingsChangeNeitherTheFillsNorTheLog) {
 // records as making every continuation at once.
 TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog) {
   CZephDoc doc;
-  constexpr int kWidth = 400000;
-  constexpr int kHeight = 280000;
-  Rect(doc, 0, 0, kWidth, kHeight);
-  for (int i = 0; i < 300; ++i) {
-    if (i % 5 != 4) {
-      Add(doc, MakeLine(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(0, kWidth),
-                        Uniform(0, kHeight)));
-    } else {
-      Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(500, 20000)));
-    }
-  }
+  FramedLinesAndCircles(
+      doc, 300, [](int i) { return i % 5 != 4; }, 500, 20000);
   for (int k = 0; k < 12; ++k) {
     // Three long lines through one point.
     const int cx = Uniform(40000, kWidth - 40000);
@@ -340,15 +365,7 @@ TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog)
     return text;
   };
   const std::int64_t before = GetLazyExpansionCountForTest();
-  for (const int limit : {0, 300, 3000}) {
-    SetPathNodeLimitForTest(limit);
-    for (const auto& [x, y] : RandomPoints(8, 20000, 260000)) {
-      SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
-      Search(doc, x, y, false);
-      EXPECT_EQ(logOf(x, y, true), logOf(x, y, false));
-    }
-  }
-  SetPathNodeLimitForTest(0);
+  AtClicksUnderBounds(doc, [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); });
   EXPECT_GT(GetLazyExpansionCountForTest(), before);  // some were counted, not made
 }
 
@@ -361,17 +378,8 @@ TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog)
 // continuation at once and working out every travel afresh.
 TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeitherFillsNorLog) {
   CZephDoc doc;
-  constexpr int kWidth = 400000;
-  constexpr int kHeight = 280000;
-  Rect(doc, 0, 0, kWidth, kHeight);
-  for (int i = 0; i < 300; ++i) {
-    if (i % 5 < 3) {
-      Add(doc, MakeLine(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(0, kWidth),
-                        Uniform(0, kHeight)));
-    } else {
-      Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(500, 20000)));
-    }
-  }
+  FramedLinesAndCircles(
+      doc, 300, [](int i) { return i % 5 < 3; }, 500, 20000);
   for (int k = 0; k < 12; ++k) {
     // Two long lines crossing on a circle, straight below its centre.
     const int cx = Uniform(40000, kWidth - 40000);
@@ -397,17 +405,11 @@ TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeither
   const std::int64_t passedBefore = GetPassedBehindForTest();
   const std::int64_t waitingBefore = GetWaitingClosedContinuationsForTest();
   const std::int64_t metBefore = GetPairsMetForLanesForTest();
-  for (const int limit : {0, 300, 3000}) {
-    SetPathNodeLimitForTest(limit);
-    for (const auto& [x, y] : RandomPoints(8, 20000, 260000)) {
-      SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
-      Search(doc, x, y, false);
-      const std::string plain = logOf(x, y, false, false);
-      EXPECT_EQ(logOf(x, y, true, true), plain);
-      EXPECT_EQ(logOf(x, y, false, true), plain);
-    }
-  }
-  SetPathNodeLimitForTest(0);
+  AtClicksUnderBounds(doc, [&](int x, int y) {
+    const std::string plain = logOf(x, y, false, false);
+    EXPECT_EQ(logOf(x, y, true, true), plain);
+    EXPECT_EQ(logOf(x, y, false, true), plain);
+  });
   EXPECT_GT(GetPassedBehindForTest(), passedBefore);
   EXPECT_GT(GetWaitingClosedContinuationsForTest(), waitingBefore);
   EXPECT_GT(GetPairsMetForLanesForTest(), metBefore);
@@ -420,17 +422,8 @@ TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeither
 // as looking at every neighbour.
 TEST_F(FillIndexTest, NeighboursAwayFromTheOuterBoundaryPassedOverChangeNeitherFillsNorLog) {
   CZephDoc doc;
-  constexpr int kWidth = 400000;
-  constexpr int kHeight = 280000;
-  Rect(doc, 0, 0, kWidth, kHeight);
-  for (int i = 0; i < 600; ++i) {
-    if (i % 3 == 0) {
-      Add(doc, MakeLine(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(0, kWidth),
-                        Uniform(0, kHeight)));
-    } else {
-      Add(doc, MakeCircle(Uniform(0, kWidth), Uniform(0, kHeight), Uniform(100, 800)));
-    }
-  }
+  FramedLinesAndCircles(
+      doc, 600, [](int i) { return i % 3 == 0; }, 100, 800);
   const auto logOf = [&](int x, int y, bool pass, bool eager) {
     SetPassingAwayFromOuterForTest(pass, eager);
     std::string text = SearchWithLog(doc, x, y);
