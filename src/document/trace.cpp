@@ -1004,8 +1004,10 @@ void OrderByAxis(CLane& lane, int axis) {
 
 // The lane of the line at `aIndex`, made from its kept crossings once every neighbour's
 // crossings are kept (or the walks pass over it for its marks) and its full expansions have
-// made enough continuations to be worth it; null when there is none.
-CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::Entry& entry) {
+// made enough continuations to be worth it; null when there is none. Before holes are sought
+// (`seekingHoles` false) the neighbours passed over as behind are met first.
+CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::Entry& entry,
+               bool seekingHoles) {
   if (g_laneGeneration != g_fillSearch.generation) {
     ReleaseLanes();
     g_laneGeneration = g_fillSearch.generation;
@@ -1020,7 +1022,9 @@ CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::En
   // whose full expansions have made that many get one.
   if (g_laneEffort[slot] < kLaneEffort * static_cast<std::int64_t>(entry.neighbourCount))
     return nullptr;
-  KeepCrossingsPassedBehind(doc, a, entry);
+  // While holes are sought, crossings passed over away from the outer boundary are never
+  // asked about it, and a lane holding them could count nothing: none is made then.
+  if (!seekingHoles) KeepCrossingsPassedBehind(doc, a, entry);
   std::vector<int> pending;
   std::size_t kept = 0;
   if (!ListPending(doc, entry, pending, kept) || g_laneEntries + kept > kLaneEntryLimit)
@@ -1745,7 +1749,7 @@ class CExpansion {
     // Short of memory for what this keeps, the continuations are made at once instead.
     try {
       const int aIndex = NodeIndex(m_node);
-      CLane* lane = LaneFor(m_doc, aIndex, *m_a, *m_cached);
+      CLane* lane = LaneFor(m_doc, aIndex, *m_a, *m_cached, m_outer != nullptr);
       if (lane == nullptr) return false;
       if (!PendingSkipped(m_doc, *lane)) {
         // Made afresh once the expansion has crossed them.
