@@ -1270,12 +1270,15 @@ CCrossingCache::Entry* CCrossingCache::For(int index, int itemCount, CSearchInde
   auto entry = std::make_unique<Entry>();
   searchIndex.Neighbours(item, m_neighbours);
   entry->neighbourCount = static_cast<int>(m_neighbours.size());
-  entry->items.reserve(m_neighbours.size());
-  for (const int neighbour : m_neighbours) {
-    if (neighbour != index) entry->items.push_back(neighbour);
-  }
-  entry->pairs.resize(entry->items.size());
-  m_slots += entry->items.size();
+  const auto others = static_cast<std::size_t>(
+      std::remove(m_neighbours.begin(), m_neighbours.end(), index) - m_neighbours.begin());
+  int* const items = m_arena.Take<int>(others);
+  Pair* const pairs = m_arena.Take<Pair>(others);
+  std::copy_n(m_neighbours.begin(), others, items);
+  std::uninitialized_default_construct_n(pairs, others);
+  entry->items = {items, others};
+  entry->pairs = {pairs, others};
+  m_slots += others;
   m_entries.push_back(std::move(entry));
   slot = static_cast<int>(m_entries.size());
   return m_entries.back().get();
@@ -1291,8 +1294,8 @@ void CCrossingCache::Entry::DropMisses() {
     if (withAngles) angleAt[kept] = angleAt[k];
     ++kept;
   }
-  items.resize(kept);
-  pairs.resize(kept);
+  items = items.first(kept);
+  pairs = pairs.first(kept);
   if (withAngles) angleAt.resize(kept);
   stale = false;
 }
@@ -1340,13 +1343,14 @@ bool CCrossingCache::Keep(Pair& pair, const int* xs, const int* ys, const int* f
 void CCrossingCache::Clear() {
   const std::size_t held = m_hits.capacity() * sizeof(Hit) + m_inside.capacity() +
                            m_atHits.capacity() * sizeof(AtHit) +
-                           m_entryOf.capacity() * sizeof(int);
+                           m_entryOf.capacity() * sizeof(int) + m_arena.HeldBytes();
   if (held > kKeptScratchBytes) {
     *this = CCrossingCache();
     return;
   }
   m_entryOf.clear();
   m_entries.clear();
+  m_arena.Reset();
   m_hits.clear();
   m_inside.clear();
   m_atHits.clear();

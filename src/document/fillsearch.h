@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "document/itemcells.h"
+#include "support/largeblocks.h"
 
 class CBoundaryLoop;
 class CDrawItem;
@@ -309,8 +311,9 @@ class CCrossingCache {
     int neighbourCount = 0;  // as CSearchIndex::Neighbours gives them, the item itself too
     // The neighbours that may still cross the item (not the item itself, none known to miss
     // it), in list order, each with what is known of its crossings.
-    std::vector<int> items;
-    std::vector<Pair> pairs;
+    // Both held by the cache's arena, in step.
+    std::span<int> items;
+    std::span<Pair> pairs;
     bool stale = false;  // some of them are now known to miss it
     // A circle's: the angle about its centre of each hit kept with a neighbour, once worked
     // out (NaN before); the neighbour at place k has its hits' from angleAt[k] - 1 on (0:
@@ -378,9 +381,10 @@ class CCrossingCache {
   std::vector<int> m_entryOf;  // by item index: its entry + 1, or 0
   std::vector<std::unique_ptr<Entry>> m_entries;
   std::vector<int> m_neighbours;  // scratch
-  std::vector<Hit> m_hits;
-  std::vector<Inside> m_inside;
-  std::vector<AtHit> m_atHits;
+  LargeArena m_arena;             // the entries' neighbours and pairs
+  LargeVector<Hit> m_hits;
+  LargeVector<Inside> m_inside;
+  LargeVector<AtHit> m_atHits;
   std::size_t m_slots = 0;  // neighbours held
 };
 

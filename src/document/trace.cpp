@@ -55,7 +55,7 @@ int g_pathNodeLimit = kPathNodeLimit;
 bool g_pathNodeLimitReached = false;
 // The list place of each path node's item, beside the shared store, so that the marks a walk
 // makes are noted by item (see CWalkMarks).
-std::vector<int> g_pathNodeIndex;
+LargeVector<int> g_pathNodeIndex;
 
 void SetNodeIndex(int node, int index) {
   const auto slot = static_cast<std::size_t>(node);
@@ -567,19 +567,19 @@ struct CLane {
   double sy = 0.0;
   double ux = 0.0;
   double uy = 0.0;
-  std::vector<double> along;  // ascending
-  std::vector<CCrossingCache::Hit> hits;
-  std::vector<std::uint32_t> hitIndex;  // among the cache's kept hits
-  std::vector<int> items;               // the neighbour's list place
-  std::vector<CDrawItem*> neighbours;
-  std::vector<std::uint16_t> numbers;  // the hit's number among its pair's
+  LargeVector<double> along;  // ascending
+  LargeVector<CCrossingCache::Hit> hits;
+  LargeVector<std::uint32_t> hitIndex;  // among the cache's kept hits
+  LargeVector<int> items;               // the neighbour's list place
+  LargeVector<CDrawItem*> neighbours;
+  LargeVector<std::uint16_t> numbers;  // the hit's number among its pair's
   // Each crossing's neighbour with the crossing, sorted by neighbour.
-  std::vector<std::pair<const CDrawItem*, int>> byNeighbour;
+  LargeVector<std::pair<const CDrawItem*, int>> byNeighbour;
   int eagerExpansions = 0;  // which keep what they ask
   // By axis (0: x, 1: y): the crossings in order of that coordinate, and the coordinates.
-  std::array<std::vector<int>, 2> byAxis;
-  std::array<std::vector<int>, 2> axisValues;
-  std::array<std::vector<int>, 2> axisRank;  // by crossing: its place in that order
+  std::array<LargeVector<int>, 2> byAxis;
+  std::array<LargeVector<int>, 2> axisValues;
+  std::array<LargeVector<int>, 2> axisRank;  // by crossing: its place in that order
   // By direction: running sums, in the axis's order, of the continuations, those of side 0,
   // and the crossings not yet known; made for one trace and outer boundary.
   // By direction, in the axis's order: what each crossing gives, with running sums (Fenwick
@@ -592,19 +592,19 @@ struct CLane {
     const void* outer = nullptr;
     int eagerExpansions = 0;
     std::size_t changesSeen = 0;  // of the lasting marks' changes
-    std::vector<CrossingYield> yields;
-    std::vector<int> all;
-    std::vector<int> side0;
-    std::vector<int> unknown;
+    LargeVector<CrossingYield> yields;
+    LargeVector<int> all;
+    LargeVector<int> side0;
+    LargeVector<int> unknown;
     int unknownAnyway = 0;
-    std::vector<int> notKnown;  // places whose yield has something unknown
+    LargeVector<int> notKnown;  // places whose yield has something unknown
   };
   std::array<Counts, 4> counts;
 
   double offLine = 0.0;  // the farthest any crossing lies off the line
   // Pending: the list places of neighbours whose crossings are not kept, each skipped as
   // marked when the lane was made; checked once a trace.
-  std::vector<int> pending;
+  LargeVector<int> pending;
   std::uint32_t pendingTrace = 0;
   bool pendingSkipped = false;
 
@@ -674,8 +674,8 @@ std::vector<std::unique_ptr<CLane>> g_lanePool;
 std::size_t g_lanePoolBytes = 0;
 constexpr std::size_t kLanePoolBytes = std::size_t{48} << 20;
 
-template <typename T>
-std::size_t HeldBytes(const std::vector<T>& v) {
+template <typename T, typename A>
+std::size_t HeldBytes(const std::vector<T, A>& v) {
   return v.capacity() * sizeof(T);
 }
 
@@ -877,7 +877,7 @@ bool PendingSkipped(const CZephDoc& doc, CLane& lane) {
 
 // The neighbours whose crossings are not kept, counting the kept crossings: false where one
 // of them is not passed over for its marks (the walks would cross it).
-bool ListPending(const CZephDoc& doc, const CCrossingCache::Entry& entry, std::vector<int>& pending,
+bool ListPending(const CZephDoc& doc, const CCrossingCache::Entry& entry, LargeVector<int>& pending,
                  std::size_t& kept) {
   kept = 0;
   for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
@@ -965,7 +965,7 @@ void PlaceAlong(const std::vector<LaneRaw>& raw, CLane& lane) {
 // The lane's crossings in order of x (axis 0) or y (axis 1), ties along the line.
 void OrderByAxis(CLane& lane, int axis) {
   const std::size_t n = lane.along.size();
-  std::vector<int>& order = lane.byAxis[static_cast<std::size_t>(axis)];
+  LargeVector<int>& order = lane.byAxis[static_cast<std::size_t>(axis)];
   order.resize(n);
   for (std::size_t e = 0; e < n; ++e) order[e] = static_cast<int>(e);
   const auto value = [&](int e) {
@@ -992,8 +992,8 @@ void OrderByAxis(CLane& lane, int axis) {
     order[at] = moving;
   }
   if (moves > 8 * n) std::sort(order.begin(), order.end(), before);
-  std::vector<int>& values = lane.axisValues[static_cast<std::size_t>(axis)];
-  std::vector<int>& rank = lane.axisRank[static_cast<std::size_t>(axis)];
+  LargeVector<int>& values = lane.axisValues[static_cast<std::size_t>(axis)];
+  LargeVector<int>& rank = lane.axisRank[static_cast<std::size_t>(axis)];
   values.resize(n);
   rank.resize(n);
   for (std::size_t p = 0; p < n; ++p) {
@@ -1025,7 +1025,7 @@ CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::En
   // While holes are sought, crossings passed over away from the outer boundary are never
   // asked about it, and a lane holding them could count nothing: none is made then.
   if (!seekingHoles) KeepCrossingsPassedBehind(doc, a, entry);
-  std::vector<int> pending;
+  LargeVector<int> pending;
   std::size_t kept = 0;
   if (!ListPending(doc, entry, pending, kept) || g_laneEntries + kept > kLaneEntryLimit)
     return nullptr;
@@ -1045,22 +1045,22 @@ CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::En
 }
 
 // Running sums over places 0 .. n - 1 (a Fenwick tree in t[1 .. n]).
-void FenwickMake(std::vector<int>& t, const std::vector<CrossingYield>& yields,
-                 int CrossingYield::*field) {
+template <typename ValueOf>
+void FenwickMake(LargeVector<int>& t, const LargeVector<CrossingYield>& yields, ValueOf valueOf) {
   const std::size_t n = yields.size();
   t.assign(n + 1, 0);
   for (std::size_t i = 1; i <= n; ++i) {
-    t[i] += yields[i - 1].*field;
+    t[i] += valueOf(yields[i - 1]);
     const std::size_t up = i + (i & (~i + 1));
     if (up <= n) t[up] += t[i];
   }
 }
-void FenwickAdd(std::vector<int>& t, std::size_t place, int delta) {
+void FenwickAdd(LargeVector<int>& t, std::size_t place, int delta) {
   if (delta == 0) return;
   for (std::size_t i = place + 1; i < t.size(); i += i & (~i + 1)) t[i] += delta;
 }
 // The sum over places 0 .. end - 1.
-int FenwickSum(const std::vector<int>& t, std::size_t end) {
+int FenwickSum(const LargeVector<int>& t, std::size_t end) {
   int sum = 0;
   for (std::size_t i = end; i > 0; i -= i & (~i + 1)) sum += t[i];
   return sum;
@@ -1091,8 +1091,8 @@ const CLane::Counts& CountsFor(const CDrawItem* a, CLane& lane, int d, const voi
                                int itemCount) {
   CLane::Counts& counts = lane.counts[static_cast<std::size_t>(d)];
   const auto axis = static_cast<std::size_t>(AxisOf(d));
-  const std::vector<int>& order = lane.byAxis[axis];
-  const std::vector<int>& rank = lane.axisRank[axis];
+  const LargeVector<int>& order = lane.byAxis[axis];
+  const LargeVector<int>& rank = lane.axisRank[axis];
   const std::vector<const CDrawItem*>& changes = GetLastingMarkChanges();
   if (!counts.made || counts.outer != outer ||
       (LastingMarkChangesOverflowed() && counts.trace != g_traceNumber)) {
@@ -1107,11 +1107,10 @@ const CLane::Counts& CountsFor(const CDrawItem* a, CLane& lane, int d, const voi
       if (y.unknownAnyway) ++counts.unknownAnyway;
       if (y.unknownAhead || y.unknownAnyway) counts.notKnown.push_back(static_cast<int>(p));
     }
-    FenwickMake(counts.all, counts.yields, &CrossingYield::count);
-    FenwickMake(counts.side0, counts.yields, &CrossingYield::side0);
-    std::vector<CrossingYield> ahead = counts.yields;
-    for (CrossingYield& y : ahead) y.count = y.unknownAhead ? 1 : 0;
-    FenwickMake(counts.unknown, ahead, &CrossingYield::count);
+    FenwickMake(counts.all, counts.yields, [](const CrossingYield& y) { return y.count; });
+    FenwickMake(counts.side0, counts.yields, [](const CrossingYield& y) { return y.side0; });
+    FenwickMake(counts.unknown, counts.yields,
+                [](const CrossingYield& y) { return y.unknownAhead ? 1 : 0; });
     counts.made = true;
     counts.trace = g_traceNumber;
     counts.eagerExpansions = lane.eagerExpansions;
@@ -1136,7 +1135,7 @@ const CLane::Counts& CountsFor(const CDrawItem* a, CLane& lane, int d, const voi
   }
   // A full expansion keeps what it asks: the crossings not known before are asked again.
   if (counts.eagerExpansions != lane.eagerExpansions && !counts.notKnown.empty()) {
-    std::vector<int> places;
+    LargeVector<int> places;
     places.swap(counts.notKnown);
     for (const int p : places) {
       const auto at = static_cast<std::size_t>(p);
@@ -1160,8 +1159,8 @@ template <typename Visit>
 void VisitPastLastingMarks(const CDrawItem* a, const CLane& lane, int nx, int ny, Visit visit) {
   const CUsedSegmentList* marks = a->GetUsedSegmentList();
   if (marks == nullptr || !marks->HasLastingMark()) return;
-  const std::vector<int>& order = lane.byAxis[0];
-  const std::vector<int>& values = lane.axisValues[0];
+  const LargeVector<int>& order = lane.byAxis[0];
+  const LargeVector<int>& values = lane.axisValues[0];
   const std::size_t n = order.size();
   if (marks->GetWholeCode() != 0) {
     if (IsLastingCode(marks->GetWholeCode())) {
@@ -1212,9 +1211,9 @@ bool CountAhead(const CDrawItem* a, CLane& lane, int d, int nx, int ny, const vo
   const CLane::Counts& counts = CountsFor(a, lane, d, outer, itemCount);
   if (counts.unknownAnyway > 0) return false;
   const auto axis = static_cast<std::size_t>(AxisOf(d));
-  const std::vector<int>& values = lane.axisValues[axis];
-  const std::vector<int>& order = lane.byAxis[axis];
-  const std::vector<int>& rank = lane.axisRank[axis];
+  const LargeVector<int>& values = lane.axisValues[axis];
+  const LargeVector<int>& order = lane.byAxis[axis];
+  const LargeVector<int>& rank = lane.axisRank[axis];
   const int c = axis == 0 ? nx : ny;
   const auto position = [&](long long v, bool upper) {
     const auto it = upper ? std::upper_bound(values.begin(), values.end(), v,
@@ -1428,7 +1427,7 @@ LaneReach ReachOf(const CLazyBlock& block) {
 // The first window of a side: the few crossings beyond the junction (side 0) or at the far
 // end (side 1).
 double FirstRadius(const CLazyBlock& block, int side, const LaneReach& reach) {
-  const std::vector<double>& along = block.lane->along;
+  const LargeVector<double>& along = block.lane->along;
   const std::size_t n = along.size();
   const std::size_t few = std::min(kFirstWindow, n - 1);
   double first = 0.0;
@@ -1495,7 +1494,7 @@ bool OrderEqualTravels(const CLazyBlock& block, std::vector<LazyChild>& ready) {
 // the junction outwards, side 1 farthest first from the far end inwards. Falls back to the
 // whole where the tangents at a junction give no strict order.
 void Widen(CLazyBlock& block, int side) {
-  const std::vector<double>& along = block.lane->along;
+  const LargeVector<double>& along = block.lane->along;
   const LaneReach reach = ReachOf(block);
   double& radius = block.radius[side];
   radius = radius == 0.0 ? FirstRadius(block, side, reach) : 2.0 * radius;
@@ -1873,7 +1872,9 @@ class CExpansion {
   // The neighbours to look at, passing those that give nothing before any item is read, so
   // that only the items still to be looked at are fetched from memory.
   void ListVisits() {
-    const std::vector<int>& looked = m_cached != nullptr ? m_cached->items : m_ownNeighbours;
+    const std::span<const int> looked = m_cached != nullptr
+                                            ? std::span<const int>(m_cached->items)
+                                            : std::span<const int>(m_ownNeighbours);
     g_visitSteps.clear();
     g_visitItems.clear();
     if (!m_useIndex) return;

@@ -9,7 +9,7 @@
 #include "support/log.h"
 #include "support/numbers.h"
 
-std::vector<CPathNode> g_pathNodes;
+LargeVector<CPathNode> g_pathNodes;
 int g_pathNodeCount = 0;
 int g_pathNodeCapacity = 0;
 
@@ -285,7 +285,7 @@ int ReservePathNodes() {
   bool made = false;
   if (capacity > g_pathNodeCapacity) {
     try {
-      std::vector<CPathNode> nodes(static_cast<std::size_t>(capacity));
+      LargeVector<CPathNode> nodes(static_cast<std::size_t>(capacity));
       std::copy(g_pathNodes.begin(), g_pathNodes.begin() + g_pathNodeCount, nodes.begin());
       g_pathNodes.swap(nodes);
       made = true;
@@ -303,7 +303,7 @@ int ReservePathNodes() {
 }
 
 void FreePathNodes() {
-  std::vector<CPathNode>().swap(g_pathNodes);
+  LargeVector<CPathNode>().swap(g_pathNodes);
   g_pathNodeCount = 0;
   g_pathNodeCapacity = 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "items/transform.h"
+#include "support/largeblocks.h"
 
 class CDrawItem;
 
@@ -142,7 +143,7 @@ class CPathNode {
 };
 
 // The tracer's nodes: g_pathNodeCapacity constructed nodes, the first g_pathNodeCount in use.
-extern std::vector<CPathNode> g_pathNodes;
+extern LargeVector<CPathNode> g_pathNodes;
 extern int g_pathNodeCount;
 extern int g_pathNodeCapacity;
 
