@@ -340,11 +340,11 @@ struct SortKey {
   std::uint64_t key;
   int k;
 };
-std::vector<SortKey> g_keys;
-std::vector<SortKey> g_keysSpare;
+LargeVector<SortKey> g_keys;
+LargeVector<SortKey> g_keysSpare;
 std::vector<int> g_order;
-std::vector<CPathNode> g_nodes;
-std::vector<int> g_indices;
+LargeVector<CPathNode> g_nodes;
+LargeVector<int> g_indices;
 
 // The continuations first..first + count - 1 as numbers 0..count - 1, ordered by side (0
 // first), then by travel (side 0 nearest first, side 1 farthest first), then by number. A
@@ -354,7 +354,7 @@ std::vector<int> g_indices;
 void OrderBySideAndTravel(const NodeSpan& span, std::vector<int>& order) {
   constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
   const int count = span.count;
-  std::vector<SortKey>& keys = g_keys;
+  LargeVector<SortKey>& keys = g_keys;
   keys.resize(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     const CPathNode& node = span[k];
@@ -370,7 +370,7 @@ void OrderBySideAndTravel(const NodeSpan& span, std::vector<int>& order) {
     });
   } else {
     // Byte by byte from the lowest, each pass keeping the order of equal bytes.
-    std::vector<SortKey>& spare = g_keysSpare;
+    LargeVector<SortKey>& spare = g_keysSpare;
     spare.resize(keys.size());
     for (int shift = 0; shift < 64; shift += 8) {
       std::array<std::uint32_t, 257> start{};
@@ -449,8 +449,8 @@ void SortContinuations(const CDrawItem* a, const NodeSpan& span) {
     run = end;
   }
   // Every node in its place; the used flags of new continuations are all clear.
-  std::vector<CPathNode>& nodes = g_nodes;
-  std::vector<int>& indices = g_indices;
+  LargeVector<CPathNode>& nodes = g_nodes;
+  LargeVector<int>& indices = g_indices;
   nodes.resize(static_cast<std::size_t>(count));
   indices.resize(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
