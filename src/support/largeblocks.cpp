@@ -34,10 +34,12 @@ struct Held {
 // at a time in practice; the lock only makes that safe.
 constexpr std::size_t kSpareLimit = std::size_t(64) << 20;
 // Blocks of middle size (kPooledMinimum up to a large block) are cut from chunks of large
-// pages, rounded up to a power of two; one given back waits in a list of its size for the
+// pages, rounded up to one of a few sizes; one given back waits in a list of its size for the
 // next ask of that size.
 constexpr std::size_t kPooledMinimum = std::size_t(4) << 10;
-constexpr int kPooledClasses = 9;  // 4 KiB to 1 MiB
+// Four sizes to each doubling (4, 5, 6 and 7 KiB times a power of two): a block wastes at
+// most a fifth of itself, and the large pages under it are touched, waste and all.
+constexpr int kPooledClasses = 4 * 8 + 1;  // 4 KiB to 1 MiB
 constexpr std::size_t kChunk = std::size_t(4) << 20;
 
 struct FreeBlock {
@@ -82,15 +84,19 @@ char* MapBlock(std::size_t size) {
   return block;
 }
 
+std::size_t SizeOfClass(int k) {
+  return (kPooledMinimum + (kPooledMinimum / 4) * static_cast<std::size_t>(k % 4)) << (k / 4);
+}
+
 int ClassOf(std::size_t bytes) {
   int k = 0;
-  while ((kPooledMinimum << k) < bytes) ++k;
+  while (SizeOfClass(k) < bytes) ++k;
   return k;
 }
 
 void* TakePooled(Pool& pool, std::size_t bytes) {
   const int k = ClassOf(bytes);
-  const std::size_t size = kPooledMinimum << k;
+  const std::size_t size = SizeOfClass(k);
   FreeBlock*& first = pool.freeBlocks[static_cast<std::size_t>(k)];
   if (first != nullptr) {
     FreeBlock* const block = first;
@@ -116,7 +122,7 @@ void GiveBackPooled(Pool& pool, void* block, std::size_t bytes) {
   const int k = ClassOf(bytes);
   FreeBlock*& first = pool.freeBlocks[static_cast<std::size_t>(k)];
   first = new (block) FreeBlock{first};
-  pool.pooledLive -= kPooledMinimum << k;
+  pool.pooledLive -= SizeOfClass(k);
   // Once nothing cut from them is in use, chunks beyond what is kept go back to the system.
   if (pool.pooledLive == 0 && pool.chunkBytes > kSpareLimit) {
     for (const Held& chunk : pool.chunks) munmap(chunk.bytes, chunk.size);

@@ -5,7 +5,7 @@
 // large page takes one fault where small pages take 512. So:
 // - a block of a megabyte or more is mapped on its own, aligned to large pages;
 // - a block of 4 KiB up to a megabyte is cut from shared chunks of large pages, its size
-//   rounded up to a power of two, and waits in a list of its size once given back;
+//   rounded up to one of four sizes to a doubling, and waits in a list of its size once given back;
 // - smaller blocks come from the ordinary heap.
 // Blocks given back are kept for later searches, up to a bound, so that a search after the
 // first touches no fresh memory.
