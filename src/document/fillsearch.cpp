@@ -266,6 +266,7 @@ void CSearchIndex::Build(const CZephDoc& doc) {
     }
     total += (f.maxX - f.minX) + (f.maxY - f.minY);
     f.margin = MarginOf(f.minX, f.minY, f.maxX, f.maxY);
+    f.plain = IsPlainCrossingType(item->GetType());
     switch (KindOf(item->GetType())) {
       case Kind::kLine: {
         double x1, y1, x2, y2;
@@ -594,6 +595,10 @@ void CSearchIndex::NoteMoved(int index) {
   if (m_isMoved[static_cast<std::size_t>(index)] != 0) return;
   m_isMoved[static_cast<std::size_t>(index)] = 1;
   m_moved.push_back(index);
+}
+
+bool CSearchIndex::IsFiledPlain(int index) const {
+  return index >= 0 && index < m_itemCount && m_filed[static_cast<std::size_t>(index)].plain;
 }
 
 bool CSearchIndex::LiesBeyond(int index, int axis, int value, bool above) const {

@@ -125,6 +125,8 @@ class CSearchIndex {
   // Whether every point within the margin of item `index`'s curve lies beyond `value` on the
   // axis (0: x, 1: y), above it (`above`) or below it; false for an item not filed or moved.
   bool LiesBeyond(int index, int axis, int value, bool above) const;
+  // Whether item `index` is filed as a line, arc or circle, told without reading the item.
+  bool IsFiledPlain(int index) const;
 
  private:
   struct Filed {
@@ -135,6 +137,7 @@ class CSearchIndex {
     double margin = 0.0;    // how far beyond its curve the item's cells reach
     double angle = 0.0;     // lines: direction in [0, pi)
     std::uint16_t cls = 0;  // its comparison class
+    bool plain = false;     // a line, arc or circle: IsPlainCrossingType
   };
   // The cells of the item's curve with the margin (of its box, for a small item), into m_cells.
   void CellsOf(const CDrawItem& item, double minX, double minY, double maxX, double maxY,

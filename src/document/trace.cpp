@@ -1800,12 +1800,13 @@ class CExpansion {
                               : nullptr;
       CDrawItem* b = m_doc.GetItem(i);
       if (b == nullptr || b == m_a) continue;
-      bool bUnmarked = false;
-      if (!MayContinueOnto(b, i, bUnmarked)) continue;
-      if (pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LiesBehind(*b, i)) {
+      // Told from the index alone, before the item is read for its marks.
+      if (pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LiesBehind(i)) {
         ++g_passedBehind;
         continue;
       }
+      bool bUnmarked = false;
+      if (!MayContinueOnto(b, i, bUnmarked)) continue;
       Crossings crossings;
       if (!FindCrossings(b, i, pair, crossings)) continue;
       if (m_circle != nullptr && crossings.hits != nullptr) {
@@ -1915,17 +1916,16 @@ class CExpansion {
     return m_cached == nullptr || m_cached->pairs[step].known != CCrossingCache::Known::kAskAgain;
   }
 
-  // Whether the neighbour b (at list place i) is passed over unmet as lying wholly behind the
+  // Whether the neighbour at list place i is passed over unmet as lying wholly behind the
   // junction: every crossing with it would travel below 0, and meeting it would ask nothing of
   // the log, so the walk would make nothing of it. It is met when a lane needs it.
-  bool LiesBehind(const CDrawItem& b, int i) const {
+  bool LiesBehind(int i) const {
     if (!m_passBehind || m_d < kDirectionUp || m_d > kDirectionRight) return false;
     const int axis = AxisOf(m_d);
     // Down and left lead to lower values: what lies behind lies above the junction.
     const bool above = m_d == kDirectionDown || m_d == kDirectionLeft;
-    // The item itself is read only then: most neighbours are not.
     return g_fillSearch.index.LiesBeyond(i, axis, axis == 0 ? m_nx : m_ny, above) &&
-           IsQuietlyCrossed(b);
+           g_intersectCapacity >= 2 && g_fillSearch.index.IsFiledPlain(i);
   }
 
   // Whether b's marks leave it open to the walk, unless it is known to carry none
