@@ -32,7 +32,7 @@ struct Held {
 // Blocks given back are kept for the next search, up to kSpareLimit bytes: a block fresh from
 // the system costs a fault for every page touched, a kept one none. Called from one thread
 // at a time in practice; the lock only makes that safe.
-constexpr std::size_t kSpareLimit = std::size_t(64) << 20;
+constexpr std::size_t kSpareLimit = kLargeBlocksKeptLimit;
 // Blocks of middle size (kPooledMinimum up to a large block) are cut from chunks of large
 // pages, rounded up to one of a few sizes; one given back waits in a list of its size for the
 // next ask of that size.
@@ -46,15 +46,18 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+struct Chunk {
+  char* bytes;       // aligned to kChunk
+  std::size_t live;  // bytes of the blocks in use
+};
+
 struct Pool {
   std::mutex lock;
   std::vector<Held> live;
   std::vector<Held> spare;
   std::size_t spareBytes = 0;
-  std::vector<Held> chunks;
+  std::vector<Chunk> chunks;  // the last is cut further
   std::size_t chunkUsed = 0;  // of the last chunk
-  std::size_t chunkBytes = 0;
-  std::size_t pooledLive = 0;
   std::array<FreeBlock*, kPooledClasses> freeBlocks{};
 };
 
@@ -68,16 +71,17 @@ bool IsLarge(std::size_t bytes) {
   return bytes >= kLargeBlockMinimum && bytes <= static_cast<std::size_t>(-1) / 4;
 }
 
-char* MapBlock(std::size_t size) {
-  // A page more than needed, so that a part aligned to a large page lies within.
+// size bytes aligned to `align` (a multiple of the large page).
+char* MapBlock(std::size_t size, std::size_t align = kLargePage) {
+  // More than needed, so that an aligned part lies within.
   void* mapped =
-      mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   auto* const start = static_cast<char*>(mapped);
   const auto address = reinterpret_cast<std::uintptr_t>(start);
-  const std::size_t head = (kLargePage - address % kLargePage) % kLargePage;
+  const std::size_t head = (align - address % align) % align;
   if (head > 0) munmap(start, head);
-  munmap(start + head + size, kLargePage - head);
+  munmap(start + head + size, align - head);
   char* const block = start + head;
   // Only advice: where the system gives no large pages, the block is served in small ones.
   madvise(block, size, MADV_HUGEPAGE);
@@ -94,6 +98,14 @@ int ClassOf(std::size_t bytes) {
   return k;
 }
 
+Chunk& ChunkOf(Pool& pool, const void* block) {
+  const auto base = reinterpret_cast<std::uintptr_t>(block) / kChunk * kChunk;
+  for (Chunk& chunk : pool.chunks) {
+    if (reinterpret_cast<std::uintptr_t>(chunk.bytes) == base) return chunk;
+  }
+  return pool.chunks.back();  // never: every pooled block lies in a chunk
+}
+
 void* TakePooled(Pool& pool, std::size_t bytes) {
   const int k = ClassOf(bytes);
   const std::size_t size = SizeOfClass(k);
@@ -101,20 +113,19 @@ void* TakePooled(Pool& pool, std::size_t bytes) {
   if (first != nullptr) {
     FreeBlock* const block = first;
     first = block->next;
-    pool.pooledLive += size;
+    ChunkOf(pool, block).live += size;
     return block;
   }
   if (pool.chunks.empty() || kChunk - pool.chunkUsed < size) {
     pool.chunks.reserve(pool.chunks.size() + 1);
-    char* const chunk = MapBlock(kChunk);
+    char* const chunk = MapBlock(kChunk, kChunk);
     if (chunk == nullptr) throw std::bad_alloc();
-    pool.chunks.push_back({chunk, kChunk});
-    pool.chunkBytes += kChunk;
+    pool.chunks.push_back({chunk, 0});
     pool.chunkUsed = 0;
   }
   char* const block = pool.chunks.back().bytes + pool.chunkUsed;
   pool.chunkUsed += size;
-  pool.pooledLive += size;
+  pool.chunks.back().live += size;
   return block;
 }
 
@@ -122,15 +133,29 @@ void GiveBackPooled(Pool& pool, void* block, std::size_t bytes) {
   const int k = ClassOf(bytes);
   FreeBlock*& first = pool.freeBlocks[static_cast<std::size_t>(k)];
   first = new (block) FreeBlock{first};
-  pool.pooledLive -= SizeOfClass(k);
-  // Once nothing cut from them is in use, chunks beyond what is kept go back to the system.
-  if (pool.pooledLive == 0 && pool.chunkBytes > kSpareLimit) {
-    for (const Held& chunk : pool.chunks) munmap(chunk.bytes, chunk.size);
-    pool.chunks.clear();
-    pool.chunkBytes = 0;
-    pool.chunkUsed = 0;
-    pool.freeBlocks.fill(nullptr);
+  Chunk& chunk = ChunkOf(pool, block);
+  chunk.live -= SizeOfClass(k);
+  // A chunk with nothing in use goes back to the system once the chunks are more than is kept
+  // (the one being cut up stays): its blocks leave the lists first.
+  if (chunk.live != 0 || &chunk == &pool.chunks.back() ||
+      pool.chunks.size() * kChunk <= kSpareLimit) {
+    return;
   }
+  const char* const low = chunk.bytes;
+  const char* const high = low + kChunk;
+  for (FreeBlock*& list : pool.freeBlocks) {
+    FreeBlock** link = &list;
+    while (*link != nullptr) {
+      const auto* at = reinterpret_cast<const char*>(*link);
+      if (at >= low && at < high) {
+        *link = (*link)->next;
+      } else {
+        link = &(*link)->next;
+      }
+    }
+  }
+  munmap(chunk.bytes, kChunk);
+  pool.chunks.erase(pool.chunks.begin() + (&chunk - pool.chunks.data()));
 }
 
 }  // namespace
@@ -218,6 +243,20 @@ void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
   }
 #endif
   ::operator delete(block);
+}
+
+std::size_t GetLargeBlocksKeptBytes() {
+#if defined(__linux__)
+  Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> hold(pool.lock);
+  std::size_t kept = pool.spareBytes;
+  for (const Chunk& chunk : pool.chunks) {
+    if (chunk.live == 0) kept += kChunk;
+  }
+  return kept;
+#else
+  return 0;
+#endif
 }
 
 LargeArena::LargeArena(LargeArena&& other) noexcept

@@ -19,6 +19,10 @@ inline constexpr std::size_t kLargeBlockMinimum = std::size_t(1) << 20;
 void* AllocateLargeBlock(std::size_t bytes);
 // Gives back a block of AllocateLargeBlock, with the size asked for there.
 void FreeLargeBlock(void* block, std::size_t bytes) noexcept;
+// The bytes taken from the system for blocks and kept while no block of them is in use.
+std::size_t GetLargeBlocksKeptBytes();
+// At most so many bytes of each kind (whole blocks, chunks of middle-sized ones) are kept.
+inline constexpr std::size_t kLargeBlocksKeptLimit = std::size_t(64) << 20;
 
 template <typename T>
 class LargeBlockAllocator {

@@ -62,6 +62,25 @@ TEST(LargeBlocksTest, MiddleSizedBlocksAliveTogetherNeverOverlap) {
   }
 }
 
+// What is kept for later stays bounded, also when a block of the first chunk lives on.
+TEST(LargeBlocksTest, MemoryKeptOnceEverythingIsGivenBackStaysWithinTheLimit) {
+  const LargeVector<int> lasting(5000, 1);  // a middle-sized block that stays in use
+  for (const std::size_t bytes : {std::size_t(300) << 10, std::size_t(3) << 20}) {
+    SCOPED_TRACE(bytes);
+    {
+      // Well over twice the limit in all.
+      const auto count = static_cast<int>((std::size_t(160) << 20) / bytes);
+      std::vector<LargeVector<char>> blocks;
+      for (int k = 0; k < count; ++k) blocks.emplace_back(bytes, static_cast<char>(k % 100));
+      for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(blocks[static_cast<std::size_t>(k)][bytes - 1], k % 100);
+      }
+    }
+    EXPECT_LE(GetLargeBlocksKeptBytes(), 2 * kLargeBlocksKeptLimit);
+  }
+  EXPECT_EQ(lasting.back(), 1);
+}
+
 TEST(LargeArenaTest, ArraysStayPutAndApartAcrossBlocksAndResets) {
   LargeArena arena;
   for (int round = 0; round < 2; ++round) {
