@@ -1381,19 +1381,15 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
     boxAsked = false;
     byBox = false;
     try {
-      plainKind.assign(itemCount, 0);
-      for (int i = 0; i < count; ++i) {
-        plainKind[static_cast<std::size_t>(i)] =
-            IsPlainCrossingType(doc.GetItem(i)->GetType()) ? 1 : 0;
-      }
       nearKnown.assign(itemCount, 0);
       nearLists.assign(itemCount, std::vector<int>());
     } catch (const std::bad_alloc&) {
-      plainKind.clear();
+      nearKnown.clear();
+      nearLists.clear();
     }
   }
   // Short of memory, every neighbour is looked at, as without this.
-  if (plainKind.size() != itemCount) return nullptr;
+  if (nearKnown.size() != itemCount || nearLists.size() != itemCount) return nullptr;
   nearWork += static_cast<std::int64_t>(looked);
   // Asking every row costs about as much as looking at a few neighbours per row.
   constexpr std::int64_t kLookedPerRowBeforeAsking = 4;
@@ -1406,7 +1402,7 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
     }
   }
   const auto slot = static_cast<std::size_t>(item);
-  if (plainKind[slot] == 0) return nullptr;
+  if (!index.IsFiledPlain(item)) return nullptr;
   if (nearKnown[slot] == 0) {
     int minX = 0;
     int minY = 0;

@@ -412,12 +412,10 @@ struct FillSearchScratch {
   std::vector<std::uint8_t> unmarked;
   // Counts the searches, so that what the tracer keeps for one is not taken for another's.
   std::uint64_t generation = 0;
-  // While holes are sought, for the outer loop's scan index `nearFor`: by item index, 1 for a
-  // line, arc or circle; the neighbours near the loop of each item expanded, once asked (see
-  // NeighboursNearOuter); the neighbours the expansions looked at; and whether the loop's
-  // box has been asked about and serves.
+  // While holes are sought, for the outer loop's scan index `nearFor`: the neighbours near
+  // the loop of each item expanded, once asked (see NeighboursNearOuter); the neighbours the
+  // expansions looked at; and whether the loop's box has been asked about and serves.
   const CLoopScanIndex* nearFor = nullptr;
-  std::vector<std::uint8_t> plainKind;
   std::vector<std::uint8_t> nearKnown;
   std::vector<std::vector<int>> nearLists;
   std::int64_t nearWork = 0;
@@ -462,7 +460,6 @@ struct FillSearchScratch {
     unmarked.clear();
     outer = nullptr;
     nearFor = nullptr;
-    plainKind.clear();
     nearKnown.clear();
     nearLists.clear();
     touched.clear();
@@ -487,10 +484,6 @@ struct FillSearchScratch {
   // `looked`: how many neighbours the expansion would look at otherwise; for a few, null.
   const std::vector<int>* NeighboursNearOuter(const CZephDoc& doc, const CLoopScanIndex& scan,
                                               int inclusive, int item, std::size_t looked);
-  // Whether the item at `index` is a line, arc or circle, once NeighboursNearOuter served:
-  // its intersection with another of these asks nothing of the log once the result arrays
-  // have room for two points.
-  bool IsPlainKind(int index) const { return plainKind[static_cast<std::size_t>(index)] != 0; }
 };
 extern FillSearchScratch g_fillSearch;
 

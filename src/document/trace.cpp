@@ -833,9 +833,10 @@ bool IsSkippedForMarks(const CDrawItem* b) {
   return used != 0 && used < 50;
 }
 
-// Whether a line's intersection with the item asks nothing of the log and cannot throw.
-bool IsQuietlyCrossed(const CDrawItem& b) {
-  return g_intersectCapacity >= 2 && IsPlainCrossingType(b.GetType());
+// Whether a line's intersection with the item at list place i asks nothing of the log and
+// cannot throw, told from the index without reading the item.
+bool IsQuietlyCrossed(int i) {
+  return g_intersectCapacity >= 2 && g_fillSearch.index.IsFiledPlain(i);
 }
 
 // Keeps the crossings of the line a with the neighbours its expansions passed over as lying
@@ -846,7 +847,8 @@ void KeepCrossingsPassedBehind(const CZephDoc& doc, CDrawItem& a, CCrossingCache
     CCrossingCache::Pair& pair = entry.pairs[step];
     if (pair.known != CCrossingCache::Known::kNotYet) continue;
     CDrawItem* b = doc.GetItem(entry.items[step]);
-    if (b == nullptr || b == &a || IsSkippedForMarks(b) || !IsQuietlyCrossed(*b)) continue;
+    if (b == nullptr || b == &a || !IsQuietlyCrossed(entry.items[step]) || IsSkippedForMarks(b))
+      continue;
     try {
       const LogMark before;
       ++g_pairsMetForLanes;
@@ -1873,9 +1875,8 @@ class CExpansion {
   // The neighbours to look at, passing those that give nothing before any item is read, so
   // that only the items still to be looked at are fetched from memory.
   void ListVisits() {
-    const std::span<const int> looked = m_cached != nullptr
-                                            ? std::span<const int>(m_cached->items)
-                                            : std::span<const int>(m_ownNeighbours);
+    const std::span<const int> looked = m_cached != nullptr ? std::span<const int>(m_cached->items)
+                                                            : std::span<const int>(m_ownNeighbours);
     g_visitSteps.clear();
     g_visitItems.clear();
     if (!m_useIndex) return;
@@ -1912,7 +1913,7 @@ class CExpansion {
                            std::size_t step) const {
     while (r < nearOuter.size() && nearOuter[r] < i) ++r;
     if (r < nearOuter.size() && nearOuter[r] == i) return false;
-    if (!g_fillSearch.IsPlainKind(i)) return false;
+    if (!g_fillSearch.index.IsFiledPlain(i)) return false;
     return m_cached == nullptr || m_cached->pairs[step].known != CCrossingCache::Known::kAskAgain;
   }
 
@@ -1925,7 +1926,7 @@ class CExpansion {
     // Down and left lead to lower values: what lies behind lies above the junction.
     const bool above = m_d == kDirectionDown || m_d == kDirectionLeft;
     return g_fillSearch.index.LiesBeyond(i, axis, axis == 0 ? m_nx : m_ny, above) &&
-           g_intersectCapacity >= 2 && g_fillSearch.index.IsFiledPlain(i);
+           IsQuietlyCrossed(i);
   }
 
   // Whether b's marks leave it open to the walk, unless it is known to carry none
