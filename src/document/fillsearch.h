@@ -74,6 +74,11 @@ void SetPassingBehindForTest(bool pass);
 // crossings' angles about its centre for the rest of the search again).
 void SetKeptAnglesForTest(bool keep);
 std::int64_t GetPassedBehindForTest();
+// For tests: whether neighbours whose kept crossings all lie past the expanded item's lasting
+// marks (or behind or at its junction) are passed over unread (true by default), and how many
+// have been since the program started.
+void SetPassingPastMarksForTest(bool pass);
+std::int64_t GetPassedPastMarksForTest();
 std::int64_t GetWaitingClosedContinuationsForTest();
 std::int64_t GetPairsMetForLanesForTest();
 // Frees what the tracer kept for the walks of the search that ends.

@@ -465,28 +465,25 @@ void SortContinuations(const CDrawItem* a, const NodeSpan& span) {
 
 // Whether every crossing of a pair lies behind a walk along a line from (nx, ny) in direction
 // d, as the line's travel decides: each would answer a travel below 0.
+bool HitBehind(int d, int nx, int ny, const CCrossingCache::Hit& hit) {
+  switch (d) {
+    case kDirectionUp:
+      return hit.y < ny;
+    case kDirectionDown:
+      return hit.y > ny;
+    case kDirectionLeft:
+      return hit.x > nx;
+    case kDirectionRight:
+      return hit.x < nx;
+    default:
+      return false;
+  }
+}
+
 bool AllBehind(bool line, int d, int nx, int ny, const CCrossingCache::Hit* hits, int n) {
   if (!line) return false;
   for (int k = 0; k < n; ++k) {
-    const CCrossingCache::Hit& hit = hits[k];
-    bool behind = false;
-    switch (d) {
-      case kDirectionUp:
-        behind = hit.y < ny;
-        break;
-      case kDirectionDown:
-        behind = hit.y > ny;
-        break;
-      case kDirectionLeft:
-        behind = hit.x > nx;
-        break;
-      case kDirectionRight:
-        behind = hit.x < nx;
-        break;
-      default:
-        break;
-    }
-    if (!behind) return false;
+    if (!HitBehind(d, nx, ny, hits[k])) return false;
   }
   return true;
 }
@@ -532,6 +529,8 @@ void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std:
 
 bool g_lazyContinuations = true;
 bool g_passBehind = true;  // and let closed items' continuations wait
+bool g_passPastMarks = true;
+std::int64_t g_passedPastMarks = 0;
 bool g_keepAngles = true;  // a circle's crossings' angles about its centre
 std::int64_t g_passedBehind = 0;
 std::int64_t g_waitingClosed = 0;
@@ -573,8 +572,9 @@ struct CLane {
   LargeVector<int> items;               // the neighbour's list place
   LargeVector<CDrawItem*> neighbours;
   LargeVector<std::uint16_t> numbers;  // the hit's number among its pair's
-  // Each crossing's neighbour with the crossing, sorted by neighbour.
+  // Each crossing's neighbour with the crossing, sorted by neighbour (see ByNeighbour).
   LargeVector<std::pair<const CDrawItem*, int>> byNeighbour;
+  bool byNeighbourMade = false;
   int eagerExpansions = 0;  // which keep what they ask
   // By axis (0: x, 1: y): the crossings in order of that coordinate, and the coordinates.
   std::array<LargeVector<int>, 2> byAxis;
@@ -618,6 +618,7 @@ struct CLane {
     neighbours.clear();
     numbers.clear();
     byNeighbour.clear();
+    byNeighbourMade = false;
     eagerExpansions = 0;
     for (std::size_t axis = 0; axis < 2; ++axis) {
       byAxis[axis].clear();
@@ -821,7 +822,44 @@ struct LaneRaw {
   std::uint16_t number;
 };
 std::vector<LaneRaw> g_laneRaw;
-std::vector<int> g_laneOrder;
+// A crossing's distance along its line as a key whose unsigned order is the distances' order
+// (equal distances, +0 and -0 among them, give equal keys), and its place.
+struct AlongKey {
+  std::uint64_t key;
+  int place;
+};
+std::vector<AlongKey> g_laneOrder;
+std::vector<AlongKey> g_laneOrderSpare;
+
+std::uint64_t OrderedKey(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v + 0.0);  // -0 becomes +0
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+// Sorts by key, equal keys keeping their order, a byte of the key at a time (lowest first),
+// passing over the bytes all keys share: many comparisons of distances in no order are each a
+// likely misprediction, while a lane's distances differ in only a few bytes.
+void SortByKeyKeepingOrder(std::vector<AlongKey>& keys, std::vector<AlongKey>& spare) {
+  const std::size_t n = keys.size();
+  if (n < 2) return;
+  std::uint64_t all = keys[0].key;
+  std::uint64_t any = keys[0].key;
+  for (const AlongKey& k : keys) {
+    all &= k.key;
+    any |= k.key;
+  }
+  const std::uint64_t differing = all ^ any;
+  spare.resize(n);
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differing >> shift) & 0xFF) == 0) continue;
+    std::array<std::size_t, 257> start{};
+    for (const AlongKey& k : keys) ++start[((k.key >> shift) & 0xFF) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (const AlongKey& k : keys) spare[start[(k.key >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+}
 
 // Whether the walks pass over the neighbour b for its marks, as they ask it (false where
 // asking would write to the log).
@@ -889,7 +927,8 @@ bool ListPending(const CZephDoc& doc, const CCrossingCache::Entry& entry, LargeV
       continue;
     }
     const int i = entry.items[step];
-    if (!IsSkippedForMarks(doc.GetItem(i))) return false;
+    // One known to carry no marks is not passed over, and need not be read to tell.
+    if (g_fillSearch.IsKnownUnmarked(i) || !IsSkippedForMarks(doc.GetItem(i))) return false;
     pending.push_back(i);
   }
   return true;
@@ -935,23 +974,18 @@ void GatherCrossings(const CZephDoc& doc, const CCrossingCache::Entry& entry, co
 // The crossings into the lane in order along the line (the expansion's order breaking ties).
 void PlaceAlong(const std::vector<LaneRaw>& raw, CLane& lane) {
   const std::size_t n = raw.size();
-  std::vector<int>& byAlong = g_laneOrder;
+  std::vector<AlongKey>& byAlong = g_laneOrder;
   byAlong.resize(n);
-  for (std::size_t e = 0; e < n; ++e) byAlong[e] = static_cast<int>(e);
-  std::sort(byAlong.begin(), byAlong.end(), [&](int p, int q) {
-    const double ap = raw[static_cast<std::size_t>(p)].along;
-    const double aq = raw[static_cast<std::size_t>(q)].along;
-    return ap < aq || (ap == aq && p < q);
-  });
+  for (std::size_t e = 0; e < n; ++e) byAlong[e] = {OrderedKey(raw[e].along), static_cast<int>(e)};
+  SortByKeyKeepingOrder(byAlong, g_laneOrderSpare);
   lane.along.resize(n);
   lane.hits.resize(n);
   lane.hitIndex.resize(n);
   lane.items.resize(n);
   lane.neighbours.resize(n);
   lane.numbers.resize(n);
-  lane.byNeighbour.resize(n);
   for (std::size_t e = 0; e < n; ++e) {
-    const LaneRaw& r = raw[static_cast<std::size_t>(byAlong[e])];
+    const LaneRaw& r = raw[static_cast<std::size_t>(byAlong[e].place)];
     lane.offLine = std::max(lane.offLine, std::abs(lane.OffLineOf(r.hit.x, r.hit.y)));
     lane.along[e] = r.along;
     lane.hits[e] = r.hit;
@@ -959,9 +993,19 @@ void PlaceAlong(const std::vector<LaneRaw>& raw, CLane& lane) {
     lane.items[e] = r.item;
     lane.neighbours[e] = r.neighbour;
     lane.numbers[e] = r.number;
-    lane.byNeighbour[e] = {r.neighbour, static_cast<int>(e)};
   }
+}
+
+// The lane's crossings by neighbour, made when first asked for: only lanes whose neighbours'
+// lasting marks change need them.
+const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane) {
+  if (lane.byNeighbourMade) return lane.byNeighbour;
+  const std::size_t n = lane.neighbours.size();
+  lane.byNeighbour.resize(n);
+  for (std::size_t e = 0; e < n; ++e) lane.byNeighbour[e] = {lane.neighbours[e], static_cast<int>(e)};
   std::sort(lane.byNeighbour.begin(), lane.byNeighbour.end());
+  lane.byNeighbourMade = true;
+  return lane.byNeighbour;
 }
 
 // The lane's crossings in order of x (axis 0) or y (axis 1), ties along the line.
@@ -1121,13 +1165,27 @@ const CLane::Counts& CountsFor(const CDrawItem* a, CLane& lane, int d, const voi
   }
   // Lasting marks change only between traces.
   if (counts.trace != g_traceNumber) {
-    for (std::size_t k = counts.changesSeen; k < changes.size(); ++k) {
+    // A few changed neighbours are looked for along the lane; sorting the lane by neighbour
+    // costs more than that. Each crossing is asked again at most once either way, and the
+    // order they are asked in changes nothing.
+    constexpr std::size_t kFewChanges = 8;
+    if (changes.size() - counts.changesSeen <= kFewChanges) {
+      const auto from = changes.begin() + static_cast<std::ptrdiff_t>(counts.changesSeen);
+      for (std::size_t e = 0; e < lane.neighbours.size(); ++e) {
+        if (std::find(from, changes.end(), lane.neighbours[e]) != changes.end()) {
+          Reassess(a, lane, counts, d, static_cast<std::size_t>(rank[e]), itemCount);
+        }
+      }
+    }
+    for (std::size_t k = counts.changesSeen;
+         changes.size() - counts.changesSeen > kFewChanges && k < changes.size(); ++k) {
+      const auto& byNeighbour = ByNeighbour(lane);
       const auto first =
-          std::lower_bound(lane.byNeighbour.begin(), lane.byNeighbour.end(), changes[k],
+          std::lower_bound(byNeighbour.begin(), byNeighbour.end(), changes[k],
                            [](const std::pair<const CDrawItem*, int>& p, const CDrawItem* q) {
                              return p.first < q;
                            });
-      for (auto it = first; it != lane.byNeighbour.end() && it->first == changes[k]; ++it) {
+      for (auto it = first; it != byNeighbour.end() && it->first == changes[k]; ++it) {
         Reassess(a, lane, counts, d,
                  static_cast<std::size_t>(rank[static_cast<std::size_t>(it->second)]), itemCount);
       }
@@ -1596,6 +1654,8 @@ class CTraceScope {
 
 void SetLazyContinuationsForTest(bool lazy) { g_lazyContinuations = lazy; }
 void SetPassingBehindForTest(bool pass) { g_passBehind = pass; }
+void SetPassingPastMarksForTest(bool pass) { g_passPastMarks = pass; }
+std::int64_t GetPassedPastMarksForTest() { return g_passedPastMarks; }
 void SetKeptAnglesForTest(bool keep) { g_keepAngles = keep; }
 std::int64_t GetPassedBehindForTest() { return g_passedBehind; }
 std::int64_t GetWaitingClosedContinuationsForTest() { return g_waitingClosed; }
@@ -1620,7 +1680,8 @@ void ResetTraceState() {
   ReleaseTraceScratch();
   ReleaseLanes(true);
   std::vector<LaneRaw>().swap(g_laneRaw);
-  std::vector<int>().swap(g_laneOrder);
+  std::vector<AlongKey>().swap(g_laneOrder);
+  std::vector<AlongKey>().swap(g_laneOrderSpare);
 }
 
 bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
@@ -1865,11 +1926,66 @@ class CExpansion {
   bool GivesNothing(const CCrossingCache::Pair& pair) const {
     if (pair.known != CCrossingCache::Known::kKept) return false;
     if (pair.count == 0) return true;
-    if (AllBehind(m_aLine, m_d, m_nx, m_ny, g_fillSearch.crossings.HitsOf(pair), pair.count) &&
+    const CCrossingCache::Hit* hits = g_fillSearch.crossings.HitsOf(pair);
+    if (AllBehind(m_aLine, m_d, m_nx, m_ny, hits, pair.count) &&
         (m_outer == nullptr || InsideKnown(g_fillSearch.crossings, pair))) {
       return true;
     }
-    return m_keepInside && AllOutside(g_fillSearch.crossings, pair);
+    if (m_keepInside && AllOutside(g_fillSearch.crossings, pair)) return true;
+    // Crossings the item's lasting marks keep the walk from give nothing either, nor do those
+    // at the junction, where the walk asks nothing of the log before it learns that.
+    if (!g_passPastMarks || !m_marksAhead.known) return false;
+    if (m_outer != nullptr && !(m_keepInside && InsideKnown(g_fillSearch.crossings, pair)))
+      return false;
+    for (std::uint32_t k = 0; k < pair.count; ++k) {
+      const CCrossingCache::Hit& hit = hits[k];
+      if (!m_marksAhead.Blocks(hit.x, m_nx) && !IsNear(hit.x, hit.y, m_nx, m_ny) &&
+          !(m_aLine && HitBehind(m_d, m_nx, m_ny, hit))) {
+        return false;
+      }
+    }
+    ++g_passedPastMarks;
+    return true;
+  }
+
+  // Where the item's lasting marks stop the walk from the junction, by x, as the marks answer
+  // for the piece between the junction and a crossing: a crossing to the right past `right`,
+  // or to the left short of `left`, lies beyond a lasting mark (one at the junction's own x is
+  // measured over y, and is left to be asked). Known only where every mark's code is a mark's
+  // (none below 1), so that the smallest code over a piece is lasting when any is.
+  struct MarksAhead {
+    bool known = false;
+    bool all = false;
+    long long right = std::numeric_limits<long long>::max();
+    long long left = std::numeric_limits<long long>::min();
+    bool Blocks(int x, int nx) const {
+      return all || (x > nx && x > right) || (x < nx && x < left);
+    }
+  };
+  void FindMarksAhead() {
+    m_marksAhead = MarksAhead();
+    const CUsedSegmentList* marks = m_a->GetUsedSegmentList();
+    if (marks == nullptr) return;
+    if (marks->GetWholeCode() != 0) {
+      m_marksAhead.known = true;
+      m_marksAhead.all = IsLastingCode(marks->GetWholeCode());
+      return;
+    }
+    for (int k = 0; k < marks->GetCount(); ++k) {
+      const CUsedSegment& mark = marks->GetRecord(k);
+      const int code = mark.GetCode();
+      if (code < 0) return;
+      if (!IsLastingCode(code)) continue;
+      int x1 = 0;
+      int y1 = 0;
+      int x2 = 0;
+      int y2 = 0;
+      mark.GetStart(x1, y1);
+      mark.GetEnd(x2, y2);
+      if (m_nx < x2) m_marksAhead.right = std::min<long long>(m_marksAhead.right, x1);
+      if (x1 < m_nx) m_marksAhead.left = std::max<long long>(m_marksAhead.left, x2);
+    }
+    m_marksAhead.known = true;
   }
 
   // The neighbours to look at, passing those that give nothing before any item is read, so
@@ -1880,6 +1996,7 @@ class CExpansion {
     g_visitSteps.clear();
     g_visitItems.clear();
     if (!m_useIndex) return;
+    if (m_cached != nullptr) FindMarksAhead();
     const std::vector<int>* nearOuter = NeighboursNearOuter();
     std::size_t r = 0;
     for (std::size_t step = 0; step < looked.size(); ++step) {
@@ -2159,6 +2276,7 @@ class CExpansion {
   bool m_deferClosed = false;
   bool m_passBehind = false;
   bool m_keepInside = false;
+  MarksAhead m_marksAhead;
   CCrossingCache::Entry* m_cached = nullptr;
   std::vector<int> m_ownNeighbours;
   std::vector<int> m_xs;

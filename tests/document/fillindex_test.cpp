@@ -415,6 +415,24 @@ TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeither
   EXPECT_GT(GetPairsMetForLanesForTest(), metBefore);
 }
 
+// Where a walk comes back to an item its earlier walks left lasting marks on, the neighbours
+// crossing it only beyond those marks (or behind or at the junction) are passed over unread:
+// each click gives the same fill and the same records as reading every one of them.
+TEST_F(FillIndexTest, NeighboursPastLastingMarksPassedOverChangeNeitherFillsNorLog) {
+  CZephDoc doc;
+  FramedLinesAndCircles(
+      doc, 300, [](int i) { return i % 5 < 3; }, 500, 20000);
+  const auto logOf = [&](int x, int y, bool pass) {
+    SetPassingPastMarksForTest(pass);
+    std::string text = SearchWithLog(doc, x, y);
+    SetPassingPastMarksForTest(true);
+    return text;
+  };
+  const std::int64_t passedBefore = GetPassedPastMarksForTest();
+  AtClicksUnderBounds(doc, [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); });
+  EXPECT_GT(GetPassedPastMarksForTest(), passedBefore);
+}
+
 // While holes are sought, the neighbours of a line, arc or circle that cross it only away from
 // the outer boundary (outside its rows, and once every row is found to be asked without a
 // word to the log, outside its box) are passed over, here eagerly: small circles inside the
