@@ -822,8 +822,8 @@ struct LaneRaw {
   std::uint16_t number;
 };
 std::vector<LaneRaw> g_laneRaw;
-// A crossing's distance along its line as a key whose unsigned order is the distances' order
-// (equal distances, +0 and -0 among them, give equal keys), and its place.
+// A crossing's place with a key to put it in order by: its distance along its line (see
+// OrderedKey), or its neighbour.
 struct AlongKey {
   std::uint64_t key;
   int place;
@@ -831,6 +831,8 @@ struct AlongKey {
 std::vector<AlongKey> g_laneOrder;
 std::vector<AlongKey> g_laneOrderSpare;
 
+// A key whose unsigned order is the order of the numbers (equal numbers, +0 and -0 among them,
+// give equal keys).
 std::uint64_t OrderedKey(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v + 0.0);  // -0 becomes +0
   constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
@@ -1001,9 +1003,18 @@ void PlaceAlong(const std::vector<LaneRaw>& raw, CLane& lane) {
 const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane) {
   if (lane.byNeighbourMade) return lane.byNeighbour;
   const std::size_t n = lane.neighbours.size();
+  // In the order of (neighbour, crossing) pairs: crossings with one neighbour keep theirs.
+  std::vector<AlongKey>& keys = g_laneOrder;
+  keys.resize(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    keys[e] = {reinterpret_cast<std::uintptr_t>(lane.neighbours[e]), static_cast<int>(e)};
+  }
+  SortByKeyKeepingOrder(keys, g_laneOrderSpare);
   lane.byNeighbour.resize(n);
-  for (std::size_t e = 0; e < n; ++e) lane.byNeighbour[e] = {lane.neighbours[e], static_cast<int>(e)};
-  std::sort(lane.byNeighbour.begin(), lane.byNeighbour.end());
+  for (std::size_t e = 0; e < n; ++e) {
+    const auto at = static_cast<std::size_t>(keys[e].place);
+    lane.byNeighbour[e] = {lane.neighbours[at], keys[e].place};
+  }
   lane.byNeighbourMade = true;
   return lane.byNeighbour;
 }
@@ -1165,20 +1176,7 @@ const CLane::Counts& CountsFor(const CDrawItem* a, CLane& lane, int d, const voi
   }
   // Lasting marks change only between traces.
   if (counts.trace != g_traceNumber) {
-    // A few changed neighbours are looked for along the lane; sorting the lane by neighbour
-    // costs more than that. Each crossing is asked again at most once either way, and the
-    // order they are asked in changes nothing.
-    constexpr std::size_t kFewChanges = 8;
-    if (changes.size() - counts.changesSeen <= kFewChanges) {
-      const auto from = changes.begin() + static_cast<std::ptrdiff_t>(counts.changesSeen);
-      for (std::size_t e = 0; e < lane.neighbours.size(); ++e) {
-        if (std::find(from, changes.end(), lane.neighbours[e]) != changes.end()) {
-          Reassess(a, lane, counts, d, static_cast<std::size_t>(rank[e]), itemCount);
-        }
-      }
-    }
-    for (std::size_t k = counts.changesSeen;
-         changes.size() - counts.changesSeen > kFewChanges && k < changes.size(); ++k) {
+    for (std::size_t k = counts.changesSeen; k < changes.size(); ++k) {
       const auto& byNeighbour = ByNeighbour(lane);
       const auto first =
           std::lower_bound(byNeighbour.begin(), byNeighbour.end(), changes[k],
