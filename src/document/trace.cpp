@@ -346,6 +346,38 @@ std::vector<int> g_order;
 LargeVector<CPathNode> g_nodes;
 LargeVector<int> g_indices;
 
+// Sorts keys (SortKey) by key, equal keys keeping their order, a byte of the key at a time
+// from the lowest: many comparisons of keys in no order are each a likely misprediction. The
+// counts of every byte are taken in one pass over the keys, and a byte all keys share takes
+// no pass.
+template <typename Keys>
+void SortByKeyKeepingOrder(Keys& keys, Keys& spare) {
+  const std::size_t n = keys.size();
+  if (n < 2) return;
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  std::uint64_t all = ~std::uint64_t{0};
+  std::uint64_t any = 0;
+  for (const SortKey& k : keys) {
+    all &= k.key;
+    any |= k.key;
+    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(k.key >> (8 * b)) & 0xFF];
+  }
+  const std::uint64_t differing = all ^ any;
+  spare.resize(n);
+  for (std::size_t b = 0; b < 8; ++b) {
+    const std::size_t shift = 8 * b;
+    if (((differing >> shift) & 0xFF) == 0) continue;
+    std::array<std::size_t, 256> start{};
+    std::size_t sum = 0;
+    for (std::size_t v = 0; v < 256; ++v) {
+      start[v] = sum;
+      sum += counts[b][v];
+    }
+    for (const SortKey& k : keys) spare[start[(k.key >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+}
+
 // The continuations first..first + count - 1 as numbers 0..count - 1, ordered by side (0
 // first), then by travel (side 0 nearest first, side 1 farthest first), then by number. A
 // travel is never negative, so its bits order as it does; side 1 takes the keys above side
@@ -369,17 +401,7 @@ void OrderBySideAndTravel(const NodeSpan& span, std::vector<int>& order) {
       return a.key < b.key || (a.key == b.key && a.k < b.k);
     });
   } else {
-    // Byte by byte from the lowest, each pass keeping the order of equal bytes.
-    LargeVector<SortKey>& spare = g_keysSpare;
-    spare.resize(keys.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-      std::array<std::uint32_t, 257> start{};
-      for (const SortKey& key : keys) ++start[((key.key >> shift) & 0xFF) + 1];
-      if (start[((keys[0].key >> shift) & 0xFF) + 1] == keys.size()) continue;  // one byte
-      for (std::size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
-      for (const SortKey& key : keys) spare[start[(key.key >> shift) & 0xFF]++] = key;
-      keys.swap(spare);
-    }
+    SortByKeyKeepingOrder(keys, g_keysSpare);
   }
   order.resize(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k)
@@ -822,14 +844,10 @@ struct LaneRaw {
   std::uint16_t number;
 };
 std::vector<LaneRaw> g_laneRaw;
-// A crossing's place with a key to put it in order by: its distance along its line (see
-// OrderedKey), or its neighbour.
-struct AlongKey {
-  std::uint64_t key;
-  int place;
-};
-std::vector<AlongKey> g_laneOrder;
-std::vector<AlongKey> g_laneOrderSpare;
+// The lane's crossings by a key (SortKey::k their place), sorted: their distances along the
+// line (OrderedKey), or their neighbours.
+std::vector<SortKey> g_laneOrder;
+std::vector<SortKey> g_laneOrderSpare;
 
 // A key whose unsigned order is the order of the numbers (equal numbers, +0 and -0 among them,
 // give equal keys).
@@ -837,30 +855,6 @@ std::uint64_t OrderedKey(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v + 0.0);  // -0 becomes +0
   constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
   return (bits & kSign) != 0 ? ~bits : bits | kSign;
-}
-
-// Sorts by key, equal keys keeping their order, a byte of the key at a time (lowest first),
-// passing over the bytes all keys share: many comparisons of distances in no order are each a
-// likely misprediction, while a lane's distances differ in only a few bytes.
-void SortByKeyKeepingOrder(std::vector<AlongKey>& keys, std::vector<AlongKey>& spare) {
-  const std::size_t n = keys.size();
-  if (n < 2) return;
-  std::uint64_t all = keys[0].key;
-  std::uint64_t any = keys[0].key;
-  for (const AlongKey& k : keys) {
-    all &= k.key;
-    any |= k.key;
-  }
-  const std::uint64_t differing = all ^ any;
-  spare.resize(n);
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (((differing >> shift) & 0xFF) == 0) continue;
-    std::array<std::size_t, 257> start{};
-    for (const AlongKey& k : keys) ++start[((k.key >> shift) & 0xFF) + 1];
-    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (const AlongKey& k : keys) spare[start[(k.key >> shift) & 0xFF]++] = k;
-    keys.swap(spare);
-  }
 }
 
 // Whether the walks pass over the neighbour b for its marks, as they ask it (false where
@@ -976,7 +970,7 @@ void GatherCrossings(const CZephDoc& doc, const CCrossingCache::Entry& entry, co
 // The crossings into the lane in order along the line (the expansion's order breaking ties).
 void PlaceAlong(const std::vector<LaneRaw>& raw, CLane& lane) {
   const std::size_t n = raw.size();
-  std::vector<AlongKey>& byAlong = g_laneOrder;
+  std::vector<SortKey>& byAlong = g_laneOrder;
   byAlong.resize(n);
   for (std::size_t e = 0; e < n; ++e) byAlong[e] = {OrderedKey(raw[e].along), static_cast<int>(e)};
   SortByKeyKeepingOrder(byAlong, g_laneOrderSpare);
@@ -987,7 +981,7 @@ void PlaceAlong(const std::vector<LaneRaw>& raw, CLane& lane) {
   lane.neighbours.resize(n);
   lane.numbers.resize(n);
   for (std::size_t e = 0; e < n; ++e) {
-    const LaneRaw& r = raw[static_cast<std::size_t>(byAlong[e].place)];
+    const LaneRaw& r = raw[static_cast<std::size_t>(byAlong[e].k)];
     lane.offLine = std::max(lane.offLine, std::abs(lane.OffLineOf(r.hit.x, r.hit.y)));
     lane.along[e] = r.along;
     lane.hits[e] = r.hit;
@@ -1004,7 +998,7 @@ const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane) {
   if (lane.byNeighbourMade) return lane.byNeighbour;
   const std::size_t n = lane.neighbours.size();
   // In the order of (neighbour, crossing) pairs: crossings with one neighbour keep theirs.
-  std::vector<AlongKey>& keys = g_laneOrder;
+  std::vector<SortKey>& keys = g_laneOrder;
   keys.resize(n);
   for (std::size_t e = 0; e < n; ++e) {
     keys[e] = {reinterpret_cast<std::uintptr_t>(lane.neighbours[e]), static_cast<int>(e)};
@@ -1012,8 +1006,8 @@ const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane) {
   SortByKeyKeepingOrder(keys, g_laneOrderSpare);
   lane.byNeighbour.resize(n);
   for (std::size_t e = 0; e < n; ++e) {
-    const auto at = static_cast<std::size_t>(keys[e].place);
-    lane.byNeighbour[e] = {lane.neighbours[at], keys[e].place};
+    const auto at = static_cast<std::size_t>(keys[e].k);
+    lane.byNeighbour[e] = {lane.neighbours[at], keys[e].k};
   }
   lane.byNeighbourMade = true;
   return lane.byNeighbour;
@@ -1678,8 +1672,8 @@ void ResetTraceState() {
   ReleaseTraceScratch();
   ReleaseLanes(true);
   std::vector<LaneRaw>().swap(g_laneRaw);
-  std::vector<AlongKey>().swap(g_laneOrder);
-  std::vector<AlongKey>().swap(g_laneOrderSpare);
+  std::vector<SortKey>().swap(g_laneOrder);
+  std::vector<SortKey>().swap(g_laneOrderSpare);
 }
 
 bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
