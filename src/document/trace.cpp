@@ -485,8 +485,8 @@ void SortContinuations(const CDrawItem* a, const NodeSpan& span) {
   }
 }
 
-// Whether every crossing of a pair lies behind a walk along a line from (nx, ny) in direction
-// d, as the line's travel decides: each would answer a travel below 0.
+// Whether a crossing lies behind a walk along a line from (nx, ny) in direction d, as the
+// line's travel decides: it would answer a travel below 0.
 bool HitBehind(int d, int nx, int ny, const CCrossingCache::Hit& hit) {
   switch (d) {
     case kDirectionUp:
@@ -502,6 +502,7 @@ bool HitBehind(int d, int nx, int ny, const CCrossingCache::Hit& hit) {
   }
 }
 
+// Whether every crossing of a pair lies behind such a walk.
 bool AllBehind(bool line, int d, int nx, int ny, const CCrossingCache::Hit* hits, int n) {
   if (!line) return false;
   for (int k = 0; k < n; ++k) {
@@ -1204,6 +1205,45 @@ const CLane::Counts& CountsFor(const CDrawItem* a, CLane& lane, int d, const voi
   return counts;
 }
 
+// Where an item's lasting marks stop a walk from a junction at x = nx, as the marks answer for
+// the piece between the junction and a crossing (by x: a piece overlaps a mark whose x range
+// it overlaps): a crossing to the right past `right`, or to the left short of `left`, lies
+// beyond a lasting mark, and with a lasting code on the whole item every crossing does
+// (`all`). One at the junction's own x is measured over y, and is left to the caller.
+// `known`: the item has marks, none with a code below 1, so that the smallest code over a
+// piece (what the marks answer) is lasting when any is.
+struct MarksAhead {
+  bool known = false;
+  bool all = false;
+  long long right = std::numeric_limits<long long>::max();
+  long long left = std::numeric_limits<long long>::min();
+  bool Blocks(int x, int nx) const { return all || (x > nx && x > right) || (x < nx && x < left); }
+};
+
+MarksAhead FindMarksAhead(const CUsedSegmentList* marks, int nx) {
+  MarksAhead ahead;
+  if (marks == nullptr) return ahead;
+  ahead.known = true;
+  if (marks->GetWholeCode() != 0) {
+    ahead.all = IsLastingCode(marks->GetWholeCode());
+    return ahead;
+  }
+  for (int k = 0; k < marks->GetCount(); ++k) {
+    const CUsedSegment& mark = marks->GetRecord(k);
+    if (mark.GetCode() < 0) ahead.known = false;
+    if (!IsLastingCode(mark.GetCode())) continue;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    mark.GetStart(x1, y1);
+    mark.GetEnd(x2, y2);
+    if (nx < x2) ahead.right = std::min<long long>(ahead.right, x1);
+    if (x1 < nx) ahead.left = std::max<long long>(ahead.left, x2);
+  }
+  return ahead;
+}
+
 // The places, in x order, of the crossings a lasting mark of line a keeps a walk from
 // (nx, ny) from reaching: those beyond the nearest mark on either side, and those straight
 // above or below the junction that a mark covers. Calls visit(crossing) for each.
@@ -1214,29 +1254,15 @@ void VisitPastLastingMarks(const CDrawItem* a, const CLane& lane, int nx, int ny
   const LargeVector<int>& order = lane.byAxis[0];
   const LargeVector<int>& values = lane.axisValues[0];
   const std::size_t n = order.size();
+  const MarksAhead ahead = FindMarksAhead(marks, nx);
   if (marks->GetWholeCode() != 0) {
-    if (IsLastingCode(marks->GetWholeCode())) {
+    if (ahead.all) {
       for (std::size_t p = 0; p < n; ++p) visit(order[p]);
     }
     return;
   }
-  // A piece between the junction and a crossing at another x overlaps a mark over x.
-  long long right = std::numeric_limits<long long>::max();  // past this x, to the right
-  long long left = std::numeric_limits<long long>::min();   // short of this x, to the left
-  for (int k = 0; k < marks->GetCount(); ++k) {
-    const CUsedSegment& mark = marks->GetRecord(k);
-    if (!IsLastingCode(mark.GetCode())) continue;
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-    mark.GetStart(x1, y1);
-    mark.GetEnd(x2, y2);
-    if (nx < x2) right = std::min<long long>(right, x1);
-    if (x1 < nx) left = std::max<long long>(left, x2);
-  }
-  const long long above = std::max<long long>(right, nx);
-  const long long below = std::min<long long>(left, nx);
+  const long long above = std::max<long long>(ahead.right, nx);
+  const long long below = std::min<long long>(ahead.left, nx);
   const auto from =
       static_cast<std::size_t>(std::upper_bound(values.begin(), values.end(), above,
                                                 [](long long v, int q) { return v < q; }) -
@@ -1668,6 +1694,9 @@ void ResetTraceState() {
   g_pathNodeLimitReached = false;
   g_pathNodeIndex.clear();
   g_lazyContinuations = true;
+  g_passBehind = true;
+  g_passPastMarks = true;
+  g_keepAngles = true;
   g_lazyExpansionCount = 0;
   ReleaseTraceScratch();
   ReleaseLanes(true);
@@ -1940,46 +1969,6 @@ class CExpansion {
     return true;
   }
 
-  // Where the item's lasting marks stop the walk from the junction, by x, as the marks answer
-  // for the piece between the junction and a crossing: a crossing to the right past `right`,
-  // or to the left short of `left`, lies beyond a lasting mark (one at the junction's own x is
-  // measured over y, and is left to be asked). Known only where every mark's code is a mark's
-  // (none below 1), so that the smallest code over a piece is lasting when any is.
-  struct MarksAhead {
-    bool known = false;
-    bool all = false;
-    long long right = std::numeric_limits<long long>::max();
-    long long left = std::numeric_limits<long long>::min();
-    bool Blocks(int x, int nx) const {
-      return all || (x > nx && x > right) || (x < nx && x < left);
-    }
-  };
-  void FindMarksAhead() {
-    m_marksAhead = MarksAhead();
-    const CUsedSegmentList* marks = m_a->GetUsedSegmentList();
-    if (marks == nullptr) return;
-    if (marks->GetWholeCode() != 0) {
-      m_marksAhead.known = true;
-      m_marksAhead.all = IsLastingCode(marks->GetWholeCode());
-      return;
-    }
-    for (int k = 0; k < marks->GetCount(); ++k) {
-      const CUsedSegment& mark = marks->GetRecord(k);
-      const int code = mark.GetCode();
-      if (code < 0) return;
-      if (!IsLastingCode(code)) continue;
-      int x1 = 0;
-      int y1 = 0;
-      int x2 = 0;
-      int y2 = 0;
-      mark.GetStart(x1, y1);
-      mark.GetEnd(x2, y2);
-      if (m_nx < x2) m_marksAhead.right = std::min<long long>(m_marksAhead.right, x1);
-      if (x1 < m_nx) m_marksAhead.left = std::max<long long>(m_marksAhead.left, x2);
-    }
-    m_marksAhead.known = true;
-  }
-
   // The neighbours to look at, passing those that give nothing before any item is read, so
   // that only the items still to be looked at are fetched from memory.
   void ListVisits() {
@@ -1988,7 +1977,7 @@ class CExpansion {
     g_visitSteps.clear();
     g_visitItems.clear();
     if (!m_useIndex) return;
-    if (m_cached != nullptr) FindMarksAhead();
+    if (m_cached != nullptr) m_marksAhead = FindMarksAhead(m_a->GetUsedSegmentList(), m_nx);
     const std::vector<int>* nearOuter = NeighboursNearOuter();
     std::size_t r = 0;
     for (std::size_t step = 0; step < looked.size(); ++step) {
