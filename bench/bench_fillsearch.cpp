@@ -11,7 +11,8 @@
 //   together at most 4 times the smaller's.
 // Before timing, every drawing's fill at its one click is checked against the plain search, in
 // which every pass walks the whole item list ("same" 1); ZEPH_BENCH_NO_CHECK=1 leaves the check
-// out. ZEPH_BENCH_GRID_CLICKS=1 prints the time of each grid click, and ZEPH_BENCH_GRID_POINT=k
+// out. ZEPH_BENCH_GRID_CLICKS=1 prints the time of each grid click (with the larger drawing's
+// traces, and those stopped at the bound of junctions), and ZEPH_BENCH_GRID_POINT=k
 // clicks only the grid's k-th point (from 0). The grid's fills are checked only with
 // ZEPH_BENCH_GRID_CHECK=1, which runs that check (BM_FillGridCheck) instead of the benchmarks:
 // the plain search takes minutes there. With ZEPH_BENCH_GRID_CHECK=lazy each grid click is
@@ -31,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -189,13 +191,21 @@ void BM_FillGrid(benchmark::State& state) {
   CZephDoc& large = *Made(Kind::kRandom, kGridLarge).doc;
   std::vector<double> timeSmall(points.size());
   std::vector<double> timeLarge(points.size());
+  // The traces of each click of the larger drawing, and those stopped at the bound of
+  // junctions (the same every round).
+  std::vector<std::pair<std::int64_t, std::int64_t>> tracesLarge(points.size());
   for (auto _ : state) {
     for (std::size_t p = 0; p < points.size(); ++p) {
       const double t0 = Now();
       DrawItemPtr fillSmall = small.FillAreaAtPoint(points[p].x, points[p].y);
       const double t1 = Now();
+      std::pair<std::int64_t, std::int64_t> before;
+      GetTraceCountsForTest(before.first, before.second);
       DrawItemPtr fillLarge = large.FillAreaAtPoint(points[p].x, points[p].y);
       const double t2 = Now();
+      GetTraceCountsForTest(tracesLarge[p].first, tracesLarge[p].second);
+      tracesLarge[p].first -= before.first;
+      tracesLarge[p].second -= before.second;
       timeSmall[p] += t1 - t0;
       timeLarge[p] += t2 - t1;
       benchmark::DoNotOptimize(fillSmall.get());
@@ -217,8 +227,10 @@ void BM_FillGrid(benchmark::State& state) {
   state.counters["ratio"] = sumSmall > 0 ? sumLarge / sumSmall : 0;
   if (std::getenv("ZEPH_BENCH_GRID_CLICKS") != nullptr) {
     for (std::size_t p = 0; p < points.size(); ++p) {
-      std::fprintf(stderr, "(%d, %d): 10k %.1f ms, 30k %.1f ms\n", points[p].x, points[p].y,
-                   timeSmall[p] * perRound, timeLarge[p] * perRound);
+      std::fprintf(stderr, "(%d, %d): 10k %.1f ms, 30k %.1f ms (%lld traces, %lld at the bound)\n",
+                   points[p].x, points[p].y, timeSmall[p] * perRound, timeLarge[p] * perRound,
+                   static_cast<long long>(tracesLarge[p].first),
+                   static_cast<long long>(tracesLarge[p].second));
     }
   }
 }

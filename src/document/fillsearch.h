@@ -55,6 +55,9 @@ std::size_t GetLastKeptCrossingsForTest();
 // reset of the trace state.
 void SetLazyContinuationsForTest(bool lazy);
 std::int64_t GetLazyExpansionCountForTest();
+// For tests and benchmarks: the traces run since the last reset of the trace state, and how
+// many of them stopped at the bound of junctions.
+void GetTraceCountsForTest(std::int64_t& traces, std::int64_t& atBound);
 // For tests: expansions that look at every neighbour while holes are sought (true passes
 // over those that cross the item away from the outer loop again, and `eager` does so for
 // items of few neighbours too and asks about the loop's box before the first expansion); how

@@ -559,6 +559,8 @@ std::int64_t g_passedBehind = 0;
 std::int64_t g_waitingClosed = 0;
 std::int64_t g_pairsMetForLanes = 0;
 std::int64_t g_lazyExpansionCount = 0;
+std::int64_t g_tracesRun = 0;      // since the trace state was last reset
+std::int64_t g_tracesAtBound = 0;  // ... of them stopped at the bound of junctions
 std::uint32_t g_traceNumber = 0;
 bool g_inTrace = false;
 
@@ -1679,6 +1681,10 @@ std::int64_t GetPassedBehindForTest() { return g_passedBehind; }
 std::int64_t GetWaitingClosedContinuationsForTest() { return g_waitingClosed; }
 std::int64_t GetPairsMetForLanesForTest() { return g_pairsMetForLanes; }
 std::int64_t GetLazyExpansionCountForTest() { return g_lazyExpansionCount; }
+void GetTraceCountsForTest(std::int64_t& traces, std::int64_t& atBound) {
+  traces = g_tracesRun;
+  atBound = g_tracesAtBound;
+}
 void ReleaseTraceScratch() {
   ReleaseLanes();
   ClearLastingMarkChanges();
@@ -1698,6 +1704,8 @@ void ResetTraceState() {
   g_passPastMarks = true;
   g_keepAngles = true;
   g_lazyExpansionCount = 0;
+  g_tracesRun = 0;
+  g_tracesAtBound = 0;
   ReleaseTraceScratch();
   ReleaseLanes(true);
   std::vector<LaneRaw>().swap(g_laneRaw);
@@ -2609,6 +2617,13 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, i
   g_blockCount = 0;
   RecycleDroppedLanes();
   const CTraceScope inTrace;
+  ++g_tracesRun;
+  // Counted however the trace ends.
+  struct CountAtBound {
+    ~CountAtBound() {
+      if (g_pathNodeLimitReached) ++g_tracesAtBound;
+    }
+  } countAtBound;
   CBoundaryWalk walk(*this, trace, item, x, y);
   if (item == nullptr) {
     ReportGlitch(kLogTrace, kGlitchNoStartItem);

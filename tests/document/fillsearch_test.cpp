@@ -523,14 +523,27 @@ TEST_F(FillSearchTest, AWalkStoppedAtItsBoundEndsTheSearchWithOneMessage) {
   grid.push_back(L(-500, 5000, 2000, 5000));
   Build(doc, grid);
   SetPathNodeLimitForTest(3);
+  std::int64_t traces = 0;
+  std::int64_t atBound = 0;
+  GetTraceCountsForTest(traces, atBound);
   EXPECT_EQ(Fill(doc, 5500, 5500), nullptr);
   ASSERT_EQ(presenter.shown().size(), 1u);
   EXPECT_EQ(presenter.shown()[0].text, LoadProgramString(369));
   EXPECT_TRUE(WasPathNodeLimitReached());
   EXPECT_EQ(doc.GetFillSearchState().traceFailure, 2);
+  // Every start was walked to the bound (what the benchmark reports of a search).
+  std::int64_t tracesAfter = 0;
+  std::int64_t atBoundAfter = 0;
+  GetTraceCountsForTest(tracesAfter, atBoundAfter);
+  EXPECT_GT(tracesAfter - traces, 1);
+  EXPECT_EQ(atBoundAfter - atBound, tracesAfter - traces);
 
   SetPathNodeLimitForTest(0);
+  GetTraceCountsForTest(traces, atBound);
   DrawItemPtr fill = Fill(doc, 5500, 5500);
+  GetTraceCountsForTest(tracesAfter, atBoundAfter);
+  EXPECT_GE(tracesAfter - traces, 1);
+  EXPECT_EQ(atBoundAfter, atBound);
   ASSERT_NE(fill, nullptr);
   EXPECT_EQ(BoxOf(fill->GetBoundary()), (Box{5000, 5000, 6000, 6000}));
   EXPECT_LE(g_pathNodeCount, GetPathNodeLimit());
