@@ -1512,10 +1512,11 @@ double FirstRadius(const CLazyBlock& block, int side, const LaneReach& reach) {
   const std::size_t few = std::min(kFirstWindow, n - 1);
   double first = 0.0;
   if (side == 0) {
+    // p is n where the junction lies past every crossing.
     const auto p = static_cast<std::size_t>(
         std::lower_bound(along.begin(), along.end(), block.along) - along.begin());
     first = std::max(along[std::min(p + few, n - 1)] - block.along,
-                     block.along - along[p >= few ? p - few : 0]);
+                     block.along - along[std::min(p >= few ? p - few : 0, n - 1)]);
   } else {
     first = reach.up >= reach.down ? along.back() - along[n - 1 - few] : along[few] - along.front();
   }
