@@ -566,8 +566,10 @@ bool g_inTrace = false;
 
 // Kept crossings of all lines together, at most (about 60 bytes each).
 constexpr std::size_t kLaneEntryLimit = std::size_t{4} << 20;
-// Continuations per neighbour a line's full expansions make before it gets a lane.
-constexpr std::int64_t kLaneEffort = 2;
+// Continuations per neighbour a line's full expansions make before it gets a lane (one: two
+// made the long lines of the largest searches wait too long, none made lanes for lines
+// expanded once).
+constexpr std::int64_t kLaneEffort = 1;
 // Crossings a walk takes from a junction before the window along the line widens.
 constexpr std::size_t kFirstWindow = 16;
 // Further than any rounding of the distances along a line from their travels.
@@ -1072,8 +1074,8 @@ CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::En
     g_laneEffort.resize(slot + 1, 0);
   }
   if (g_lanes[slot]) return g_lanes[slot].get();
-  // A lane costs about as much as making a few continuations for each crossing: only lines
-  // whose full expansions have made that many get one.
+  // A lane costs about as much as making a continuation for each crossing: only lines whose
+  // full expansions have made that many get one.
   if (g_laneEffort[slot] < kLaneEffort * static_cast<std::int64_t>(entry.neighbourCount))
     return nullptr;
   // While holes are sought, crossings passed over away from the outer boundary are never
