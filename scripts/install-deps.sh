@@ -15,6 +15,9 @@ packages=(
   # the install check: the desktop's own tools over a staged install, and a trace of the files
   # the staged program opens; `make deb`: dpkg-shlibdeps
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin strace procps
+  # xdg-mime outside GNOME and KDE reads the shared MIME database only through `mimetype`
+  # (without it, it asks `file`, which knows no drawing type)
+  libfile-mimeinfo-perl
   dpkg-dev
 )
 
