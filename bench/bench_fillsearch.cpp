@@ -8,7 +8,10 @@
 // - a grid of clicks spread over the random drawings of 10,000 and 30,000 items, the same
 //   points in both, each point clicked in the smaller and then in the larger ("grid"): every
 //   click of the smaller at most 0.1 s, of the larger at most 0.4 s, and the larger's clicks
-//   together at most 4 times the smaller's.
+//   together at most 4 times the smaller's;
+// - one click made by hand in the running program, off the grid, in the random drawing of
+//   30,000 items ("hand"): its search runs 245 traces (the grid's slowest, 191), and a user
+//   waits for it as for any other.
 // Before timing, every drawing's fill at its one click is checked against the plain search, in
 // which every pass walks the whole item list ("same" 1); ZEPH_BENCH_NO_CHECK=1 leaves the check
 // out. ZEPH_BENCH_GRID_CLICKS=1 prints the time of each grid click (with the larger drawing's
@@ -25,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,7 +49,7 @@ namespace {
 
 namespace bd = benchdrawings;
 
-enum class Kind { kRandom, kCutOpenPlan, kFurnishedPlan, kIslands };
+enum class Kind { kRandom, kRandomByHand, kCutOpenPlan, kFurnishedPlan, kIslands };
 
 struct Drawing {
   std::unique_ptr<CZephDoc> doc;
@@ -77,6 +81,12 @@ Drawing& Made(Kind kind, int size) {
     case Kind::kRandom:
       bd::RandomLinesAndCircles(doc, size);
       d.click = bd::RandomDrawingClick();
+      break;
+    case Kind::kRandomByHand:
+      bd::RandomLinesAndCircles(doc, size);
+      // Where a click in the running program, zoomed in to about 13 mm across, filled a
+      // circle with a notch and three holes.
+      d.click = {199720, 134820};
       break;
     case Kind::kCutOpenPlan:
       d.click = bd::FurnishedPlan(doc, size, 1400000);
@@ -151,6 +161,22 @@ void Ratio(benchmark::State& state, Kind kind, int small, int large) {
 }
 
 void BM_FillRandomLongLines(benchmark::State& state) { Click(state, Kind::kRandom); }
+void BM_FillHandClick(benchmark::State& state) {
+  Drawing& d = Get(Kind::kRandomByHand, static_cast<int>(state.range(0)));
+  std::int64_t traces = 0;
+  for (auto _ : state) {
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    std::int64_t atBound = 0;
+    GetTraceCountsForTest(before, atBound);
+    DrawItemPtr fill = d.doc->FillAreaAtPoint(d.click.x, d.click.y);
+    GetTraceCountsForTest(after, atBound);
+    traces = after - before;
+    benchmark::DoNotOptimize(fill.get());
+  }
+  Report(state, d);
+  state.counters["traces"] = static_cast<double>(traces);
+}
 void BM_FillCutOpenPlan(benchmark::State& state) { Click(state, Kind::kCutOpenPlan); }
 void BM_FillIslands(benchmark::State& state) { Click(state, Kind::kIslands); }
 void BM_FillFurnishedPlan(benchmark::State& state) { Click(state, Kind::kFurnishedPlan); }
@@ -357,6 +383,7 @@ BENCHMARK(BM_FillRandomLongLines)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRandomRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillHandClick)->ArgName("items")->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillCutOpenPlan)->ArgName("rooms")->Arg(44)->Arg(63)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillIslands)->ArgName("islands")->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFurnishedPlan)->ArgName("rooms")->Arg(20)->Arg(63)->Unit(benchmark::kMillisecond);
