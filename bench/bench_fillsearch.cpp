@@ -13,18 +13,18 @@
 //   30,000 items ("hand"): its search runs 245 traces (the grid's slowest, 191), and a user
 //   waits for it as for any other.
 // Before timing, every drawing's fill at its one click is checked against the plain search, in
-// which every pass walks the whole item list ("same" 1); ZEPH_BENCH_NO_CHECK=1 leaves the check
-// out. ZEPH_BENCH_GRID_CLICKS=1 prints the time of each grid click (with the larger drawing's
-// traces, and those stopped at the bound of junctions), and ZEPH_BENCH_GRID_POINT=k
-// clicks only the grid's k-th point (from 0). The grid's fills are checked only with
-// ZEPH_BENCH_GRID_CHECK=1, which runs that check (BM_FillGridCheck) instead of the benchmarks:
-// the plain search takes minutes there. With ZEPH_BENCH_GRID_CHECK=lazy each grid click is
-// compared, fill and activity log, with the same search making every continuation of an
-// expansion at once (BM_FillGridLazyCheck), with ZEPH_BENCH_GRID_CHECK=near with the same
-// search looking at every neighbour while holes are sought (BM_FillGridNearCheck), and with
-// ZEPH_BENCH_GRID_CHECK=behind with the same search meeting every neighbour of a line and
-// making a closed item's continuations at once while the outer boundary is sought, and
-// working out a circle's travels afresh (BM_FillGridBehindCheck).
+// which every pass walks the whole item list ("same" 1), and each reports the traces its search ran
+// ("traces"); ZEPH_BENCH_NO_CHECK=1 leaves the check out. ZEPH_BENCH_GRID_CLICKS=1 prints the time
+// of each grid click (with the larger drawing's traces, and those stopped at the bound of
+// junctions), and ZEPH_BENCH_GRID_POINT=k clicks only the grid's k-th point (from 0). The grid's
+// fills are checked only with ZEPH_BENCH_GRID_CHECK=1, which runs that check (BM_FillGridCheck)
+// instead of the benchmarks: the plain search takes minutes there. With ZEPH_BENCH_GRID_CHECK=lazy
+// each grid click is compared, fill and activity log, with the same search making every
+// continuation of an expansion at once (BM_FillGridLazyCheck), with ZEPH_BENCH_GRID_CHECK=near with
+// the same search looking at every neighbour while holes are sought (BM_FillGridNearCheck), and
+// with ZEPH_BENCH_GRID_CHECK=behind with the same search meeting every neighbour of a line and
+// making a closed item's continuations at once while the outer boundary is sought, and working out
+// a circle's travels afresh (BM_FillGridBehindCheck).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -125,14 +125,22 @@ void Report(benchmark::State& state, const Drawing& d) {
   state.counters["same"] = d.same;
 }
 
-// One click, timed by the benchmark itself.
+// One click, timed by the benchmark itself, with the traces its search ran.
 void Click(benchmark::State& state, Kind kind) {
   Drawing& d = Get(kind, static_cast<int>(state.range(0)));
+  std::int64_t traces = 0;
   for (auto _ : state) {
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    std::int64_t atBound = 0;
+    GetTraceCountsForTest(before, atBound);
     DrawItemPtr fill = d.doc->FillAreaAtPoint(d.click.x, d.click.y);
+    GetTraceCountsForTest(after, atBound);
+    traces = after - before;
     benchmark::DoNotOptimize(fill.get());
   }
   Report(state, d);
+  state.counters["traces"] = static_cast<double>(traces);
 }
 
 // Two drawings clicked in turn, round after round: the larger's time against the smaller's.
@@ -161,22 +169,7 @@ void Ratio(benchmark::State& state, Kind kind, int small, int large) {
 }
 
 void BM_FillRandomLongLines(benchmark::State& state) { Click(state, Kind::kRandom); }
-void BM_FillHandClick(benchmark::State& state) {
-  Drawing& d = Get(Kind::kRandomByHand, static_cast<int>(state.range(0)));
-  std::int64_t traces = 0;
-  for (auto _ : state) {
-    std::int64_t before = 0;
-    std::int64_t after = 0;
-    std::int64_t atBound = 0;
-    GetTraceCountsForTest(before, atBound);
-    DrawItemPtr fill = d.doc->FillAreaAtPoint(d.click.x, d.click.y);
-    GetTraceCountsForTest(after, atBound);
-    traces = after - before;
-    benchmark::DoNotOptimize(fill.get());
-  }
-  Report(state, d);
-  state.counters["traces"] = static_cast<double>(traces);
-}
+void BM_FillHandClick(benchmark::State& state) { Click(state, Kind::kRandomByHand); }
 void BM_FillCutOpenPlan(benchmark::State& state) { Click(state, Kind::kCutOpenPlan); }
 void BM_FillIslands(benchmark::State& state) { Click(state, Kind::kIslands); }
 void BM_FillFurnishedPlan(benchmark::State& state) { Click(state, Kind::kFurnishedPlan); }

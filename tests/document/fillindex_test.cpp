@@ -133,6 +133,20 @@ class FillIndexTest : public DocumentTest {
     SetPathNodeLimitForTest(0);
   }
 
+  // Every click under every bound gives the same fill and records with a shortcut of the
+  // search on as off: `use(on)` turns it on and off.
+  template <typename Use>
+  void ExpectSameWithAndWithout(CZephDoc& doc, Use use) {
+    const auto logOf = [&](int x, int y, bool on) {
+      use(on);
+      std::string text = SearchWithLog(doc, x, y);
+      use(true);
+      return text;
+    };
+    AtClicksUnderBounds(doc,
+                        [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); });
+  }
+
   static void Rect(CZephDoc& doc, int x0, int y0, int x1, int y1) {
     Add(doc, MakeLine(x0, y0, x1, y0));
     Add(doc, MakeLine(x1, y0, x1, y1));
@@ -358,14 +372,8 @@ TEST_F(FillIndexTest, ContinuationsWrittenAsTakenChangeNeitherTheFillsNorTheLog)
     Add(doc, MakeCircle(cx, cy, r));
     Add(doc, MakeLine(cx - 3 * r, cy + r, cx + 3 * r, cy + r));
   }
-  const auto logOf = [&](int x, int y, bool lazy) {
-    SetLazyContinuationsForTest(lazy);
-    std::string text = SearchWithLog(doc, x, y);
-    SetLazyContinuationsForTest(true);
-    return text;
-  };
   const std::int64_t before = GetLazyExpansionCountForTest();
-  AtClicksUnderBounds(doc, [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); });
+  ExpectSameWithAndWithout(doc, [](bool lazy) { SetLazyContinuationsForTest(lazy); });
   EXPECT_GT(GetLazyExpansionCountForTest(), before);  // some were counted, not made
 }
 
@@ -422,14 +430,8 @@ TEST_F(FillIndexTest, NeighboursPastLastingMarksPassedOverChangeNeitherFillsNorL
   CZephDoc doc;
   FramedLinesAndCircles(
       doc, 300, [](int i) { return i % 5 < 3; }, 500, 20000);
-  const auto logOf = [&](int x, int y, bool pass) {
-    SetPassingPastMarksForTest(pass);
-    std::string text = SearchWithLog(doc, x, y);
-    SetPassingPastMarksForTest(true);
-    return text;
-  };
   const std::int64_t passedBefore = GetPassedPastMarksForTest();
-  AtClicksUnderBounds(doc, [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); });
+  ExpectSameWithAndWithout(doc, [](bool pass) { SetPassingPastMarksForTest(pass); });
   EXPECT_GT(GetPassedPastMarksForTest(), passedBefore);
 }
 
