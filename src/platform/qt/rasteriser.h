@@ -522,14 +522,23 @@ void AddEllipseOutline(SpanSet& out, std::int64_t left, std::int64_t top, std::i
 
 namespace detail {
 
+// floor(v) as an integer, for |v| below 2^62: inline, where std::floor is a call into the
+// maths library at every point of an outline.
+inline std::int64_t FloorToInt(double v) {
+  constexpr double kLimit = 4611686018427387904.0;  // 2^62
+  if (!(v > -kLimit && v < kLimit)) return static_cast<std::int64_t>(std::floor(v));
+  const auto i = static_cast<std::int64_t>(v);  // towards zero
+  return static_cast<double>(i) > v ? i - 1 : i;
+}
+
 // The largest value par + 2k not above v.
 inline std::int64_t LatticeFloor(double v, std::int64_t par) {
-  return par + 2 * static_cast<std::int64_t>(std::floor((v - static_cast<double>(par)) / 2));
+  return par + 2 * FloorToInt((v - static_cast<double>(par)) / 2);
 }
 
 // The value par + 2k nearest v (halves outwards), kept within [par, max].
 inline std::int64_t LatticeNearest(double v, std::int64_t par, std::int64_t max) {
-  const auto k = static_cast<std::int64_t>(std::floor((v - static_cast<double>(par)) / 2 + 0.5));
+  const std::int64_t k = FloorToInt((v - static_cast<double>(par)) / 2 + 0.5);
   return std::clamp(par + 2 * k, par, max);
 }
 
@@ -568,6 +577,54 @@ void ForVisibleLattice(std::int64_t first, std::int64_t last, std::int64_t par,
 
 namespace detail {
 
+// LatticeNearest(b sqrt(max(0, 1 - (t / a)^2)), par, b) with par = b % 2, for the lattice
+// values t of [0, a]: the row of an outline's column, or the column of its row. The floating
+// formula is the definition; At gives its very answer from a nearby one in integers, a few
+// multiplications where the formula takes a division and a square root. With a and b below
+// 2^13 the formula strays less than 2^-12 from the true curve, so wherever the curve passes
+// farther than 1/256 from the edge between two lattice values the exact answer is the
+// formula's; nearer than that, the formula answers itself.
+class OutlineLattice {
+ public:
+  using Int = std::int64_t;
+  static constexpr Int kExactBelow = Int(1) << 13;
+
+  OutlineLattice(Int a, Int b)
+      : m_b(b), m_par(b % 2), m_ad(static_cast<double>(a)), m_bd(static_cast<double>(b)) {
+    if (!Exact(a, b)) return;  // the squares are only wanted, and only fit, below the limit
+    m_a2 = a * a;
+    m_b2 = b * b;
+    m_tolerance = m_a2 * (2 * b + 1);
+  }
+
+  static bool Exact(Int a, Int b) { return a < kExactBelow && b < kExactBelow; }
+
+  Int Formula(Int t) const {
+    const double u = static_cast<double>(t) / m_ad;
+    return LatticeNearest(m_bd * std::sqrt(std::max(0.0, 1 - u * u)), m_par, m_b);
+  }
+
+  // The answer at t, searched from near, a lattice value of [par, b] (a neighbouring answer).
+  // Both a and b must pass Exact.
+  Int At(Int t, Int near) const {
+    // a^2 v^2 for the true value v; the answer is the largest lattice value y <= b with
+    // y - 1 <= v, so that v < y + 1 unless y is b.
+    const Int area = m_b2 * (m_a2 - t * t);
+    Int y = near;
+    while (y < m_b && (y + 1) * (y + 1) * m_a2 <= area) y += 2;
+    while (y > m_par && (y - 1) * (y - 1) * m_a2 > area) y -= 2;
+    // (area - e^2 a^2) / (a^2 (v + e)) is how far v lies from the edge e, and v + e < 2b + 1.
+    if (y > m_par && (area - (y - 1) * (y - 1) * m_a2) * 256 <= m_tolerance) return Formula(t);
+    if (y < m_b && ((y + 1) * (y + 1) * m_a2 - area) * 256 <= m_tolerance) return Formula(t);
+    return y;
+  }
+
+ private:
+  Int m_b, m_par;
+  double m_ad, m_bd;
+  Int m_a2 = 0, m_b2 = 0, m_tolerance = 0;
+};
+
 // The first quadrant's points (X, Y) of the outline of a box of w + 1 by h + 1 pixels (both
 // above 0), doubled about its centre (cx2, cy2), handed to mirrored(X, Y) for those whose
 // mirror images may fall inside the clip, each once.
@@ -580,21 +637,29 @@ void TraceEllipseQuadrant(const Clip& c, std::int64_t w, std::int64_t h, std::in
   const double diagonal = std::hypot(wd, hd);
   const Int px = w % 2;
   const Int py = h % 2;
-  auto rowOfColumn = [&](Int X) {
-    const double t = static_cast<double>(X) / wd;
-    return detail::LatticeNearest(hd * std::sqrt(std::max(0.0, 1 - t * t)), py, h);
-  };
+  const OutlineLattice rows(w, h);     // the row of a column
+  const OutlineLattice columns(h, w);  // the column of a row
+  const bool exact = OutlineLattice::Exact(w, h);
   // Where the curve is flatter than 45 degrees one pixel per column, elsewhere one per row;
   // each part runs a pixel past the 45-degree point so that the two meet, and a point both
   // parts reach is left to the columns.
   const Int xLast = std::min(w, detail::LatticeFloor(wd * wd / diagonal + 2, px));
-  detail::ForVisibleLattice(px, xLast, px, cx2, c.left, c.right,
-                            [&](Int X) { mirrored(X, rowOfColumn(X)); });
+  // Each answer starts from the last one, or from the formula after a jump.
+  Int lastX = -4, lastY = 0;
+  detail::ForVisibleLattice(px, xLast, px, cx2, c.left, c.right, [&](Int X) {
+    lastY = !exact ? rows.Formula(X) : X == lastX + 2 ? rows.At(X, lastY) : rows.Formula(X);
+    lastX = X;
+    mirrored(X, lastY);
+  });
   const Int yLast = std::min(h, detail::LatticeFloor(hd * hd / diagonal + 2, py));
+  Int lastRow = -4, lastColumn = 0;
   detail::ForVisibleLattice(py, yLast, py, cy2, c.top, c.bottom, [&](Int Y) {
-    const double t = static_cast<double>(Y) / hd;
-    const Int X = detail::LatticeNearest(wd * std::sqrt(std::max(0.0, 1 - t * t)), px, w);
-    if (X <= xLast && rowOfColumn(X) == Y) return;
+    const Int X = !exact                ? columns.Formula(Y)
+                  : Y == lastRow + 2    ? columns.At(Y, lastColumn)
+                                        : columns.Formula(Y);
+    lastRow = Y;
+    lastColumn = X;
+    if (X <= xLast && (exact ? rows.At(X, Y) : rows.Formula(X)) == Y) return;
     mirrored(X, Y);
   });
 }

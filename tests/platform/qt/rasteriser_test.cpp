@@ -298,6 +298,48 @@ TEST(RasterStroke, OneSegmentGivesThePixelsOfItsParts) {
   }
 }
 
+// The integer answer for an outline's row or column is the floating formula's, from a
+// neighbouring answer or from either end of the range, at every lattice value: every shape up
+// to 120 pixels, and large ones up to the limit, among them circles whose curves run through
+// many lattice edges exactly (radii with many Pythagorean triples).
+TEST(RasterEllipse, IntegerOutlinePointsAreTheFormulas) {
+  using detail::OutlineLattice;
+  const auto check = [](std::int64_t a, std::int64_t b) -> ::testing::AssertionResult {
+    const OutlineLattice lattice(a, b);
+    std::int64_t previous = b;
+    for (std::int64_t t = a % 2; t <= a; t += 2) {
+      const std::int64_t expected = lattice.Formula(t);
+      for (const std::int64_t near : {previous, b % 2, b}) {
+        if (lattice.At(t, near) != expected) {
+          return ::testing::AssertionFailure()
+                 << a << "x" << b << " at " << t << " from " << near << ": "
+                 << lattice.At(t, near) << " against " << expected;
+        }
+      }
+      previous = expected;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  for (std::int64_t a = 1; a <= 120; ++a) {
+    for (std::int64_t b = 1; b <= 120; ++b) ASSERT_TRUE(check(a, b));
+  }
+  const std::int64_t last = OutlineLattice::kExactBelow - 1;
+  for (const std::int64_t r : {std::int64_t(4225), std::int64_t(5525), std::int64_t(8125), last}) {
+    ASSERT_TRUE(check(r, r));
+    ASSERT_TRUE(check(r, r - 1));
+    ASSERT_TRUE(check(r - 1, r));
+  }
+  std::mt19937_64 random(8191);
+  for (int i = 0; i < 120; ++i) {
+    const auto a = static_cast<std::int64_t>(1 + random() % static_cast<std::uint64_t>(last));
+    const auto b = static_cast<std::int64_t>(1 + random() % static_cast<std::uint64_t>(last));
+    ASSERT_TRUE(check(a, b));
+    ASSERT_TRUE(check(a, std::max<std::int64_t>(1, a / 7)));
+  }
+  EXPECT_TRUE(OutlineLattice::Exact(last, last));
+  EXPECT_FALSE(OutlineLattice::Exact(last + 1, 1));
+}
+
 TEST(RasterEllipse, TracedOutlinesGiveEachPixelOnceAndTheOutlinesPixels) {
   std::mt19937_64 random(105);
   auto pick = [&](std::int64_t lo, std::int64_t hi) {
