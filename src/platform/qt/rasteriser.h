@@ -647,16 +647,14 @@ void TraceEllipseQuadrant(const Clip& c, std::int64_t w, std::int64_t h, std::in
   // Each answer starts from the last one, or from the formula after a jump.
   Int lastX = -4, lastY = 0;
   detail::ForVisibleLattice(px, xLast, px, cx2, c.left, c.right, [&](Int X) {
-    lastY = !exact ? rows.Formula(X) : X == lastX + 2 ? rows.At(X, lastY) : rows.Formula(X);
+    lastY = exact && X == lastX + 2 ? rows.At(X, lastY) : rows.Formula(X);
     lastX = X;
     mirrored(X, lastY);
   });
   const Int yLast = std::min(h, detail::LatticeFloor(hd * hd / diagonal + 2, py));
   Int lastRow = -4, lastColumn = 0;
   detail::ForVisibleLattice(py, yLast, py, cy2, c.top, c.bottom, [&](Int Y) {
-    const Int X = !exact                ? columns.Formula(Y)
-                  : Y == lastRow + 2    ? columns.At(Y, lastColumn)
-                                        : columns.Formula(Y);
+    const Int X = exact && Y == lastRow + 2 ? columns.At(Y, lastColumn) : columns.Formula(Y);
     lastRow = Y;
     lastColumn = X;
     if (X <= xLast && (exact ? rows.At(X, Y) : rows.Formula(X)) == Y) return;
