@@ -678,9 +678,13 @@ bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
   if (!m_valid || y < m_minY || y > m_maxY) return false;
   KeptRows& kept = m_keptRows[inclusive != 0 ? 1 : 0];
   const auto row = static_cast<std::size_t>(static_cast<std::int64_t>(y) - m_minY);
-  if (row < kept.at.size() && kept.at[row] != 0) {
-    const int* values = kept.values.data() + (kept.at[row] - 1);
-    return CBoundaryLoop::IsInSpans(values + 1, values[0], x, inclusive);
+  if (row < kept.at.size() && kept.at[row].count >= 0) {
+    const KeptRow& r = kept.at[row];
+    if (r.count <= 2) {
+      const int inRow[2] = {r.first, r.second};
+      return CBoundaryLoop::IsInSpans(inRow, r.count, x, inclusive);
+    }
+    return CBoundaryLoop::IsInSpans(kept.values.data() + r.first, r.count, x, inclusive);
   }
   const LogMark before;
   const int b = BandOf(y);
@@ -700,7 +704,7 @@ bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
 }
 
 void CLoopScanIndex::KeepRow(KeptRows& kept, std::size_t row, int n) const {
-  // Rows and values kept, at most: a few megabytes.
+  // Rows and values kept, at most: some megabytes.
   constexpr std::int64_t kMostRows = std::int64_t{1} << 20;
   constexpr std::size_t kMostValues = std::size_t{1} << 20;
   if (kept.full || n < 0 || n > m_capacity) return;
@@ -711,16 +715,24 @@ void CLoopScanIndex::KeepRow(KeptRows& kept, std::size_t row, int n) const {
         kept.full = true;
         return;
       }
-      kept.at.assign(static_cast<std::size_t>(GetRowCount()), 0);
+      kept.at.assign(static_cast<std::size_t>(GetRowCount()), KeptRow());
     }
-    if (kept.values.size() + count + 1 > kMostValues) {
+    KeptRow& r = kept.at[row];
+    if (n <= 2) {
+      r.first = n > 0 ? m_xs[0] : 0;
+      r.second = n > 1 ? m_xs[1] : 0;
+      r.count = n;
+      return;
+    }
+    if (kept.values.size() + count > kMostValues) {
       kept.full = true;
       return;
     }
     const std::size_t place = kept.values.size();
-    kept.values.push_back(n);
     kept.values.insert(kept.values.end(), m_xs.begin(), m_xs.begin() + n);
-    kept.at[row] = static_cast<std::uint32_t>(place + 1);
+    r.first = static_cast<std::int32_t>(place);
+    r.second = 0;
+    r.count = n;
   } catch (const std::bad_alloc&) {
     kept.full = true;
   }

@@ -161,10 +161,17 @@ class CLoopScanIndex {
   int BandOf(int y) const;
   // Rows asked before, each without a word to the log, with what their scan found: asking a
   // row again writes nothing either, and the answer does not depend on where along it.
+  // A row's count of x values, -1 where not kept; up to two values are held in the row
+  // itself (most rows of a loop), so that a kept row is answered from one place in memory.
+  struct KeptRow {
+    std::int32_t count = -1;
+    std::int32_t first = 0;   // the first value; past two values, their place in `values`
+    std::int32_t second = 0;  // the second value
+  };
   struct KeptRows {
-    std::vector<std::uint32_t> at;  // by row from the box's top: 0, or 1 + place in `values`
-    std::vector<int> values;        // each kept row's count of x values, then the values
-    bool full = false;              // no room for more
+    std::vector<KeptRow> at;  // by row from the box's top
+    std::vector<int> values;  // the values of rows of more than two
+    bool full = false;        // no room for more
   };
   void KeepRow(KeptRows& kept, std::size_t row, int n) const;
 
@@ -181,6 +188,6 @@ class CLoopScanIndex {
   std::vector<int> m_bandStart;
   std::vector<int> m_bandEdges;
   mutable std::vector<int> m_xs;
-  mutable KeptRows m_keptRows[2];  // by inclusive != 0
+  mutable KeptRows m_keptRows[2];    // by inclusive != 0
   mutable std::int64_t m_scans = 0;  // rows scanned
 };
