@@ -203,7 +203,7 @@ void CSearchIndex::Clear() {
   const std::size_t held =
       bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_stamp) + bytes(m_fillAt) +
       bytes(m_filedList) + bytes(m_byClass) + bytes(m_shapes) + bytes(m_carriers) +
-      bytes(m_carrierEnds) + bytes(m_bits) + bytes(m_isMoved) + bytes(m_shapeOf) +
+      bytes(m_carrierEnds) + bytes(m_bits) + bytes(m_isMoved) + bytes(m_plain) + bytes(m_shapeOf) +
       bytes(m_earlyStart) + bytes(m_earlyEnd) + bytes(m_early) + bytes(m_earlyKnown) +
       bytes(m_slotOf) + bytes(m_itemCells) + bytes(m_itemCellStart) + bytes(m_lineEnds);
   if (held > kKeptScratchBytes) {
@@ -219,6 +219,7 @@ void CSearchIndex::Clear() {
   m_entries.clear();
   m_filed.clear();
   m_isMoved.clear();
+  m_plain.clear();
   m_moved.clear();
   m_always.clear();
   m_filedList.clear();
@@ -245,8 +246,10 @@ void CSearchIndex::Build(const CZephDoc& doc) {
   const auto count = static_cast<std::size_t>(m_itemCount);
   m_filed.assign(count, Filed());
   m_isMoved.assign(count, 0);
+  m_plain.assign(count, 0);
   m_stamp.assign(count, 0);
   m_stampNow = 0;
+  m_bits.assign((count + 63) / 64, 0);
 
   // The extent, the items' sizes and the lines' directions and ends.
   std::vector<int>& filed = m_filedList;
@@ -266,7 +269,7 @@ void CSearchIndex::Build(const CZephDoc& doc) {
     }
     total += (f.maxX - f.minX) + (f.maxY - f.minY);
     f.margin = MarginOf(f.minX, f.minY, f.maxX, f.maxY);
-    f.plain = IsPlainCrossingType(item->GetType());
+    m_plain[static_cast<std::size_t>(i)] = IsPlainCrossingType(item->GetType()) ? 1 : 0;
     switch (KindOf(item->GetType())) {
       case Kind::kLine: {
         double x1, y1, x2, y2;
@@ -598,7 +601,7 @@ void CSearchIndex::NoteMoved(int index) {
 }
 
 bool CSearchIndex::IsFiledPlain(int index) const {
-  return index >= 0 && index < m_itemCount && m_filed[static_cast<std::size_t>(index)].plain;
+  return index >= 0 && index < m_itemCount && m_plain[static_cast<std::size_t>(index)] != 0;
 }
 
 bool CSearchIndex::LiesBeyond(int index, int axis, int value, bool above) const {
@@ -614,10 +617,19 @@ bool CSearchIndex::LiesBeyond(int index, int axis, int value, bool above) const 
 void CSearchIndex::Collect(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
                            int rangeCount, int below, std::vector<int>& out) {
   out.clear();
-  if (++m_stampNow == 0) {
-    std::fill(m_stamp.begin(), m_stamp.end(), 0);
-    m_stampNow = 1;
+  const std::size_t words = (static_cast<std::size_t>(m_itemCount) + 63) / 64;
+  if (m_bits.size() != words) m_bits.assign(words, 0);
+  try {
+    CollectMeeting(cells, ranges, rangeCount, below, out);
+  } catch (...) {
+    // Short of memory part way: no item stays marked for the next query.
+    std::fill(m_bits.begin(), m_bits.end(), 0);
+    throw;
   }
+}
+
+void CSearchIndex::CollectMeeting(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
+                                  int rangeCount, int below, std::vector<int>& out) {
   // Entries are sorted by class within a cell, so each range of classes is one stretch of
   // the cell, found by halving.
   std::int64_t examined = 0;
@@ -634,35 +646,35 @@ void CSearchIndex::Collect(const std::vector<std::uint32_t>& cells, const ClassR
         examined += (to - from) + 1;
         for (auto it = from; it != to; ++it) {
           const auto index = static_cast<int>(*it & kIndexMask);
-          if (index >= below) continue;
-          std::uint32_t& stamp = m_stamp[static_cast<std::size_t>(index)];
-          if (stamp == m_stampNow) continue;
-          stamp = m_stampNow;
+          if (index >= below || !MeetOnce(index)) continue;
           out.push_back(index);
         }
       }
     }
   }
   g_fillSearch.Spend(examined);
-  AddMoved(below, out);
+  for (const std::vector<int>* list : {&m_moved, &m_always}) {
+    for (const int index : *list) {
+      if (index < below && MeetOnce(index)) out.push_back(index);
+    }
+  }
   SortAscending(out);
 }
 
 void CSearchIndex::SortAscending(std::vector<int>& out) {
-  // Many at once come out in order sooner from a bit for each item of the list.
+  // Few are sorted and their bits cleared one by one; many come out in order sooner from the
+  // bits themselves.
   if (out.size() < 256 || out.size() * 16 < static_cast<std::size_t>(m_itemCount)) {
     std::sort(out.begin(), out.end());
+    for (const int index : out) m_bits[static_cast<std::size_t>(index) / 64] = 0;
     return;
-  }
-  m_bits.assign((static_cast<std::size_t>(m_itemCount) + 63) / 64, 0);
-  for (const int index : out) {
-    m_bits[static_cast<std::size_t>(index) / 64] |= std::uint64_t{1} << (index % 64);
   }
   out.clear();
   for (std::size_t w = 0; w < m_bits.size(); ++w) {
     for (std::uint64_t word = m_bits[w]; word != 0; word &= word - 1) {
       out.push_back(static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(word))));
     }
+    m_bits[w] = 0;
   }
 }
 

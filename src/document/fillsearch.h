@@ -135,6 +135,11 @@ class CSearchIndex {
   bool LiesBeyond(int index, int axis, int value, bool above) const;
   // Whether item `index` is filed as a line, arc or circle, told without reading the item.
   bool IsFiledPlain(int index) const;
+  // Asks for item `index`'s record ahead of LiesBeyond.
+  void PrefetchFiled(int index) const {
+    if (index >= 0 && index < m_itemCount)
+      __builtin_prefetch(&m_filed[static_cast<std::size_t>(index)]);
+  }
 
  private:
   struct Filed {
@@ -145,7 +150,6 @@ class CSearchIndex {
     double margin = 0.0;    // how far beyond its curve the item's cells reach
     double angle = 0.0;     // lines: direction in [0, pi)
     std::uint16_t cls = 0;  // its comparison class
-    bool plain = false;     // a line, arc or circle: IsPlainCrossingType
   };
   // The cells of the item's curve with the margin (of its box, for a small item), into m_cells.
   void CellsOf(const CDrawItem& item, double minX, double minY, double maxX, double maxY,
@@ -218,9 +222,21 @@ class CSearchIndex {
   // items; ascending, each once.
   void Collect(const std::vector<std::uint32_t>& cells, const ClassRange* ranges, int rangeCount,
                int below, std::vector<int>& out);
+  // Collect's work, marking the items it meets in m_bits.
+  void CollectMeeting(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
+                      int rangeCount, int below, std::vector<int>& out);
   void AddMoved(int below, std::vector<int>& out);
   // The items in `out` (each once) with the moved items not among them, ascending.
   void AddMovedOnce(int below, std::vector<int>& out);
+  // Marks item `index` met in m_bits; false where it was met before.
+  bool MeetOnce(int index) {
+    std::uint64_t& word = m_bits[static_cast<std::size_t>(index) / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+    return true;
+  }
+  // Puts the items met, `out`, in ascending order and clears their marks.
   void SortAscending(std::vector<int>& out);
 
   const CZephDoc* m_doc = nullptr;
@@ -258,6 +274,9 @@ class CSearchIndex {
   std::vector<std::uint32_t> m_entries;    // class << 24 | index, ascending within a cell
   std::vector<Filed> m_filed;              // by item index
   std::vector<std::uint8_t> m_isMoved;
+  // By item index, whether it is a line, arc or circle (IsPlainCrossingType): a byte apart
+  // from its record, since the hole search asks it of thousands of neighbours in turn.
+  std::vector<std::uint8_t> m_plain;
   std::vector<int> m_moved;
   std::vector<int> m_always;  // kinds the index does not know: offered to every query
   std::vector<std::uint32_t> m_stamp;
@@ -269,6 +288,8 @@ class CSearchIndex {
   std::vector<std::uint32_t> m_itemCells;  // by place in the filed list
   std::vector<std::uint32_t> m_itemCellStart;
   std::vector<std::uint32_t> m_fillAt;
+  // A bit for each item of the list, set while Collect meets it (so that each comes once) and
+  // clear between calls: a few kilobytes where a stamp per item spreads over many more.
   std::vector<std::uint64_t> m_bits;
 };
 

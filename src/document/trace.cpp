@@ -535,6 +535,7 @@ void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std:
   constexpr std::size_t kAhead = 8;
   if (at + 2 * kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + 2 * kAhead]))
     __builtin_prefetch(doc.GetItem(items[at + 2 * kAhead]));
+  if (at + kAhead < items.size()) g_fillSearch.index.PrefetchFiled(items[at + kAhead]);
   if (at + kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + kAhead])) {
     const CDrawItem* ahead = doc.GetItem(items[at + kAhead]);
     if (ahead != nullptr) __builtin_prefetch(ahead->GetUsedSegmentList());
