@@ -704,7 +704,7 @@ bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
 }
 
 void CLoopScanIndex::KeepRow(KeptRows& kept, std::size_t row, int n) const {
-  // Rows and values kept, at most: some megabytes.
+  // Rows and values kept, at most: 12 MB of rows and 4 MB of values.
   constexpr std::int64_t kMostRows = std::int64_t{1} << 20;
   constexpr std::size_t kMostValues = std::size_t{1} << 20;
   if (kept.full || n < 0 || n > m_capacity) return;
