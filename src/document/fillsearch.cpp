@@ -201,7 +201,7 @@ void CSearchIndex::Clear() {
   // more than building the index. Only the storage of a very large drawing is given back.
   const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
   const std::size_t held =
-      bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_stamp) + bytes(m_fillAt) +
+      bytes(m_cellStart) + bytes(m_entries) + bytes(m_filed) + bytes(m_fillAt) +
       bytes(m_filedList) + bytes(m_byClass) + bytes(m_shapes) + bytes(m_carriers) +
       bytes(m_carrierEnds) + bytes(m_bits) + bytes(m_isMoved) + bytes(m_plain) + bytes(m_shapeOf) +
       bytes(m_earlyStart) + bytes(m_earlyEnd) + bytes(m_early) + bytes(m_earlyKnown) +
@@ -247,8 +247,6 @@ void CSearchIndex::Build(const CZephDoc& doc) {
   m_filed.assign(count, Filed());
   m_isMoved.assign(count, 0);
   m_plain.assign(count, 0);
-  m_stamp.assign(count, 0);
-  m_stampNow = 0;
   m_bits.assign((count + 63) / 64, 0);
 
   // The extent, the items' sizes and the lines' directions and ends.
@@ -614,18 +612,23 @@ bool CSearchIndex::LiesBeyond(int index, int axis, int value, bool above) const 
   return above ? low > value : high < value;
 }
 
-void CSearchIndex::Collect(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
-                           int rangeCount, int below, std::vector<int>& out) {
-  out.clear();
+template <typename Work>
+void CSearchIndex::Meeting(Work&& work) {
   const std::size_t words = (static_cast<std::size_t>(m_itemCount) + 63) / 64;
   if (m_bits.size() != words) m_bits.assign(words, 0);
   try {
-    CollectMeeting(cells, ranges, rangeCount, below, out);
+    work();
   } catch (...) {
     // Short of memory part way: no item stays marked for the next query.
     std::fill(m_bits.begin(), m_bits.end(), 0);
     throw;
   }
+}
+
+void CSearchIndex::Collect(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
+                           int rangeCount, int below, std::vector<int>& out) {
+  out.clear();
+  Meeting([&] { CollectMeeting(cells, ranges, rangeCount, below, out); });
 }
 
 void CSearchIndex::CollectMeeting(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
@@ -653,11 +656,7 @@ void CSearchIndex::CollectMeeting(const std::vector<std::uint32_t>& cells, const
     }
   }
   g_fillSearch.Spend(examined);
-  for (const std::vector<int>* list : {&m_moved, &m_always}) {
-    for (const int index : *list) {
-      if (index < below && MeetOnce(index)) out.push_back(index);
-    }
-  }
+  AddMovedMet(below, out);
   SortAscending(out);
 }
 
@@ -679,23 +678,19 @@ void CSearchIndex::SortAscending(std::vector<int>& out) {
 }
 
 void CSearchIndex::AddMovedOnce(int below, std::vector<int>& out) {
-  if (++m_stampNow == 0) {
-    std::fill(m_stamp.begin(), m_stamp.end(), 0);
-    m_stampNow = 1;
-  }
-  for (const int index : out) m_stamp[static_cast<std::size_t>(index)] = m_stampNow;
-  AddMoved(below, out);
-  std::sort(out.begin(), out.end());
+  Meeting([&] {
+    for (const int index : out) MeetOnce(index);
+    AddMovedMet(below, out);
+    // Sorted as given, each mark cleared after.
+    std::sort(out.begin(), out.end());
+    for (const int index : out) m_bits[static_cast<std::size_t>(index) / 64] = 0;
+  });
 }
 
-void CSearchIndex::AddMoved(int below, std::vector<int>& out) {
+void CSearchIndex::AddMovedMet(int below, std::vector<int>& out) {
   for (const std::vector<int>* list : {&m_moved, &m_always}) {
     for (const int index : *list) {
-      if (index >= below) continue;
-      std::uint32_t& stamp = m_stamp[static_cast<std::size_t>(index)];
-      if (stamp == m_stampNow) continue;
-      stamp = m_stampNow;
-      out.push_back(index);
+      if (index < below && MeetOnce(index)) out.push_back(index);
     }
   }
 }

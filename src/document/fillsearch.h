@@ -222,10 +222,16 @@ class CSearchIndex {
   // items; ascending, each once.
   void Collect(const std::vector<std::uint32_t>& cells, const ClassRange* ranges, int rangeCount,
                int below, std::vector<int>& out);
+  // Does work(), which marks items met in m_bits and clears them again; if it throws, every
+  // mark is cleared.
+  template <typename Work>
+  void Meeting(Work&& work);
   // Collect's work, marking the items it meets in m_bits.
   void CollectMeeting(const std::vector<std::uint32_t>& cells, const ClassRange* ranges,
                       int rangeCount, int below, std::vector<int>& out);
-  void AddMoved(int below, std::vector<int>& out);
+  // Adds to `out` the moved items and those the index does not know, below `below`, that are
+  // not yet met.
+  void AddMovedMet(int below, std::vector<int>& out);
   // The items in `out` (each once) with the moved items not among them, ascending.
   void AddMovedOnce(int below, std::vector<int>& out);
   // Marks item `index` met in m_bits; false where it was met before.
@@ -279,8 +285,6 @@ class CSearchIndex {
   std::vector<std::uint8_t> m_plain;
   std::vector<int> m_moved;
   std::vector<int> m_always;  // kinds the index does not know: offered to every query
-  std::vector<std::uint32_t> m_stamp;
-  std::uint32_t m_stampNow = 0;
   // Scratch, kept with its storage between searches.
   std::vector<std::uint32_t> m_cells;
   std::vector<int> m_filedList;
@@ -288,8 +292,8 @@ class CSearchIndex {
   std::vector<std::uint32_t> m_itemCells;  // by place in the filed list
   std::vector<std::uint32_t> m_itemCellStart;
   std::vector<std::uint32_t> m_fillAt;
-  // A bit for each item of the list, set while Collect meets it (so that each comes once) and
-  // clear between calls: a few kilobytes where a stamp per item spreads over many more.
+  // A bit for each item of the list, set while a query meets it (so that each comes once) and
+  // clear between queries: a few kilobytes where a stamp per item spreads over many more.
   std::vector<std::uint64_t> m_bits;
 };
 
