@@ -527,14 +527,22 @@ bool InsideKnown(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
   return true;
 }
 
+// An item's first two cache lines: its kind and marks, and a line's or arc's ends.
+void PrefetchItem(const CDrawItem* item) {
+  if (item == nullptr) return;
+  const auto* bytes = reinterpret_cast<const char*>(item);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 64);
+}
+
 // The items a few places on in the list of those to be read, and a few places nearer their
 // marks, asked for from memory before they are needed: a long line's neighbours lie all over
-// the drawing's memory, and each is read only to be passed over or crossed once.
-// An item known to carry no mark is mostly not read at all.
+// the drawing's memory, and each is read only to be passed over or crossed once. An item
+// known to carry no mark is still read to be crossed when its crossings are not yet kept,
+// which is most of them at an item's first expansion.
 void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std::size_t at) {
   constexpr std::size_t kAhead = 8;
-  if (at + 2 * kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + 2 * kAhead]))
-    __builtin_prefetch(doc.GetItem(items[at + 2 * kAhead]));
+  if (at + 2 * kAhead < items.size()) PrefetchItem(doc.GetItem(items[at + 2 * kAhead]));
   if (at + kAhead < items.size()) g_fillSearch.index.PrefetchFiled(items[at + kAhead]);
   if (at + kAhead < items.size() && !g_fillSearch.IsKnownUnmarked(items[at + kAhead])) {
     const CDrawItem* ahead = doc.GetItem(items[at + kAhead]);
@@ -883,7 +891,12 @@ bool IsQuietlyCrossed(int i) {
 // wholly behind their junctions, and have not met since, so that a lane holds every crossing.
 // Those are all quietly crossed: a pair that writes to the log after all is asked again.
 void KeepCrossingsPassedBehind(const CZephDoc& doc, CDrawItem& a, CCrossingCache::Entry& entry) {
+  constexpr std::size_t kAhead = 16;
   for (std::size_t step = 0; step < entry.pairs.size(); ++step) {
+    if (step + kAhead < entry.pairs.size() &&
+        entry.pairs[step + kAhead].known == CCrossingCache::Known::kNotYet) {
+      PrefetchItem(doc.GetItem(entry.items[step + kAhead]));
+    }
     CCrossingCache::Pair& pair = entry.pairs[step];
     if (pair.known != CCrossingCache::Known::kNotYet) continue;
     CDrawItem* b = doc.GetItem(entry.items[step]);
@@ -1732,8 +1745,12 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   std::vector<int> neighbours;
   if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
   const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
+  constexpr int kAhead = 16;
   for (int c = 0; c < candidates; ++c) {
     const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
+    // The neighbours lie all over the drawing's memory (see PrefetchNeighbours).
+    if (useIndex && c + kAhead < candidates)
+      PrefetchItem(GetItem(neighbours[static_cast<std::size_t>(c + kAhead)]));
     CDrawItem* other = GetItem(i);
     if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
     int n = 0;
