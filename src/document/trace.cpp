@@ -22,6 +22,7 @@
 
 #include "document/document.h"
 #include "document/fillsearch.h"
+#include "document/itemprefetch.h"
 #include "items/arcitem.h"
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
@@ -525,14 +526,6 @@ bool InsideKnown(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
     if (inside[k] == CCrossingCache::Inside::kNotYet) return false;
   }
   return true;
-}
-
-// An item's first two cache lines: its kind and marks, and a line's or arc's ends.
-void PrefetchItem(const CDrawItem* item) {
-  if (item == nullptr) return;
-  const auto* bytes = reinterpret_cast<const char*>(item);
-  __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
 }
 
 // The items a few places on in the list of those to be read, and a few places nearer their

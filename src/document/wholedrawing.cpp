@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/itemprefetch.h"
 #include "document/spatialindex.h"
 #include "items/fillitem.h"
 #include "items/geometry.h"
@@ -173,15 +174,10 @@ void CZephDoc::DrawItemsInView(zeph::CDrawContext& dc, const CViewMapping& mappi
   // cache, so each item is fetched again a few ahead of its drawing.
   constexpr std::size_t kBatch = 256;
   constexpr std::size_t kNear = 4;
-  const auto fetchItem = [](const CDrawItem* item) {
-    const auto* bytes = reinterpret_cast<const char*>(item);
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 64);
-  };
   const auto fetch = [&](std::size_t from) {
     const std::size_t to = std::min(from + kBatch, shown.size());
     for (std::size_t j = from; j < to; ++j) {
-      fetchItem(shown[j]);
+      PrefetchItem(shown[j]);
       // An empty statement the compiler must keep: a loop that only fetches would be dropped.
       asm volatile("" : : "r"(shown[j]));
     }
@@ -189,7 +185,7 @@ void CZephDoc::DrawItemsInView(zeph::CDrawContext& dc, const CViewMapping& mappi
   fetch(0);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (i % kBatch == 0) fetch(i + kBatch);
-    if (i + kNear < shown.size()) fetchItem(shown[i + kNear]);
+    if (i + kNear < shown.size()) PrefetchItem(shown[i + kNear]);
     draw(*shown[i]);
   }
   shown.swap(m_viewItems);
