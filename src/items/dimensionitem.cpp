@@ -284,8 +284,167 @@ double CDimensionItem::MeasuredAngle() const {
                     static_cast<double>(m_second[0]) - m_first[0]);
 }
 
-void CDimensionItem::Layout(const CViewMapping* mapping) const {
-  m_textGap = 0;
+namespace {
+
+// The value text's size in drawing units and the margins the layout keeps around it.
+struct TextBox {
+  std::int64_t h = 0;
+  std::int64_t w = 0;
+  std::int64_t h5 = 0;
+  std::int64_t h3 = 0;
+  std::int64_t h2 = 0;
+  double widthWithMargins = 0.0;
+  double heightWithMargins = 0.0;
+};
+
+TextBox BoxOf(std::int32_t height, std::int32_t width) {
+  TextBox box;
+  box.h = height;
+  box.w = width;
+  box.h5 = box.h / 5;
+  box.h3 = box.h / 3;
+  box.h2 = box.h / 2;
+  box.widthWithMargins = static_cast<double>(box.w + 2 * box.h3);
+  box.heightWithMargins = static_cast<double>(box.h + 2 * box.h5);
+  return box;
+}
+
+// The dimension line's direction, as its cosine and sine.
+struct Direction {
+  double a = 0.0;
+  double c = 1.0;
+  double s = 0.0;
+};
+
+// The anchor's offset from the middle of the measured points, and the gap the dimension line
+// leaves for the text (0: none).
+struct TextPlace {
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  int gap = 0;
+};
+
+// Text along the dimension line: centred on it, over it, under it or in a gap of it.
+TextPlace PlaceAlongTheLine(const TextBox& box, const Direction& d, int offsetValue,
+                            std::uint8_t position) {
+  TextPlace place;
+  const double offset = offsetValue;
+  const double along = static_cast<double>((-box.w) / 2);
+  // Beyond a negative offset the sides swap: Outside stays away from the measured points.
+  if (offsetValue < 0 && position == kTextOutside) {
+    position = kTextInside;
+  } else if (offsetValue < 0 && position == kTextInside) {
+    position = kTextOutside;
+  }
+  double across = 0.0;
+  if (position == kTextOutside) {
+    across = offset + static_cast<double>(box.h + box.h5);
+  } else if (position == kTextInside) {
+    across = offset - static_cast<double>(box.h5);
+  } else {
+    across = offset + static_cast<double>(box.h2);
+    place.gap = RoundToInt(box.widthWithMargins);
+  }
+  place.dx = RoundToInt(along * d.c - across * d.s);
+  place.dy = RoundToInt(along * d.s + across * d.c);
+  return place;
+}
+
+// Which side of the line horizontal text goes to: 1 to 4 by the text's position, the line's
+// direction and the offset's sign; 0 for text in a gap of the line.
+int HorizontalLayoutCase(std::uint8_t position, double a, bool positive) {
+  if (position == kTextOutside) {
+    if (a < -kQuarterPi) return positive ? 4 : 3;
+    if (a < kQuarterPi) return positive ? 1 : 2;
+    return positive ? 3 : 4;
+  }
+  if (position == kTextInside) {
+    if (a < -kQuarterPi) return positive ? 3 : 4;
+    if (a < kQuarterPi) return positive ? 2 : 1;
+    return positive ? 4 : 3;
+  }
+  return 0;
+}
+
+// Horizontal text beside the dimension line, clear of it, or in a gap of it.
+TextPlace PlaceHorizontally(const TextBox& box, const Direction& d, double spanX, double spanY,
+                            int offsetValue, std::uint8_t position) {
+  const double a = d.a;
+  const std::int64_t h = box.h;
+  const std::int64_t w = box.w;
+  TextPlace place;
+  place.dx = RoundToInt(-d.s * offsetValue);
+  place.dy = RoundToInt(offsetValue * d.c);
+  const double absSpanY = std::fabs(spanY);
+  const bool steep = (spanX - static_cast<double>(w)) <= (absSpanY - static_cast<double>(h));
+  // How far the text must keep from the middle of the line to clear it beside it (ga) or
+  // above and below it (gb). A line that is exactly horizontal or vertical would need an
+  // endless clearance; there the line's own half length is what the text has to clear.
+  const double t = std::fabs(std::tan(a));
+  const std::int64_t ga =
+      spanY == 0.0 ? static_cast<std::int64_t>(spanX / 2) : RoundToInt(h / t / 2);
+  const std::int64_t gb =
+      spanX == 0.0 ? static_cast<std::int64_t>(absSpanY / 2) : RoundToInt(w * t / 2);
+  // The anchor is the text's top-left corner: text over the line has its top a whole line
+  // height higher than its bottom, which clears the line by gb and a fifth of H; text
+  // under the line has its top clear of it by as much.
+  const std::int64_t left = w + ga + box.h3;   // moves the text's right edge left of the line
+  const std::int64_t right = ga + box.h3;      // moves its left edge right of the line
+  const std::int64_t above = gb + h + box.h5;  // raises it over the line
+  const std::int64_t below = gb + box.h5;      // lowers it under the line
+  switch (HorizontalLayoutCase(position, a, offsetValue > 0)) {
+    case 1:
+      if (steep) {
+        place.dx += a > 0 ? -left : right;
+        place.dy += box.h2;
+      } else {
+        place.dx -= w / 2;
+        place.dy += above;
+      }
+      break;
+    case 2:
+      if (steep) {
+        place.dx += a > 0 ? right : -left;
+        place.dy += box.h2;
+      } else {
+        place.dx -= w / 2;
+        place.dy -= below;
+      }
+      break;
+    case 3:
+      if (steep) {
+        place.dx -= left;
+        place.dy += box.h2;
+      } else {
+        place.dx -= w / 2;
+        place.dy += a > 0 ? above : -below;
+      }
+      break;
+    case 4:
+      if (steep) {
+        place.dx += right;
+        place.dy += box.h2;
+      } else {
+        place.dx -= w / 2;
+        place.dy += a > 0 ? -below : above;
+      }
+      break;
+    default: {
+      place.dx -= w / 2;
+      place.dy += box.h2;
+      const double phi = std::fabs(a);
+      const double beta = std::atan2(box.heightWithMargins, box.widthWithMargins);
+      place.gap = beta >= phi ? RoundToInt(box.widthWithMargins / std::fabs(d.c))
+                              : RoundToInt(box.heightWithMargins / std::fabs(d.s));
+      break;
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+void CDimensionItem::FormatValueText() const {
   const double spanX = static_cast<double>(m_second[0]) - m_first[0];
   const double spanY = static_cast<double>(m_second[1]) - m_first[1];
   double scale = 1.0;
@@ -296,148 +455,42 @@ void CDimensionItem::Layout(const CViewMapping* mapping) const {
   }
   FormatMeasurement(Hypot(spanX, spanY) * 1e-4 * scale, m_valueText, kValueTextCapacity,
                     static_cast<std::int16_t>(m_decimals), static_cast<std::int16_t>(m_units));
+}
 
+void CDimensionItem::MeasureValueText(const CViewMapping* mapping) const {
   m_textHeight = 0;
   m_textWidth = 0;
-  if (mapping != nullptr) {
-    const CBorrowedMeasuringContext borrowed;
-    if (zeph::CDrawContext* dc = borrowed.Get()) {
-      const std::int16_t measuring =
-          RaiseMeasuringHeight(RoundToShort(GetMeasuringHeight(m_font.GetSize(), *mapping)));
-      const CMeasuringFont font(*dc, m_font, measuring, 0);
-      const double f = GetMeasuringFactor(*mapping);
-      m_textHeight = TruncateToInt(GetLineHeight(*dc) * f * mapping->GetScaleY());
-      m_textWidth =
-          TruncateToInt(::GetTextWidth(*dc, m_valueText, -1, 1) * f * mapping->GetScaleX());
-    }
-  }
-  const std::int64_t h = m_textHeight;
-  const std::int64_t w = m_textWidth;
+  if (mapping == nullptr) return;
+  const CBorrowedMeasuringContext borrowed;
+  zeph::CDrawContext* dc = borrowed.Get();
+  if (dc == nullptr) return;
+  const std::int16_t measuring =
+      RaiseMeasuringHeight(RoundToShort(GetMeasuringHeight(m_font.GetSize(), *mapping)));
+  const CMeasuringFont font(*dc, m_font, measuring, 0);
+  const double f = GetMeasuringFactor(*mapping);
+  m_textHeight = TruncateToInt(GetLineHeight(*dc) * f * mapping->GetScaleY());
+  m_textWidth = TruncateToInt(::GetTextWidth(*dc, m_valueText, -1, 1) * f * mapping->GetScaleX());
+}
 
-  const double a = MeasuredAngle();
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  const std::int64_t h5 = h / 5;
-  const std::int64_t h3 = h / 3;
-  const std::int64_t h2 = h / 2;
-  const double widthWithMargins = static_cast<double>(w + 2 * h3);
-  const double heightWithMargins = static_cast<double>(h + 2 * h5);
-  const double offset = m_offset;
-
-  std::int64_t dx = 0;
-  std::int64_t dy = 0;
-  if (m_textAngleMode != kTextAngleHorizontal) {
-    const double along = static_cast<double>((-w) / 2);
-    std::uint8_t position = m_textPosition;
-    // Beyond a negative offset the sides swap: Outside stays away from the measured points.
-    if (m_offset < 0 && position == kTextOutside) {
-      position = kTextInside;
-    } else if (m_offset < 0 && position == kTextInside) {
-      position = kTextOutside;
-    }
-    double across = 0.0;
-    if (position == kTextOutside) {
-      across = offset + static_cast<double>(h + h5);
-    } else if (position == kTextInside) {
-      across = offset - static_cast<double>(h5);
-    } else {
-      across = offset + static_cast<double>(h2);
-      m_textGap = RoundToInt(widthWithMargins);
-    }
-    dx = RoundToInt(along * c - across * s);
-    dy = RoundToInt(along * s + across * c);
-  } else {
-    dx = RoundToInt(-s * offset);
-    dy = RoundToInt(offset * c);
-    const double absSpanY = std::fabs(spanY);
-    const bool steep = (spanX - static_cast<double>(w)) <= (absSpanY - static_cast<double>(h));
-    // How far the text must keep from the middle of the line to clear it beside it (ga) or
-    // above and below it (gb). A line that is exactly horizontal or vertical would need an
-    // endless clearance; there the line's own half length is what the text has to clear.
-    const double t = std::fabs(std::tan(a));
-    const std::int64_t ga =
-        spanY == 0.0 ? static_cast<std::int64_t>(spanX / 2) : RoundToInt(h / t / 2);
-    const std::int64_t gb =
-        spanX == 0.0 ? static_cast<std::int64_t>(absSpanY / 2) : RoundToInt(w * t / 2);
-
-    int layoutCase = 0;
-    const bool positive = m_offset > 0;
-    if (m_textPosition == kTextOutside) {
-      if (a < -kQuarterPi) {
-        layoutCase = positive ? 4 : 3;
-      } else if (a < kQuarterPi) {
-        layoutCase = positive ? 1 : 2;
-      } else {
-        layoutCase = positive ? 3 : 4;
-      }
-    } else if (m_textPosition == kTextInside) {
-      if (a < -kQuarterPi) {
-        layoutCase = positive ? 3 : 4;
-      } else if (a < kQuarterPi) {
-        layoutCase = positive ? 2 : 1;
-      } else {
-        layoutCase = positive ? 4 : 3;
-      }
-    }
-    // The anchor is the text's top-left corner: text over the line has its top a whole line
-    // height higher than its bottom, which clears the line by gb and a fifth of H; text
-    // under the line has its top clear of it by as much.
-    const std::int64_t left = w + ga + h3;   // moves the text's right edge left of the line
-    const std::int64_t right = ga + h3;      // moves its left edge right of the line
-    const std::int64_t above = gb + h + h5;  // raises it over the line
-    const std::int64_t below = gb + h5;      // lowers it under the line
-    switch (layoutCase) {
-      case 1:
-        if (steep) {
-          dx += a > 0 ? -left : right;
-          dy += h2;
-        } else {
-          dx -= w / 2;
-          dy += above;
-        }
-        break;
-      case 2:
-        if (steep) {
-          dx += a > 0 ? right : -left;
-          dy += h2;
-        } else {
-          dx -= w / 2;
-          dy -= below;
-        }
-        break;
-      case 3:
-        if (steep) {
-          dx -= left;
-          dy += h2;
-        } else {
-          dx -= w / 2;
-          dy += a > 0 ? above : -below;
-        }
-        break;
-      case 4:
-        if (steep) {
-          dx += right;
-          dy += h2;
-        } else {
-          dx -= w / 2;
-          dy += a > 0 ? -below : above;
-        }
-        break;
-      default: {
-        dx -= w / 2;
-        dy += h2;
-        const double phi = std::fabs(a);
-        const double beta = std::atan2(heightWithMargins, widthWithMargins);
-        m_textGap = beta >= phi ? RoundToInt(widthWithMargins / std::fabs(c))
-                                : RoundToInt(heightWithMargins / std::fabs(s));
-        break;
-      }
-    }
-  }
+void CDimensionItem::Layout(const CViewMapping* mapping) const {
+  FormatValueText();
+  MeasureValueText(mapping);
+  const TextBox box = BoxOf(m_textHeight, m_textWidth);
+  Direction direction;
+  direction.a = MeasuredAngle();
+  direction.c = std::cos(direction.a);
+  direction.s = std::sin(direction.a);
+  const double spanX = static_cast<double>(m_second[0]) - m_first[0];
+  const double spanY = static_cast<double>(m_second[1]) - m_first[1];
+  const TextPlace place =
+      m_textAngleMode != kTextAngleHorizontal
+          ? PlaceAlongTheLine(box, direction, m_offset, m_textPosition)
+          : PlaceHorizontally(box, direction, spanX, spanY, m_offset, m_textPosition);
+  m_textGap = place.gap;
   const std::int64_t midX = (static_cast<std::int64_t>(m_first[0]) + m_second[0]) / 2;
   const std::int64_t midY = (static_cast<std::int64_t>(m_first[1]) + m_second[1]) / 2;
-  m_anchor[0] = Add(midX, dx);
-  m_anchor[1] = Add(midY, dy);
+  m_anchor[0] = Add(midX, place.dx);
+  m_anchor[1] = Add(midY, place.dy);
 }
 
 void CDimensionItem::GetFirstPoint(int& x, int& y) const {

@@ -152,6 +152,10 @@ class CDimensionItem final : public CDrawItem {
  private:
   // The measured direction of the adjusted points.
   double MeasuredAngle() const;
+  // Layout's steps: the value text in the drawing's real-world units, then its size in
+  // drawing units as the editing view measures it (0 without a mapping or a context).
+  void FormatValueText() const;
+  void MeasureValueText(const CViewMapping* mapping) const;
 
   std::int32_t m_startX = 0;
   std::int32_t m_startY = 0;
