@@ -512,6 +512,204 @@ void DrawHatchPiece(zeph::CDrawContext& dc, int sx, int sy, int ex, int ey, bool
   dc.SetPixel(ex, ey, colour);
 }
 
+// A family's direction: its angle folded into [0, pi), which way the walk meets the entries,
+// and which axis it advances along.
+struct HatchDirection {
+  double a = 0.0;
+  double c = 1.0;
+  double s = 0.0;
+  bool reversed = false;
+  HatchCase kind = HatchCase::kRising;
+};
+
+HatchDirection DirectionOf(const CHatchLine& family) {
+  HatchDirection d;
+  // The angle as stored may lie outside [0, 2 pi) when it came from a definition or a file.
+  d.a = NormaliseAngle(family.GetAngle(), 0);
+  if (d.a >= kPi || IsNearlyZero(d.a - kPi)) {
+    d.a -= kPi;
+    d.reversed = true;
+  }
+  if (IsNearlyZero(d.a)) {
+    d.a = 0.0;
+    d.kind = HatchCase::kHorizontal;
+  } else if (IsNearlyZero(d.a - g_halfPi)) {
+    d.a = g_halfPi;
+    d.kind = HatchCase::kVertical;
+  } else if (d.a >= g_halfPi) {
+    d.kind = HatchCase::kFalling;
+  }
+  d.c = std::cos(d.a);
+  d.s = std::sin(d.a);
+  return d;
+}
+
+// The line of the family that the stretch starting at (x1, y1) lies on.
+int FamilyLineOf(const CHatchLine& family, const HatchDirection& d, int x1, int y1) {
+  const double ox = family.GetOriginX();
+  const double oy = family.GetOriginY();
+  const double spacing = family.GetSpacing();
+  switch (d.kind) {
+    case HatchCase::kHorizontal:
+      return RoundToInt((y1 - oy) / spacing);
+    case HatchCase::kVertical:
+      return RoundToInt((x1 - ox) / spacing);
+    default:
+      return RoundToInt(((y1 - oy) * d.c - (x1 - ox) * d.s) / spacing);
+  }
+}
+
+// Where the walk along a stretch begins: a rhythm start at or before the stretch's first
+// point, on the axis the walk advances along (near to far); axisStep is how far that axis
+// moves per unit of entry length, yStep how far y moves (the rising and falling cases).
+struct HatchWalk {
+  double near = 0.0;
+  double far = 0.0;
+  double axisPeriod = 0.0;
+  double axisStep = 1.0;
+  double yStep = 0.0;
+  double pos = 0.0;
+  double posY = 0.0;
+};
+
+HatchWalk StartOfWalk(const CHatchLine& family, const HatchDirection& d, int k, int x1, int y1,
+                      int x2, int y2) {
+  const double period = family.GetDashPeriod();
+  const double ox = family.GetOriginX();
+  const double oy = family.GetOriginY();
+  const double spacing = family.GetSpacing();
+  const double shift = family.GetStagger();
+  HatchWalk walk;
+  walk.near = x1;
+  walk.far = x2;
+  walk.axisPeriod = period;
+  double start = 0.0;
+  switch (d.kind) {
+    case HatchCase::kHorizontal:
+      start = std::floor(x1 / period) * period + std::fmod(ox, period);
+      if (shift != 0.0) start += std::fmod(k * shift, period);
+      break;
+    case HatchCase::kVertical:
+      walk.near = y1;
+      walk.far = y2;
+      start = std::floor(y1 / period) * period + std::fmod(oy, period);
+      if (shift != 0.0) start -= std::fmod(k * shift, period);
+      break;
+    default:
+      walk.axisPeriod = std::fabs(period * d.c);
+      walk.axisStep = std::fabs(d.c);
+      walk.yStep = d.kind == HatchCase::kRising ? d.s : -d.s;
+      start = std::floor(x1 / walk.axisPeriod) * walk.axisPeriod +
+              std::fmod(ox, walk.axisPeriod) - std::fmod(k * spacing * d.s, walk.axisPeriod);
+      if (shift != 0.0) start += std::fmod(k * shift, period) * d.c;
+      break;
+  }
+  while (start > walk.near) {
+    const double earlier = start - walk.axisPeriod;
+    if (!(earlier < start)) break;  // the period vanishes against the coordinate
+    start = earlier;
+  }
+  walk.pos = start;
+  walk.posY = y1 - (x1 - start) * std::tan(d.a);  // the rising and falling cases only
+  return walk;
+}
+
+// Draws the dashes and dots of one stretch of a family, walking its rhythm from the walk's
+// start to the stretch's end.
+class CHatchDashes {
+ public:
+  CHatchDashes(const CHatchLine& family, zeph::CDrawContext& dc, const CViewMapping& mapping,
+               const HatchDirection& d, zeph::ColourRef colour)
+      : m_family(family),
+        m_dc(dc),
+        m_mapping(mapping),
+        m_printer(dc.IsPrinting() ? &dc : nullptr),
+        m_dotSize(dc.IsPrinting() ? GetPrinterHatchDotSize() : 1),
+        m_kind(d.kind),
+        m_colour(colour) {
+    // Entry order: walking against the family's direction meets the entries backwards.
+    m_forward = !d.reversed;
+    if (d.kind == HatchCase::kFalling) m_forward = !m_forward;
+  }
+
+  void Walk(HatchWalk walk, int x1, int y1, int x2, int y2) {
+    const int count = m_family.GetDashCount();
+    int index = m_forward ? 0 : count - 1;
+    m_fixedX = m_mapping.DrawingToDeviceX(x1, m_printer);  // the vertical case
+    m_fixedY = m_mapping.DrawingToDeviceY(y1, m_printer);  // the horizontal case
+    double cycleStart = walk.pos;
+    int taken = 0;
+    while (walk.pos < walk.far) {
+      const double entry = m_family.GetDash(index);
+      index = m_forward ? (index + 1) % count : (index + count - 1) % count;
+      const double length = std::fabs(entry);
+      const double endPos = walk.pos + length * walk.axisStep;
+      const double endY = walk.posY + length * walk.yStep;
+      if (entry < 0.0 || endPos <= walk.near) {
+        walk.pos = endPos;
+        walk.posY = endY;
+      } else {
+        const bool clipEnd = endPos > walk.far;
+        DrawDash(walk, endPos, endY, entry == 0.0, x1, y1, x2, y2);
+        walk.pos = clipEnd ? walk.far : endPos;
+        walk.posY = endY;
+      }
+      // A whole rhythm that moved the walk by nothing (a period lost against the size of the
+      // coordinates) would never reach the end.
+      if (++taken == count) {
+        taken = 0;
+        if (!(walk.pos > cycleStart)) break;
+        cycleStart = walk.pos;
+      }
+    }
+  }
+
+ private:
+  int DeviceX(double x) const { return m_mapping.DrawingToDeviceXReal(x, m_printer); }
+  int DeviceY(double y) const { return m_mapping.DrawingToDeviceYReal(y, m_printer); }
+
+  // From the walk's position, or the stretch's start, to the dash's end, or the stretch's end.
+  void DrawDash(const HatchWalk& walk, double endPos, double endY, bool dot, int x1, int y1,
+                int x2, int y2) {
+    int sx = 0;
+    int sy = 0;
+    int ex = 0;
+    int ey = 0;
+    const bool clipStart = walk.pos < walk.near;
+    const bool clipEnd = endPos > walk.far;
+    switch (m_kind) {
+      case HatchCase::kHorizontal:
+        sx = DeviceX(clipStart ? x1 : walk.pos);
+        ex = DeviceX(clipEnd ? x2 : endPos);
+        sy = ey = m_fixedY;
+        break;
+      case HatchCase::kVertical:
+        sx = ex = m_fixedX;
+        sy = DeviceY(clipStart ? y1 : walk.pos);
+        ey = DeviceY(clipEnd ? y2 : endPos);
+        break;
+      default:
+        sx = DeviceX(clipStart ? x1 : walk.pos);
+        sy = DeviceY(clipStart ? y1 : walk.posY);
+        ex = DeviceX(clipEnd ? x2 : endPos);
+        ey = DeviceY(clipEnd ? y2 : endY);
+        break;
+    }
+    DrawHatchPiece(m_dc, sx, sy, ex, ey, dot, m_dotSize, m_colour);
+  }
+
+  const CHatchLine& m_family;
+  zeph::CDrawContext& m_dc;
+  const CViewMapping& m_mapping;
+  const zeph::CDrawContext* m_printer;
+  int m_dotSize;
+  HatchCase m_kind;
+  zeph::ColourRef m_colour;
+  bool m_forward = true;
+  int m_fixedX = 0;
+  int m_fixedY = 0;
+};
+
 }  // namespace
 
 void DrawHatchLine(const CHatchLine& family, zeph::CDrawContext& dc, const CViewMapping& mapping,
@@ -519,12 +717,9 @@ void DrawHatchLine(const CHatchLine& family, zeph::CDrawContext& dc, const CView
   // Every way of making a family refuses a degenerate one; this keeps the walk finite even
   // for a family that was never filled in.
   if (!family.IsValid()) return;
-  const bool printing = dc.IsPrinting();
-  const zeph::CDrawContext* printer = printing ? &dc : nullptr;
-  const int dotSize = printing ? GetPrinterHatchDotSize() : 1;
-
-  const double period = family.GetDashPeriod();
-  if (period == 0.0) {
+  if (family.GetDashPeriod() == 0.0) {
+    // A solid family: the whole stretch.
+    const zeph::CDrawContext* printer = dc.IsPrinting() ? &dc : nullptr;
     const int ex = mapping.DrawingToDeviceX(x2, printer);
     const int ey = mapping.DrawingToDeviceY(y2, printer);
     dc.MoveTo(mapping.DrawingToDeviceX(x1, printer), mapping.DrawingToDeviceY(y1, printer));
@@ -532,139 +727,8 @@ void DrawHatchLine(const CHatchLine& family, zeph::CDrawContext& dc, const CView
     dc.SetPixel(ex, ey, colour);
     return;
   }
-
-  // The angle as stored may lie outside [0, 2 pi) when it came from a definition or a file.
-  double a = NormaliseAngle(family.GetAngle(), 0);
-  bool reversed = false;
-  if (a >= kPi || IsNearlyZero(a - kPi)) {
-    a -= kPi;
-    reversed = true;
-  }
-  HatchCase kind = HatchCase::kRising;
-  if (IsNearlyZero(a)) {
-    a = 0.0;
-    kind = HatchCase::kHorizontal;
-  } else if (IsNearlyZero(a - g_halfPi)) {
-    a = g_halfPi;
-    kind = HatchCase::kVertical;
-  } else if (a >= g_halfPi) {
-    kind = HatchCase::kFalling;
-  }
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  const double ox = family.GetOriginX();
-  const double oy = family.GetOriginY();
-  const double spacing = family.GetSpacing();
-  const double shift = family.GetStagger();
-
-  // The line of the family that the stretch lies on.
-  int k = 0;
-  switch (kind) {
-    case HatchCase::kHorizontal:
-      k = RoundToInt((y1 - oy) / spacing);
-      break;
-    case HatchCase::kVertical:
-      k = RoundToInt((x1 - ox) / spacing);
-      break;
-    default:
-      k = RoundToInt(((y1 - oy) * c - (x1 - ox) * s) / spacing);
-      break;
-  }
-
-  // A rhythm start at or before the stretch's first point, on the axis the walk advances
-  // along; axisStep is how far that axis moves per unit of entry length.
-  double near = x1;
-  double far = x2;
-  double axisPeriod = period;
-  double axisStep = 1.0;
-  double yStep = 0.0;  // the rising and falling cases move y too
-  double start = 0.0;
-  switch (kind) {
-    case HatchCase::kHorizontal:
-      start = std::floor(x1 / period) * period + std::fmod(ox, period);
-      if (shift != 0.0) start += std::fmod(k * shift, period);
-      break;
-    case HatchCase::kVertical:
-      near = y1;
-      far = y2;
-      start = std::floor(y1 / period) * period + std::fmod(oy, period);
-      if (shift != 0.0) start -= std::fmod(k * shift, period);
-      break;
-    default:
-      axisPeriod = std::fabs(period * c);
-      axisStep = std::fabs(c);
-      yStep = kind == HatchCase::kRising ? s : -s;
-      start = std::floor(x1 / axisPeriod) * axisPeriod + std::fmod(ox, axisPeriod) -
-              std::fmod(k * spacing * s, axisPeriod);
-      if (shift != 0.0) start += std::fmod(k * shift, period) * c;
-      break;
-  }
-  while (start > near) {
-    const double earlier = start - axisPeriod;
-    if (!(earlier < start)) break;  // the period vanishes against the coordinate
-    start = earlier;
-  }
-  double pos = start;
-  double posY = y1 - (x1 - start) * std::tan(a);  // the rising and falling cases only
-
-  // Entry order: walking against the family's direction meets the entries backwards.
-  bool forward = !reversed;
-  if (kind == HatchCase::kFalling) forward = !forward;
-  const int count = family.GetDashCount();
-  int index = forward ? 0 : count - 1;
-
-  auto deviceX = [&](double x) { return mapping.DrawingToDeviceXReal(x, printer); };
-  auto deviceY = [&](double y) { return mapping.DrawingToDeviceYReal(y, printer); };
-  const int fixedX = mapping.DrawingToDeviceX(x1, printer);  // the vertical case
-  const int fixedY = mapping.DrawingToDeviceY(y1, printer);  // the horizontal case
-
-  double cycleStart = pos;
-  int taken = 0;
-  while (pos < far) {
-    const double entry = family.GetDash(index);
-    index = forward ? (index + 1) % count : (index + count - 1) % count;
-    const double length = std::fabs(entry);
-    const double endPos = pos + length * axisStep;
-    const double endY = posY + length * yStep;
-    if (entry < 0.0 || endPos <= near) {
-      pos = endPos;
-      posY = endY;
-    } else {
-      // From the walk's position, or the stretch's start, to the dash's end, or the stretch's end.
-      int sx = 0;
-      int sy = 0;
-      int ex = 0;
-      int ey = 0;
-      const bool clipStart = pos < near;
-      const bool clipEnd = endPos > far;
-      switch (kind) {
-        case HatchCase::kHorizontal:
-          sx = deviceX(clipStart ? x1 : pos);
-          ex = deviceX(clipEnd ? x2 : endPos);
-          sy = ey = fixedY;
-          break;
-        case HatchCase::kVertical:
-          sx = ex = fixedX;
-          sy = deviceY(clipStart ? y1 : pos);
-          ey = deviceY(clipEnd ? y2 : endPos);
-          break;
-        default:
-          sx = deviceX(clipStart ? x1 : pos);
-          sy = deviceY(clipStart ? y1 : posY);
-          ex = deviceX(clipEnd ? x2 : endPos);
-          ey = deviceY(clipEnd ? y2 : endY);
-          break;
-      }
-      DrawHatchPiece(dc, sx, sy, ex, ey, entry == 0.0, dotSize, colour);
-      pos = clipEnd ? far : endPos;
-      posY = endY;
-    }
-    // A whole rhythm that moved the walk by nothing (a period lost against the size of the
-    // coordinates) would never reach the end.
-    if (++taken == count) {
-      taken = 0;
-      if (!(pos > cycleStart)) break;
-      cycleStart = pos;
-    }
-  }
+  const HatchDirection direction = DirectionOf(family);
+  const int k = FamilyLineOf(family, direction, x1, y1);
+  const HatchWalk walk = StartOfWalk(family, direction, k, x1, y1, x2, y2);
+  CHatchDashes(family, dc, mapping, direction, colour).Walk(walk, x1, y1, x2, y2);
 }
