@@ -108,6 +108,104 @@ double LatticeAbove(double value, double origin, double step) {
 
 enum class HatchClass { kHorizontal, kVertical, kRising, kFalling };
 
+// The lines of one hatch family across a box: which way they run, how far apart they lie
+// along x and along y, the first of them and how many follow it.
+struct FamilyLattice {
+  HatchClass kind = HatchClass::kRising;
+  double t = 0.0;  // the tangent of the family's angle
+  double dx = 0.0;
+  double dy = 0.0;
+  double x0 = 0.0;
+  double y0 = 0.0;
+  double lines = 0.0;
+};
+
+FamilyLattice LatticeOf(const CHatchLine& family, int minX, int minY, int maxX, int maxY) {
+  FamilyLattice l;
+  double a = NormaliseAngle(family.GetAngle(), 0);
+  if (a >= kPi) a -= kPi;
+  if (IsNearlyZero(a) || IsNearlyZero(a - kPi)) {
+    l.kind = HatchClass::kHorizontal;
+    a = 0.0;
+  } else if (IsNearlyZero(a - g_halfPi)) {
+    l.kind = HatchClass::kVertical;
+    a = g_halfPi;
+  } else if (a > g_halfPi) {
+    l.kind = HatchClass::kFalling;
+  }
+
+  // Distances between neighbouring lines along x and along y.
+  const double d = family.GetSpacing();
+  if (l.kind == HatchClass::kHorizontal) {
+    l.dy = d;
+  } else if (l.kind == HatchClass::kVertical) {
+    l.dx = d;
+  } else {
+    l.dx = d / std::sin(a);
+    l.dy = std::fabs(d / std::cos(a));
+  }
+  const double ox = family.GetOriginX();
+  const double oy = family.GetOriginY();
+  l.t = std::tan(a);
+
+  // The first line and how many follow it across the box.
+  l.x0 = minX;
+  l.y0 = minY;
+  switch (l.kind) {
+    case HatchClass::kHorizontal:
+      l.y0 = LatticeAbove(maxY, oy, l.dy);
+      l.lines = std::floor((l.y0 - minY) / l.dy) + 1.0;
+      break;
+    case HatchClass::kVertical:
+      l.x0 = LatticeBelow(minX, ox, l.dx);
+      l.lines = std::floor((maxX - l.x0) / l.dx) + 1.0;
+      break;
+    case HatchClass::kRising:
+      l.x0 = LatticeBelow(minX, ox, l.dx);
+      l.y0 = LatticeAbove(maxY, oy, l.dy);
+      l.lines = std::floor((l.y0 + (maxX - l.x0) * l.t - minY) / l.dy) + 1.0;
+      break;
+    case HatchClass::kFalling:
+      l.x0 = LatticeBelow(minX, ox, l.dx);
+      l.y0 = LatticeBelow(minY, oy, l.dy);
+      l.lines = std::floor((maxY - l.y0 - (maxX - l.x0) * l.t) / l.dy) + 1.0;
+      break;
+  }
+  return l;
+}
+
+// The m-th line of the lattice, from one side of the box to the other.
+void LatticeLine(const FamilyLattice& l, int m, int minY, int maxX, int maxY,
+                 double& sx, double& sy, double& ex, double& ey) {
+  sx = l.x0;
+  sy = l.y0;
+  ex = 0.0;
+  ey = 0.0;
+  switch (l.kind) {
+    case HatchClass::kHorizontal:
+      sy = l.y0 - m * l.dy;
+      ex = maxX;
+      ey = sy;
+      break;
+    case HatchClass::kVertical:
+      sx = l.x0 + m * l.dx;
+      sy = minY;
+      ex = sx;
+      ey = maxY;
+      break;
+    case HatchClass::kRising:
+      sy = l.y0 - m * l.dy;
+      ex = sx + (maxY - sy) / l.t;
+      ey = maxY;
+      break;
+    case HatchClass::kFalling:
+      sy = l.y0 + m * l.dy;
+      ex = sx + (minY - sy) / l.t;
+      ey = minY;
+      break;
+  }
+}
+
 }  // namespace
 
 // ---- Life ----
@@ -625,96 +723,20 @@ void CFillItem::DrawHatch(zeph::CDrawContext& dc, const CViewMapping& mapping,
     // Patterns are checked wherever they are made; this keeps the steps below positive even
     // for one that slipped through.
     if (family == nullptr || !family->IsValid()) continue;
-
-    double a = NormaliseAngle(family->GetAngle(), 0);
-    if (a >= kPi) a -= kPi;
-    HatchClass kind = HatchClass::kRising;
-    if (IsNearlyZero(a) || IsNearlyZero(a - kPi)) {
-      kind = HatchClass::kHorizontal;
-      a = 0.0;
-    } else if (IsNearlyZero(a - g_halfPi)) {
-      kind = HatchClass::kVertical;
-      a = g_halfPi;
-    } else if (a > g_halfPi) {
-      kind = HatchClass::kFalling;
-    }
-
-    // Distances between neighbouring lines along x and along y.
-    const double d = family->GetSpacing();
-    double dx = 0.0;
-    double dy = 0.0;
-    if (kind == HatchClass::kHorizontal) {
-      dy = d;
-    } else if (kind == HatchClass::kVertical) {
-      dx = d;
-    } else {
-      dx = d / std::sin(a);
-      dy = std::fabs(d / std::cos(a));
-    }
-    const double ox = family->GetOriginX();
-    const double oy = family->GetOriginY();
-    const double t = std::tan(a);
-
-    // The first line and how many follow it across the box.
-    double x0 = minX;
-    double y0 = minY;
-    double lines = 0.0;
-    switch (kind) {
-      case HatchClass::kHorizontal:
-        y0 = LatticeAbove(maxY, oy, dy);
-        lines = std::floor((y0 - minY) / dy) + 1.0;
-        break;
-      case HatchClass::kVertical:
-        x0 = LatticeBelow(minX, ox, dx);
-        lines = std::floor((maxX - x0) / dx) + 1.0;
-        break;
-      case HatchClass::kRising:
-        x0 = LatticeBelow(minX, ox, dx);
-        y0 = LatticeAbove(maxY, oy, dy);
-        lines = std::floor((y0 + (maxX - x0) * t - minY) / dy) + 1.0;
-        break;
-      case HatchClass::kFalling:
-        x0 = LatticeBelow(minX, ox, dx);
-        y0 = LatticeBelow(minY, oy, dy);
-        lines = std::floor((maxY - y0 - (maxX - x0) * t) / dy) + 1.0;
-        break;
-    }
-    if (!std::isfinite(lines) || !std::isfinite(x0) || !std::isfinite(y0) ||
-        lines > kMaxHatchLinesPerFamily) {
+    const FamilyLattice lattice = LatticeOf(*family, minX, minY, maxX, maxY);
+    if (!std::isfinite(lattice.lines) || !std::isfinite(lattice.x0) ||
+        !std::isfinite(lattice.y0) || lattice.lines > kMaxHatchLinesPerFamily) {
       LogAction(kLogDraw, 5, kLogInvalid);
       LogNumber(i);
       continue;
     }
-    const int lineCount = lines < 1.0 ? 1 : static_cast<int>(lines);
-
+    const int lineCount = lattice.lines < 1.0 ? 1 : static_cast<int>(lattice.lines);
     for (int m = 0; m < lineCount; ++m) {
-      double sx = x0;
-      double sy = y0;
+      double sx = 0.0;
+      double sy = 0.0;
       double ex = 0.0;
       double ey = 0.0;
-      switch (kind) {
-        case HatchClass::kHorizontal:
-          sy = y0 - m * dy;
-          ex = maxX;
-          ey = sy;
-          break;
-        case HatchClass::kVertical:
-          sx = x0 + m * dx;
-          sy = minY;
-          ex = sx;
-          ey = maxY;
-          break;
-        case HatchClass::kRising:
-          sy = y0 - m * dy;
-          ex = sx + (maxY - sy) / t;
-          ey = maxY;
-          break;
-        case HatchClass::kFalling:
-          sy = y0 + m * dy;
-          ex = sx + (minY - sy) / t;
-          ey = minY;
-          break;
-      }
+      LatticeLine(lattice, m, minY, maxX, maxY, sx, sy, ex, ey);
       // Only the part over the box can meet the boundary; clipping also keeps lines of a
       // far-off origin or a shallow angle inside the coordinate range.
       if (!ClipSegment(sx, sy, ex, ey, boxMinX, boxMinY, boxMaxX, boxMaxY)) continue;
@@ -722,28 +744,35 @@ void CFillItem::DrawHatch(zeph::CDrawContext& dc, const CViewMapping& mapping,
       ys[0] = RoundToInt(sy);
       xs[1] = RoundToInt(ex);
       ys[1] = RoundToInt(ey);
-      const int s0x = xs[0];
-      const int s0y = ys[0];
-      const int s1x = xs[1];
-      const int s1y = ys[1];
-      int n = m_outer->IntersectSegment(xs.data(), ys.data());
-      if (n <= 1) continue;
-      for (const auto& hole : m_holes) {
-        holeXs[0] = s0x;
-        holeYs[0] = s0y;
-        holeXs[1] = s1x;
-        holeYs[1] = s1y;
-        const int k = hole->IntersectSegment(holeXs.data(), holeYs.data());
-        if (k <= 0) continue;
-        const int added = SubtractSegmentSpans(n, xs, ys, k, holeXs, holeYs);
-        if (added != k) LogAction(kLogDraw, 3, kLogInvalid);
-        n += added;
-      }
-      for (int j = 0; j + 1 < n; j += 2) {
-        const auto p = static_cast<std::size_t>(j);
-        DrawHatchLine(*family, dc, mapping, xs[p], ys[p], xs[p + 1], ys[p + 1], colour);
-      }
+      DrawHatchSegment(*family, dc, mapping, colour, xs, holeXs, ys, holeYs);
     }
+  }
+}
+
+void CFillItem::DrawHatchSegment(const CHatchLine& family, zeph::CDrawContext& dc,
+                                 const CViewMapping& mapping, zeph::ColourRef colour,
+                                 std::vector<int>& xs, std::vector<int>& holeXs,
+                                 std::vector<int>& ys, std::vector<int>& holeYs) const {
+  const int s0x = xs[0];
+  const int s0y = ys[0];
+  const int s1x = xs[1];
+  const int s1y = ys[1];
+  int n = m_outer->IntersectSegment(xs.data(), ys.data());
+  if (n <= 1) return;
+  for (const auto& hole : m_holes) {
+    holeXs[0] = s0x;
+    holeYs[0] = s0y;
+    holeXs[1] = s1x;
+    holeYs[1] = s1y;
+    const int k = hole->IntersectSegment(holeXs.data(), holeYs.data());
+    if (k <= 0) continue;
+    const int added = SubtractSegmentSpans(n, xs, ys, k, holeXs, holeYs);
+    if (added != k) LogAction(kLogDraw, 3, kLogInvalid);
+    n += added;
+  }
+  for (int j = 0; j + 1 < n; j += 2) {
+    const auto p = static_cast<std::size_t>(j);
+    DrawHatchLine(family, dc, mapping, xs[p], ys[p], xs[p + 1], ys[p + 1], colour);
   }
 }
 

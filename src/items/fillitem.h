@@ -58,6 +58,8 @@ ZEPH_FILL_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 // Back to zero and empty. For tests.
 void ResetFillValueFields();
 
+class CHatchLine;
+
 class CFillItem final : public CDrawItem {
  public:
   CFillItem();
@@ -141,6 +143,12 @@ class CFillItem final : public CDrawItem {
   void DrawHatch(zeph::CDrawContext& dc, const CViewMapping& mapping, zeph::ColourRef colour,
                  std::vector<int>& xs, std::vector<int>& holeXs, std::vector<int>& ys,
                  std::vector<int>& holeYs) const;
+  // The stretches of one hatch line (xs, ys: its two ends) inside the boundary and outside
+  // the holes, drawn in the family's rhythm.
+  void DrawHatchSegment(const CHatchLine& family, zeph::CDrawContext& dc,
+                        const CViewMapping& mapping, zeph::ColourRef colour, std::vector<int>& xs,
+                        std::vector<int>& holeXs, std::vector<int>& ys,
+                        std::vector<int>& holeYs) const;
 
   std::unique_ptr<CBoundaryLoop> m_outer;
   std::int32_t m_holeCapacity = 0;
