@@ -472,85 +472,62 @@ void CSpatialIndex::KnowRanks() {
   m_marks.resize((std::max(count, m_records.size()) + 63) / 64, 0);
 }
 
-void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
-                            std::vector<const CDrawItem*>& out) {
-  Refresh(list);
-  KnowRanks();
-  out.clear();
+void CSpatialIndex::MeetCells(const Box& box) {
   // The records met in the view's cells, a bit each (small enough to stay in the cache,
   // where a stamp per record would not), so that a record met in several cells is looked at
   // once, and in number order.
   m_seen.resize((m_records.size() + 63) / 64, 0);
   m_inside.resize(m_seen.size(), 0);
+  if (!m_gridBuilt || !Meets(m_gridBox, box)) return;
   // A line is filed only in cells it comes within its margin of: met in a cell that lies
   // wholly inside the box, it answers with no test. (A circle is filed by its centre too.)
   // Such records are flagged in the top bit of their candidate entry.
   const bool flagInside = m_records.size() < kInsideFlag;
-  if (m_gridBuilt && Meets(m_gridBox, box)) {
-    const int c0 = m_grid.ColumnOf(box.minX);
-    const int c1 = m_grid.ColumnOf(box.maxX);
-    const int r0 = m_grid.RowOf(box.minY);
-    const int r1 = m_grid.RowOf(box.maxY);
-    const double size = m_grid.cellSize;
-    // Cells on the grid's border hold what lies beyond it as well: never inside.
-    const auto columnInside = [&](int c) {
-      return c > 0 && c < m_grid.columns - 1 && m_grid.originX + size * c >= box.minX &&
-             m_grid.originX + size * (c + 1) <= box.maxX;
-    };
-    const auto rowInside = [&](int r) {
-      return r > 0 && r < m_grid.rows - 1 && m_grid.originY + size * r >= box.minY &&
-             m_grid.originY + size * (r + 1) <= box.maxY;
-    };
-    for (int r = r0; r <= r1; ++r) {
-      const bool rowIn = flagInside && rowInside(r);
-      for (int c = c0; c <= c1; ++c) {
-        const std::uint32_t cell = m_grid.CellOf(c, r);
-        const std::uint32_t end = m_cellStart[cell + 1];
-        std::vector<std::uint64_t>& bits = rowIn && columnInside(c) ? m_inside : m_seen;
-        for (std::uint32_t k = m_cellStart[cell]; k < end; ++k) {
-          const std::uint32_t id = m_cellIds[k];
-          bits[id / 64] |= std::uint64_t(1) << (id % 64);
-        }
-      }
-    }
-  }
-  // Where numbers follow ranks, the records in number order are in list order: each is
-  // handed over as soon as it answers. Otherwise each answer marks its rank, and reading the
-  // marks back gives list order without sorting.
-  const bool byNumber = m_numbersFollowRanks;
-  // Where, besides, no record is gone and the list has no empty place, the ranks are the
-  // numbers, so a record's item is read from its place in the list, where the items lie
-  // densely, and the records are not fetched at all.
-  const bool byPlace =
-      byNumber && m_ids.size() == m_records.size() && m_records.size() == list.size();
-  std::size_t firstWord = m_marks.size();
-  std::size_t lastWord = 0;
-  m_strays.clear();
-  const auto mark = [&](std::uint32_t id) {
-    std::size_t at = id;
-    if (!byNumber) {
-      const std::int64_t rank = m_records[id].rank;
-      if (rank < 0 || rank > m_lastRank) {  // never while the document keeps the index in step
-        m_strays.push_back({rank, id});
-        return;
-      }
-      at = static_cast<std::size_t>(rank);
-    }
-    const std::size_t word = at / 64;
-    m_marks[word] |= std::uint64_t(1) << (at % 64);
-    firstWord = std::min(firstWord, word);
-    lastWord = std::max(lastWord, word);
+  const int c0 = m_grid.ColumnOf(box.minX);
+  const int c1 = m_grid.ColumnOf(box.maxX);
+  const int r0 = m_grid.RowOf(box.minY);
+  const int r1 = m_grid.RowOf(box.maxY);
+  const double size = m_grid.cellSize;
+  // Cells on the grid's border hold what lies beyond it as well: never inside.
+  const auto columnInside = [&](int c) {
+    return c > 0 && c < m_grid.columns - 1 && m_grid.originX + size * c >= box.minX &&
+           m_grid.originX + size * (c + 1) <= box.maxX;
   };
-  // Unfiled records are few: they answer through the marks first.
-  for (std::uint32_t id : m_unboxed) {
-    if (m_records[id].place == Place::kUnboxed) mark(id);
+  const auto rowInside = [&](int r) {
+    return r > 0 && r < m_grid.rows - 1 && m_grid.originY + size * r >= box.minY &&
+           m_grid.originY + size * (r + 1) <= box.maxY;
+  };
+  for (int r = r0; r <= r1; ++r) {
+    const bool rowIn = flagInside && rowInside(r);
+    for (int c = c0; c <= c1; ++c) {
+      const std::uint32_t cell = m_grid.CellOf(c, r);
+      const std::uint32_t end = m_cellStart[cell + 1];
+      std::vector<std::uint64_t>& bits = rowIn && columnInside(c) ? m_inside : m_seen;
+      for (std::uint32_t k = m_cellStart[cell]; k < end; ++k) {
+        const std::uint32_t id = m_cellIds[k];
+        bits[id / 64] |= std::uint64_t(1) << (id % 64);
+      }
+    }
   }
-  for (std::uint32_t id : m_pending) {
-    const Record& r = m_records[id];
-    if (r.place == Place::kPending && AnswersRecord(id, box)) mark(id);
+}
+
+void CSpatialIndex::MarkAnswer(std::uint32_t id, RankMarks& marks) {
+  std::size_t at = id;
+  if (!marks.byNumber) {
+    const std::int64_t rank = m_records[id].rank;
+    if (rank < 0 || rank > m_lastRank) {  // never while the document keeps the index in step
+      m_strays.push_back({rank, id});
+      return;
+    }
+    at = static_cast<std::size_t>(rank);
   }
-  // The filed records met, in number order; with numbers following ranks, the marked ones
-  // join them in their places.
+  const std::size_t word = at / 64;
+  m_marks[word] |= std::uint64_t(1) << (at % 64);
+  marks.firstWord = std::min(marks.firstWord, word);
+  marks.lastWord = std::max(marks.lastWord, word);
+}
+
+void CSpatialIndex::GatherCandidates(bool byNumber) {
   m_candidates.clear();
   for (std::size_t word = 0; word < m_seen.size(); ++word) {
     const std::uint64_t inside = m_inside[word];
@@ -566,6 +543,12 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
       m_candidates.push_back((inside >> bit & 1) != 0 ? id | kInsideFlag : id);
     }
   }
+}
+
+void CSpatialIndex::TestCandidates(const Box& box, std::span<const DrawItemPtr> list,
+                                   RankMarks& marks, std::vector<const CDrawItem*>& out) {
+  const bool byNumber = marks.byNumber;
+  const bool byPlace = marks.byPlace;
   // Their boxes and records lie scattered: each is fetched a few records ahead of its test.
   constexpr std::size_t kAhead = 16;
   const std::size_t count = m_candidates.size();
@@ -596,22 +579,20 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
         out.push_back(byPlace ? list[id].get() : m_records[id].item);
       }
     } else if (answers()) {
-      mark(id);
+      MarkAnswer(id, marks);
     }
   }
-  if (byNumber) {
-    for (std::size_t word = firstWord; word <= lastWord && word < m_marks.size(); ++word) {
-      m_marks[word] = 0;
-    }
-    return;
-  }
+}
+
+void CSpatialIndex::HandOverMarked(const RankMarks& marks, std::vector<const CDrawItem*>& out) {
   // Answers of no known rank keep their place in rank order, before or after the others.
   std::sort(m_strays.begin(), m_strays.end());
   auto stray = m_strays.begin();
   for (; stray != m_strays.end() && stray->first < 0; ++stray) {
     out.push_back(m_records[stray->second].item);
   }
-  for (std::size_t word = firstWord; word <= lastWord && word < m_marks.size(); ++word) {
+  for (std::size_t word = marks.firstWord; word <= marks.lastWord && word < m_marks.size();
+       ++word) {
     std::uint64_t bits = m_marks[word];
     m_marks[word] = 0;
     while (bits != 0) {
@@ -621,4 +602,44 @@ void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
     }
   }
   for (; stray != m_strays.end(); ++stray) out.push_back(m_records[stray->second].item);
+}
+
+void CSpatialIndex::Collect(const Box& box, std::span<const DrawItemPtr> list,
+                            std::vector<const CDrawItem*>& out) {
+  Refresh(list);
+  KnowRanks();
+  out.clear();
+  MeetCells(box);
+  // Where numbers follow ranks, the records in number order are in list order: each is
+  // handed over as soon as it answers. Otherwise each answer marks its rank, and reading the
+  // marks back gives list order without sorting.
+  RankMarks marks;
+  marks.byNumber = m_numbersFollowRanks;
+  // Where, besides, no record is gone and the list has no empty place, the ranks are the
+  // numbers, so a record's item is read from its place in the list, where the items lie
+  // densely, and the records are not fetched at all.
+  marks.byPlace = marks.byNumber && m_ids.size() == m_records.size() &&
+                  m_records.size() == list.size();
+  marks.firstWord = m_marks.size();
+  m_strays.clear();
+  // Unfiled records are few: they answer through the marks first.
+  for (std::uint32_t id : m_unboxed) {
+    if (m_records[id].place == Place::kUnboxed) MarkAnswer(id, marks);
+  }
+  for (std::uint32_t id : m_pending) {
+    const Record& r = m_records[id];
+    if (r.place == Place::kPending && AnswersRecord(id, box)) MarkAnswer(id, marks);
+  }
+  // The filed records met, in number order; with numbers following ranks, the marked ones
+  // join them in their places.
+  GatherCandidates(marks.byNumber);
+  TestCandidates(box, list, marks, out);
+  if (marks.byNumber) {
+    for (std::size_t word = marks.firstWord; word <= marks.lastWord && word < m_marks.size();
+         ++word) {
+      m_marks[word] = 0;
+    }
+    return;
+  }
+  HandOverMarked(marks, out);
 }

@@ -146,6 +146,23 @@ class CSpatialIndex {
   // Makes m_byRank answer every rank up to m_lastRank and m_marks hold as many bits, and
   // tells whether the records' numbers follow their ranks.
   void KnowRanks();
+  // A query's answers and where they are marked: in number order as they answer (byNumber,
+  // and byPlace where a record's number is its place in the list) or over their ranks in
+  // m_marks, between firstWord and lastWord.
+  struct RankMarks {
+    bool byNumber = false;
+    bool byPlace = false;
+    std::size_t firstWord = 0;
+    std::size_t lastWord = 0;
+  };
+  // Collect's steps: mark the records filed in the box's cells, mark an answer, list the
+  // records met in number order, test them, and hand over the answers marked by rank.
+  void MeetCells(const Box& box);
+  void MarkAnswer(std::uint32_t id, RankMarks& marks);
+  void GatherCandidates(bool byNumber);
+  void TestCandidates(const Box& box, std::span<const DrawItemPtr> list, RankMarks& marks,
+                      std::vector<const CDrawItem*>& out);
+  void HandOverMarked(const RankMarks& marks, std::vector<const CDrawItem*>& out);
   // What a query's cells need of a record: 0 when it is not filed in the grid, else its
   // shape + 1. A byte each, so that the records a view meets need no fetch of their own.
   void SetFiled(std::uint32_t id, bool filed) {
