@@ -111,127 +111,150 @@ void WriteFillStyle(CTextFileWriter& w, int style) {
   w.WriteShort(style);
 }
 
+// One record per kind, each value on its line in the order the reader takes them.
+void WriteLineRecord(CTextFileWriter& w, const CDrawItem& item) {
+  WriteStart(w, item);
+  WriteEnd(w, item);
+  w.WriteByte(item.GetLineStyle());
+  WriteTail(w, item);
+}
+
+void WriteArcRecord(CTextFileWriter& w, const CDrawItem& item) {
+  WriteStart(w, item);
+  WriteEnd(w, item);
+  w.WriteDouble(item.GetAngle());
+  WriteTail(w, item);
+}
+
+void WriteCircleRecord(CTextFileWriter& w, const CDrawItem& item) {
+  int x = 0;
+  int y = 0;
+  item.GetCentre(x, y);
+  WritePoint(w, x, y);
+  w.WriteInt(item.GetRadius());
+  WriteTail(w, item);
+}
+
+void WriteTextRecord(CTextFileWriter& w, const CDrawItem& item) {
+  int x = 0;
+  int y = 0;
+  item.GetPosition(x, y);
+  WritePoint(w, x, y);
+  w.WriteLine(ToFileLine(item.GetText()));
+  WriteFontWithWidth(w, item);
+  w.WriteShort(item.GetObjectNumber());
+  WriteColour(w, item);
+  WriteGroup(w, item);
+  w.WriteDouble(item.GetTextAngle());
+  w.WriteDouble(item.GetTextParameter());
+  w.WriteUnsigned(static_cast<std::uint32_t>(item.GetTextTag()));
+}
+
+void WriteEllipseRecord(CTextFileWriter& w, const CDrawItem& item) {
+  int x = 0;
+  int y = 0;
+  int a = 0;
+  int b = 0;
+  item.GetCentre(x, y);
+  item.GetSemiAxes(a, b);
+  WritePoint(w, x, y);
+  WritePoint(w, a, b);
+  w.WriteDouble(item.GetRotation());
+  WriteTail(w, item);
+}
+
+void WriteEllipseArcRecord(CTextFileWriter& w, const CDrawItem& item) {
+  double cx = 0.0;
+  double cy = 0.0;
+  double r1 = 0.0;
+  double r2 = 0.0;
+  item.GetCentreExact(cx, cy);
+  item.GetRadii(r1, r2);
+  WriteStart(w, item);
+  WriteEnd(w, item);
+  w.WriteDouble(cx);
+  w.WriteDouble(cy);
+  w.WriteDouble(r1);
+  w.WriteDouble(r2);
+  w.WriteDouble(item.GetRotation());
+  WriteTail(w, item);
+}
+
+void WriteCurveRecord(CTextFileWriter& w, const CDrawItem& item) {
+  WriteStart(w, item);
+  WriteEnd(w, item);
+  for (int i = 0; i < 2; ++i) {
+    double x = 0.0;
+    double y = 0.0;
+    item.GetControlPoint(i, x, y);
+    w.WriteDouble(x);
+    w.WriteDouble(y);
+  }
+  WriteTail(w, item);
+}
+
+void WriteDimensionRecord(CTextFileWriter& w, const CDrawItem& item) {
+  WriteStart(w, item);
+  WriteEnd(w, item);
+  w.WriteShort(item.GetObjectNumber());
+  w.WriteInt(item.GetOffset());
+  w.WriteInt(item.GetArrowSize());
+  w.WriteInt(item.GetExtensionGap());
+  w.WriteInt(item.GetExtension());
+  WriteFontWithWidth(w, item);
+  w.WriteByte(item.GetDimensionType());
+  WriteColour(w, item);
+  WriteGroup(w, item);
+  w.WriteByte(item.GetLineEnds());
+  w.WriteByte(item.GetTextAngleMode());
+  w.WriteByte(item.GetTextPosition());
+  w.WriteByte(item.GetUnits());
+  w.WriteByte(item.GetDecimals());
+}
+
+void WriteFillRecord(CTextFileWriter& w, const CDrawItem& item) {
+  const int holes = item.GetHoleCount();
+  w.WriteInt(holes);
+  w.WriteShort(item.GetObjectNumber());
+  WriteColour(w, item);
+  WriteGroup(w, item);
+  WriteFillStyle(w, item.GetFillStyle());
+  if (const CHatchPattern* pattern = item.GetHatchPattern()) {
+    pattern->Write(w);
+  } else {
+    w.WriteShort(0);
+    w.WriteShort(-1);
+  }
+  if (const CBoundaryLoop* outer = item.GetBoundary()) {
+    outer->Write(w);
+  } else {
+    w.WriteInt(0);
+  }
+  for (int i = 0; i < holes; ++i) {
+    if (const CBoundaryLoop* hole = item.GetHole(i)) hole->Write(w);
+  }
+}
+
 void WriteRecord(CTextFileWriter& w, const CDrawItem& item) {
   switch (item.GetType()) {
     case kItemLine:
-      WriteStart(w, item);
-      WriteEnd(w, item);
-      w.WriteByte(item.GetLineStyle());
-      WriteTail(w, item);
-      break;
+      return WriteLineRecord(w, item);
     case kItemArc:
-      WriteStart(w, item);
-      WriteEnd(w, item);
-      w.WriteDouble(item.GetAngle());
-      WriteTail(w, item);
-      break;
-    case kItemCircle: {
-      int x = 0;
-      int y = 0;
-      item.GetCentre(x, y);
-      WritePoint(w, x, y);
-      w.WriteInt(item.GetRadius());
-      WriteTail(w, item);
-      break;
-    }
-    case kItemText: {
-      int x = 0;
-      int y = 0;
-      item.GetPosition(x, y);
-      WritePoint(w, x, y);
-      w.WriteLine(ToFileLine(item.GetText()));
-      WriteFontWithWidth(w, item);
-      w.WriteShort(item.GetObjectNumber());
-      WriteColour(w, item);
-      WriteGroup(w, item);
-      w.WriteDouble(item.GetTextAngle());
-      w.WriteDouble(item.GetTextParameter());
-      w.WriteUnsigned(static_cast<std::uint32_t>(item.GetTextTag()));
-      break;
-    }
-    case kItemEllipse: {
-      int x = 0;
-      int y = 0;
-      int a = 0;
-      int b = 0;
-      item.GetCentre(x, y);
-      item.GetSemiAxes(a, b);
-      WritePoint(w, x, y);
-      WritePoint(w, a, b);
-      w.WriteDouble(item.GetRotation());
-      WriteTail(w, item);
-      break;
-    }
-    case kItemEllipseArc: {
-      double cx = 0.0;
-      double cy = 0.0;
-      double r1 = 0.0;
-      double r2 = 0.0;
-      item.GetCentreExact(cx, cy);
-      item.GetRadii(r1, r2);
-      WriteStart(w, item);
-      WriteEnd(w, item);
-      w.WriteDouble(cx);
-      w.WriteDouble(cy);
-      w.WriteDouble(r1);
-      w.WriteDouble(r2);
-      w.WriteDouble(item.GetRotation());
-      WriteTail(w, item);
-      break;
-    }
+      return WriteArcRecord(w, item);
+    case kItemCircle:
+      return WriteCircleRecord(w, item);
+    case kItemText:
+      return WriteTextRecord(w, item);
+    case kItemEllipse:
+      return WriteEllipseRecord(w, item);
+    case kItemEllipseArc:
+      return WriteEllipseArcRecord(w, item);
     case kItemBezier:
-      WriteStart(w, item);
-      WriteEnd(w, item);
-      for (int i = 0; i < 2; ++i) {
-        double x = 0.0;
-        double y = 0.0;
-        item.GetControlPoint(i, x, y);
-        w.WriteDouble(x);
-        w.WriteDouble(y);
-      }
-      WriteTail(w, item);
-      break;
+      return WriteCurveRecord(w, item);
     case kItemDimension:
-      WriteStart(w, item);
-      WriteEnd(w, item);
-      w.WriteShort(item.GetObjectNumber());
-      w.WriteInt(item.GetOffset());
-      w.WriteInt(item.GetArrowSize());
-      w.WriteInt(item.GetExtensionGap());
-      w.WriteInt(item.GetExtension());
-      WriteFontWithWidth(w, item);
-      w.WriteByte(item.GetDimensionType());
-      WriteColour(w, item);
-      WriteGroup(w, item);
-      w.WriteByte(item.GetLineEnds());
-      w.WriteByte(item.GetTextAngleMode());
-      w.WriteByte(item.GetTextPosition());
-      w.WriteByte(item.GetUnits());
-      w.WriteByte(item.GetDecimals());
-      break;
-    case kItemFill: {
-      const int holes = item.GetHoleCount();
-      w.WriteInt(holes);
-      w.WriteShort(item.GetObjectNumber());
-      WriteColour(w, item);
-      WriteGroup(w, item);
-      WriteFillStyle(w, item.GetFillStyle());
-      if (const CHatchPattern* pattern = item.GetHatchPattern()) {
-        pattern->Write(w);
-      } else {
-        w.WriteShort(0);
-        w.WriteShort(-1);
-      }
-      if (const CBoundaryLoop* outer = item.GetBoundary()) {
-        outer->Write(w);
-      } else {
-        w.WriteInt(0);
-      }
-      for (int i = 0; i < holes; ++i) {
-        if (const CBoundaryLoop* hole = item.GetHole(i)) hole->Write(w);
-      }
-      break;
-    }
+      return WriteDimensionRecord(w, item);
+    case kItemFill:
+      return WriteFillRecord(w, item);
     default:
       break;
   }
