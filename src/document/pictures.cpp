@@ -106,74 +106,168 @@ QString PictureMessageText(int id) {
   return QString();
 }
 
-DibProblem MakeBmpFileFromDib(const std::uint8_t* block, std::size_t size,
-                              std::vector<std::uint8_t>& file) {
-  file.clear();
+namespace {
+
+// What a device-independent bitmap's header says, and where its parts lie in the block.
+struct DibLayout {
+  std::uint32_t headerSize = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t imageSize = 0;
+  std::uint32_t coloursImportant = 0;
+  bool masked = false;
+  std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+  std::uint64_t keptEntries = 0;  // colour-table entries the file keeps
+  std::uint64_t tableOffset = 0;
+  std::uint64_t pixelOffset = 0;  // of the pixels in the block
+  bool topDown = false;
+  std::uint64_t rows = 0;
+  std::uint64_t sourceRow = 0;  // bytes per row in the block
+};
+
+// The header's own checks: its version, size, depth and compression.
+DibProblem ReadDibHeader(const std::uint8_t* block, std::size_t size, DibLayout& dib) {
   if (block == nullptr || size < 4) return DibProblem::kTooShort;
-  const std::uint32_t headerSize = ReadU32(block);
+  dib.headerSize = ReadU32(block);
   // The info header and its later versions; the old core header is not offered by clipboards.
-  if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
-      headerSize != 124) {
+  if (dib.headerSize != 40 && dib.headerSize != 52 && dib.headerSize != 56 &&
+      dib.headerSize != 108 && dib.headerSize != 124) {
     return DibProblem::kBadHeader;
   }
-  if (size < headerSize) return DibProblem::kTooShort;
-  const auto width = static_cast<std::int32_t>(ReadU32(block + 4));
-  const auto height = static_cast<std::int32_t>(ReadU32(block + 8));
-  const std::uint16_t bitCount = ReadU16(block + 14);
-  const std::uint32_t compression = ReadU32(block + 16);
-  const std::uint32_t imageSize = ReadU32(block + 20);
-  const std::uint32_t coloursUsed = ReadU32(block + 32);
-  const std::uint32_t coloursImportant = ReadU32(block + 36);
-  if (height == 0 || width == 0) return DibProblem::kNoHeight;
-  if (width < 0) return DibProblem::kBadFormat;
+  if (size < dib.headerSize) return DibProblem::kTooShort;
+  dib.width = static_cast<std::int32_t>(ReadU32(block + 4));
+  dib.height = static_cast<std::int32_t>(ReadU32(block + 8));
+  dib.bitCount = ReadU16(block + 14);
+  dib.compression = ReadU32(block + 16);
+  dib.imageSize = ReadU32(block + 20);
+  dib.coloursImportant = ReadU32(block + 36);
+  if (dib.height == 0 || dib.width == 0) return DibProblem::kNoHeight;
+  if (dib.width < 0) return DibProblem::kBadFormat;
+  const std::uint16_t bitCount = dib.bitCount;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
       bitCount != 32) {
     return DibProblem::kBadFormat;
   }
-  const bool masked =
-      compression == kCompressionBitFields || compression == kCompressionAlphaBitFields;
-  if (compression != kCompressionRgb && !(masked && (bitCount == 16 || bitCount == 32))) {
+  dib.masked =
+      dib.compression == kCompressionBitFields || dib.compression == kCompressionAlphaBitFields;
+  if (dib.compression != kCompressionRgb && !(dib.masked && (bitCount == 16 || bitCount == 32))) {
     return DibProblem::kBadFormat;
   }
+  return DibProblem::kNone;
+}
 
+// Where the masks, the colour table and the pixels lie, and whether the block holds them all.
+DibProblem PlaceDibParts(const std::uint8_t* block, std::size_t size, DibLayout& dib) {
   // Colour masks: inside a longer header, else right after the info header.
-  std::uint64_t offset = headerSize;
-  std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
-  if (masked) {
+  std::uint64_t offset = dib.headerSize;
+  if (dib.masked) {
     const std::uint8_t* at = block + kInfoHeaderSize;
-    if (headerSize == kInfoHeaderSize) {
-      offset += compression == kCompressionAlphaBitFields ? 16 : 12;
+    if (dib.headerSize == kInfoHeaderSize) {
+      offset += dib.compression == kCompressionAlphaBitFields ? 16 : 12;
       if (offset > size) return DibProblem::kTruncated;
     }
-    for (int i = 0; i < 3; ++i) masks[i] = ReadU32(at + 4 * i);
+    for (int i = 0; i < 3; ++i) dib.masks[i] = ReadU32(at + 4 * i);
   }
   // The colour table: every entry the header announces is skipped; depths of 8 bits or less
   // keep as many as their pixels can name.
-  std::uint64_t tableEntries = coloursUsed;
+  const std::uint16_t bitCount = dib.bitCount;
+  std::uint64_t tableEntries = ReadU32(block + 32);  // the colours used
   if (bitCount <= 8 && tableEntries == 0) tableEntries = std::uint64_t{1} << bitCount;
-  const std::uint64_t keptEntries =
+  dib.keptEntries =
       bitCount <= 8 ? std::min<std::uint64_t>(tableEntries, std::uint64_t{1} << bitCount) : 0;
-  const std::uint64_t tableOffset = offset;
+  dib.tableOffset = offset;
   offset += tableEntries * 4;
 
-  const bool topDown = height < 0;
-  const std::uint64_t rows = topDown
-                                 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(height))
-                                 : static_cast<std::uint64_t>(height);
-  const std::uint64_t sourceRow = RowBytes(bitCount, static_cast<std::uint64_t>(width));
-  if (offset > size || rows > (size - offset) / sourceRow) return DibProblem::kTruncated;
-  const std::uint64_t pixelBytes = sourceRow * rows;
-  if (imageSize != 0 && imageSize != pixelBytes) {
+  dib.topDown = dib.height < 0;
+  dib.rows = dib.topDown ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(dib.height))
+                         : static_cast<std::uint64_t>(dib.height);
+  dib.sourceRow = RowBytes(bitCount, static_cast<std::uint64_t>(dib.width));
+  if (offset > size || dib.rows > (size - offset) / dib.sourceRow) return DibProblem::kTruncated;
+  dib.pixelOffset = offset;
+  const std::uint64_t pixelBytes = dib.sourceRow * dib.rows;
+  if (dib.imageSize != 0 && dib.imageSize != pixelBytes) {
     // The sender's own size is only reported: the rows are counted from width and depth.
     LogAction(kLogPastePicture, 9, kLogHandled);
-    LogNumber(static_cast<int>(imageSize));
+    LogNumber(static_cast<int>(dib.imageSize));
   }
+  return DibProblem::kNone;
+}
 
-  const bool convert = bitCount == 32 || (bitCount == 16 && masked);
-  const std::uint16_t outBits = convert ? 24 : bitCount;
-  const std::uint64_t outRow = RowBytes(outBits, static_cast<std::uint64_t>(width));
-  const std::uint64_t outImage = outRow * rows;
-  const std::uint64_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + keptEntries * 4;
+// The file's two headers and its colour table.
+void WriteBmpHeaders(const DibLayout& dib, const std::uint8_t* block, std::uint16_t outBits,
+                     std::uint64_t outImage, std::uint64_t pixelOffset, std::uint64_t fileSize,
+                     std::uint8_t* out) {
+  out[0] = 'B';
+  out[1] = 'M';
+  WriteU32(out + 2, static_cast<std::uint32_t>(fileSize));
+  WriteU32(out + 10, static_cast<std::uint32_t>(pixelOffset));
+  std::uint8_t* info = out + kFileHeaderSize;
+  std::memcpy(info, block, kInfoHeaderSize);
+  WriteU32(info, kInfoHeaderSize);
+  WriteU32(info + 8, static_cast<std::uint32_t>(dib.rows));
+  WriteU16(info + 12, 1);
+  WriteU16(info + 14, outBits);
+  WriteU32(info + 16, kCompressionRgb);
+  WriteU32(info + 20, static_cast<std::uint32_t>(outImage));
+  const std::uint64_t kept = dib.bitCount <= 8 ? dib.keptEntries : 0;
+  WriteU32(info + 32, static_cast<std::uint32_t>(kept));
+  WriteU32(info + 36,
+           static_cast<std::uint32_t>(std::min<std::uint64_t>(dib.coloursImportant, kept)));
+  if (dib.keptEntries > 0) {
+    std::memcpy(info + kInfoHeaderSize, block + dib.tableOffset,
+                static_cast<std::size_t>(dib.keptEntries * 4));
+  }
+}
+
+// The pixels, bottom row first, 32-bit and masked 16-bit ones turned into 24-bit ones.
+void CopyDibRows(const DibLayout& dib, const std::uint8_t* block, bool convert,
+                 std::uint64_t outRow, std::uint8_t* to0) {
+  const std::uint8_t* pixels = block + dib.pixelOffset;
+  for (std::uint64_t row = 0; row < dib.rows; ++row) {
+    // Files keep the bottom row first.
+    const std::uint64_t sourceIndex = dib.topDown ? dib.rows - 1 - row : row;
+    const std::uint8_t* from = pixels + sourceIndex * dib.sourceRow;
+    std::uint8_t* to = to0 + row * outRow;
+    if (!convert) {
+      std::memcpy(to, from, static_cast<std::size_t>(outRow));
+      continue;
+    }
+    for (std::int32_t x = 0; x < dib.width; ++x) {
+      if (dib.bitCount == 32 && !dib.masked) {
+        // Blue, green, red; the fourth byte is dropped.
+        std::memcpy(to, from + 4 * static_cast<std::size_t>(x), 3);
+      } else {
+        const std::uint32_t pixel = dib.bitCount == 32
+                                        ? ReadU32(from + 4 * static_cast<std::size_t>(x))
+                                        : ReadU16(from + 2 * static_cast<std::size_t>(x));
+        to[0] = Channel(pixel, dib.masks[2]);
+        to[1] = Channel(pixel, dib.masks[1]);
+        to[2] = Channel(pixel, dib.masks[0]);
+      }
+      to += 3;
+    }
+  }
+}
+
+}  // namespace
+
+DibProblem MakeBmpFileFromDib(const std::uint8_t* block, std::size_t size,
+                              std::vector<std::uint8_t>& file) {
+  file.clear();
+  DibLayout dib;
+  if (const DibProblem problem = ReadDibHeader(block, size, dib); problem != DibProblem::kNone) {
+    return problem;
+  }
+  if (const DibProblem problem = PlaceDibParts(block, size, dib); problem != DibProblem::kNone) {
+    return problem;
+  }
+  const bool convert = dib.bitCount == 32 || (dib.bitCount == 16 && dib.masked);
+  const std::uint16_t outBits = convert ? 24 : dib.bitCount;
+  const std::uint64_t outRow = RowBytes(outBits, static_cast<std::uint64_t>(dib.width));
+  const std::uint64_t outImage = outRow * dib.rows;
+  const std::uint64_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + dib.keptEntries * 4;
   const std::uint64_t fileSize = pixelOffset + outImage;
   if (fileSize > kLargestFile) return DibProblem::kTooLarge;
   try {
@@ -182,53 +276,8 @@ DibProblem MakeBmpFileFromDib(const std::uint8_t* block, std::size_t size,
     file.clear();
     return DibProblem::kNoMemory;
   }
-
-  std::uint8_t* out = file.data();
-  out[0] = 'B';
-  out[1] = 'M';
-  WriteU32(out + 2, static_cast<std::uint32_t>(fileSize));
-  WriteU32(out + 10, static_cast<std::uint32_t>(pixelOffset));
-  std::uint8_t* info = out + kFileHeaderSize;
-  std::memcpy(info, block, kInfoHeaderSize);
-  WriteU32(info, kInfoHeaderSize);
-  WriteU32(info + 8, static_cast<std::uint32_t>(rows));
-  WriteU16(info + 12, 1);
-  WriteU16(info + 14, outBits);
-  WriteU32(info + 16, kCompressionRgb);
-  WriteU32(info + 20, static_cast<std::uint32_t>(outImage));
-  WriteU32(info + 32, static_cast<std::uint32_t>(bitCount <= 8 ? keptEntries : 0));
-  WriteU32(info + 36, static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                          coloursImportant, bitCount <= 8 ? keptEntries : 0)));
-  if (keptEntries > 0) {
-    std::memcpy(info + kInfoHeaderSize, block + tableOffset,
-                static_cast<std::size_t>(keptEntries * 4));
-  }
-
-  const std::uint8_t* pixels = block + offset;
-  for (std::uint64_t row = 0; row < rows; ++row) {
-    // Files keep the bottom row first.
-    const std::uint64_t sourceIndex = topDown ? rows - 1 - row : row;
-    const std::uint8_t* from = pixels + sourceIndex * sourceRow;
-    std::uint8_t* to = out + pixelOffset + row * outRow;
-    if (!convert) {
-      std::memcpy(to, from, static_cast<std::size_t>(outRow));
-      continue;
-    }
-    for (std::int32_t x = 0; x < width; ++x) {
-      if (bitCount == 32 && !masked) {
-        // Blue, green, red; the fourth byte is dropped.
-        std::memcpy(to, from + 4 * static_cast<std::size_t>(x), 3);
-      } else {
-        const std::uint32_t pixel = bitCount == 32
-                                        ? ReadU32(from + 4 * static_cast<std::size_t>(x))
-                                        : ReadU16(from + 2 * static_cast<std::size_t>(x));
-        to[0] = Channel(pixel, masks[2]);
-        to[1] = Channel(pixel, masks[1]);
-        to[2] = Channel(pixel, masks[0]);
-      }
-      to += 3;
-    }
-  }
+  WriteBmpHeaders(dib, block, outBits, outImage, pixelOffset, fileSize, file.data());
+  CopyDibRows(dib, block, convert, outRow, file.data() + pixelOffset);
   return DibProblem::kNone;
 }
 
