@@ -919,7 +919,9 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     SetGroupRemapping(0);
     step.Close();
   } else {
-    EnableUndo(recording);
+    // An opened drawing records from now on, also after a damaged journal record switched
+    // recording off; a library's document never records.
+    EnableUndo(mode == kReadOpen ? 1 : recording);
     ClearChanged();
   }
   HideWaitCursor();

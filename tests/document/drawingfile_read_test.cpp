@@ -2,6 +2,7 @@
 // mapping, and a table of damaged and foreign files.
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "drawingfile_fixture.h"
@@ -601,6 +602,53 @@ TEST_F(DrawingFileReadTest, DamagedFilesStopSafely) {
     if (c.status != kFileOk && c.items == 0) {
       EXPECT_TRUE(doc.GetFilePath().isEmpty());
     }
+  }
+}
+
+// A damaged journal record leaves the drawing it belongs to without undo; an opened drawing,
+// whole or damaged, and a new one record again. The auxiliary documents never do.
+TEST_F(DrawingFileReadTest, OpeningOrANewDrawingRecordsAgainAfterADamagedRecord) {
+  const QString whole = Put(QStringLiteral("whole.zpd"), Newest());
+  const QString cut = Put(QStringLiteral("cut.zpd"), Newest().left(300));
+  struct Case {
+    const char* name;
+    std::function<void(CZephDoc&)> start;
+  };
+  const Case cases[] = {
+      {"opened", [&](CZephDoc& doc) { EXPECT_EQ(doc.ReadDrawingFile(whole, kReadOpen), 1); }},
+      {"opened damaged",
+       [&](CZephDoc& doc) {
+         EXPECT_EQ(doc.ReadDrawingFile(cut, kReadOpen), 1);
+         EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+       }},
+      {"new",
+       [&](CZephDoc& doc) {
+         presenter.QueueAnswer(zeph::kIdNo);  // not saved
+         doc.OnFileNew();
+         EXPECT_EQ(doc.GetItemCount(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZephDoc doc;
+    CDrawItem* line = Add(doc, MakeLine(0, 0, 1000, 0, 1));
+    line->SetColour(2);
+    doc.CorruptTopRecordForTest(UndoKindNumber(UndoKind::kInvalid));
+    doc.Undo(nullptr, nullptr, 1);
+    ASSERT_EQ(doc.IsUndoEnabled(), 0);
+    c.start(doc);
+    EXPECT_EQ(doc.IsUndoEnabled(), 1);
+    const int count = doc.GetItemCount();
+    Add(doc, MakeLine(0, 5000, 1000, 5000));
+    ASSERT_TRUE(doc.CanUndo());
+    doc.Undo(nullptr, nullptr, 1);
+    EXPECT_EQ(doc.GetItemCount(), count);
+  }
+  // A library is read into a document that never records, whatever the mode.
+  CZephDoc library(DocumentRole::kAuxiliary);
+  for (const int mode : {kReadSymbolLibrary, kReadOpen}) {
+    EXPECT_EQ(library.ReadDrawingFile(whole, mode), 1);
+    EXPECT_EQ(library.IsUndoEnabled(), 0);
   }
 }
 
