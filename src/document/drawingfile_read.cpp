@@ -6,7 +6,6 @@
 // Nothing a file holds may crash the program or make it spin: every counted loop stops at its
 // first failed read, a count that the rest of the file cannot hold is an illegal value, and a
 // value an item cannot take makes that item ignored rather than a glitch.
-#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -836,7 +835,9 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     const qsizetype slash = target.lastIndexOf(u'/');
     RemoveStaleTemporaries(slash < 0 ? QString() : target.left(std::max<qsizetype>(slash, 1)));
   }
-  const std::int64_t fileSize = QFileInfo(path).size();
+  // The size of the file opened, from the open's own look-up: a look-up of the name now could
+  // fail (or find another file) and make a healthy drawing's counts look too large.
+  const std::int64_t fileSize = file->GetOpenedSize();
 
   // The tag decides everything: a file of another kind leaves the drawing as it is.
   QString tag;

@@ -61,6 +61,8 @@ class CTextFileReader {
   // another program holds locked, which this platform does not report).
   int Open(const QString& path);
   void Close();
+  // The size in bytes the open found the file to have (0 before an open succeeded).
+  std::int64_t GetOpenedSize() const { return m_openedSize; }
 
   // Empties line and returns 0 while the status is set; otherwise reads the next line and
   // returns 1. The caller tests g_fileStatus: 1 means the data had ended (no line).
@@ -98,6 +100,7 @@ class CTextFileReader {
   int m_fill = 0;
   int m_encoding = kEncodingWindows1252;
   QString m_valueLine;  // the line of the value being read
+  std::int64_t m_openedSize = 0;
 };
 
 class CTextFileWriter final : public ITextOutput {

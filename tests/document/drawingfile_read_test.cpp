@@ -1,12 +1,26 @@
 // Reading drawing files: a fixture of every version tag, the three read modes, object-number
 // mapping, and a table of damaged and foreign files.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QStringList>
 #include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "drawingfile_fixture.h"
 #include "support/log.h"
+#include "support/lookups.h"
 
 namespace {
 
@@ -650,6 +664,100 @@ TEST_F(DrawingFileReadTest, OpeningOrANewDrawingRecordsAgainAfterADamagedRecord)
     EXPECT_EQ(library.ReadDrawingFile(whole, mode), 1);
     EXPECT_EQ(library.IsUndoEnabled(), 0);
   }
+}
+
+// ---- Failed look-ups while opening ----
+
+// Runs work in a child process in which every statx call fails with EIO, as a failing disk
+// or a file system that cannot answer would make it, and answers the text work gives back;
+// nothing when the system cannot be made to fail the calls.
+std::optional<std::string> RunWithFailingStatx(const std::function<std::string()>& work) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      std::_Exit(3);
+    }
+    const std::string answer = work();
+    const bool written =
+        ::write(pipeEnds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    std::_Exit(written ? 0 : 4);
+  }
+  ::close(pipeEnds[1]);
+  std::string answer;
+  char buffer[256];
+  ssize_t n = 0;
+  while (child > 0 && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeEnds[0]);
+  int exitStatus = 0;
+  if (child < 0 || ::waitpid(child, &exitStatus, 0) != child) return std::nullopt;
+  if (!WIFEXITED(exitStatus) || WEXITSTATUS(exitStatus) != 0) return std::nullopt;
+  return answer;
+}
+
+// The size the reader bounds its counts by is the opened file's: the name looked up again
+// while every statx fails would say 0 bytes and refuse a healthy drawing's first count.
+TEST_F(DrawingFileReadTest, FailingStatxNeverMakesAHealthyDrawingDamaged) {
+  const QString path = Put(QStringLiteral("healthy.zpd"), Newest());
+  for (const int mode : {kReadOpen, kReadInsert, kReadSymbolLibrary}) {
+    SCOPED_TRACE(mode);
+    const std::optional<std::string> read = RunWithFailingStatx([&] {
+      CZephDoc doc;
+      const int result = doc.ReadDrawingFile(path, mode);
+      const std::string line =
+          g_fileStatus == kFileOk ? "" : " line " + std::to_string(g_fileLineNumber);
+      return "result " + std::to_string(result) + " status " + std::to_string(g_fileStatus) +
+             line + " items " + std::to_string(doc.GetItemCount());
+    });
+    if (!read) GTEST_SKIP() << "system calls cannot be made to fail here";
+    EXPECT_EQ(*read, "result 1 status 0 items 11");
+  }
+}
+
+// Every status look-up an open makes, failed in turn: the open is refused as a file that
+// cannot be opened (status 3, the drawing as it was), or the whole drawing is read.
+TEST_F(DrawingFileReadTest, EachFailedLookUpOfAnOpenRefusesItOrReadsItWhole) {
+  const QString path = Put(QStringLiteral("healthy.zpd"), Newest());
+  CZephDoc doc;
+  SetLookUpFaultForTest(0, 0);
+  ASSERT_EQ(doc.ReadDrawingFile(path, kReadOpen), 1);
+  const int lookUps = GetLookUpCountForTest();
+  ASSERT_GT(lookUps, 0);
+  int refused = 0;
+  for (const int error : {EIO, EACCES, ENOENT}) {
+    for (int k = 1; k <= lookUps; ++k) {
+      SCOPED_TRACE(testing::Message() << "look-up " << k << " of " << lookUps << ", errno "
+                                      << error);
+      CZephDoc target;
+      Add(target, MakeLine(0, 0, 1000, 0));
+      SetLookUpFaultForTest(k, error);
+      const int result = target.ReadDrawingFile(path, kReadOpen);
+      SetLookUpFaultForTest(0, 0);
+      if (result == 0) {
+        ++refused;
+        EXPECT_EQ(g_fileStatus, kFileNotFound);
+        EXPECT_EQ(target.GetItemCount(), 1) << "a refused open changed the drawing";
+        continue;
+      }
+      EXPECT_EQ(g_fileStatus, kFileOk) << "line " << g_fileLineNumber;
+      EXPECT_EQ(target.GetItemCount(), 11);
+      EXPECT_EQ(target.GetFilePath(), path);
+    }
+  }
+  // The open's own look-up of the file it opened is among them.
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(DrawingFileReadTest, EveryTruncationKeepsTheItemsBeforeIt) {

@@ -7,12 +7,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "support/filestatus.h"
 #include "support/fontspec.h"
+#include "support/lookups.h"
 #include "common/statereset.h"
 
 namespace {
@@ -547,6 +549,18 @@ TEST_F(TextFileTest, ReaderOpenFailures) {
   QString line = QStringLiteral("x");
   EXPECT_EQ(r.ReadLine(line), 0);
   EXPECT_TRUE(line.isEmpty());
+  // The open's look-up of the file it opened: its size is the one the reader keeps, and a
+  // look-up that fails is a file that cannot be opened.
+  const QString path = WriteBytes("one\r\ntwo\r\n");
+  ASSERT_EQ(r.Open(path), 1);
+  EXPECT_EQ(r.GetOpenedSize(), 10);
+  for (const int error : {EIO, EACCES}) {
+    SetLookUpFaultForTest(1, error);
+    EXPECT_EQ(r.Open(path), 0);
+    SetLookUpFaultForTest(0, 0);
+    EXPECT_EQ(g_fileStatus, kFileNotFound);
+    EXPECT_EQ(r.GetOpenedSize(), 0);
+  }
 }
 
 TEST_F(TextFileTest, WriterOpenFailures) {
