@@ -852,6 +852,8 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     return trace.Return(0, kLogFailed, 4);
   }
   if (utf8) file->SetUtf8Encoding();
+  // Every line the program writes ends with CR LF: a last line without one was cut inside.
+  file->RequireLineEnds();
   trace.Step(1);
   LogNumber(version);
 

@@ -398,8 +398,10 @@ int CTextFileReader::ReadLineInto(QString& line) {
           return 1;
         }
         if (utf8Length > 0) line.append(QChar(kReplacementChar));
-        // The last line of a file without a final line end is a line like any other.
-        if (!anyByte) {
+        // The last line of a file without a final line end is a line like any other, unless
+        // every line must end: then it was cut, and its number says where.
+        if (!anyByte || m_lineEndsRequired) {
+          if (anyByte) ++g_fileLineNumber;
           g_fileStatus = kFileEndedTooSoon;
           line.clear();
           return 1;

@@ -55,6 +55,10 @@ class CTextFileReader {
 
   void SetOemEncoding() { m_encoding = kEncodingOem; }
   void SetUtf8Encoding() { m_encoding = kEncodingUtf8; }
+  // For files the program alone writes, every line of which ends with a line end: a last line
+  // without one was cut short, and reads as the end of the data (status 1) with its number.
+  // Files people edit by hand keep their last line without it.
+  void RequireLineEnds() { m_lineEndsRequired = true; }
 
   // 1 when the file is open for reading; status 0 then. Sets g_fileLineNumber to 0 first.
   // Failures: 11 without a buffer, 3 when the file cannot be opened (5 is kept for a file
@@ -101,6 +105,7 @@ class CTextFileReader {
   int m_encoding = kEncodingWindows1252;
   QString m_valueLine;  // the line of the value being read
   std::int64_t m_openedSize = 0;
+  bool m_lineEndsRequired = false;
 };
 
 class CTextFileWriter final : public ITextOutput {

@@ -789,6 +789,43 @@ TEST_F(DrawingFileReadTest, EveryTruncationKeepsTheItemsBeforeIt) {
   EXPECT_EQ(previous, 11);
 }
 
+// Every line the program writes ends with CR LF: a drawing or a library cut inside any line
+// after the tag, the last one too (a picture scale of 1.5 cut to "1"), ended too soon there.
+TEST_F(DrawingFileReadTest, ACutInsideAnyLineEndsTheFileThere) {
+  const QList<QByteArray> lines = Newest().split('\n');
+  ASSERT_EQ(lines.back(), QByteArray());
+  QByteArray before = lines[0] + '\n';
+  int cuts = 0;
+  for (int n = 1; n + 1 < lines.size(); ++n) {
+    const QByteArray& line = lines[n];  // its CR kept
+    if (line.size() > 1) {
+      const QByteArray cut = before + line.left(std::max<qsizetype>(1, (line.size() - 1) / 2));
+      for (const int mode : {kReadOpen, kReadSymbolLibrary}) {
+        SCOPED_TRACE(testing::Message() << "line " << n + 1 << " \"" << line.trimmed().data()
+                                        << "\", mode " << mode);
+        CZephDoc doc;
+        EXPECT_EQ(doc.ReadDrawingFile(Put("cut.zpd", cut), mode), 1);
+        EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+        EXPECT_EQ(g_fileLineNumber, n + 1);
+        EXPECT_EQ(doc.IsChanged(), 0);
+        ++cuts;
+      }
+    }
+    before += line + '\n';
+  }
+  EXPECT_GT(cuts, 400);
+  // The last line alone: the picture's scale as it is, and cut.
+  CZephDoc doc;
+  ASSERT_TRUE(Newest().endsWith("\r\n1.5\r\n"));
+  ASSERT_EQ(doc.ReadDrawingFile(Put("whole.zpd", Newest()), kReadOpen), 1);
+  EXPECT_EQ(g_fileStatus, kFileOk);
+  EXPECT_EQ(doc.GetPictureScale(), 1.5);
+  ASSERT_EQ(doc.ReadDrawingFile(Put("cut.zpd", Newest().chopped(4)), kReadOpen), 1);
+  EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+  EXPECT_EQ(g_fileLineNumber, static_cast<int>(lines.size()) - 1);
+  EXPECT_EQ(FileErrorMessageId(g_fileStatus), kIdsEndedTooSoon);
+}
+
 TEST_F(DrawingFileReadTest, HugeCountsEndAtTheFirstFailedRead) {
   // An edge count no file holds: the loop reads on into the following lines and stops at the
   // first line that is no edge, or at the end.

@@ -322,6 +322,39 @@ TEST_F(TextFileTest, LineEnds) {
   }
 }
 
+// Where every line must end, a last line without its end is not delivered: the data ended
+// (status 1) inside the line whose number is kept.
+TEST_F(TextFileTest, WhereLinesMustEndALastLineWithoutOneEndsTheData) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+    int lineNumber;
+  };
+  const Case cases[] = {
+      {"cut inside the last line", QByteArray("one\r\n1.5\r\n1"), {"one", "1.5"}, 3},
+      {"cut inside the only line", QByteArray("Zeph"), {}, 1},
+      {"cut inside a UTF-8 character", QByteArray("one\r\n\xC3"), {"one"}, 2},
+      {"cut inside the line end", QByteArray("one\r\ntwo\r"), {"one", "two"}, 2},
+      {"whole", QByteArray("one\r\ntwo\r\n"), {"one", "two"}, 2},
+      {"empty", QByteArray(), {}, 0},
+      {"cut after a long line", QByteArray(70000, 'x') + "\r\nen", {QString(70000, u'x')}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int encoding : {kEncodingOem, kEncodingUtf8}) {
+      ResetFileStatus();
+      CTextFileReader reader;
+      SetEncoding(reader, encoding);
+      reader.RequireLineEnds();
+      ASSERT_EQ(reader.Open(WriteBytes(c.bytes)), 1);
+      EXPECT_EQ(ReadAllLines(reader), c.lines);
+      EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+      EXPECT_EQ(g_fileLineNumber, c.lineNumber);
+    }
+  }
+}
+
 TEST_F(TextFileTest, LineEndAcrossTheBufferBoundary) {
   // CR as the last byte of the first block: the LF at the start of the next is skipped,
   // anything else stays in the next line.
