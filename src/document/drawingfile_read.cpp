@@ -806,6 +806,17 @@ int CZephDoc::MapLoadedObjectNumber(int number, int mode) {
   return given;
 }
 
+namespace {
+
+// Temporary files that an ended save left beside the drawing go when it is opened.
+void RemoveTemporariesBeside(const QString& path) {
+  const QString target = ResolveFileLinks(path);
+  const qsizetype slash = target.lastIndexOf(u'/');
+  RemoveStaleTemporaries(slash < 0 ? QString() : target.left(std::max<qsizetype>(slash, 1)));
+}
+
+}  // namespace
+
 int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
   LogScope trace(kLogReadDrawingFile);
   if (mode < kReadOpen || mode > kReadSymbolLibrary) {
@@ -829,15 +840,7 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     g_fileStatus = kFileNotFound;
     return trace.Return(0, kLogFailed, 3);
   }
-  // Temporary files that an ended save left beside the drawing go now.
-  {
-    const QString target = ResolveFileLinks(path);
-    const qsizetype slash = target.lastIndexOf(u'/');
-    RemoveStaleTemporaries(slash < 0 ? QString() : target.left(std::max<qsizetype>(slash, 1)));
-  }
-  // The size of the file opened, from the open's own look-up: a look-up of the name now could
-  // fail (or find another file) and make a healthy drawing's counts look too large.
-  const std::int64_t fileSize = file->GetOpenedSize();
+  RemoveTemporariesBeside(path);
 
   // The tag decides everything: a file of another kind leaves the drawing as it is.
   QString tag;
@@ -890,7 +893,9 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
   int ignored = 0;
   Header header;
   try {
-    CDrawingReader reader(*this, *file, version, mode, fileSize);
+    // The counts are bounded by the size the open found: a second look-up of the name could
+    // fail (or find another file) and make a healthy drawing's counts look too large.
+    CDrawingReader reader(*this, *file, version, mode, file->GetOpenedSize());
     whole = reader.ReadAll();
     ignored = reader.GetIgnoredCount();
     header = reader.GetHeader();
@@ -922,8 +927,7 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     SetGroupRemapping(0);
     step.Close();
   } else {
-    // An opened drawing records from now on, also after a damaged journal record switched
-    // recording off; a library's document never records.
+    // An opened drawing records, also after a damaged journal record switched recording off.
     EnableUndo(mode == kReadOpen ? 1 : recording);
     ClearChanged();
   }
