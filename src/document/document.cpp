@@ -88,6 +88,8 @@ void CZephDoc::ResetDrawing() {
   m_journal.redoCount = 0;
   m_journal.groupState = kGroupClosed;
   m_journal.groupStatus = kGroupNormal;
+  // A new drawing records, whatever the last one's journal went through.
+  EnableUndo(1);
   m_changed = 0;
   m_realWorldScale = 1.0;
   m_printingScale = -1.0;

@@ -6,7 +6,6 @@
 // Nothing a file holds may crash the program or make it spin: every counted loop stops at its
 // first failed read, a count that the rest of the file cannot hold is an illegal value, and a
 // value an item cannot take makes that item ignored rather than a glitch.
-#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -807,6 +806,17 @@ int CZephDoc::MapLoadedObjectNumber(int number, int mode) {
   return given;
 }
 
+namespace {
+
+// Temporary files that an ended save left beside the drawing go when it is opened.
+void RemoveTemporariesBeside(const QString& path) {
+  const QString target = ResolveFileLinks(path);
+  const qsizetype slash = target.lastIndexOf(u'/');
+  RemoveStaleTemporaries(slash < 0 ? QString() : target.left(std::max<qsizetype>(slash, 1)));
+}
+
+}  // namespace
+
 int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
   LogScope trace(kLogReadDrawingFile);
   if (mode < kReadOpen || mode > kReadSymbolLibrary) {
@@ -830,13 +840,7 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     g_fileStatus = kFileNotFound;
     return trace.Return(0, kLogFailed, 3);
   }
-  // Temporary files that an ended save left beside the drawing go now.
-  {
-    const QString target = ResolveFileLinks(path);
-    const qsizetype slash = target.lastIndexOf(u'/');
-    RemoveStaleTemporaries(slash < 0 ? QString() : target.left(std::max<qsizetype>(slash, 1)));
-  }
-  const std::int64_t fileSize = QFileInfo(path).size();
+  RemoveTemporariesBeside(path);
 
   // The tag decides everything: a file of another kind leaves the drawing as it is.
   QString tag;
@@ -851,6 +855,8 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     return trace.Return(0, kLogFailed, 4);
   }
   if (utf8) file->SetUtf8Encoding();
+  // Every line the program writes ends with CR LF: a last line without one was cut inside.
+  file->RequireLineEnds();
   trace.Step(1);
   LogNumber(version);
 
@@ -887,7 +893,9 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
   int ignored = 0;
   Header header;
   try {
-    CDrawingReader reader(*this, *file, version, mode, fileSize);
+    // The counts are bounded by the size the open found: a second look-up of the name could
+    // fail (or find another file) and make a healthy drawing's counts look too large.
+    CDrawingReader reader(*this, *file, version, mode, file->GetOpenedSize());
     whole = reader.ReadAll();
     ignored = reader.GetIgnoredCount();
     header = reader.GetHeader();
@@ -919,7 +927,8 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     SetGroupRemapping(0);
     step.Close();
   } else {
-    EnableUndo(recording);
+    // An opened drawing records, also after a damaged journal record switched recording off.
+    EnableUndo(mode == kReadOpen ? 1 : recording);
     ClearChanged();
   }
   HideWaitCursor();

@@ -192,27 +192,23 @@ class CUndoReplay {
   void Redraw(bool multi) {
     const bool canDraw = m_dc != nullptr && m_mapping != nullptr;
     if (multi) {
-      CDrawItem* toDraw = nullptr;
+      // Every item the step brought back or changed is drawn, not only the last record's:
+      // a step that puts back several removed items (or redoes several additions) erased
+      // nothing, so drawing them is all the screen needs. A fill lies under what follows it.
       for (int i = 0; i < m_doc.GetItemCount(); ++i) {
         CDrawItem* item = m_doc.GetItem(i);
         if (!item->HasUndoMark()) continue;
         item->Recalculate();
+        if (item->GetType() == kItemFill) m_redrawAll = true;
+      }
+      const bool drawMarked = canDraw && !m_redrawAll;
+      for (int i = 0; i < m_doc.GetItemCount(); ++i) {
+        CDrawItem* item = m_doc.GetItem(i);
+        if (!item->HasUndoMark()) continue;
         item->ClearUndoMark();
+        if (drawMarked) DrawItem(item);
       }
-      // Only an item still in the drawing is drawn (an undone addition has left it).
-      if (m_lastItem != nullptr && m_doc.IsListed(m_lastItem)) {
-        if (m_lastItem->GetType() == kItemFill) {
-          m_redrawAll = true;
-        } else {
-          toDraw = m_lastItem;
-        }
-      }
-      if (!canDraw) return;
-      if (m_redrawAll) {
-        DrawAll();
-      } else if (toDraw != nullptr) {
-        DrawItem(toDraw);
-      }
+      if (canDraw && m_redrawAll) DrawAll();
       return;
     }
     CDrawItem* item = m_lastItem;

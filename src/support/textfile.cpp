@@ -13,6 +13,7 @@
 
 #include "support/fontspec.h"
 #include "support/log.h"
+#include "support/lookups.h"
 #include "support/numbers.h"
 
 namespace {
@@ -307,6 +308,7 @@ int CTextFileReader::Open(const QString& path) {
   }
   if (m_closed == 0) Close();
   CloseDescriptor(m_fd);
+  m_openedSize = 0;
   const QByteArray name = QFile::encodeName(path);
   int fd = -1;
   do {
@@ -316,13 +318,15 @@ int CTextFileReader::Open(const QString& path) {
     g_fileStatus = OsErrorToReaderStatus(errno);
     return trace.Return(0, kLogFailed, 2);
   }
-  // Only plain files: a folder cannot be read and a pipe or device might never end.
+  // Only plain files: a folder cannot be read and a pipe or device might never end. The size
+  // is that of the file opened, whatever its name comes to mean meanwhile.
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (LookUpOpenFile(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     g_fileStatus = kFileNotFound;
     return trace.Return(0, kLogFailed, 3);
   }
+  m_openedSize = info.st_size;
   m_fd = fd;
   m_closed = 0;
   m_position = 0;
@@ -394,8 +398,10 @@ int CTextFileReader::ReadLineInto(QString& line) {
           return 1;
         }
         if (utf8Length > 0) line.append(QChar(kReplacementChar));
-        // The last line of a file without a final line end is a line like any other.
-        if (!anyByte) {
+        // The last line of a file without a final line end is a line like any other, unless
+        // every line must end: then it was cut, and its number says where.
+        if (!anyByte || m_lineEndsRequired) {
+          if (anyByte) ++g_fileLineNumber;
           g_fileStatus = kFileEndedTooSoon;
           line.clear();
           return 1;

@@ -55,12 +55,18 @@ class CTextFileReader {
 
   void SetOemEncoding() { m_encoding = kEncodingOem; }
   void SetUtf8Encoding() { m_encoding = kEncodingUtf8; }
+  // For files the program alone writes, every line of which ends with a line end: a last line
+  // without one was cut short, and reads as the end of the data (status 1) with its number.
+  // Files people edit by hand keep their last line without it.
+  void RequireLineEnds() { m_lineEndsRequired = true; }
 
   // 1 when the file is open for reading; status 0 then. Sets g_fileLineNumber to 0 first.
   // Failures: 11 without a buffer, 3 when the file cannot be opened (5 is kept for a file
   // another program holds locked, which this platform does not report).
   int Open(const QString& path);
   void Close();
+  // The size in bytes the open found the file to have (0 before an open succeeded).
+  std::int64_t GetOpenedSize() const { return m_openedSize; }
 
   // Empties line and returns 0 while the status is set; otherwise reads the next line and
   // returns 1. The caller tests g_fileStatus: 1 means the data had ended (no line).
@@ -98,6 +104,8 @@ class CTextFileReader {
   int m_fill = 0;
   int m_encoding = kEncodingWindows1252;
   QString m_valueLine;  // the line of the value being read
+  std::int64_t m_openedSize = 0;
+  bool m_lineEndsRequired = false;
 };
 
 class CTextFileWriter final : public ITextOutput {

@@ -1,11 +1,26 @@
 // Reading drawing files: a fixture of every version tag, the three read modes, object-number
 // mapping, and a table of damaged and foreign files.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QStringList>
 #include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "drawingfile_fixture.h"
 #include "support/log.h"
+#include "support/lookups.h"
 
 namespace {
 
@@ -604,6 +619,147 @@ TEST_F(DrawingFileReadTest, DamagedFilesStopSafely) {
   }
 }
 
+// A damaged journal record leaves the drawing it belongs to without undo; an opened drawing,
+// whole or damaged, and a new one record again. The auxiliary documents never do.
+TEST_F(DrawingFileReadTest, OpeningOrANewDrawingRecordsAgainAfterADamagedRecord) {
+  const QString whole = Put(QStringLiteral("whole.zpd"), Newest());
+  const QString cut = Put(QStringLiteral("cut.zpd"), Newest().left(300));
+  struct Case {
+    const char* name;
+    std::function<void(CZephDoc&)> start;
+  };
+  const Case cases[] = {
+      {"opened", [&](CZephDoc& doc) { EXPECT_EQ(doc.ReadDrawingFile(whole, kReadOpen), 1); }},
+      {"opened damaged",
+       [&](CZephDoc& doc) {
+         EXPECT_EQ(doc.ReadDrawingFile(cut, kReadOpen), 1);
+         EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+       }},
+      {"new",
+       [&](CZephDoc& doc) {
+         presenter.QueueAnswer(zeph::kIdNo);  // not saved
+         doc.OnFileNew();
+         EXPECT_EQ(doc.GetItemCount(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZephDoc doc;
+    CDrawItem* line = Add(doc, MakeLine(0, 0, 1000, 0, 1));
+    line->SetColour(2);
+    doc.CorruptTopRecordForTest(UndoKindNumber(UndoKind::kInvalid));
+    doc.Undo(nullptr, nullptr, 1);
+    ASSERT_EQ(doc.IsUndoEnabled(), 0);
+    c.start(doc);
+    EXPECT_EQ(doc.IsUndoEnabled(), 1);
+    const int count = doc.GetItemCount();
+    Add(doc, MakeLine(0, 5000, 1000, 5000));
+    ASSERT_TRUE(doc.CanUndo());
+    doc.Undo(nullptr, nullptr, 1);
+    EXPECT_EQ(doc.GetItemCount(), count);
+  }
+  // A library is read into a document that never records, whatever the mode.
+  CZephDoc library(DocumentRole::kAuxiliary);
+  for (const int mode : {kReadSymbolLibrary, kReadOpen}) {
+    EXPECT_EQ(library.ReadDrawingFile(whole, mode), 1);
+    EXPECT_EQ(library.IsUndoEnabled(), 0);
+  }
+}
+
+// ---- Failed look-ups while opening ----
+
+// Runs work in a child process in which every statx call fails with EIO, as a failing disk
+// or a file system that cannot answer would make it, and answers the text work gives back;
+// nothing when the system cannot be made to fail the calls.
+std::optional<std::string> RunWithFailingStatx(const std::function<std::string()>& work) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      std::_Exit(3);
+    }
+    const std::string answer = work();
+    const bool written =
+        ::write(pipeEnds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    std::_Exit(written ? 0 : 4);
+  }
+  ::close(pipeEnds[1]);
+  std::string answer;
+  char buffer[256];
+  ssize_t n = 0;
+  while (child > 0 && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeEnds[0]);
+  int exitStatus = 0;
+  if (child < 0 || ::waitpid(child, &exitStatus, 0) != child) return std::nullopt;
+  if (!WIFEXITED(exitStatus) || WEXITSTATUS(exitStatus) != 0) return std::nullopt;
+  return answer;
+}
+
+// The size the reader bounds its counts by is the opened file's: the name looked up again
+// while every statx fails would say 0 bytes and refuse a healthy drawing's first count.
+TEST_F(DrawingFileReadTest, FailingStatxNeverMakesAHealthyDrawingDamaged) {
+  const QString path = Put(QStringLiteral("healthy.zpd"), Newest());
+  for (const int mode : {kReadOpen, kReadInsert, kReadSymbolLibrary}) {
+    SCOPED_TRACE(mode);
+    const std::optional<std::string> read = RunWithFailingStatx([&] {
+      CZephDoc doc;
+      const int result = doc.ReadDrawingFile(path, mode);
+      const std::string line =
+          g_fileStatus == kFileOk ? "" : " line " + std::to_string(g_fileLineNumber);
+      return "result " + std::to_string(result) + " status " + std::to_string(g_fileStatus) +
+             line + " items " + std::to_string(doc.GetItemCount());
+    });
+    if (!read) GTEST_SKIP() << "system calls cannot be made to fail here";
+    EXPECT_EQ(*read, "result 1 status 0 items 11");
+  }
+}
+
+// Every status look-up an open makes, failed in turn: the open is refused as a file that
+// cannot be opened (status 3, the drawing as it was), or the whole drawing is read.
+TEST_F(DrawingFileReadTest, EachFailedLookUpOfAnOpenRefusesItOrReadsItWhole) {
+  const QString path = Put(QStringLiteral("healthy.zpd"), Newest());
+  CZephDoc doc;
+  SetLookUpFaultForTest(0, 0);
+  ASSERT_EQ(doc.ReadDrawingFile(path, kReadOpen), 1);
+  const int lookUps = GetLookUpCountForTest();
+  ASSERT_GT(lookUps, 0);
+  int refused = 0;
+  for (const int error : {EIO, EACCES, ENOENT}) {
+    for (int k = 1; k <= lookUps; ++k) {
+      SCOPED_TRACE(testing::Message() << "look-up " << k << " of " << lookUps << ", errno "
+                                      << error);
+      CZephDoc target;
+      Add(target, MakeLine(0, 0, 1000, 0));
+      SetLookUpFaultForTest(k, error);
+      const int result = target.ReadDrawingFile(path, kReadOpen);
+      SetLookUpFaultForTest(0, 0);
+      if (result == 0) {
+        ++refused;
+        EXPECT_EQ(g_fileStatus, kFileNotFound);
+        EXPECT_EQ(target.GetItemCount(), 1) << "a refused open changed the drawing";
+        continue;
+      }
+      EXPECT_EQ(g_fileStatus, kFileOk) << "line " << g_fileLineNumber;
+      EXPECT_EQ(target.GetItemCount(), 11);
+      EXPECT_EQ(target.GetFilePath(), path);
+    }
+  }
+  // The open's own look-up of the file it opened is among them.
+  EXPECT_GT(refused, 0);
+}
+
 TEST_F(DrawingFileReadTest, EveryTruncationKeepsTheItemsBeforeIt) {
   const QByteArray whole = Newest();
   const QList<QByteArray> lines = whole.split('\n');
@@ -631,6 +787,43 @@ TEST_F(DrawingFileReadTest, EveryTruncationKeepsTheItemsBeforeIt) {
     }
   }
   EXPECT_EQ(previous, 11);
+}
+
+// Every line the program writes ends with CR LF: a drawing or a library cut inside any line
+// after the tag, the last one too (a picture scale of 1.5 cut to "1"), ended too soon there.
+TEST_F(DrawingFileReadTest, ACutInsideAnyLineEndsTheFileThere) {
+  const QList<QByteArray> lines = Newest().split('\n');
+  ASSERT_EQ(lines.back(), QByteArray());
+  QByteArray before = lines[0] + '\n';
+  int cuts = 0;
+  for (int n = 1; n + 1 < lines.size(); ++n) {
+    const QByteArray& line = lines[n];  // its CR kept
+    if (line.size() > 1) {
+      const QByteArray cut = before + line.left(std::max<qsizetype>(1, (line.size() - 1) / 2));
+      for (const int mode : {kReadOpen, kReadSymbolLibrary}) {
+        SCOPED_TRACE(testing::Message() << "line " << n + 1 << " \"" << line.trimmed().data()
+                                        << "\", mode " << mode);
+        CZephDoc doc;
+        EXPECT_EQ(doc.ReadDrawingFile(Put("cut.zpd", cut), mode), 1);
+        EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+        EXPECT_EQ(g_fileLineNumber, n + 1);
+        EXPECT_EQ(doc.IsChanged(), 0);
+        ++cuts;
+      }
+    }
+    before += line + '\n';
+  }
+  EXPECT_GT(cuts, 400);
+  // The last line alone: the picture's scale as it is, and cut.
+  CZephDoc doc;
+  ASSERT_TRUE(Newest().endsWith("\r\n1.5\r\n"));
+  ASSERT_EQ(doc.ReadDrawingFile(Put("whole.zpd", Newest()), kReadOpen), 1);
+  EXPECT_EQ(g_fileStatus, kFileOk);
+  EXPECT_EQ(doc.GetPictureScale(), 1.5);
+  ASSERT_EQ(doc.ReadDrawingFile(Put("cut.zpd", Newest().chopped(4)), kReadOpen), 1);
+  EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+  EXPECT_EQ(g_fileLineNumber, static_cast<int>(lines.size()) - 1);
+  EXPECT_EQ(FileErrorMessageId(g_fileStatus), kIdsEndedTooSoon);
 }
 
 TEST_F(DrawingFileReadTest, HugeCountsEndAtTheFirstFailedRead) {

@@ -295,5 +295,61 @@ TEST_F(MenusAndScreenTest, WhatErasingLeavesIsWhatARedrawShows) {
   }
 }
 
+// Undo and Redo of a step of several items show every one of them: three lines deleted, three
+// copied, a line broken into pieces, each step undone and redone by its keys.
+TEST_F(MenusAndScreenTest, UndoAndRedoShowEveryItemOfTheirStep) {
+  StartProgram();
+  CreateDrawing();
+  for (const int y : {100, 200, 300}) ASSERT_NE(DrawLine({100, y}, {400, y}), nullptr);
+  // A line crossed by another, for Break.
+  ASSERT_NE(DrawLine({600, 200}, {1000, 200}), nullptr);
+  ASSERT_NE(DrawLine({800, 150}, {800, 250}), nullptr);
+  const int drawn = Count();
+  const auto undoThenRedo = [&](const QString& what, int done, int undone) {
+    KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Count(), undone);
+    ExpectScreenIsARedraw(what + QStringLiteral("-undone"));
+    KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Count(), done);
+    ExpectScreenIsARedraw(what + QStringLiteral("-redone"));
+  };
+  {
+    SCOPED_TRACE("Delete");
+    PickTool(kToolDelete);
+    for (const int y : {100, 200, 300}) Click({250, y});
+    PressPromptButton(kIdPromptOK);
+    ASSERT_EQ(Count(), drawn - 3);
+    undoThenRedo(QStringLiteral("delete"), drawn - 3, drawn);
+    // The lines back for the copy.
+    KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Count(), drawn);
+  }
+  {
+    SCOPED_TRACE("Copy");
+    PickTool(kToolCopy);
+    for (const int y : {100, 200, 300}) Click({250, y});
+    PressPromptButton(kIdPromptOK);
+    Drag({250, 100}, {250, 400});
+    ASSERT_EQ(Count(), drawn + 3);
+    undoThenRedo(QStringLiteral("copy"), drawn + 3, drawn);
+  }
+  {
+    SCOPED_TRACE("Break");
+    const int before = Count();
+    PickTool(kToolBreak);
+    Click({700, 200});
+    ASSERT_NE(Window().IsBreakOffered(), 0);
+    PressPromptButton(kIdPromptYes);
+    PressPromptButton(kIdPromptNo);
+    ASSERT_FALSE(Window().IsBreakOffered());
+    const int broken = Count();
+    PickTool(kToolLine);
+    undoThenRedo(QStringLiteral("break"), broken, before);
+  }
+}
+
 }  // namespace
 }  // namespace zeph::testing

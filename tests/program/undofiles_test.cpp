@@ -1,6 +1,7 @@
 // Undo and Redo by their keys with no menu ever opened, and with the object list shown; a
 // drawing of every kind saved, closed, opened again and found the same.
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 #include "editor/tickelements.h"
@@ -184,6 +185,63 @@ TEST_F(UndoFilesTest, UndoAndRedoRefillTheObjectListShown) {
   Settle();
   ASSERT_EQ(Count(), 2);
   EXPECT_EQ(ObjectList()->GetRowCount(), 2) << "the redone copy's object is back";
+}
+
+// Undo of a damaged journal record says so and leaves that drawing without undo; a new drawing
+// and an opened one can be undone again.
+TEST_F(UndoFilesTest, AfterADamagedUndoRecordNewAndOpenedDrawingsUndoAgain) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_NE(DrawLine({100, 100}, {300, 100}), nullptr);
+  Doc().CorruptTopRecordForTest(UndoKindNumber(UndoKind::kInvalid));
+  m_glitchExpected = true;
+  ExpectMessage(QStringLiteral("the damaged record"), QStringLiteral("OK"),
+                QStringLiteral("Sorry - the undo system has been corrupted."));
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(Count(), 1);
+  ASSERT_EQ(Doc().IsUndoEnabled(), 0);
+
+  // File > New: the line is not kept.
+  ExpectMessage(QStringLiteral("saving the drawing"), QStringLiteral("&No"));
+  KeyOnFocus(Qt::Key_N, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(Count(), 0);
+  ASSERT_NE(DrawLine({100, 200}, {300, 200}), nullptr);
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 0) << "the line drawn on the new drawing is undone";
+
+  // The same after File > Open.
+  ASSERT_NE(DrawLine({100, 300}, {300, 300}), nullptr);
+  const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("damaged journal.zpd"));
+  QFile::remove(path);
+  m_person.Expect(QStringLiteral("the file's name"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_S, Qt::ControlModifier);
+  Settle(50);
+  ASSERT_TRUE(QFile::exists(path));
+  DrawLine({100, 400}, {300, 400});
+  Doc().CorruptTopRecordForTest(UndoKindNumber(UndoKind::kInvalid));
+  ExpectMessage(QStringLiteral("the damaged record again"), QStringLiteral("OK"));
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(Doc().IsUndoEnabled(), 0);
+  ExpectMessage(QStringLiteral("saving the drawing again"), QStringLiteral("&No"));
+  m_person.Expect(QStringLiteral("the file to open"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  Settle(50);
+  ASSERT_EQ(Count(), 1);
+  ASSERT_NE(DrawLine({100, 200}, {300, 200}), nullptr);
+  ASSERT_EQ(Count(), 2);
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 1) << "the line drawn on the opened drawing is undone";
+  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 2) << "and redone";
+  QFile::remove(path);
 }
 
 TEST_F(UndoFilesTest, SavedClosedAndOpenedAgainTheDrawingIsTheSame) {

@@ -7,12 +7,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "support/filestatus.h"
 #include "support/fontspec.h"
+#include "support/lookups.h"
 #include "common/statereset.h"
 
 namespace {
@@ -320,6 +322,39 @@ TEST_F(TextFileTest, LineEnds) {
   }
 }
 
+// Where every line must end, a last line without its end is not delivered: the data ended
+// (status 1) inside the line whose number is kept.
+TEST_F(TextFileTest, WhereLinesMustEndALastLineWithoutOneEndsTheData) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+    int lineNumber;
+  };
+  const Case cases[] = {
+      {"cut inside the last line", QByteArray("one\r\n1.5\r\n1"), {"one", "1.5"}, 3},
+      {"cut inside the only line", QByteArray("Zeph"), {}, 1},
+      {"cut inside a UTF-8 character", QByteArray("one\r\n\xC3"), {"one"}, 2},
+      {"cut inside the line end", QByteArray("one\r\ntwo\r"), {"one", "two"}, 2},
+      {"whole", QByteArray("one\r\ntwo\r\n"), {"one", "two"}, 2},
+      {"empty", QByteArray(), {}, 0},
+      {"cut after a long line", QByteArray(70000, 'x') + "\r\nen", {QString(70000, u'x')}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int encoding : {kEncodingOem, kEncodingUtf8}) {
+      ResetFileStatus();
+      CTextFileReader reader;
+      SetEncoding(reader, encoding);
+      reader.RequireLineEnds();
+      ASSERT_EQ(reader.Open(WriteBytes(c.bytes)), 1);
+      EXPECT_EQ(ReadAllLines(reader), c.lines);
+      EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+      EXPECT_EQ(g_fileLineNumber, c.lineNumber);
+    }
+  }
+}
+
 TEST_F(TextFileTest, LineEndAcrossTheBufferBoundary) {
   // CR as the last byte of the first block: the LF at the start of the next is skipped,
   // anything else stays in the next line.
@@ -547,6 +582,18 @@ TEST_F(TextFileTest, ReaderOpenFailures) {
   QString line = QStringLiteral("x");
   EXPECT_EQ(r.ReadLine(line), 0);
   EXPECT_TRUE(line.isEmpty());
+  // The open's look-up of the file it opened: its size is the one the reader keeps, and a
+  // look-up that fails is a file that cannot be opened.
+  const QString path = WriteBytes("one\r\ntwo\r\n");
+  ASSERT_EQ(r.Open(path), 1);
+  EXPECT_EQ(r.GetOpenedSize(), 10);
+  for (const int error : {EIO, EACCES}) {
+    SetLookUpFaultForTest(1, error);
+    EXPECT_EQ(r.Open(path), 0);
+    SetLookUpFaultForTest(0, 0);
+    EXPECT_EQ(g_fileStatus, kFileNotFound);
+    EXPECT_EQ(r.GetOpenedSize(), 0);
+  }
 }
 
 TEST_F(TextFileTest, WriterOpenFailures) {
