@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/filemodes.h"
 #include "common/ownnames.h"
 #include "common/platformdoubles.h"
 #include "drawingfile_fixture.h"
@@ -399,6 +400,74 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
   RecordProperty("lookUpFaultsHeld", held);
 }
 
+// Every permission change of the save refused in turn (as a file system that keeps no
+// permissions refuses them), alone and with each look-up that follows failing too: the save
+// either does all it does without the fault, the drawing and its backup never more open than
+// before, or fails with every name as it was (status 10 when the new file's permissions could
+// not be told).
+TEST_P(SaveLookUpFaultTest, ARefusedPermissionChangeNeverOpensTheDrawingToMore) {
+  const LookUpCase c = GetParam();
+  zeph::testing::CUmask mask(022);
+  SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
+  SetOptionFlag(kOptionCreateBackupSeries, c.series);
+  const QString backupName = c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk";
+  const auto prepare = [&] {
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    if (c.drawingMode != 0) {
+      ::chmod(Native(Put("plan.zpd", "the drawing as it was")).constData(), c.drawingMode);
+    }
+    if (c.oldBackup) {
+      if (c.useFolder) QDir().mkpath(PathOf("Backup"));
+      ::chmod(Native(Put(backupName, "the old backup")).constData(), c.backupMode);
+    }
+    if (c.throughLink) ::symlink("plan.zpd", Native(PathOf("link.zpd")).constData());
+  };
+  const QString saved = PathOf(c.throughLink ? "link.zpd" : "plan.zpd");
+  CZephDoc doc;
+  Fill(doc);
+
+  prepare();
+  const auto before = Snapshot();
+  SetModeChangeFaultForTest(0, 0);
+  doc.WriteDrawingFile(saved);
+  const int changes = GetModeChangeCountForTest();
+  ASSERT_EQ(g_fileStatus, c.refusedWith);
+  const auto after = Snapshot();
+
+  int tried = 0;
+  for (int k = -1; k <= changes; ++k) {
+    if (k == 0) continue;
+    // The save with the change refused, and then with each of its look-ups failing as well.
+    prepare();
+    SetModeChangeFaultForTest(k, EPERM);
+    SetLookUpFaultForTest(0, 0);
+    doc.WriteDrawingFile(saved);
+    const int lookUps = GetLookUpCountForTest();
+    EXPECT_EQ(g_fileStatus, c.refusedWith) << "permission change " << k;
+    EXPECT_EQ(Snapshot(), after) << "permission change " << k;
+    for (int j = 1; j <= lookUps; ++j) {
+      SCOPED_TRACE(testing::Message() << "permission change " << k << ", look-up " << j);
+      prepare();
+      SetModeChangeFaultForTest(k, EPERM);
+      SetLookUpFaultForTest(j, EIO);
+      doc.WriteDrawingFile(saved);
+      SetLookUpFaultForTest(0, 0);
+      ++tried;
+      if (g_fileStatus == kFileOk) {
+        EXPECT_EQ(Snapshot(), after);
+      } else {
+        EXPECT_TRUE(g_fileStatus == kFileHardwareFault || g_fileStatus == kFileCannotSave ||
+                    g_fileStatus == kFileCannotMoveToBackup || g_fileStatus == c.refusedWith)
+            << g_fileStatus;
+        EXPECT_EQ(Snapshot(), before);
+      }
+    }
+  }
+  SetModeChangeFaultForTest(0, 0);
+  RecordProperty("permissionFaultsTried", tried);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SetUps, SaveLookUpFaultTest,
     ::testing::Values(
@@ -629,6 +698,78 @@ TEST_F(DrawingSaveTest, ABackupFolderThatCannotBeWrittenIsNoReadOnlyBackup) {
   EXPECT_EQ(FileBytes(path), QByteArray("the drawing as it was"));
   EXPECT_EQ(FolderEntries(Folder()), (QStringList{"Backup", "plan.zpd"}));
   EXPECT_TRUE(FolderEntries(PathOf("Backup")).isEmpty());
+}
+
+// The permissions every temporary of ours had at the points of a save, or-ed together.
+QStringList g_watchedFolders;
+int g_temporaryBits = 0;
+int g_temporariesSeen = 0;
+
+void WatchTemporaries(int) {
+  for (const QString& folder : g_watchedFolders) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      if (!name.startsWith(kTemporaryPrefix)) continue;
+      const int bits = zeph::testing::PermissionsOf(folder + u'/' + name);
+      if (bits < 0) continue;
+      g_temporaryBits |= bits;
+      ++g_temporariesSeen;
+    }
+  }
+}
+
+// Under a loose umask a private drawing is written into a file that nobody else may read, not
+// even while it is written, and so is its backup copy.
+TEST_F(DrawingSaveTest, APrivateDrawingIsNeverOpenToOthersWhileItIsSaved) {
+  zeph::testing::CUmask mask(022);
+  CZephDoc doc;
+  Fill(doc);
+  for (int useFolder : {0, 1}) {
+    SCOPED_TRACE(useFolder);
+    SetOptionFlag(kOptionUseBackupFolder, useFolder);
+    const QString path = Put("plan.zpd", "the drawing as it was");
+    ASSERT_EQ(::chmod(Native(path).constData(), 0600), 0);
+    g_watchedFolders = {Folder(), PathOf("Backup")};
+    g_temporaryBits = 0;
+    g_temporariesSeen = 0;
+    SetSavePointObserverForTest(WatchTemporaries);
+    doc.WriteDrawingFile(path);
+    SetSavePointObserverForTest(nullptr);
+    ASSERT_EQ(g_fileStatus, kFileOk);
+    EXPECT_GT(g_temporariesSeen, 0);
+    EXPECT_EQ(g_temporaryBits & ~0600, 0) << std::oct << g_temporaryBits;
+    EXPECT_EQ(zeph::testing::PermissionsOf(path), 0600);
+    EXPECT_EQ(zeph::testing::PermissionsOf(
+                  PathOf(useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk")),
+              0600);
+  }
+}
+
+// The USB stick of a pupil: FAT keeps no permissions, refuses every change of them and makes
+// no second names, so the backup beside the drawing is a copy. Every save succeeds.
+TEST_F(DrawingSaveTest, ADrawingOnAFatStickIsSavedWithItsBackups) {
+  zeph::testing::CFatDisk disk(PathOf("fat.img"), PathOf("stick"));
+  if (!disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
+  const QString path = Put("stick/plan.zpd", "the drawing as it was");
+  CZephDoc doc;
+  Fill(doc);
+  struct Case {
+    int useFolder;
+    int series;
+    const char* backup;
+  };
+  for (const Case& c :
+       {Case{0, 0, "stick/Backup of plan.zpk"}, Case{1, 0, "stick/Backup/Backup of plan.zpd"},
+        Case{1, 1, "stick/Backup/Backup of plan(2).zpd"}}) {
+    SCOPED_TRACE(c.backup);
+    SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
+    SetOptionFlag(kOptionCreateBackupSeries, c.series);
+    const QByteArray old = FileBytes(path);
+    doc.WriteDrawingFile(path);
+    ASSERT_EQ(g_fileStatus, kFileOk);
+    EXPECT_TRUE(IsWholeDrawing(path));
+    EXPECT_EQ(FileBytes(PathOf(c.backup)), old);
+    EXPECT_TRUE(Temporaries(PathOf("stick")).isEmpty());
+  }
 }
 
 // A file system of its own, too small for everything a save needs; false when this system
