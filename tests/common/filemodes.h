@@ -15,14 +15,19 @@
 
 namespace zeph::testing {
 
-// Makes the k-th permission change fail with error while it lives (k -1: every one, as a file
-// system that keeps no permissions refuses them).
-class CModeChangeFault {
+// Makes the k-th look-up or permission change of support/lookups.h fail with error while it
+// lives, through its setter (SetLookUpFaultForTest, SetModeChangeFaultForTest); k -1 fails
+// every permission change, as a file system that keeps no permissions refuses them.
+class CFaultForTest {
  public:
-  CModeChangeFault(int k, int error) { SetModeChangeFaultForTest(k, error); }
-  ~CModeChangeFault() { SetModeChangeFaultForTest(0, 0); }
-  CModeChangeFault(const CModeChangeFault&) = delete;
-  CModeChangeFault& operator=(const CModeChangeFault&) = delete;
+  using Setter = void (*)(int k, int error);
+  CFaultForTest(Setter set, int k, int error) : m_set(set) { m_set(k, error); }
+  ~CFaultForTest() { m_set(0, 0); }
+  CFaultForTest(const CFaultForTest&) = delete;
+  CFaultForTest& operator=(const CFaultForTest&) = delete;
+
+ private:
+  Setter m_set;
 };
 
 // Sets the process's umask while it lives.

@@ -167,7 +167,7 @@ TEST_P(SaveKillTest, AProgramKilledAtAnyPointLeavesAWholeDrawingAndAWholeBackup)
 
   for (int k = 1; k <= points; ++k) {
     SCOPED_TRACE(k);
-    prepare();
+    Prepare(c);
     ASSERT_EQ(Save(k), -1);
     EXPECT_TRUE(holds("plan.zpd", {oldDrawing, newDrawing}));
     if (c.series != 0) {
@@ -321,19 +321,12 @@ class SaveLookUpFaultTest : public DrawingSaveTest,
     }
     return shot;
   }
-};
-
-// Every look-up of the drawing, its backup, the backup folder and the temporaries made to fail
-// in turn, as a failing disk would (EIO) or as a name that may not be looked at would
-// (EACCES): the save either does all it does without the fault, or fails with every name as
-// it was. It never takes a drawing it could not look at for a new one (replacing it without a
-// backup or its permissions), nor a protected drawing or backup for one that is not.
-TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
-  const LookUpCase c = GetParam();
-  SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
-  SetOptionFlag(kOptionCreateBackupSeries, c.series);
-  const QString backupName = c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk";
-  const auto prepare = [&] {
+  // The folder as the case has it before the save (the drawing, its old backup, a link) and
+  // the backup options; the path the save is given.
+  QString Prepare(const LookUpCase& c) {
+    SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
+    SetOptionFlag(kOptionCreateBackupSeries, c.series);
+    const QString backupName = c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk";
     QDir(Folder()).removeRecursively();
     QDir().mkpath(Folder());
     if (c.drawingMode != 0) {
@@ -344,19 +337,37 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
       ::chmod(Native(Put(backupName, "the old backup")).constData(), c.backupMode);
     }
     if (c.throughLink) ::symlink("plan.zpd", Native(PathOf("link.zpd")).constData());
-  };
-  const QString saved = PathOf(c.throughLink ? "link.zpd" : "plan.zpd");
+    return PathOf(c.throughLink ? "link.zpd" : "plan.zpd");
+  }
+  using Shot = std::map<std::string, std::string>;
+  // The save without faults: the names before and after it. The look-ups and permission
+  // changes it made are counted from its start (GetLookUpCountForTest and
+  // GetModeChangeCountForTest).
+  std::pair<Shot, Shot> SaveWithoutFaults(CZephDoc& doc, const LookUpCase& c) {
+    const QString saved = Prepare(c);
+    const Shot before = Snapshot();
+    SetLookUpFaultForTest(0, 0);
+    SetModeChangeFaultForTest(0, 0);
+    doc.WriteDrawingFile(saved);
+    return {before, Snapshot()};
+  }
+};
+
+// Every look-up of the drawing, its backup, the backup folder and the temporaries made to fail
+// in turn, as a failing disk would (EIO) or as a name that may not be looked at would
+// (EACCES): the save either does all it does without the fault, or fails with every name as
+// it was. It never takes a drawing it could not look at for a new one (replacing it without a
+// backup or its permissions), nor a protected drawing or backup for one that is not.
+TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
+  const LookUpCase c = GetParam();
+  const QString saved = Prepare(c);
   CZephDoc doc;
   Fill(doc);
 
   // The save without faults: what it leaves, and how many look-ups it makes.
-  prepare();
-  const auto before = Snapshot();
-  SetLookUpFaultForTest(0, 0);
-  doc.WriteDrawingFile(saved);
+  const auto [before, after] = SaveWithoutFaults(doc, c);
   const int lookUps = GetLookUpCountForTest();
   ASSERT_EQ(g_fileStatus, c.refusedWith);
-  const auto after = Snapshot();
   if (c.refusedWith != kFileOk) {
     ASSERT_EQ(after, before);
   }
@@ -369,7 +380,7 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
     for (int k = 1; k <= lookUps; ++k) {
       SCOPED_TRACE(testing::Message()
                    << "look-up " << k << " of " << lookUps << ", errno " << error);
-      prepare();
+      Prepare(c);
       SetLookUpFaultForTest(k, error);
       doc.WriteDrawingFile(saved);
       SetLookUpFaultForTest(0, 0);
@@ -408,38 +419,19 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
 TEST_P(SaveLookUpFaultTest, ARefusedPermissionChangeNeverOpensTheDrawingToMore) {
   const LookUpCase c = GetParam();
   zeph::testing::CUmask mask(022);
-  SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
-  SetOptionFlag(kOptionCreateBackupSeries, c.series);
-  const QString backupName = c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk";
-  const auto prepare = [&] {
-    QDir(Folder()).removeRecursively();
-    QDir().mkpath(Folder());
-    if (c.drawingMode != 0) {
-      ::chmod(Native(Put("plan.zpd", "the drawing as it was")).constData(), c.drawingMode);
-    }
-    if (c.oldBackup) {
-      if (c.useFolder) QDir().mkpath(PathOf("Backup"));
-      ::chmod(Native(Put(backupName, "the old backup")).constData(), c.backupMode);
-    }
-    if (c.throughLink) ::symlink("plan.zpd", Native(PathOf("link.zpd")).constData());
-  };
-  const QString saved = PathOf(c.throughLink ? "link.zpd" : "plan.zpd");
+  const QString saved = Prepare(c);
   CZephDoc doc;
   Fill(doc);
 
-  prepare();
-  const auto before = Snapshot();
-  SetModeChangeFaultForTest(0, 0);
-  doc.WriteDrawingFile(saved);
+  const auto [before, after] = SaveWithoutFaults(doc, c);
   const int changes = GetModeChangeCountForTest();
   ASSERT_EQ(g_fileStatus, c.refusedWith);
-  const auto after = Snapshot();
 
   int tried = 0;
   for (int k = -1; k <= changes; ++k) {
     if (k == 0) continue;
     // The save with the change refused, and then with each of its look-ups failing as well.
-    prepare();
+    Prepare(c);
     SetModeChangeFaultForTest(k, EPERM);
     SetLookUpFaultForTest(0, 0);
     doc.WriteDrawingFile(saved);
@@ -448,7 +440,7 @@ TEST_P(SaveLookUpFaultTest, ARefusedPermissionChangeNeverOpensTheDrawingToMore) 
     EXPECT_EQ(Snapshot(), after) << "permission change " << k;
     for (int j = 1; j <= lookUps; ++j) {
       SCOPED_TRACE(testing::Message() << "permission change " << k << ", look-up " << j);
-      prepare();
+      Prepare(c);
       SetModeChangeFaultForTest(k, EPERM);
       SetLookUpFaultForTest(j, EIO);
       doc.WriteDrawingFile(saved);

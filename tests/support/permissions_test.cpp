@@ -24,7 +24,7 @@
 namespace {
 
 using zeph::testing::CFatDisk;
-using zeph::testing::CModeChangeFault;
+using zeph::testing::CFaultForTest;
 using zeph::testing::CUmask;
 using zeph::testing::PermissionsOf;
 
@@ -75,7 +75,7 @@ TEST_F(PermissionsTest, APermissionChangeRefusedCountsOnlyWhenTheFileWouldBeMore
     const int fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL, c.made);
     ASSERT_GE(fd, 0);
     {
-      CModeChangeFault fault(c.refused != 0 ? 1 : 0, c.refused);
+      CFaultForTest fault(SetModeChangeFaultForTest, c.refused != 0 ? 1 : 0, c.refused);
       SetLookUpFaultForTest(c.lookUpFails ? 1 : 0, EIO);
       errno = 0;
       const bool given = GivePermissions(fd, c.wanted);
@@ -117,7 +117,7 @@ TEST_F(PermissionsTest, AReplacementIsMadeWithThePermissionsOfTheFileItReplaces)
       ASSERT_EQ(::chmod(Native(old).constData(), mode_t(c.old)), 0);
     }
     CUmask mask(c.umask);
-    CModeChangeFault fault(c.refused ? -1 : 0, EPERM);
+    CFaultForTest fault(SetModeChangeFaultForTest, c.refused ? -1 : 0, EPERM);
     EXPECT_EQ(CreateReplacementFile(made, old), kFileOk);
     EXPECT_EQ(PermissionsOf(made), int(c.made));
     EXPECT_EQ(QFileInfo(made).size(), 0);
@@ -153,7 +153,7 @@ TEST_F(PermissionsTest, APrintedFileIsNeverMoreOpenThanTheOneItReplacesWhileItIs
     Put(pdf, "old contents");
     ASSERT_EQ(::chmod(Native(pdf).constData(), c.old), 0);
     CUmask mask(c.umask);
-    CModeChangeFault fault(c.refused ? -1 : 0, EPERM);
+    CFaultForTest fault(SetModeChangeFaultForTest, c.refused ? -1 : 0, EPERM);
     std::unique_ptr<zeph::CFileOutput> out = OpenSafeFileOutput(pdf);
     ASSERT_NE(out, nullptr);
     ASSERT_TRUE(out->Write("%PDF-new", 8));

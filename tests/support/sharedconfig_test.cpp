@@ -414,7 +414,7 @@ TEST_F(SharedConfigTest, RewrittenSettingsFilesKeepTheirPermissions) {
       WriteFile(w.path, "[Zephorin]\r\n");
       ASSERT_EQ(::chmod(QFile::encodeName(w.path).constData(), u.old), 0);
       zeph::testing::CUmask mask(u.umask);
-      zeph::testing::CModeChangeFault fault(u.refused ? -1 : 0, EPERM);
+      zeph::testing::CFaultForTest fault(SetModeChangeFaultForTest, u.refused ? -1 : 0, EPERM);
       EXPECT_EQ(w.write(), 1);
       EXPECT_EQ(zeph::testing::PermissionsOf(w.path), int(u.after));
       g_fileStatus = kFileOk;
