@@ -167,7 +167,7 @@ TEST_P(SaveKillTest, AProgramKilledAtAnyPointLeavesAWholeDrawingAndAWholeBackup)
 
   for (int k = 1; k <= points; ++k) {
     SCOPED_TRACE(k);
-    Prepare(c);
+    prepare();
     ASSERT_EQ(Save(k), -1);
     EXPECT_TRUE(holds("plan.zpd", {oldDrawing, newDrawing}));
     if (c.series != 0) {
