@@ -109,7 +109,7 @@ TEST_F(SystemInformationTest, TheUserPageShowsTheLogonNameAndTheFoldersPageTheLo
     for (const auto& [label, value] : static_cast<CSystemInfoPage*>(sheet.GetPage(1))->GetRows()) {
       if (label == QStringLiteral("Log / Glitch")) logFolder = value;
     }
-    SaveShot(sheet, QStringLiteral("system_information_folders"));
+    SaveShot(sheet, QStringLiteral("system_information_folders.png"));
   });
   EXPECT_EQ(user, logon);
   EXPECT_FALSE(logFolder.isEmpty());
@@ -179,7 +179,7 @@ TEST_F(SystemInformationTest, AHandEditedWindowPositionIsHeldToTheDesktop) {
   EXPECT_TRUE(desktop.contains(frame.geometry()))
       << frame.geometry().x() << "," << frame.geometry().y() << " " << frame.geometry().width()
       << "x" << frame.geometry().height();
-  SaveShot(frame, QStringLiteral("main_window_hand_edited_position"));
+  SaveShot(frame, QStringLiteral("main_window_hand_edited_position.png"));
 }
 
 }  // namespace
