@@ -12,6 +12,9 @@ packages=(
   wbritish
   poppler-utils  # the printing tests look at written PDF pages through pdftoppm
   xvfb openbox   # the program tests run the program on a private X server with a window manager
+  # saves onto a FAT file system (a pupil's USB stick, which keeps no permissions): an image
+  # made with mkfs.vfat and mounted through FUSE, as the kernel may have no FAT driver
+  dosfstools fusefat
   # the install check: the desktop's own tools over a staged install, and a trace of the files
   # the staged program opens; `make deb`: dpkg-shlibdeps
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin strace procps

@@ -73,8 +73,9 @@ bool MakeFont(std::unique_ptr<zeph::DcFont>& font, const QString& face, int size
   return true;
 }
 
-// A context that measures text as the screen shows it.
+// A context that measures text as the screen shows it, and reports the screen's size.
 struct MeasuringContext {
+  MeasuringContext() { dc.SetDeviceCaps(zeph::ScreenDeviceCaps()); }
   QImage image{1, 1, QImage::Format_RGB32};
   zeph::CImageContext dc{image};
 };

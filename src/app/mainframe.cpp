@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 
 #include "app/editordialogsimpl.h"  // the symbol library's load
 #include "app/views.h"
@@ -90,6 +91,18 @@ bool IsFamilyAvailable(const QString& family, const QString& substitute) {
          info.family().compare(substitute, Qt::CaseInsensitive) == 0;
 }
 
+// The saved rectangle as the window takes it: the settings file may have been edited by hand,
+// so each value is held to the desktop (no larger, wholly on it) before anything is added up.
+QRect SavedRestoreRect(const WindowPosition& p, const QRect& desktop) {
+  const qint64 width = std::clamp<qint64>(p.width, 1, std::max(desktop.width(), 1));
+  const qint64 height = std::clamp<qint64>(p.height, 1, std::max(desktop.height(), 1));
+  const qint64 x =
+      std::clamp<qint64>(p.x, desktop.left(), qint64(desktop.left()) + desktop.width() - width);
+  const qint64 y =
+      std::clamp<qint64>(p.y, desktop.top(), qint64(desktop.top()) + desktop.height() - height);
+  return QRect(int(x), int(y), int(width), int(height));
+}
+
 bool IsCheckableCommand(int id) {
   return id == cmd::kViewToolBar || id == cmd::kViewStatusBar || id == cmd::kViewPicture ||
          id == cmd::kViewHidden || id == cmd::kPickColour ||
@@ -122,8 +135,10 @@ CMainFrame::~CMainFrame() {
 int CMainFrame::OnCreate() {
   LogScope trace(kLogCreate);
   {
+    // The set-up measures the screen itself: its size decides the fonts and the colours.
     QImage probe(1, 1, QImage::Format_RGB32);
     zeph::CImageContext dc(probe);
+    dc.SetDeviceCaps(zeph::ScreenDeviceCaps());
     SetUpDisplay(dc);
   }
   m_toolBar = new QToolBar(tr("Toolbar"), this);
@@ -468,9 +483,12 @@ void CMainFrame::OnSysCommand(int command) {
     m_windowState = kWindowNormal;
     if (m_restoredOnce == 0) {
       if (g_windowPositionValid != 0) {
-        const WindowPosition& p = g_windowPosition;
+        const QScreen* screen =
+            this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+        const QRect desktop =
+            screen != nullptr ? screen->availableVirtualGeometry() : GetAvailableArea();
         m_inOwnGeometry = true;
-        setGeometry(QRect(QPoint(p.x, p.y), QPoint(p.x + p.width - 1, p.y + p.height - 1)));
+        setGeometry(SavedRestoreRect(g_windowPosition, desktop));
         m_inOwnGeometry = false;
       } else {
         // The window opened over the whole available area; restored, it leaves room around.

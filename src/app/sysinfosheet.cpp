@@ -24,6 +24,7 @@
 #include "support/registry.h"
 #include "support/screen.h"
 #include "support/settings.h"
+#include "support/sysinfo.h"
 #include "support/timevalue.h"
 #include "support/uiutil.h"
 #include "support/usagelog.h"
@@ -118,7 +119,8 @@ void CSystemFoldersPage::CollectRows() {
   AddRow(QStringLiteral("Common"), g_sharedDataFolder);
   AddRow(QStringLiteral("Help system"),
          help < g_helpFileNames.size() ? g_helpFileNames[help] : QString());
-  AddRow(QStringLiteral("Log / Glitch"), g_logFolder);
+  // Where the log and glitch files go, also before the first is written.
+  AddRow(QStringLiteral("Log / Glitch"), GetLogFolderInUse());
 }
 
 void CSystemFoldersPage::AddControls(QFormLayout&) {
@@ -174,7 +176,7 @@ CSystemUserPage::CSystemUserPage() : CSystemInfoPage(4253, QStringLiteral("User"
 
 void CSystemUserPage::CollectRows() {
   AddRow(QStringLiteral("Computer: "), QSysInfo::machineHostName());
-  AddRow(QStringLiteral("User: "), qEnvironmentVariable("USER", g_userName));
+  AddRow(QStringLiteral("User: "), GetLogonName());
   QString status = QStringLiteral("Unknown");
   switch (GetUserPrivilegeLevel()) {
     case kPrivilegeStandardUser:

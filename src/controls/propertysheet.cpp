@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QIcon>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -253,6 +254,15 @@ bool CPropertySheetPlus::OnInitDialog() {
   adjustSize();
   ScaleToDialogFont(*this);
   ScaleToDialogFont(*page);
+  // The hidden pages' layouts are brought up to date with the fonts they now have, so that the
+  // sheet is sized for them as they will be shown.
+  for (int i = 0; i < m_tabs->count(); ++i) {
+    QWidget* other = m_tabs->widget(i);
+    if (other == nullptr || other->layout() == nullptr) continue;
+    other->ensurePolished();
+    other->layout()->invalidate();
+    other->layout()->activate();
+  }
   FitToLayout(*this);
   const int index = m_tabs->currentIndex();
   if (index >= 0 && static_cast<std::uint32_t>(index) < m_pageCount) {

@@ -398,15 +398,20 @@ int BackupErrorStatus(int error) {
 // The new backup under a temporary name in its own folder: another name for the drawing file
 // beside it, or a copy into the backup folder that has reached the disk. 1, or 0 with the
 // status set.
-int MakeNewBackup(const QString& path, const BackupPlan& plan, COwnTemporary& made) {
+int MakeNewBackup(const QString& path, unsigned mode, const BackupPlan& plan, COwnTemporary& made) {
   if (SaveStepFails(SaveStep::kBackup)) {
     g_fileStatus = kFileCannotMoveToBackup;
     return 0;
   }
   if (!plan.inFolder && made.Link(path, plan.folder)) return 1;
-  // A file system without links, or the backup folder: a copy with the file's times.
-  if (!made.Create(plan.folder)) {
+  // A file system without links, or the backup folder: a copy with the file's times, never
+  // open to more users than the drawing.
+  if (!made.Create(plan.folder, mode)) {
     g_fileStatus = BackupErrorStatus(errno);
+    return 0;
+  }
+  if (!made.GivePermissions(mode)) {
+    g_fileStatus = kFileCannotMoveToBackup;
     return 0;
   }
   const int copied = CopyFileKeepTime(path, plan.folder, NameOf(made.Path()));
@@ -466,11 +471,17 @@ int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFile
   const QString folder = FolderOf(target);
   RemoveStaleTemporaries(folder);
 
-  // Write and check the new content.
+  // Write and check the new content, in a file that is never open to more users than the
+  // drawing it replaces, not even while it is written.
   COwnTemporary temporary;
-  if (!temporary.Create(folder)) {
+  if (!temporary.Create(folder, exists ? drawing.mode : kNewFileMode)) {
     g_fileStatus = WriterOpenStatus(errno);
     return trace.Return(0, kLogFailed, 1);
+  }
+  if (exists && !temporary.GivePermissions(drawing.mode)) {
+    temporary.Remove();
+    g_fileStatus = kFileCannotSave;
+    return trace.Return(0, kLogFailed, 9);
   }
   {
     CTextFileWriter writer;
@@ -496,9 +507,6 @@ int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFile
     temporary.Remove();
     return trace.Return(0, kLogFailed, 3);
   }
-
-  // The new drawing keeps the old one's permissions.
-  if (exists) ::chmod(Native(temporary.Path()).constData(), drawing.mode);
 
   BackupPlan plan;
   COwnTemporary newBackup;
@@ -537,7 +545,9 @@ int ReplaceDrawingFile(const QString& target, const std::function<void(CTextFile
         if (!oldBackup.plain) return undo(kFileCannotMoveToBackup, 5);
       }
     }
-    if (MakeNewBackup(target, plan, newBackup) == 0) return undo(kFileCannotMoveToBackup, 6);
+    if (MakeNewBackup(target, drawing.mode, plan, newBackup) == 0) {
+      return undo(kFileCannotMoveToBackup, 6);
+    }
     SyncToDisk(plan.folder, true);
     PassSavePoint();
   }

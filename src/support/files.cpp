@@ -376,8 +376,9 @@ int CopyFileKeepTime(const QString& source, const QString& targetFolder,
     // permissions would let write it.
     if (IsReadOnlyFile(target)) return trace.Return(kCopyTargetReadOnly, kLogFailed, 5);
     const QByteArray nativeTarget = NativePath(target);
-    FileDescriptor output(
-        ::open(nativeTarget.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // A new copy is never open to more users than the source, not even while it is written.
+    FileDescriptor output(::open(nativeTarget.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                 sourceStat.st_mode & 0777));
     if (!output.IsOpen()) {
       return trace.Return(CreateFailureCode(errno, target), kLogFailed, 5);
     }
@@ -422,7 +423,7 @@ int CopyFileKeepTime(const QString& source, const QString& targetFolder,
     if (outputIsFile) {
       const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
       const bool timesSet = ::utimensat(AT_FDCWD, nativeTarget.constData(), times, 0) == 0;
-      const bool modeSet = ::chmod(nativeTarget.constData(), sourceStat.st_mode & 0777) == 0;
+      const bool modeSet = ChangeMode(nativeTarget.constData(), sourceStat.st_mode & 0777) == 0;
       if (!timesSet || !modeSet) trace.Step(6, kLogHandled);
     }
     return trace.Return(kCopyDone);

@@ -3,9 +3,6 @@
 #include "support/datafolders.h"
 #include "support/files.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +20,7 @@
 #include "support/appservices.h"
 #include "support/constants.h"
 #include "support/datetime.h"
+#include "support/sysinfo.h"
 #include "support/textoutput.h"
 
 std::int32_t* g_logCodes = nullptr;
@@ -40,8 +38,20 @@ std::unique_ptr<std::int32_t[]> g_logValuesOwner;
 std::unique_ptr<QString[]> g_loggedStrings;
 // Set by FreeLogResources: records made during shut-down are counted but never stored again.
 bool g_logResourcesFreed = false;
+// Set by CloseLog as the program's static objects go: from then on records are only counted,
+// and nothing of the log that a destructor may already have freed is touched again.
+bool g_logClosed = false;
 bool g_logBusy = false;
 bool g_glitchBusy = false;
+
+// Defined after the ring's owners and the log's texts, so destroyed before them: whatever is
+// destroyed later and logs (a document, the spell checker) finds the log closed.
+struct LogCloser {
+  LogCloser() = default;
+  LogCloser(const LogCloser&) = delete;
+  LogCloser& operator=(const LogCloser&) = delete;
+  ~LogCloser() { CloseLog(); }
+} g_logCloser;
 
 // Recorded while statics are initialised, which happens on the user-interface thread. A call
 // made before that (from another file's static initialiser) sees no id and is let through.
@@ -110,7 +120,7 @@ LogHooks DefaultLogHooks() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   };
   hooks.sendGlitchReport = [](std::int64_t) {};
-  hooks.machineDescription = [] { return QString(); };
+  hooks.machineDescription = GetMachineDescription;
   hooks.displayColourMode = [] { return -1; };
   hooks.screenWidth = [] { return 0; };
   hooks.screenHeight = [] { return 0; };
@@ -201,17 +211,23 @@ void CheckLogFolderOverride() {
   g_logFolderOverride = FolderExists(g_logFolderOverridePath) ? 1 : 0;
 }
 
-void ChooseLogFolder() {
+// The folder the log files go to: the override folder when it exists, the one chosen before
+// while it exists, else the roaming data folder, the documents folder or the temporary one.
+// Nothing is made.
+QString FindLogFolder() {
   if (g_logFolderOverride == 1 && FolderExists(g_logFolderOverridePath)) {
-    g_logFolder = g_logFolderOverridePath;
-    return;
+    return g_logFolderOverridePath;
   }
-  if (!g_logFolder.isEmpty() && FolderExists(g_logFolder)) return;
+  if (!g_logFolder.isEmpty() && FolderExists(g_logFolder)) return g_logFolder;
   const LogHooks& hooks = GetLogHooks();
   QString folder = CallHook(hooks.roamingDataFolder, QString());
   if (folder.isEmpty()) folder = CallHook(hooks.myDocumentsFolder, QString());
   if (folder.isEmpty()) folder = QDir::tempPath();
-  g_logFolder = folder;
+  return folder;
+}
+
+void ChooseLogFolder() {
+  g_logFolder = FindLogFolder();
   if (!FolderExists(g_logFolder)) CreateLogFolder(g_logFolder);
 }
 
@@ -220,13 +236,8 @@ void WriteSystemInformation(ITextOutput& file) {
   file.WriteString(QStringLiteral("Current machine: ") +
                    CallHook(hooks.machineDescription, QString()) + u'\n');
 
-  QString login;
-  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
-    login = QString::fromLocal8Bit(entry->pw_name);
-  }
-  if (login.isEmpty()) login = qEnvironmentVariable("USER");
   file.WriteString(QStringLiteral("Computer name: ") + QSysInfo::machineHostName() + u'\n');
-  file.WriteString(QStringLiteral("User name: ") + login + u'\n');
+  file.WriteString(QStringLiteral("User name: ") + GetLogonName() + u'\n');
 
   long zone = GetTimeZoneDifference();
   QString zoneText;
@@ -478,13 +489,13 @@ void SetGlitchValue(int v) {
 }
 
 void SetGlitchMessage(const QString& text) {
-  if (HeldBackByProbe()) return;
+  if (HeldBackByProbe() || g_logClosed) return;
   g_glitchMessage = text;
 }
 
 void ReportGlitch(int code, int n) {
   assert(OnUiThread());
-  if (HeldBackByProbe()) return;
+  if (HeldBackByProbe() || g_logClosed) return;
   if (g_glitchBusy) return;
   g_glitchBusy = true;
 
@@ -575,14 +586,44 @@ void FreeLogResources() {
   g_logResourcesFreed = true;
 }
 
+QString GetLogFolderInUse() {
+  if (g_logClosed) return {};
+  if (g_logFolderOverride == -1) CheckLogFolderOverride();
+  return FindLogFolder();
+}
+
+void CloseLog() {
+  FreeLogResources();
+  g_logClosed = true;
+  // No file is written and no override folder looked for: their names may be gone.
+  g_loggingOn = false;
+  g_logFolderOverride = 0;
+  g_showGlitch = false;
+}
+
+namespace {
+
+// The hooks as one static object made at their first use: it goes before the statics made
+// earlier, and closes the log before its hooks go.
+struct LogHooksHolder {
+  LogHooks hooks = DefaultLogHooks();
+  LogHooksHolder() = default;
+  LogHooksHolder(const LogHooksHolder&) = delete;
+  LogHooksHolder& operator=(const LogHooksHolder&) = delete;
+  ~LogHooksHolder() { CloseLog(); }
+};
+
+}  // namespace
+
 LogHooks& GetLogHooks() {
-  static LogHooks hooks = DefaultLogHooks();
-  return hooks;
+  static LogHooksHolder holder;
+  return holder.hooks;
 }
 
 void ResetLogState() {
   FreeLogResources();
   g_logResourcesFreed = false;
+  g_logClosed = false;
   ZEPH_LOG_GLOBALS(ZEPH_GLOBAL_RESET)
   g_logBusy = false;
   g_glitchBusy = false;

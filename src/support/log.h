@@ -38,10 +38,18 @@ void SetGlitchMessage(const QString& text);
 void ReportGlitch(int code, int n);
 
 void ReadLogOptions();
+// The folder "Zeph.log" and "Zeph.err" go to: where they are, or where the first would be
+// written now; the folder is not made.
+QString GetLogFolderInUse();
 int SetLogFileOption(bool on);
 int SaveShowGlitchOption();
 // Frees the ring and the string table at shut-down; later records are counted, not stored.
 void FreeLogResources();
+// Closes the log for the rest of the run, as the program's static objects are destroyed (also
+// on an exit() that no close order came before): the ring and the strings are freed, no file
+// is written and no glitch reported, and later records are only counted. The log calls it
+// itself; tests reopen it with ResetLogState.
+void CloseLog();
 
 // Whether a LogProbe holds back what would be written (a LogMark then moves on for nothing).
 bool IsLogProbing();
@@ -139,10 +147,10 @@ struct LogMark {
 };
 
 // What the log needs from parts of the program built later. The defaults behave sensibly
-// on their own (no settings, the XDG config and documents folders, no upload, nothing known
-// of the machine, display or printers); later layers install the real ones at start-up and
-// tests install fakes. A hook left empty answers as one that knows nothing (a setting write
-// fails).
+// on their own (no settings, the XDG config and documents folders, no upload, the machine as
+// the system describes it, nothing known of the display or printers); later layers install
+// the real ones at start-up and tests install fakes. A hook left empty answers as one that knows
+// nothing (a setting write fails).
 struct LogHooks {
   std::function<QString(const QString& key)> readMachineSetting;
   std::function<int(const QString& key, const QString& value)> writeMachineSetting;

@@ -17,3 +17,14 @@ bool IsMissingError(int error);
 // call) fails with error; k 0 fails none. The count of look-ups made since the call.
 void SetLookUpFaultForTest(int k, int error);
 int GetLookUpCountForTest();
+
+// The permission changes of the same code (chmod, fchmod), which a test can make fail in the
+// same way, as a file system that keeps no permissions (a FAT stick, a Windows share) refuses
+// them: 0, or -1 with errno set.
+int ChangeMode(const char* path, unsigned mode);  // chmod
+int ChangeOpenFileMode(int fd, unsigned mode);    // fchmod
+
+// For tests: from now on the k-th permission change (counted from 1 until the next call)
+// fails with error; k 0 fails none, k -1 every one. The count of changes made since the call.
+void SetModeChangeFaultForTest(int k, int error);
+int GetModeChangeCountForTest();

@@ -14,7 +14,10 @@
 #include <cstring>
 
 #include "support/datafolders.h"
+#include "support/files.h"
+#include "support/filestatus.h"
 #include "support/lookups.h"
+#include "support/textfile.h"
 
 namespace {
 
@@ -152,10 +155,11 @@ bool COwnTemporary::Claim(const QString& path, int lockFd) {
   return true;
 }
 
-bool COwnTemporary::Create(const QString& folder) {
+bool COwnTemporary::Create(const QString& folder, unsigned mode) {
   for (int tries = 0; tries < kNameTries; ++tries) {
     const QString path = JoinPath(folder, NewTemporaryName());
-    const int fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
     if (fd < 0) {
       if (errno == EEXIST || errno == EINTR) continue;
       return false;
@@ -203,6 +207,42 @@ void COwnTemporary::Remove() {
     m_path.clear();
   }
   Unlock();
+}
+
+// ---- Permissions ----
+
+bool GivePermissions(int fd, unsigned mode) {
+  if (ChangeOpenFileMode(fd, mode & 07777) == 0) return true;
+  const int refused = errno;
+  struct stat now;
+  if (LookUpOpenFile(fd, &now) != 0) return false;
+  // Read or write bits the old file did not have: someone could read or change it who could not.
+  if ((unsigned(now.st_mode) & ~mode & 0666) != 0) {
+    errno = refused;
+    return false;
+  }
+  return true;
+}
+
+int CreateReplacementFile(const QString& path, const QString& old) {
+  const FileFacts facts = LookUpFile(old);
+  // A file that cannot be looked at may be private: it is never replaced by a more open one.
+  if (facts.Failed()) return facts.error == EIO ? kFileHardwareFault : kFileCannotSave;
+  const bool keep = facts.IsFile();
+  const unsigned mode = keep ? facts.mode : kNewFileMode;
+  const QByteArray native = Native(path);
+  int fd = -1;
+  do {
+    fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return WriterOpenStatus(errno);
+  const bool given = !keep || GivePermissions(fd, mode);
+  ::close(fd);
+  if (!given) {
+    ::unlink(native.constData());
+    return kFileCannotSave;
+  }
+  return kFileOk;
 }
 
 // ---- Temporaries left behind ----
@@ -319,7 +359,15 @@ class CSafeFileOutput final : public zeph::CFileOutput {
     m_path = path;
     const QString folder = FolderOf(path);
     RemoveStaleTemporaries(folder);
-    if (!m_temporary.Create(folder)) return false;
+    // A file replaced is never open to more, not even while it is written.
+    struct stat old;
+    unsigned mode = kNewFileMode;
+    if (LookUpLinkName(Native(m_path).constData(), &old) == 0) {
+      if (S_ISREG(old.st_mode)) mode = unsigned(old.st_mode & 07777);
+    } else if (!IsMissingError(errno)) {
+      return false;
+    }
+    if (!m_temporary.Create(folder, mode)) return false;
     m_file.setFileName(m_temporary.Path());
     if (!m_file.open(QIODevice::WriteOnly)) {
       m_temporary.Remove();
@@ -341,12 +389,14 @@ class CSafeFileOutput final : public zeph::CFileOutput {
         !SyncToDisk(m_temporary.Path(), false)) {
       return false;
     }
-    // A file replaced keeps its permissions; what a link pointed at is left alone.
-    // A name that cannot be looked at is not replaced: its permissions would be lost.
+    // A file replaced keeps its permissions, or at least is open to no one more; what a link
+    // pointed at is left alone. A name that cannot be looked at is not replaced: its
+    // permissions would be lost.
     struct stat old;
     if (LookUpLinkName(Native(m_path).constData(), &old) == 0) {
-      if (S_ISREG(old.st_mode))
-        ::chmod(Native(m_temporary.Path()).constData(), old.st_mode & 07777);
+      if (S_ISREG(old.st_mode) && !m_temporary.GivePermissions(unsigned(old.st_mode & 07777))) {
+        return false;
+      }
     } else if (!IsMissingError(errno)) {
       return false;
     }

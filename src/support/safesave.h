@@ -15,6 +15,23 @@
 
 inline constexpr char16_t kOwnTemporaryPrefix[] = u".~zeph";
 
+// The permission bits a new file is made with: whatever the umask leaves of them.
+inline constexpr unsigned kNewFileMode = 0666;
+
+// Gives the file open as fd the permission bits mode, those of the file it is to replace.
+// True when given, and also when the file system refused but the file is readable and
+// writable by nobody the old one was closed to: a FAT stick or a Windows share keeps no
+// permissions, shows every file alike and refuses every change. False with errno set when
+// the file would be open to more than before, or could not be looked at.
+bool GivePermissions(int fd, unsigned mode);
+
+// Makes path a new empty file (never one that exists) for content that is to replace the
+// file old: with old's permission bits when old is a file (given by GivePermissions; the
+// umask narrows the new file until then), otherwise as any new file. The file status: 0 when
+// made; as a writer's open reports when it could not be made; 2 or 10 when old could not be
+// looked at, and 10 when the new file would be open to more than old (path is then removed).
+int CreateReplacementFile(const QString& path, const QString& old);
+
 // One temporary name of our own, locked while the object lives. The destructor releases the
 // lock and leaves the file: a name that is to go is removed with Remove, one that has been
 // renamed away is let go with Forget.
@@ -25,8 +42,12 @@ class COwnTemporary {
   COwnTemporary(const COwnTemporary&) = delete;
   COwnTemporary& operator=(const COwnTemporary&) = delete;
 
-  // A new empty file in folder. false with errno set when none can be made.
-  bool Create(const QString& folder);
+  // A new empty file in folder, made with the permission bits mode (the umask can only
+  // narrow them). false with errno set when none can be made.
+  bool Create(const QString& folder, unsigned mode = kNewFileMode);
+  // Gives the file made the permission bits of the file it is to replace, by the rule of
+  // GivePermissions.
+  bool GivePermissions(unsigned mode) const { return ::GivePermissions(m_lock, mode); }
   // A new name in folder for the file source (a hard link to it). false with errno set;
   // EPERM, EXDEV or EOPNOTSUPP when the file system cannot link.
   bool Link(const QString& source, const QString& folder);

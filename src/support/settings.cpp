@@ -1,6 +1,5 @@
 #include "support/settings.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -195,11 +194,19 @@ int WriteSettingsKey(const QString& path, const QString& header, const QString& 
       return trace.Return(0, kLogFailed, 2);
     }
 
-    // 3. to 5. Header, the old lines but the key's, then the key's one line.
+    // 3. to 5. Header, the old lines but the key's, then the key's one line, in a file that
+    // keeps the old one's permissions (a machine file may be shared on purpose, a private one
+    // is never open to more users, not even while it is written).
     auto writer = std::make_unique<CTextFileWriter>();
-    if (writer->Open(temporary) == 0) {
+    if (CreateReplacementFile(temporary, path) != kFileOk) {
       reader->Close();
       temporary.clear();  // nothing was made
+      return trace.Return(0, kLogFailed, 3);
+    }
+    if (writer->Open(temporary, true) == 0) {
+      reader->Close();
+      DeleteFileClearingAttributes(temporary, 1);
+      temporary.clear();
       return trace.Return(0, kLogFailed, 3);
     }
     if (!header.isEmpty()) writer->WriteLine(CarriedOfOemText(header));
@@ -226,11 +233,6 @@ int WriteSettingsKey(const QString& path, const QString& header, const QString& 
     if (g_fileStatus != kFileOk) {
       DeleteFileClearingAttributes(temporary, 1);
       return trace.Return(0, kLogFailed, 6);
-    }
-    // The new file keeps the old one's permissions (a machine file may be shared on purpose).
-    struct stat old;
-    if (exists && ::stat(QFile::encodeName(path).constData(), &old) == 0) {
-      ::chmod(QFile::encodeName(temporary).constData(), old.st_mode & 07777);
     }
     if (std::rename(QFile::encodeName(temporary).constData(),
                     QFile::encodeName(path).constData()) != 0) {

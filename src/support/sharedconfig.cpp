@@ -106,10 +106,20 @@ int WriteTextFileReplacing(const QString& path,
     g_fileStatus = kFileCannotCreate;
     return 0;
   }
+  // The new file keeps the old one's permissions: an all-users file stays readable by all,
+  // and a private one is never open to more users, not even while it is written.
+  const int made = CreateReplacementFile(temporary, path);
+  if (made != kFileOk) {
+    g_fileStatus = made;
+    return 0;
+  }
   {
     CTextFileWriter writer;
     writer.SetOemEncoding();
-    if (writer.Open(temporary) == 0) return 0;
+    if (writer.Open(temporary, true) == 0) {
+      ::unlink(QFile::encodeName(temporary).constData());
+      return 0;
+    }
     write(writer);
     writer.Close();
   }

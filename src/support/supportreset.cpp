@@ -39,6 +39,7 @@ void ResetSupportState() {
   ResetTextFileState();
   SetSyncToDisk(true);
   SetLookUpFaultForTest(0, 0);
+  SetModeChangeFaultForTest(0, 0);
   g_copyLeftFailuresForTest = 0;
   ResetProductKind();
   ResetSharedFonts();

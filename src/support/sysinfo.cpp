@@ -1,6 +1,8 @@
 #include "support/sysinfo.h"
 
+#include <pwd.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <QSysInfo>
 #include <QVersionNumber>
@@ -80,6 +82,33 @@ QString FormatMachineDescription(const QString& name, const QString& detail) {
   return detail.isEmpty() ? name : name + QStringLiteral(" [") + detail + u']';
 }
 
+QString DescribeMachine() {
+  const KernelFacts kernel = ReadKernelFacts();
+  // The distribution names the system; the kernel stands where a service pack would.
+  QString name = QSysInfo::prettyProductName();
+  QString detail = kernel.system;
+  if (!kernel.release.isEmpty()) detail += u' ' + kernel.release;
+  TrimString(detail);
+  if (name.isEmpty() || name == detail || name == QStringLiteral("unknown")) {
+    name = detail.isEmpty() ? QStringLiteral("Unknown system") : detail;
+    detail.clear();
+  }
+  return FormatMachineDescription(name, detail);
+}
+
+QString GetMachineDescription() {
+  return g_machineDescription.isEmpty() ? DescribeMachine() : g_machineDescription;
+}
+
+QString GetLogonName() {
+  QString login;
+  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
+    login = QString::fromLocal8Bit(entry->pw_name);
+  }
+  if (login.isEmpty()) login = qEnvironmentVariable("USER");
+  return login;
+}
+
 void DetectWindowsVersion() {
   LogScope trace(kCodeDetect);
   try {
@@ -89,17 +118,7 @@ void DetectWindowsVersion() {
     g_osClass = kClassNewest;
     g_systemCode =
         MakeSystemCode(g_isServer != 0, version.majorVersion(), version.minorVersion(), 0);
-
-    // The distribution names the system; the kernel stands where a service pack would.
-    QString name = QSysInfo::prettyProductName();
-    QString detail = kernel.system;
-    if (!kernel.release.isEmpty()) detail += u' ' + kernel.release;
-    TrimString(detail);
-    if (name.isEmpty() || name == detail || name == QStringLiteral("unknown")) {
-      name = detail.isEmpty() ? QStringLiteral("Unknown system") : detail;
-      detail.clear();
-    }
-    g_machineDescription = FormatMachineDescription(name, detail);
+    g_machineDescription = DescribeMachine();
     g_isVistaOrLater = g_osClass == kClassNewest ? 1 : 0;
 
     g_windowsBitness = BitnessOfMachine(kernel.machine);

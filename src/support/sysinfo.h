@@ -46,6 +46,14 @@ QString MakeSystemCode(bool server, int major, int minor, int servicePack);
 std::int32_t BitnessOfMachine(const QString& machine);
 // name, followed by " [", detail and "]" when detail is not empty.
 QString FormatMachineDescription(const QString& name, const QString& detail);
+// The description DetectWindowsVersion gives g_machineDescription, worked out afresh.
+QString DescribeMachine();
+// g_machineDescription, or before DetectWindowsVersion has run the description worked out now:
+// what the glitch reports and the log name the machine by.
+QString GetMachineDescription();
+// The name the user logged on with (the account of the effective user; the environment's
+// USER when the account cannot be read); empty when neither is known.
+QString GetLogonName();
 
 // Puts the values above back as before DetectWindowsVersion. For tests.
 void ResetSystemInfo();

@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/filemodes.h"
 #include "common/ownnames.h"
 #include "common/platformdoubles.h"
 #include "drawingfile_fixture.h"
@@ -320,19 +321,12 @@ class SaveLookUpFaultTest : public DrawingSaveTest,
     }
     return shot;
   }
-};
-
-// Every look-up of the drawing, its backup, the backup folder and the temporaries made to fail
-// in turn, as a failing disk would (EIO) or as a name that may not be looked at would
-// (EACCES): the save either does all it does without the fault, or fails with every name as
-// it was. It never takes a drawing it could not look at for a new one (replacing it without a
-// backup or its permissions), nor a protected drawing or backup for one that is not.
-TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
-  const LookUpCase c = GetParam();
-  SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
-  SetOptionFlag(kOptionCreateBackupSeries, c.series);
-  const QString backupName = c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk";
-  const auto prepare = [&] {
+  // The folder as the case has it before the save (the drawing, its old backup, a link) and
+  // the backup options; the path the save is given.
+  QString Prepare(const LookUpCase& c) {
+    SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
+    SetOptionFlag(kOptionCreateBackupSeries, c.series);
+    const QString backupName = c.useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk";
     QDir(Folder()).removeRecursively();
     QDir().mkpath(Folder());
     if (c.drawingMode != 0) {
@@ -343,19 +337,37 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
       ::chmod(Native(Put(backupName, "the old backup")).constData(), c.backupMode);
     }
     if (c.throughLink) ::symlink("plan.zpd", Native(PathOf("link.zpd")).constData());
-  };
-  const QString saved = PathOf(c.throughLink ? "link.zpd" : "plan.zpd");
+    return PathOf(c.throughLink ? "link.zpd" : "plan.zpd");
+  }
+  using Shot = std::map<std::string, std::string>;
+  // The save without faults: the names before and after it. The look-ups and permission
+  // changes it made are counted from its start (GetLookUpCountForTest and
+  // GetModeChangeCountForTest).
+  std::pair<Shot, Shot> SaveWithoutFaults(CZephDoc& doc, const LookUpCase& c) {
+    const QString saved = Prepare(c);
+    const Shot before = Snapshot();
+    SetLookUpFaultForTest(0, 0);
+    SetModeChangeFaultForTest(0, 0);
+    doc.WriteDrawingFile(saved);
+    return {before, Snapshot()};
+  }
+};
+
+// Every look-up of the drawing, its backup, the backup folder and the temporaries made to fail
+// in turn, as a failing disk would (EIO) or as a name that may not be looked at would
+// (EACCES): the save either does all it does without the fault, or fails with every name as
+// it was. It never takes a drawing it could not look at for a new one (replacing it without a
+// backup or its permissions), nor a protected drawing or backup for one that is not.
+TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
+  const LookUpCase c = GetParam();
+  const QString saved = Prepare(c);
   CZephDoc doc;
   Fill(doc);
 
   // The save without faults: what it leaves, and how many look-ups it makes.
-  prepare();
-  const auto before = Snapshot();
-  SetLookUpFaultForTest(0, 0);
-  doc.WriteDrawingFile(saved);
+  const auto [before, after] = SaveWithoutFaults(doc, c);
   const int lookUps = GetLookUpCountForTest();
   ASSERT_EQ(g_fileStatus, c.refusedWith);
-  const auto after = Snapshot();
   if (c.refusedWith != kFileOk) {
     ASSERT_EQ(after, before);
   }
@@ -368,7 +380,7 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
     for (int k = 1; k <= lookUps; ++k) {
       SCOPED_TRACE(testing::Message()
                    << "look-up " << k << " of " << lookUps << ", errno " << error);
-      prepare();
+      Prepare(c);
       SetLookUpFaultForTest(k, error);
       doc.WriteDrawingFile(saved);
       SetLookUpFaultForTest(0, 0);
@@ -397,6 +409,55 @@ TEST_P(SaveLookUpFaultTest, AFailedLookUpIsNeverTakenForAnAnswer) {
   EXPECT_EQ(held, tried);
   RecordProperty("lookUpFaultsTried", tried);
   RecordProperty("lookUpFaultsHeld", held);
+}
+
+// Every permission change of the save refused in turn (as a file system that keeps no
+// permissions refuses them), alone and with each look-up that follows failing too: the save
+// either does all it does without the fault, the drawing and its backup never more open than
+// before, or fails with every name as it was (status 10 when the new file's permissions could
+// not be told).
+TEST_P(SaveLookUpFaultTest, ARefusedPermissionChangeNeverOpensTheDrawingToMore) {
+  const LookUpCase c = GetParam();
+  zeph::testing::CUmask mask(022);
+  const QString saved = Prepare(c);
+  CZephDoc doc;
+  Fill(doc);
+
+  const auto [before, after] = SaveWithoutFaults(doc, c);
+  const int changes = GetModeChangeCountForTest();
+  ASSERT_EQ(g_fileStatus, c.refusedWith);
+
+  int tried = 0;
+  for (int k = -1; k <= changes; ++k) {
+    if (k == 0) continue;
+    // The save with the change refused, and then with each of its look-ups failing as well.
+    Prepare(c);
+    SetModeChangeFaultForTest(k, EPERM);
+    SetLookUpFaultForTest(0, 0);
+    doc.WriteDrawingFile(saved);
+    const int lookUps = GetLookUpCountForTest();
+    EXPECT_EQ(g_fileStatus, c.refusedWith) << "permission change " << k;
+    EXPECT_EQ(Snapshot(), after) << "permission change " << k;
+    for (int j = 1; j <= lookUps; ++j) {
+      SCOPED_TRACE(testing::Message() << "permission change " << k << ", look-up " << j);
+      Prepare(c);
+      SetModeChangeFaultForTest(k, EPERM);
+      SetLookUpFaultForTest(j, EIO);
+      doc.WriteDrawingFile(saved);
+      SetLookUpFaultForTest(0, 0);
+      ++tried;
+      if (g_fileStatus == kFileOk) {
+        EXPECT_EQ(Snapshot(), after);
+      } else {
+        EXPECT_TRUE(g_fileStatus == kFileHardwareFault || g_fileStatus == kFileCannotSave ||
+                    g_fileStatus == kFileCannotMoveToBackup || g_fileStatus == c.refusedWith)
+            << g_fileStatus;
+        EXPECT_EQ(Snapshot(), before);
+      }
+    }
+  }
+  SetModeChangeFaultForTest(0, 0);
+  RecordProperty("permissionFaultsTried", tried);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -629,6 +690,78 @@ TEST_F(DrawingSaveTest, ABackupFolderThatCannotBeWrittenIsNoReadOnlyBackup) {
   EXPECT_EQ(FileBytes(path), QByteArray("the drawing as it was"));
   EXPECT_EQ(FolderEntries(Folder()), (QStringList{"Backup", "plan.zpd"}));
   EXPECT_TRUE(FolderEntries(PathOf("Backup")).isEmpty());
+}
+
+// The permissions every temporary of ours had at the points of a save, or-ed together.
+QStringList g_watchedFolders;
+int g_temporaryBits = 0;
+int g_temporariesSeen = 0;
+
+void WatchTemporaries(int) {
+  for (const QString& folder : g_watchedFolders) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      if (!name.startsWith(kTemporaryPrefix)) continue;
+      const int bits = zeph::testing::PermissionsOf(folder + u'/' + name);
+      if (bits < 0) continue;
+      g_temporaryBits |= bits;
+      ++g_temporariesSeen;
+    }
+  }
+}
+
+// Under a loose umask a private drawing is written into a file that nobody else may read, not
+// even while it is written, and so is its backup copy.
+TEST_F(DrawingSaveTest, APrivateDrawingIsNeverOpenToOthersWhileItIsSaved) {
+  zeph::testing::CUmask mask(022);
+  CZephDoc doc;
+  Fill(doc);
+  for (int useFolder : {0, 1}) {
+    SCOPED_TRACE(useFolder);
+    SetOptionFlag(kOptionUseBackupFolder, useFolder);
+    const QString path = Put("plan.zpd", "the drawing as it was");
+    ASSERT_EQ(::chmod(Native(path).constData(), 0600), 0);
+    g_watchedFolders = {Folder(), PathOf("Backup")};
+    g_temporaryBits = 0;
+    g_temporariesSeen = 0;
+    SetSavePointObserverForTest(WatchTemporaries);
+    doc.WriteDrawingFile(path);
+    SetSavePointObserverForTest(nullptr);
+    ASSERT_EQ(g_fileStatus, kFileOk);
+    EXPECT_GT(g_temporariesSeen, 0);
+    EXPECT_EQ(g_temporaryBits & ~0600, 0) << std::oct << g_temporaryBits;
+    EXPECT_EQ(zeph::testing::PermissionsOf(path), 0600);
+    EXPECT_EQ(zeph::testing::PermissionsOf(
+                  PathOf(useFolder ? "Backup/Backup of plan.zpd" : "Backup of plan.zpk")),
+              0600);
+  }
+}
+
+// The USB stick of a pupil: FAT keeps no permissions, refuses every change of them and makes
+// no second names, so the backup beside the drawing is a copy. Every save succeeds.
+TEST_F(DrawingSaveTest, ADrawingOnAFatStickIsSavedWithItsBackups) {
+  zeph::testing::CFatDisk disk(PathOf("fat.img"), PathOf("stick"));
+  if (!disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
+  const QString path = Put("stick/plan.zpd", "the drawing as it was");
+  CZephDoc doc;
+  Fill(doc);
+  struct Case {
+    int useFolder;
+    int series;
+    const char* backup;
+  };
+  for (const Case& c :
+       {Case{0, 0, "stick/Backup of plan.zpk"}, Case{1, 0, "stick/Backup/Backup of plan.zpd"},
+        Case{1, 1, "stick/Backup/Backup of plan(2).zpd"}}) {
+    SCOPED_TRACE(c.backup);
+    SetOptionFlag(kOptionUseBackupFolder, c.useFolder);
+    SetOptionFlag(kOptionCreateBackupSeries, c.series);
+    const QByteArray old = FileBytes(path);
+    doc.WriteDrawingFile(path);
+    ASSERT_EQ(g_fileStatus, kFileOk);
+    EXPECT_TRUE(IsWholeDrawing(path));
+    EXPECT_EQ(FileBytes(PathOf(c.backup)), old);
+    EXPECT_TRUE(Temporaries(PathOf("stick")).isEmpty());
+  }
 }
 
 // A file system of its own, too small for everything a save needs; false when this system

@@ -21,6 +21,7 @@
 #include "platform/presenter.h"
 #include "support/appservices.h"
 #include "support/constants.h"
+#include "support/sysinfo.h"
 
 // Readable texts in failure messages.
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -114,7 +115,8 @@ class LogTest : public ::testing::Test {
   QStringList MachineBlock() {
     ReportGlitch(2101, 1);
     const QStringList lines = Lines(g_glitchFilePath);
-    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^Current machine: ")));
+    const qsizetype first =
+        lines.indexOf(QRegularExpression(QStringLiteral("Current machine: .*")));
     const qsizetype end = lines.indexOf(QString(), first);
     return first < 0 || end < 0 ? QStringList() : lines.mid(first, end - first);
   }
@@ -399,9 +401,26 @@ TEST_F(LogTest, MachineBlockVariants) {
     hooks.knownPrinters = [&c] { return c.printers; };
     const QStringList block = MachineBlock();
     ASSERT_GE(block.size(), 3) << c.name;
-    EXPECT_EQ(block[0], QStringLiteral("Current machine: ")) << c.name;
+    EXPECT_EQ(block[0], QStringLiteral("Current machine: ") + DescribeMachine()) << c.name;
     EXPECT_EQ(block.mid(3), c.lines) << c.name;
   }
+}
+
+// The reports name the machine as the system describes it: a report written before start-up
+// has detected the system works the description out itself.
+TEST_F(LogTest, ReportsNameTheMachine) {
+  const QString described = DescribeMachine();
+  EXPECT_FALSE(described.isEmpty());
+  EXPECT_NE(described, QStringLiteral("Unknown system"));
+  ASSERT_FALSE(MachineBlock().isEmpty());
+  EXPECT_EQ(MachineBlock()[0], QStringLiteral("Current machine: ") + described);
+  ResetLogState();
+  g_logFolder = m_logs;
+  g_machineDescription = QStringLiteral("Test system [Kernel 1.2]");
+  const QStringList block = MachineBlock();
+  ASSERT_FALSE(block.isEmpty());
+  EXPECT_EQ(block[0], QStringLiteral("Current machine: Test system [Kernel 1.2]"));
+  g_machineDescription.clear();
 }
 
 TEST_F(LogTest, SecondGlitchAppendsWithoutBlocksOrUpload) {
@@ -627,7 +646,7 @@ TEST_F(LogTest, LogFileGetsHeadThenOneRecordPerLine) {
   EXPECT_EQ(lines.first(), QString());
   EXPECT_EQ(lines[1], QStringLiteral("Version: Zephorin version 3.36 (Release)"));
   EXPECT_EQ(lines[3], QStringLiteral("Program directory: /opt/zephorin"));
-  EXPECT_EQ(lines[6], QStringLiteral("Current machine: "));
+  EXPECT_EQ(lines[6], QStringLiteral("Current machine: ") + DescribeMachine());
   const qsizetype afterBlocks = lines.indexOf(QStringLiteral("Current printer: none")) + 2;
   ASSERT_GT(afterBlocks, 2);
   EXPECT_EQ(lines.mid(afterBlocks - 1),
@@ -860,6 +879,59 @@ TEST_F(LogTest, NothingIsStoredAfterShutDown) {
   EXPECT_EQ(Lines(g_logFilePath).mid(3),
             (QStringList{QStringLiteral("# before"), QStringLiteral("# 2"),
                          QStringLiteral("# String 0")}));
+}
+
+// Closed as the program's static objects go (also on an exit() that no close order came
+// before): whatever is destroyed later and logs finds nothing to write into.
+TEST_F(LogTest, AClosedLogOnlyCountsRecords) {
+  g_loggingOn = true;
+  g_showGlitch = true;
+  LogNumber(1);
+  const QString logFile = g_logFilePath;
+  const QStringList written = Lines(logFile);
+  const std::int64_t actions = g_logActionCount;
+  CloseLog();
+  EXPECT_EQ(g_logCapacity, 0);
+  EXPECT_EQ(g_logCodes, nullptr);
+  LogNumber(2);
+  LogString(QStringLiteral("after"));
+  SetGlitchMessage(QStringLiteral("after"));
+  ReportGlitch(2101, 1);
+  EXPECT_EQ(g_logActionCount, actions + 1);
+  EXPECT_EQ(g_logCapacity, 0);
+  EXPECT_EQ(g_loggedStringCount, 0);
+  EXPECT_EQ(g_glitchCount, 0);
+  EXPECT_TRUE(g_glitchMessage.isEmpty());
+  EXPECT_TRUE(m_presenter.shown().empty());
+  EXPECT_EQ(Lines(logFile), written);
+  EXPECT_FALSE(QFileInfo::exists(m_logs + QStringLiteral("/Zeph.err")));
+  EXPECT_TRUE(GetLogFolderInUse().isEmpty());
+  // Reopened for the next test.
+  ResetLogState();
+  LogNumber(3);
+  EXPECT_EQ(g_logCapacity, kLogRingSize);
+}
+
+// The system information shows where the log files go before the first is written; asking
+// makes no folder.
+TEST_F(LogTest, TheLogFolderInUseIsKnownBeforeAnyFileAndIsNotMade) {
+  const QString roaming = Path(QStringLiteral("roam/deep"));
+  ResetLogState();
+  GetLogHooks().roamingDataFolder = [&roaming] { return roaming; };
+  EXPECT_EQ(GetLogFolderInUse(), roaming);
+  EXPECT_FALSE(QFileInfo::exists(roaming));
+  EXPECT_TRUE(g_logFolder.isEmpty());
+  // The first file goes there.
+  g_loggingOn = true;
+  LogNumber(1);
+  EXPECT_TRUE(QFileInfo::exists(roaming + QStringLiteral("/Zeph.log")));
+  EXPECT_EQ(GetLogFolderInUse(), roaming);
+  // The override folder takes every file of a run once it exists.
+  const QString override = m_home + QStringLiteral("/Zephorin log");
+  ResetLogState();
+  QDir().mkpath(override);
+  EXPECT_EQ(GetLogFolderInUse(), override);
+  QDir(override).removeRecursively();
 }
 
 #ifndef NDEBUG

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/filemodes.h"
 #include "common/ownnames.h"
 #include "folder_fixture.h"
 #include "support/lookups.h"
@@ -25,6 +26,8 @@
 #include <memory>
 
 namespace {
+
+using zeph::testing::CFaultForTest;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
@@ -137,15 +140,6 @@ TEST_F(SafeSaveTest, ASweepAndAPrintedFileRemoveOnlyNamesOfTheWholeFormOfOurs) {
   EXPECT_EQ(Bytes(Path(Q("plan.pdf"))), QByteArray("new print"));
 }
 
-// Makes the k-th look-up from now fail, until the end of the scope.
-class CLookUpFault {
- public:
-  CLookUpFault(int k, int error) { SetLookUpFaultForTest(k, error); }
-  ~CLookUpFault() { SetLookUpFaultForTest(0, 0); }
-  CLookUpFault(const CLookUpFault&) = delete;
-  CLookUpFault& operator=(const CLookUpFault&) = delete;
-};
-
 // A temporary is claimed with two look-ups (the locked descriptor and the name); when either
 // fails, the name just made is removed before another is tried.
 TEST_F(SafeSaveTest, ANameThatCannotBeClaimedIsNotLeftBehind) {
@@ -157,7 +151,7 @@ TEST_F(SafeSaveTest, ANameThatCannotBeClaimedIsNotLeftBehind) {
                      << "link " << link << " look-up " << k << " errno " << error);
         COwnTemporary temporary;
         {
-          CLookUpFault fault(k, error);
+          CFaultForTest fault(SetLookUpFaultForTest, k, error);
           ASSERT_TRUE(link ? temporary.Link(Path(Q("plan.zpd")), m_folder.path())
                            : temporary.Create(m_folder.path()));
         }
@@ -181,7 +175,7 @@ TEST_F(SafeSaveTest, APrintedFileIsNotPutOverANameThatCannotBeLookedAt) {
   ASSERT_NE(out, nullptr);
   ASSERT_TRUE(out->Write("new print", 9));
   {
-    CLookUpFault fault(1, EIO);
+    CFaultForTest fault(SetLookUpFaultForTest, 1, EIO);
     EXPECT_FALSE(out->Commit());
   }
   out.reset();
@@ -224,7 +218,7 @@ TEST_F(SafeSaveTest, LinksAreFollowedToTheFileTheyName) {
   }
   // A name on the way that cannot be looked at may be a link: the caller is told.
   for (int k : {1, 2}) {
-    CLookUpFault fault(k, EIO);
+    CFaultForTest fault(SetLookUpFaultForTest, k, EIO);
     int error = 0;
     ResolveFileLinks(Path(Q("chain.zpd")), &error);
     EXPECT_EQ(error, EIO) << k;

@@ -7,17 +7,22 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "common/filemodes.h"
+#include "common/statereset.h"
 #include "support/appservices.h"
 #include "support/datafolders.h"
 #include "support/file_bytes.h"
 #include "support/filestatus.h"
 #include "support/log.h"
+#include "support/options.h"
 #include "support/registry.h"
 #include "support/settings.h"
 #include "support/textfile.h"
-#include "common/statereset.h"
 
 namespace {
 
@@ -348,6 +353,73 @@ TEST_F(SharedConfigTest, PrinterFileFeedsTheTableAndIsWrittenFromIt) {
   EXPECT_EQ(WritePrinterSettings(), 0);
   EXPECT_NE(g_fileStatus, kFileOk);
   EXPECT_EQ(ReadFile(file), QByteArray("Printer=2,2,4,1,HP\r\nPrinter=1,1,3,1,Canon\r\n"));
+}
+
+// ---- Permissions of rewritten files ----
+
+// Every settings file the program rewrites keeps the permissions it had: an all-users file
+// stays readable by everyone under a strict umask, and a private one stays private under a
+// loose one. Where permissions cannot be changed at all the file is still written, never
+// more open than before.
+TEST_F(SharedConfigTest, RewrittenSettingsFilesKeepTheirPermissions) {
+  std::vector<PrinterSettingsRow> printers(1);
+  printers[0].name = Q("Laser");
+  GetPrinterTableHooks().savedPrinters = [&printers] { return printers; };
+  g_roamingDataFolder.clear();
+  const QString nameFile = Path("XDG_CONFIG_HOME/Corvelle Software/Name.ini");
+  QDir().mkpath(Path("XDG_CONFIG_HOME/Corvelle Software"));
+  struct Writer {
+    const char* name;
+    QString path;
+    std::function<int()> write;
+  };
+  const Writer writers[] = {
+      {"manager file", ManagerFile(), [] { return WriteManagerFile(); }},
+      {"printer file", g_sharedSettingsFolder + Q("/Corvelle.cmf"),
+       [] { return WritePrinterSettings(); }},
+      {"all-users options", g_sharedSettingsFolder + Q("/Zeph.ini"),
+       [] { return WriteOptionsFile(kOptionsFileAllUsers); }},
+      {"name file", nameFile,
+       [] {
+         g_saveNameMode = kSaveNameUserCorvDir;
+         g_userName = Q("Ann");
+         g_userNameKept = 1;
+         SaveUserName();
+         return g_userNameKept;
+       }},
+      {"machine settings", g_sharedSettingsFolder + Q("/Zeph.lmf"),
+       [] {
+         return WriteSettingsKey(g_sharedSettingsFolder + Q("/Zeph.lmf"), Q("[Zephorin]"),
+                                 Q("LogFile"), Q("Yes"));
+       }},
+  };
+  struct SetUp {
+    const char* name;
+    mode_t umask;
+    unsigned old;
+    bool refused;  // every permission change refused
+    unsigned after;
+  };
+  const SetUp setUps[] = {
+      {"shared under a strict umask", 077, 0644, false, 0644},
+      {"private under a loose umask", 022, 0600, false, 0600},
+      {"group-readable, changes refused", 027, 0640, true, 0640},
+      {"shared, changes refused: the umask narrows", 077, 0644, true, 0600},
+  };
+  g_optionsFileName = Q("Zeph.ini");
+  g_optionsFileHeader = Q("[Zephorin]");
+  for (const Writer& w : writers) {
+    for (const SetUp& u : setUps) {
+      SCOPED_TRACE(std::string(w.name) + ", " + u.name);
+      WriteFile(w.path, "[Zephorin]\r\n");
+      ASSERT_EQ(::chmod(QFile::encodeName(w.path).constData(), u.old), 0);
+      zeph::testing::CUmask mask(u.umask);
+      zeph::testing::CFaultForTest fault(SetModeChangeFaultForTest, u.refused ? -1 : 0, EPERM);
+      EXPECT_EQ(w.write(), 1);
+      EXPECT_EQ(zeph::testing::PermissionsOf(w.path), int(u.after));
+      g_fileStatus = kFileOk;
+    }
+  }
 }
 
 // ---- The user's name ----
