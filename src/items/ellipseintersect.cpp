@@ -98,16 +98,27 @@ struct CarrierCurve {
   double beta = 0.0;
 };
 
-// The receiving ellipse's signed residual at the carrier's point t, and its slope in t.
-double SignedResidual(const EllipseForm& form, const CarrierCurve& curve, double t, double* slope) {
+// The carrier's point at t, with the receiving ellipse's signed residual there and its slope
+// in t.
+struct CarrierPoint {
+  double x = 0.0;
+  double y = 0.0;
+  double residual = 0.0;
+  double slope = 0.0;
+};
+
+CarrierPoint PointOnCarrier(const EllipseForm& form, const CarrierCurve& curve, double t) {
   const double c = std::cos(t);
   const double s = std::sin(t);
-  const double x = curve.h + curve.alpha * c;
-  const double y = curve.k + curve.beta * s;
-  const double alongX = 2.0 * (form.p * x + form.q * y);
-  const double alongY = 2.0 * (form.q * x + form.r * y);
-  *slope = -alongX * curve.alpha * s + alongY * curve.beta * c;
-  return form.p * x * x + 2.0 * form.q * x * y + form.r * y * y - form.s;
+  CarrierPoint point;
+  point.x = curve.h + curve.alpha * c;
+  point.y = curve.k + curve.beta * s;
+  const double alongX = 2.0 * (form.p * point.x + form.q * point.y);
+  const double alongY = 2.0 * (form.q * point.x + form.r * point.y);
+  point.slope = -alongX * curve.alpha * s + alongY * curve.beta * c;
+  point.residual = form.p * point.x * point.x + 2.0 * form.q * point.x * point.y +
+                   form.r * point.y * point.y - form.s;
+  return point;
 }
 
 // A root of the quartic is only as good as the rounding of its coefficients allows, and a
@@ -117,32 +128,35 @@ double SignedResidual(const EllipseForm& form, const CarrierCurve& curve, double
 // and moves the candidate's root coordinate (x, or y; the other is free) by no more than the
 // room given: a candidate that belongs to no crossing must not be carried to the crossing of
 // another root, which would then take this root's place.
-void PolishOnCarrier(const EllipseForm& form, const CarrierCurve& curve, double maxShiftX,
-                     double maxShiftY, double& x, double& y) {
+void PolishOnCarrier(const EllipseForm& form, double tolerance, const CarrierCurve& curve,
+                     double maxShiftX, double maxShiftY, double& x, double& y) {
   constexpr int kSteps = 8;
+  constexpr double kNegligible = 1e-9;  // units: a step this short changes no stored point
+  // Rounding leaves a candidate of a crossing nowhere near this many tolerances off; one that
+  // far off belongs to no crossing of its root.
+  constexpr double kPolishReach = 1e4;
   if (curve.alpha == 0.0 || curve.beta == 0.0) return;
-  const double startX = x;
-  const double startY = y;
+  const double size = std::max(std::fabs(curve.alpha), std::fabs(curve.beta));
   double t = std::atan2((y - curve.k) / curve.beta, (x - curve.h) / curve.alpha);
-  double slope = 0.0;
-  double residual = SignedResidual(form, curve, t, &slope);
-  for (int i = 0; i < kSteps && residual != 0.0; ++i) {
-    const double next = t - residual / slope;
-    const double nextX = curve.h + curve.alpha * std::cos(next);
-    const double nextY = curve.k + curve.beta * std::sin(next);
-    if (!std::isfinite(next) || std::fabs(nextX - startX) > maxShiftX ||
-        std::fabs(nextY - startY) > maxShiftY) {
+  CarrierPoint here = PointOnCarrier(form, curve, t);
+  if (std::fabs(here.residual) > kPolishReach * tolerance) return;
+  bool moved = false;
+  for (int i = 0; i < kSteps && here.residual != 0.0; ++i) {
+    const double step = here.residual / here.slope;
+    if (!std::isfinite(step) || std::fabs(step) * size < kNegligible) break;
+    const double next = t - step;
+    const CarrierPoint there = PointOnCarrier(form, curve, next);
+    if (std::fabs(there.x - x) > maxShiftX || std::fabs(there.y - y) > maxShiftY ||
+        !(std::fabs(there.residual) < std::fabs(here.residual))) {
       break;
     }
-    double nextSlope = 0.0;
-    const double nextResidual = SignedResidual(form, curve, next, &nextSlope);
-    if (!(std::fabs(nextResidual) < std::fabs(residual))) break;
     t = next;
-    residual = nextResidual;
-    slope = nextSlope;
+    here = there;
+    moved = true;
   }
-  x = curve.h + curve.alpha * std::cos(t);
-  y = curve.k + curve.beta * std::sin(t);
+  if (!moved) return;
+  x = here.x;
+  y = here.y;
 }
 
 // The room a root's candidates have: half the way to the nearest other root (roots come
@@ -226,7 +240,7 @@ int IntersectEllipseCircle(const EllipseShape& ellipse, double ox, double oy, do
     for (int j = 0; j < 2; ++j) {
       double px = x;
       double py = k + (j == 0 ? rise : -rise);
-      PolishOnCarrier(form, circle, RootRoom(roots, n, i), HUGE_VAL, px, py);
+      PolishOnCarrier(form, tolerance, circle, RootRoom(roots, n, i), HUGE_VAL, px, py);
       candidates[j] = {px, py, px + ellipse.cx, py + ellipse.cy};
     }
     TakeRoot(form, tolerance, candidates[0], candidates[1], rules, found);
@@ -290,7 +304,7 @@ int IntersectEllipseEllipse(const EllipseShape& receiving, const EllipseShape& o
     for (int j = 0; j < 2; ++j) {
       double localX = (j == 0 ? half : -half) - u;
       double localY = roots[i] - v;
-      PolishOnCarrier(form, carrier, HUGE_VAL, RootRoom(roots, n, i), localX, localY);
+      PolishOnCarrier(form, tolerance, carrier, HUGE_VAL, RootRoom(roots, n, i), localX, localY);
       const double x = localX + u;
       const double y = localY + v;
       candidates[j] = {localX, localY, x * cs - y * sn + second.cx, x * sn + y * cs + second.cy};

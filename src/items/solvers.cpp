@@ -133,22 +133,64 @@ double SizeOf(const double* p, int degree) {
   return size;
 }
 
-// The root of p between lo and hi, where p changes sign and nothing else: Newton's steps, and
-// halving wherever a step would leave the bracket, until neither gets closer.
-double RootInBracket(const double* p, int degree, double lo, double hi) {
-  const bool lowNegative = ValueAt(p, degree, lo) < 0.0;
-  double x = 0.5 * (lo + hi);
+double CurvatureAt(const double* p, int degree, double x) {
+  double curvature = degree * (degree - 1) * p[degree];
+  for (int k = degree - 1; k >= 2; --k) curvature = curvature * x + k * (k - 1) * p[k];
+  return curvature;
+}
+
+// Where p, starting from value at its turn at, reaches 0 towards direction if it were the
+// parabola of its curvature there; NaN where that parabola does not.
+double ParabolaRoot(const double* p, int degree, double at, double value, double direction) {
+  const double curvature = CurvatureAt(p, degree, at);
+  if (!(value * curvature < 0.0)) return std::nan("");
+  return at + direction * std::sqrt(-2.0 * value / curvature);
+}
+
+// The root of p between lo and hi, where p changes sign (from valueLo to valueHi) and nothing
+// else; turnLo and turnHi tell which ends are turns of p. Newton's steps from the first guess;
+// a step that would leave the bracket is replaced by where the chord across it meets 0 (an end
+// that has come to lie on the root draws the chord there at once) or by its middle. Beside a
+// turn the parabola of p's curvature there guesses well (a chord does not: it ends where p is
+// flat); elsewhere the chord does. A step below kSettled (the roots lie in -1..1) leaves an
+// error of about its square, far below the last place, so the root is taken there.
+double RootInBracket(const double* p, int degree, double lo, double hi, double valueLo,
+                     double valueHi, bool turnLo, bool turnHi) {
+  constexpr double kSettled = 1e-12;
+  const auto chord = [&] {
+    const double x = lo - valueLo * (hi - lo) / (valueHi - valueLo);
+    return x > lo && x < hi ? x : 0.5 * (lo + hi);
+  };
+  double x = chord();
+  if (turnLo && (!turnHi || std::fabs(valueLo) <= std::fabs(valueHi))) {
+    x = ParabolaRoot(p, degree, lo, valueLo, 1.0);
+  } else if (turnHi) {
+    x = ParabolaRoot(p, degree, hi, valueHi, -1.0);
+  }
+  if (!(x > lo && x < hi)) x = chord();
+  double width = hi - lo;
   for (int step = 0; step < kMaxRootSteps; ++step) {
     const double value = ValueAt(p, degree, x);
     if (value == 0.0) return x;
-    if ((value < 0.0) == lowNegative) {
+    if ((value < 0.0) == (valueLo < 0.0)) {
       lo = x;
+      valueLo = value;
     } else {
       hi = x;
+      valueHi = value;
     }
+    // A chord from an end that stays put can creep along a flat stretch: unless the bracket
+    // halved, its middle is taken instead.
+    const bool halved = hi - lo < 0.5 * width;
+    width = hi - lo;
+    if (width < kSettled) return x;
     double next = x - value / SlopeAt(p, degree, x);
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-    if (next == x || next <= lo || next >= hi) break;
+    if (!(next > lo && next < hi)) {
+      next = halved ? chord() : 0.5 * (lo + hi);
+    } else if (std::fabs(next - x) < kSettled) {
+      return next;
+    }
+    if (next == x) break;
     x = next;
   }
   return x;
@@ -201,7 +243,8 @@ int RootsBetween(const double* p, int degree, double lo, double hi, double* root
   for (int i = 0; i + 1 < points; ++i) {
     for (int k = 0; k < copies[i]; ++k) add(at[i]);
     if (copies[i] != 2 && copies[i + 1] != 2 && value[i] * value[i + 1] < 0.0) {
-      add(RootInBracket(p, degree, at[i], at[i + 1]));
+      add(RootInBracket(p, degree, at[i], at[i + 1], value[i], value[i + 1], i > 0,
+                        i + 2 < points));
     }
   }
   return count;
