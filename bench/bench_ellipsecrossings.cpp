@@ -59,8 +59,8 @@ void BM_EllipseWithCircle(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(found);
   }
-  state.counters["pairs"] =
-      benchmark::Counter(static_cast<double>(kPairs), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kPairs),
+                                               benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_EllipseWithEllipse(benchmark::State& state) {
@@ -71,8 +71,8 @@ void BM_EllipseWithEllipse(benchmark::State& state) {
     for (const Pair& p : pairs) found += IntersectEllipseEllipse(p.ellipse, p.other, {});
     benchmark::DoNotOptimize(found);
   }
-  state.counters["pairs"] =
-      benchmark::Counter(static_cast<double>(kPairs), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kPairs),
+                                               benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace
