@@ -21,6 +21,6 @@ std::int16_t SolveCubic(const double* c, double* s);
 // c0 + ... + c4 x^4 = 0 for the roots within reach of 0 (|x| <= reach, and perhaps a little
 // beyond); s holds 4. Returns 0..4, ascending. Every test is relative to the size of the terms
 // within reach, so the coefficients may come in any units and c4 may be tiny or 0. A double
-// root, and a near miss of the axis that is within rounding of one, is given twice; each root
-// is refined by Newton's steps to full precision.
+// root is given twice, and so is a near miss of the axis or a pair of roots that is within
+// rounding of one; each root is refined by Newton's steps to full precision.
 std::int16_t SolveQuartic(const double* c, double reach, double* s);
