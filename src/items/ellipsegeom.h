@@ -92,10 +92,12 @@ struct ConicIntersectRules {
   int glitchNumber = 0;
 };
 
-// Each real root of the quartic gives two candidate points, of which at most one is kept: the
-// first when it lies on the ellipse (residual within S / 200000) and is new, else the second.
-// A kept point outside a range test gives way to the other candidate when that one is on the
-// ellipse, new and in range; otherwise the root gives nothing.
+// Each real root of the quartic gives two candidate points on the other curve, each brought
+// onto the ellipse by Newton's steps along that curve where rounding left it a little off. At
+// most one is kept: the one nearer the ellipse (the first on a tie) when it lies on the ellipse
+// (residual within S / 200000) and is new (not within a unit of a stored point), else the
+// other when it lies on the ellipse. A kept point outside a range test gives way to the other
+// candidate when that one is on the ellipse, new and in range; otherwise the root gives nothing.
 //
 // The ellipse with the circle of centre (ox, oy) and the radius given; 0..4 points, truncated
 // toward zero, flags 0.

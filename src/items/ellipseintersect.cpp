@@ -1,6 +1,7 @@
 // Where ellipses and elliptic arcs meet circles, arcs, ellipses and each other. Every pair is
 // reduced to a quartic; each real root is turned back into a point, checked against both
 // curves with a residual tolerance and, for arcs, against the arc's angle range.
+#include <algorithm>
 #include <cmath>
 
 #include "items/ellipsegeom.h"
@@ -19,6 +20,8 @@ constexpr double kResidualDivisor = 200000.0;
 // outside the other curve; a shortfall this small (relative to the square of the radius) is
 // taken as touching rather than dropping the point.
 constexpr double kTouchingSlack = 1e-7;
+// The quartic's roots are sought a little beyond the span of the curve they lie on.
+constexpr double kReachMargin = 1.001;
 
 // One candidate point of a root: relative to the receiving ellipse's centre (in the frame
 // its form is written in) for the residual, and in drawing coordinates.
@@ -40,51 +43,139 @@ bool PassesRangeTests(const ConicIntersectRules& rules, const Candidate& point, 
   return true;
 }
 
-bool IsStored(int count, int x, int y) {
-  for (int i = 0; i < count; ++i) {
-    if (g_intersectX[static_cast<std::size_t>(i)] == x &&
-        g_intersectY[static_cast<std::size_t>(i)] == y) {
-      return true;
-    }
+// Two copies of a double root are polished onto the same crossing separately, and where that
+// crossing lies on a whole unit they can truncate to neighbouring units: a point within one
+// unit of a stored one is the same point.
+constexpr int kSamePoint = 1;
+
+// Picks one of a root's two candidates and stores it. The candidate nearer the ellipse (the
+// first on a tie) is the root's own: where the curves run close together near a touching
+// point both may be within the tolerance, and only the nearer one is a crossing. It wins when
+// it lies on the ellipse and is new; one already stored (the second copy of a double root)
+// gives way to the other. When the chosen point lies outside an arc's range, the other
+// candidate still counts if it is on the ellipse, new and in range: both candidates of a root
+// are real crossings (a circle around the ellipse's centre meets it above and below at the
+// same x), and an arc may hold only the other.
+void TakeRoot(const EllipseForm& form, double tolerance, const Candidate& first,
+              const Candidate& second, const ConicIntersectRules& rules, CFoundPoints& found) {
+  const double firstResidual = EllipseResidual(form, first.localX, first.localY);
+  const double secondResidual = EllipseResidual(form, second.localX, second.localY);
+  const bool secondNearer = secondResidual < firstResidual;
+  const Candidate& own = secondNearer ? second : first;
+  const Candidate& other = secondNearer ? first : second;
+  const bool ownOn = std::min(firstResidual, secondResidual) <= tolerance;
+  const bool otherOn = std::max(firstResidual, secondResidual) <= tolerance;
+  const int ownX = TruncateToInt(own.x);
+  const int ownY = TruncateToInt(own.y);
+  const int otherX = TruncateToInt(other.x);
+  const int otherY = TruncateToInt(other.y);
+  const Candidate* chosen = nullptr;
+  if (ownOn && !found.HasNear(ownX, ownY, kSamePoint)) {
+    chosen = &own;
+  } else if (otherOn) {
+    chosen = &other;
   }
-  return false;
+  if (chosen == nullptr) return;
+  int x = chosen == &own ? ownX : otherX;
+  int y = chosen == &own ? ownY : otherY;
+  if (!PassesRangeTests(rules, *chosen, x, y)) {
+    if (chosen != &own || !otherOn || found.HasNear(otherX, otherY, kSamePoint) ||
+        !PassesRangeTests(rules, other, otherX, otherY)) {
+      return;
+    }
+    x = otherX;
+    y = otherY;
+  }
+  found.Add(x, y);
 }
 
-// Picks one of a root's two candidates and stores it; answers the new count. The first
-// candidate wins when it lies on the ellipse and is new; a first candidate already stored
-// (the second copy of a double root) gives way to the second one. When the chosen point lies
-// outside an arc's range, the other candidate still counts if it is on the ellipse, new and
-// in range: both candidates of a root are real crossings (a circle around the ellipse's
-// centre meets it above and below at the same x), and an arc may hold only the second.
-int TakeRoot(const EllipseForm& form, double tolerance, const Candidate& first,
-             const Candidate& second, const ConicIntersectRules& rules, int count) {
-  const bool firstOn = EllipseResidual(form, first.localX, first.localY) <= tolerance;
-  const bool secondOn = EllipseResidual(form, second.localX, second.localY) <= tolerance;
-  const int firstX = TruncateToInt(first.x);
-  const int firstY = TruncateToInt(first.y);
-  const int secondX = TruncateToInt(second.x);
-  const int secondY = TruncateToInt(second.y);
-  const Candidate* chosen = nullptr;
-  if (firstOn && !IsStored(count, firstX, firstY)) {
-    chosen = &first;
-  } else if (secondOn) {
-    chosen = &second;
-  }
-  if (chosen == nullptr) return count;
-  int x = chosen == &first ? firstX : secondX;
-  int y = chosen == &first ? firstY : secondY;
-  if (!PassesRangeTests(rules, *chosen, x, y)) {
-    if (chosen != &first || !secondOn || IsStored(count, secondX, secondY) ||
-        !PassesRangeTests(rules, second, secondX, secondY)) {
-      return count;
+// The curve that a pair's candidates lie on (the circle, or the other ellipse), in the frame of
+// the receiving ellipse's form and relative to its centre: (h + alpha cos t, k + beta sin t).
+struct CarrierCurve {
+  double h = 0.0;
+  double k = 0.0;
+  double alpha = 0.0;
+  double beta = 0.0;
+};
+
+// The carrier's point at t, with the receiving ellipse's signed residual there and its slope
+// in t.
+struct CarrierPoint {
+  double x = 0.0;
+  double y = 0.0;
+  double residual = 0.0;
+  double slope = 0.0;
+};
+
+CarrierPoint PointOnCarrier(const EllipseForm& form, const CarrierCurve& curve, double t) {
+  const double c = std::cos(t);
+  const double s = std::sin(t);
+  CarrierPoint point;
+  point.x = curve.h + curve.alpha * c;
+  point.y = curve.k + curve.beta * s;
+  const double alongX = 2.0 * (form.p * point.x + form.q * point.y);
+  const double alongY = 2.0 * (form.q * point.x + form.r * point.y);
+  point.slope = -alongX * curve.alpha * s + alongY * curve.beta * c;
+  point.residual = form.p * point.x * point.x + 2.0 * form.q * point.x * point.y +
+                   form.r * point.y * point.y - form.s;
+  return point;
+}
+
+// A root of the quartic is only as good as the rounding of its coefficients allows, and a
+// double root (two crossings that share a coordinate, as on one centre) loses half the digits.
+// Newton's steps along the carrier curve itself, where those crossings are simple, bring the
+// candidate onto the receiving ellipse. A step is taken only while it brings the residual down
+// and moves the candidate's root coordinate (x, or y; the other is free) by no more than the
+// room given: a candidate that belongs to no crossing must not be carried to the crossing of
+// another root, which would then take this root's place.
+void PolishOnCarrier(const EllipseForm& form, double tolerance, const CarrierCurve& curve,
+                     double maxShiftX, double maxShiftY, double& x, double& y) {
+  constexpr int kSteps = 8;
+  constexpr double kNegligible = 1e-9;  // units: a step this short changes no stored point
+  // Rounding leaves a candidate of a crossing nowhere near this many tolerances off; one that
+  // far off belongs to no crossing of its root.
+  constexpr double kPolishReach = 1e4;
+  if (curve.alpha == 0.0 || curve.beta == 0.0) return;
+  const double size = std::max(std::fabs(curve.alpha), std::fabs(curve.beta));
+  double t = std::atan2((y - curve.k) / curve.beta, (x - curve.h) / curve.alpha);
+  CarrierPoint here = PointOnCarrier(form, curve, t);
+  if (std::fabs(here.residual) > kPolishReach * tolerance) return;
+  bool moved = false;
+  for (int i = 0; i < kSteps && here.residual != 0.0; ++i) {
+    const double step = here.residual / here.slope;
+    if (!std::isfinite(step) || std::fabs(step) * size < kNegligible) break;
+    const double next = t - step;
+    const CarrierPoint there = PointOnCarrier(form, curve, next);
+    if (std::fabs(there.x - x) > maxShiftX || std::fabs(there.y - y) > maxShiftY ||
+        !(std::fabs(there.residual) < std::fabs(here.residual))) {
+      break;
     }
-    x = secondX;
-    y = secondY;
+    t = next;
+    here = there;
+    moved = true;
   }
-  g_intersectX[static_cast<std::size_t>(count)] = x;
-  g_intersectY[static_cast<std::size_t>(count)] = y;
-  g_intersectFlags[static_cast<std::size_t>(count)] = 0;
-  return count + 1;
+  if (!moved) return;
+  x = here.x;
+  y = here.y;
+}
+
+// The room a root's candidates have: half the way to the nearest other root (roots come
+// ascending), so that a crossing always belongs to the root nearest it.
+double RootRoom(const double* roots, int n, int i) {
+  double room = HUGE_VAL;
+  for (int j = i - 1; j >= 0; --j) {
+    if (roots[j] != roots[i]) {
+      room = 0.5 * (roots[i] - roots[j]);
+      break;
+    }
+  }
+  for (int j = i + 1; j < n; ++j) {
+    if (roots[j] != roots[i]) {
+      room = std::min(room, 0.5 * (roots[j] - roots[i]));
+      break;
+    }
+  }
+  return room;
 }
 
 // sqrt of a square-root argument, a tiny shortfall counting as 0; -1 for no point.
@@ -132,24 +223,29 @@ int IntersectEllipseCircle(const EllipseShape& ellipse, double ox, double oy, do
   c[3] = -4.0 * d * (q * k + r * h) + 8.0 * q * r * k - 8.0 * q * q * h;
   c[4] = 4.0 * q * q + d * d;
   double roots[4];
-  const int n = SolveQuartic(c, roots);
+  // The circle spans h - radius .. h + radius.
+  const int n = SolveQuartic(c, (std::fabs(h) + std::fabs(radius)) * kReachMargin, roots);
   if (n <= 0) return 0;
   if (!MakeRoom(n, rules)) return 0;
 
   const double tolerance = s / kResidualDivisor;
-  int count = 0;
+  const CarrierCurve circle{h, k, radius, radius};
+  CFoundPoints found(n);
   for (int i = 0; i < n; ++i) {
     const double x = roots[i];  // relative to the ellipse's centre
     const double across = x + ellipse.cx - ox;
     const double rise = RootOfGap(q2 - across * across, q2);
     if (rise < 0.0) continue;
-    const double upperY = oy + rise - ellipse.cy;
-    const double lowerY = oy - rise - ellipse.cy;
-    const Candidate upper{x, upperY, x + ellipse.cx, upperY + ellipse.cy};
-    const Candidate lower{x, lowerY, x + ellipse.cx, lowerY + ellipse.cy};
-    count = TakeRoot(form, tolerance, upper, lower, rules, count);
+    Candidate candidates[2];
+    for (int j = 0; j < 2; ++j) {
+      double px = x;
+      double py = k + (j == 0 ? rise : -rise);
+      PolishOnCarrier(form, tolerance, circle, RootRoom(roots, n, i), HUGE_VAL, px, py);
+      candidates[j] = {px, py, px + ellipse.cx, py + ellipse.cy};
+    }
+    TakeRoot(form, tolerance, candidates[0], candidates[1], rules, found);
   }
-  return count;
+  return found.Count();
 }
 
 int IntersectEllipseEllipse(const EllipseShape& receiving, const EllipseShape& other,
@@ -193,24 +289,29 @@ int IntersectEllipseEllipse(const EllipseShape& receiving, const EllipseShape& o
   c[3] = 4.0 * p * g * rho - 4.0 * r * g - 8.0 * q * h * rho;
   c[4] = p * p * rho * rho - 2.0 * p * r * rho + r * r + 4.0 * q * q * rho;
   double roots[4];
-  const int n = SolveQuartic(c, roots);
+  // The second ellipse spans -b .. b in y.
+  const int n = SolveQuartic(c, std::fabs(second.b) * kReachMargin, roots);
   if (n <= 0) return 0;
   if (!MakeRoom(n, rules)) return 0;
 
   const double tolerance = s / kResidualDivisor;
-  int count = 0;
+  const CarrierCurve carrier{-u, -v, second.a, second.b};
+  CFoundPoints found(n);
   for (int i = 0; i < n; ++i) {
-    const double y = roots[i];
-    const double half = RootOfGap(a2 - rho * y * y, a2);
+    const double half = RootOfGap(a2 - rho * roots[i] * roots[i], a2);
     if (half < 0.0) continue;
     Candidate candidates[2];
     for (int j = 0; j < 2; ++j) {
-      const double x = j == 0 ? half : -half;
-      candidates[j] = {x - u, y - v, x * cs - y * sn + second.cx, x * sn + y * cs + second.cy};
+      double localX = (j == 0 ? half : -half) - u;
+      double localY = roots[i] - v;
+      PolishOnCarrier(form, tolerance, carrier, HUGE_VAL, RootRoom(roots, n, i), localX, localY);
+      const double x = localX + u;
+      const double y = localY + v;
+      candidates[j] = {localX, localY, x * cs - y * sn + second.cx, x * sn + y * cs + second.cy};
     }
-    count = TakeRoot(form, tolerance, candidates[0], candidates[1], rules, count);
+    TakeRoot(form, tolerance, candidates[0], candidates[1], rules, found);
   }
-  return count;
+  return found.Count();
 }
 
 // ---- The items' routines ----

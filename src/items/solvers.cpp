@@ -99,49 +99,175 @@ std::int16_t SolveCubic(const double* c, double* s) {
   return KeepFinite(s, Cubic(c, s));
 }
 
-std::int16_t SolveQuartic(const double* c, double* s) {
-  if (!AllFinite(c, 5)) return 0;
-  if (IsNegligible(c[4])) return SolveCubic(c, s);
-  const double a = c[3] / c[4];
-  const double b = c[2] / c[4];
-  const double cc = c[1] / c[4];
-  const double dd = c[0] / c[4];
-  const double a2 = a * a;
-  const double p = -0.375 * a2 + b;
-  const double q = 0.125 * a2 * a - 0.5 * a * b + cc;
-  const double r = -0.01171875 * a2 * a2 + 0.0625 * a2 * b - 0.25 * a * cc + dd;
-  int count = 0;
-  if (IsNegligible(r)) {
-    // y (y^3 + p y + q) = 0
-    const double cubic[4] = {q, p, 0.0, 1.0};
-    count = SolveCubic(cubic, s);
-    s[count++] = 0.0;
-  } else {
-    const double resolvent[4] = {0.5 * r * p - 0.125 * q * q, -r, -0.5 * p, 1.0};
-    if (SolveCubic(resolvent, s) == 0) return 0;
-    const double z = s[0];
-    double u = z * z - r;
-    double v = 2.0 * z - p;
-    if (std::fabs(z) / 50000.0 > std::fabs(u)) {
-      u = 0.0;
-    } else if (u > 0.0) {
-      u = std::sqrt(u);
-    } else {
-      return 0;
-    }
-    if (IsNegligible(v)) {
-      v = 0.0;
-    } else if (v > 0.0) {
-      v = std::sqrt(v);
-    } else {
-      return 0;
-    }
-    const double first[3] = {z - u, q >= 0.0 ? v : -v, 1.0};
-    const double second[3] = {z + u, q >= 0.0 ? -v : v, 1.0};
-    count = Quadratic(first, s);
-    count += Quadratic(second, s + count);
+namespace {
+
+// Parts of the coefficients' size below which a polynomial's value counts as 0 at an extremum.
+// Where the value stays on its own side of 0 (a double root, or a near miss), the callers check
+// every root against their curves anyway, so a generous limit costs nothing but a candidate they
+// reject. Where it passes 0 by no more than the rounding of coefficients that come out of
+// geometry (a few units in the last place of the largest terms), the two roots beside it are
+// rounding too: a touching pair whose two copies would otherwise land apart.
+constexpr double kTouchingLimit = 1e-9;
+constexpr double kRoundingLimit = 1e-15;
+// The roots searched for lie in -1..1; the search never needs more steps than this.
+constexpr int kMaxRootSteps = 200;
+
+double ValueAt(const double* p, int degree, double x) {
+  double value = p[degree];
+  for (int k = degree - 1; k >= 0; --k) value = value * x + p[k];
+  return value;
+}
+
+double SlopeAt(const double* p, int degree, double x) {
+  double slope = degree * p[degree];
+  for (int k = degree - 1; k >= 1; --k) slope = slope * x + k * p[k];
+  return slope;
+}
+
+// The size of the coefficients, against which a value counts as 0 or not. Not the size of the
+// terms at the point: near x = 0 that is the constant term alone, which for a double root at 0
+// is itself nothing but rounding.
+double SizeOf(const double* p, int degree) {
+  double size = 0.0;
+  for (int k = 0; k <= degree; ++k) size += std::fabs(p[k]);
+  return size;
+}
+
+double CurvatureAt(const double* p, int degree, double x) {
+  double curvature = degree * (degree - 1) * p[degree];
+  for (int k = degree - 1; k >= 2; --k) curvature = curvature * x + k * (k - 1) * p[k];
+  return curvature;
+}
+
+// Where p, starting from value at its turn at, reaches 0 towards direction if it were the
+// parabola of its curvature there; NaN where that parabola does not.
+double ParabolaRoot(const double* p, int degree, double at, double value, double direction) {
+  const double curvature = CurvatureAt(p, degree, at);
+  if (!(value * curvature < 0.0)) return std::nan("");
+  return at + direction * std::sqrt(-2.0 * value / curvature);
+}
+
+// The root of p between lo and hi, where p changes sign (from valueLo to valueHi) and nothing
+// else; turnLo and turnHi tell which ends are turns of p. Newton's steps from the first guess;
+// a step that would leave the bracket is replaced by where the chord across it meets 0 (an end
+// that has come to lie on the root draws the chord there at once) or by its middle. Beside a
+// turn the parabola of p's curvature there guesses well (a chord does not: it ends where p is
+// flat); elsewhere the chord does. A step below kSettled (the roots lie in -1..1) leaves an
+// error of about its square, far below the last place, so the root is taken there.
+double RootInBracket(const double* p, int degree, double lo, double hi, double valueLo,
+                     double valueHi, bool turnLo, bool turnHi) {
+  constexpr double kSettled = 1e-12;
+  const auto chord = [&] {
+    const double x = lo - valueLo * (hi - lo) / (valueHi - valueLo);
+    return x > lo && x < hi ? x : 0.5 * (lo + hi);
+  };
+  double x = chord();
+  if (turnLo && (!turnHi || std::fabs(valueLo) <= std::fabs(valueHi))) {
+    x = ParabolaRoot(p, degree, lo, valueLo, 1.0);
+  } else if (turnHi) {
+    x = ParabolaRoot(p, degree, hi, valueHi, -1.0);
   }
-  const double shift = 0.25 * a;
-  for (int i = 0; i < count; ++i) s[i] -= shift;
-  return KeepFinite(s, count);
+  if (!(x > lo && x < hi)) x = chord();
+  double width = hi - lo;
+  for (int step = 0; step < kMaxRootSteps; ++step) {
+    const double value = ValueAt(p, degree, x);
+    if (value == 0.0) return x;
+    if ((value < 0.0) == (valueLo < 0.0)) {
+      lo = x;
+      valueLo = value;
+    } else {
+      hi = x;
+      valueHi = value;
+    }
+    // A chord from an end that stays put can creep along a flat stretch: unless the bracket
+    // halved, its middle is taken instead.
+    const bool halved = hi - lo < 0.5 * width;
+    width = hi - lo;
+    if (width < kSettled) return x;
+    double next = x - value / SlopeAt(p, degree, x);
+    if (!(next > lo && next < hi)) {
+      next = halved ? chord() : 0.5 * (lo + hi);
+    } else if (std::fabs(next - x) < kSettled) {
+      return next;
+    }
+    if (next == x) break;
+    x = next;
+  }
+  return x;
+}
+
+// The real roots of p (degree 1..4; the leading coefficient may be 0 or tiny) in lo..hi,
+// ascending, at most the degree of them. Between two extrema p is monotone and has a root only
+// where its sign changes. An extremum where p comes within rounding of 0 is a double root and
+// is given twice, in place of any roots beside it.
+int RootsBetween(const double* p, int degree, double lo, double hi, double* roots) {
+  if (degree == 1) {
+    if (p[1] == 0.0) return 0;
+    const double x = -p[0] / p[1];
+    if (!(x >= lo && x <= hi)) return 0;
+    roots[0] = x;
+    return 1;
+  }
+  double slope[4];
+  for (int k = 0; k < degree; ++k) slope[k] = (k + 1) * p[k + 1];
+  double turns[4];
+  const int turnCount = RootsBetween(slope, degree - 1, lo, hi, turns);
+  double at[5];
+  double value[5];
+  int points = 0;
+  at[points++] = lo;
+  for (int i = 0; i < turnCount; ++i) {
+    if (turns[i] > at[points - 1] && turns[i] < hi) at[points++] = turns[i];
+  }
+  at[points++] = hi;
+  for (int i = 0; i < points; ++i) value[i] = ValueAt(p, degree, at[i]);
+  const double size = SizeOf(p, degree);
+  // 2 for an extremum taken as a double root, 1 for a root of its own (a flat turn at 0).
+  int copies[5] = {0, 0, 0, 0, 0};
+  for (int i = 1; i + 1 < points; ++i) {
+    const double before = value[i - 1] - value[i];
+    const double after = value[i + 1] - value[i];
+    const bool extremum = (before > 0.0) == (after > 0.0);
+    const bool ownSide = value[i] * before >= 0.0;
+    const double limit = (ownSide ? kTouchingLimit : kRoundingLimit) * size;
+    if (extremum && std::fabs(value[i]) <= limit) {
+      copies[i] = 2;
+    } else if (value[i] == 0.0) {
+      copies[i] = 1;
+    }
+  }
+  int count = 0;
+  const auto add = [&](double x) {
+    if (count < degree) roots[count++] = x;
+  };
+  for (int i = 0; i + 1 < points; ++i) {
+    for (int k = 0; k < copies[i]; ++k) add(at[i]);
+    if (copies[i] != 2 && copies[i + 1] != 2 && value[i] * value[i + 1] < 0.0) {
+      add(RootInBracket(p, degree, at[i], at[i + 1], value[i], value[i + 1], i > 0,
+                        i + 2 < points));
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+std::int16_t SolveQuartic(const double* c, double reach, double* s) {
+  if (!AllFinite(c, 5) || !std::isfinite(reach) || !(reach > 0.0)) return 0;
+  // With x = t 2^e, 2^e above the reach, and the coefficients scaled by a power of two so that
+  // the largest is about 1, the roots sought lie in -1..1 and every test below is relative to
+  // the size of the terms there, whatever units the coefficients come in. Powers of two keep
+  // the scaling exact.
+  const int exponent = std::ilogb(reach) + 1;
+  double scaled[5];
+  double largest = 0.0;
+  for (int k = 0; k < 5; ++k) {
+    scaled[k] = std::ldexp(c[k], k * exponent);
+    largest = std::max(largest, std::fabs(scaled[k]));
+  }
+  if (largest == 0.0 || !std::isfinite(largest)) return 0;
+  for (double& coefficient : scaled) coefficient = std::ldexp(coefficient, -std::ilogb(largest));
+  const int count = RootsBetween(scaled, 4, -1.0, 1.0, s);
+  for (int i = 0; i < count; ++i) s[i] = std::ldexp(s[i], exponent);
+  return static_cast<std::int16_t>(count);
 }

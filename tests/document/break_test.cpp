@@ -510,6 +510,29 @@ TEST_F(BreakTest, AClosedItemsLastSplitPointIsItsFirst) {
   }
 }
 
+TEST_F(BreakTest, AnEllipseAndACircleOnItsCentreCutEachOtherFourTimes) {
+  // An ellipse 35 x 15 mm and a circle that crosses it on the same centre, cut both ways.
+  for (const int radius : {20000, 24000, 25000, 30000}) {
+    SCOPED_TRACE(radius);
+    for (const bool cutEllipse : {true, false}) {
+      Scene scene =
+          cutEllipse ? MakeScene(MakeEllipse(0, 0, 35000, 15000), List(MakeCircle(0, 0, radius, 9)))
+                     : MakeScene(MakeCircle(0, 0, radius), List(MakeEllipse(0, 0, 35000, 15000)));
+      ASSERT_EQ(scene.doc->SplitItemAtCrossings(scene.item), 5) << cutEllipse;
+      int quadrants[4] = {0, 0, 0, 0};
+      for (const SplitPoint& p : SplitPoints()) {
+        EXPECT_NEAR(std::hypot(p.x, p.y), radius, 2);
+        const double ellipse =
+            (p.x / 35000.0) * (p.x / 35000.0) + (p.y / 15000.0) * (p.y / 15000.0);
+        EXPECT_NEAR(ellipse, 1.0, 2e-4);
+        ++quadrants[(p.x > 0 ? 0 : 1) + (p.y > 0 ? 0 : 2)];
+      }
+      // The last point repeats the first.
+      for (int q = 0; q < 4; ++q) EXPECT_GE(quadrants[q], 1) << "quadrant " << q;
+    }
+  }
+}
+
 TEST_F(BreakTest, TheEditorErasesThePiecesAndDrawsTheStretches) {
   CDrawingHost drawing;
   SetDocumentHost(&drawing);

@@ -386,6 +386,42 @@ TEST_F(FillSearchTest, AnIslandInsideAHoleIsNoHoleOfTheFill) {
   EXPECT_FALSE(Covers(*fill, 5000, 5000));
 }
 
+TEST_F(FillSearchTest, TheCrescentBetweenAnEllipseAndACircleOnItsCentre) {
+  // An ellipse 35 x 15 mm and a circle on its centre that crosses it: a click above the ellipse
+  // and inside the circle fills that crescent alone, from crossing to crossing.
+  const double a = 35000;
+  const double b = 15000;
+  for (const int radius : {20000, 24000, 25000, 30000}) {
+    SCOPED_TRACE(radius);
+    CZephDoc doc;
+    DrawItemPtr ellipse = CreateItem(kItemEllipse);
+    ellipse->SetCentre(0, 0);
+    ellipse->SetSemiAxes(static_cast<int>(a), static_cast<int>(b));
+    ASSERT_EQ(doc.AddItem(ellipse), 1);
+    DrawItemPtr circle = MakeCircle(0, 0, radius);
+    ASSERT_EQ(doc.AddItem(circle), 1);
+    // Where x^2 + y^2 = r^2 meets x^2 / a^2 + y^2 / b^2 = 1.
+    const double r = radius;
+    const double y0 = b * std::sqrt((a * a - r * r) / (a * a - b * b));
+    const double x0 = std::sqrt(r * r - y0 * y0);
+
+    DrawItemPtr fill = Fill(doc, 0, (radius + 15000) / 2);
+    ASSERT_NE(fill, nullptr);
+    const Box box = BoxOf(fill->GetBoundary());
+    EXPECT_NEAR(box.minX, -x0, 2);
+    EXPECT_NEAR(box.maxX, x0, 2);
+    EXPECT_NEAR(box.minY, y0, 2);
+    EXPECT_NEAR(box.maxY, r, 2);
+    EXPECT_EQ(fill->GetHoleCount(), 0);
+    EXPECT_TRUE(Covers(*fill, 0, radius - 500));
+    EXPECT_TRUE(Covers(*fill, static_cast<int>(x0) - 300, static_cast<int>(y0) + 300));
+    EXPECT_FALSE(Covers(*fill, 0, 0)) << "inside the ellipse";
+    EXPECT_FALSE(Covers(*fill, 0, -(radius + 15000) / 2)) << "the lower crescent";
+    EXPECT_FALSE(Covers(*fill, static_cast<int>(x0) + 300, static_cast<int>(y0) - 300));
+    EXPECT_EQ(g_glitchCount, 0);
+  }
+}
+
 struct NoFillCase {
   const char* name;
   std::vector<Shape> shapes;

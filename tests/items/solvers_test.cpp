@@ -22,7 +22,7 @@ std::int16_t Solve(const std::vector<double>& c, double* s) {
     case 4:
       return SolveCubic(c.data(), s);
     default:
-      return SolveQuartic(c.data(), s);
+      return SolveQuartic(c.data(), 10.0, s);
   }
 }
 
@@ -48,12 +48,15 @@ TEST(SolversTest, RootsSatisfyTheirPolynomials) {
       {"one real root", {-8, 0, 0, 1}, {2}, true},
       {"scaled cubic", {-12, 22, -12, 2}, {1, 2, 3}, false},
       {"cubic with negligible leading term", {-8, 0, 2, 1e-16}, {2, -2}, true},
-      {"four roots", {24, -50, 35, -10, 1}, {1, 2, 3, 4}, false},
-      {"two of four", {-1, 0, 0, 0, 1}, {-1, 1}, false},
-      {"no root of four", {1, 0, 0, 0, 1}, {}, false},
-      {"two double roots", {4, -12, 13, -6, 1}, {1, 2}, false},
-      {"zero constant after the shift: 0 last", {0, 0, -1, 0, 1}, {1, 0, -1, 0}, true},
-      {"quartic with negligible leading term", {0, -1, 0, 1, 1e-15}, {1, 0, -1}, true},
+      {"four roots, ascending", {24, -50, 35, -10, 1}, {1, 2, 3, 4}, true},
+      {"two of four", {-1, 0, 0, 0, 1}, {-1, 1}, true},
+      {"no root of four", {1, 0, 0, 0, 1}, {}, true},
+      {"two double roots, each twice", {4, -12, 13, -6, 1}, {1, 1, 2, 2}, true},
+      {"a double root at 0 twice", {0, 0, -1, 0, 1}, {-1, 0, 0, 1}, true},
+      // The fourth root, near -1e15, lies far beyond reach.
+      {"quartic with a tiny leading term", {0, -1, 0, 1, 1e-15}, {-1, 0, 1}, true},
+      {"quartic without a leading term", {-4, 0, 1, 0, 0}, {-2, 2}, true},
+      {"nothing but zeros", {0, 0, 0, 0, 0}, {}, true},
   };
   for (const Case& c : cases) {
     double s[4] = {nan, nan, nan, nan};
@@ -90,7 +93,7 @@ TEST(SolversTest, NonFiniteCoefficientsGiveNoRoots) {
   const double quartic[5] = {-1, 0, 0, 0, nan};
   EXPECT_EQ(SolveQuadratic(quadratic, s), 0);
   EXPECT_EQ(SolveCubic(cubic, s), 0);
-  EXPECT_EQ(SolveQuartic(quartic, s), 0);
+  EXPECT_EQ(SolveQuartic(quartic, 10.0, s), 0);
 }
 
 TEST(SolversTest, HugeQuotientsNeverGiveNonFiniteRoots) {
@@ -119,6 +122,47 @@ TEST(SolversTest, NearlyDoubleRootsStayNumbers) {
     }
   }
   EXPECT_GT(checked, 2000);
+}
+
+TEST(SolversTest, QuarticTestsAreRelativeToTheTermsWithinReach) {
+  // (x^2 - a^2)^2 in drawing units: the crossings of an ellipse and a circle on one centre
+  // come as double roots like these, and rounding leaves a little in the constant term.
+  const double a = 25000;
+  const double a2 = a * a;
+  const double noise = 1e-15 * a2 * a2;
+  struct QuarticCase {
+    const char* name;
+    std::vector<double> c;
+    double reach;
+    std::vector<double> roots;  // ascending
+    double within;
+  };
+  const std::vector<QuarticCase> cases = {
+      {"double roots, each twice", {a2 * a2, 0, -2 * a2, 0, 1}, 3e4, {-a, -a, a, a}, 1e-6},
+      {"rounded to miss the axis", {a2 * a2 + noise, 0, -2 * a2, 0, 1}, 3e4, {-a, -a, a, a}, 1e-3},
+      {"rounded to cross it", {a2 * a2 - noise, 0, -2 * a2, 0, 1}, 3e4, {-a, -a, a, a}, 1e-3},
+      {"the same in metres",
+       {a2 * a2 * 1e-24, 0, -2 * a2 * 1e-12, 0, 1},
+       3e-2,
+       {-a * 1e-6, -a * 1e-6, a * 1e-6, a * 1e-6},
+       1e-12},
+      {"the same with coefficients a million times larger",
+       {a2 * a2 * 1e6, 0, -2 * a2 * 1e6, 0, 1e6},
+       3e4,
+       {-a, -a, a, a},
+       1e-6},
+      {"a clear miss gives nothing", {a2 * a2 * 1.001, 0, -2 * a2, 0, 1}, 3e4, {}, 0},
+      // (x - 1)(x - 2)(x - 3)(x - 5)
+      {"roots beyond reach are left out", {30, -61, 41, -11, 1}, 2.5, {1, 2, 3}, 1e-9},
+  };
+  for (const QuarticCase& c : cases) {
+    double s[4];
+    const int count = SolveQuartic(c.c.data(), c.reach, s);
+    ASSERT_EQ(count, static_cast<int>(c.roots.size())) << c.name;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_NEAR(s[i], c.roots[static_cast<std::size_t>(i)], c.within) << c.name << " root " << i;
+    }
+  }
 }
 
 TEST(SolversTest, SmallHelpers) {

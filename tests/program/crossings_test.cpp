@@ -1,0 +1,68 @@
+// Where curves on one centre cross, as a person meets it: the Fill tool clicked between an
+// ellipse and a circle drawn on the ellipse's centre fills only the region clicked.
+#include <cmath>
+
+#include "items/boundaryloop.h"
+#include "program/program_fixture.h"
+
+namespace zeph::testing {
+namespace {
+
+using CrossingsTest = ProgramTest;
+
+TEST_F(CrossingsTest, FillBetweenAnEllipseAndACircleOnItsCentreFillsTheCrescentClicked) {
+  StartProgram();
+  CreateDrawing();
+  // Half a millimetre a pixel: an ellipse 35 x 15 mm (the end of its first axis, then of its
+  // second) and a circle of 25 mm about the same centre.
+  const QPoint centre(400, 300);
+  ASSERT_EQ(At(centre + QPoint(70, 0)).x - At(centre).x, 35000) << "the scale changed";
+  PickTool(kToolEllipse);
+  Click(centre + QPoint(-70, 0));
+  Click(centre + QPoint(0, -30));
+  PickTool(kToolCircle);
+  Click(centre);
+  Click(centre + QPoint(50, 0));
+  ASSERT_EQ(ItemsOfKind(kItemEllipse).size(), 1U);
+  ASSERT_EQ(ItemsOfKind(kItemCircle).size(), 1U);
+  int a = 0;
+  int b = 0;
+  ItemsOfKind(kItemEllipse)[0]->GetSemiAxes(a, b);
+  ASSERT_EQ(a, 35000);
+  ASSERT_EQ(b, 15000);
+  ASSERT_EQ(ItemsOfKind(kItemCircle)[0]->GetRadius(), 25000);
+  int ex = 0;
+  int ey = 0;
+  ItemsOfKind(kItemEllipse)[0]->GetCentre(ex, ey);
+  ASSERT_EQ((DrawingPoint{ex, ey}), At(centre));
+
+  // The top crescent: above the ellipse, inside the circle.
+  PickTool(kToolFill);
+  Click(centre + QPoint(0, -40));
+  const std::vector<CDrawItem*> fills = ItemsOfKind(kItemFill);
+  ASSERT_EQ(fills.size(), 1U) << "nothing filled";
+  SaveShot(Frame(), QStringLiteral("crescent_fill.png"));
+  const CBoundaryLoop* loop = fills[0]->GetBoundary();
+  ASSERT_NE(loop, nullptr);
+  // The crescent runs between the crossings (+-x0, y0) of x^2 + y^2 = r^2 and
+  // x^2 / a^2 + y^2 / b^2 = 1, up to the top of the circle.
+  const double r = 25000;
+  const double y0 = b * std::sqrt((double(a) * a - r * r) / (double(a) * a - double(b) * b));
+  const double x0 = std::sqrt(r * r - y0 * y0);
+  const DrawingPoint o = At(centre);
+  int minX = 0;
+  int minY = 0;
+  int maxX = 0;
+  int maxY = 0;
+  loop->GetBoundingBox(minX, minY, maxX, maxY);
+  EXPECT_NEAR(minX - o.x, -x0, 2);
+  EXPECT_NEAR(maxX - o.x, x0, 2);
+  EXPECT_NEAR(minY - o.y, y0, 2);
+  EXPECT_NEAR(maxY - o.y, r, 2);
+  EXPECT_FALSE(loop->ContainsPoint(o.x, o.y, 0)) << "the ellipse's middle is filled";
+  EXPECT_FALSE(loop->ContainsPoint(o.x, o.y - 20000, 0)) << "the lower crescent is filled";
+  CheckGoldens();
+}
+
+}  // namespace
+}  // namespace zeph::testing
