@@ -113,6 +113,11 @@ void CDrawingWindow::OnEraseBkgnd(CDrawContext& dc) {
 
 void CDrawingWindow::OnPaint(CDrawContext& dc) { PaintDrawing(dc); }
 
+void CDrawingWindow::OnSize(int cx, int cy) {
+  // The document finds points and corners only where the window shows them.
+  if (m_document != nullptr) m_document->SetWindowSize(cx, cy);
+}
+
 void CDrawingWindow::SetCursorPoint(int deviceX, int deviceY) {
   g_cursorPoint = {m_mapping.DeviceToDrawingX(deviceX), m_mapping.DeviceToDrawingY(deviceY, 0)};
 }

@@ -154,6 +154,8 @@ class CDrawingWindow : public zeph::CBufferedWnd {
 
   void OnEraseBkgnd(zeph::CDrawContext& dc) override;
   void OnPaint(zeph::CDrawContext& dc) override;
+  // The attached document learns the new size.
+  void OnSize(int cx, int cy) override;
 
  protected:
   // The window's own scroll bar of a direction, for a window that keeps its bars itself

@@ -164,6 +164,7 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
   } else {
     ResyncChoice();
   }
+  ResyncHiddenObjects();
 
   if (tool == kToolLine) {
     if (g_lineStartSet != 0) ToggleLineStartMark(&dc.get());

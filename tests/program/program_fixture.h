@@ -90,6 +90,9 @@ class ProgramTest : public ::testing::Test {
   static void SaveShot(QWidget& widget, const QString& name);
   // The drawing window's screen.
   QImage DrawingScreen();
+  // What the drawing window shows now (the mouse moved to its far corner), against the same
+  // window drawn afresh from the drawing; the pictures of a difference are saved as what.
+  void ExpectScreenIsARedraw(const QString& what);
 
   // ---- Golden files ----
   // The drawing, and each Undo of its whole history (Ctrl+Z, then every step done again with
