@@ -200,6 +200,7 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   int m_guidePosition = -1;
 
   int m_bandVisible = 0;
+  int m_bandDrawn = 0;  // the band is on the screen now
   zeph::DcPoint m_bandAnchor;
   zeph::DcPoint m_bandLast;
   zeph::DcRect m_bandRect;

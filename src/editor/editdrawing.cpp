@@ -912,6 +912,9 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   const bool moveDrag = IsMoveDragRunning(m_clickStep, m_pickList.empty());
   const bool hideCrossHairs = m_crossHairsShown != 0;
   if (hideCrossHairs) HideCrossHairs();
+  // The paint covers the colour swatch: what it saved from under it is out of date, and the
+  // next move shows the swatch afresh.
+  if (m_colourTip) m_colourTip->Release();
   const bool breakOffered = m_breakPieceIndex >= 0 && m_breakItem != nullptr;
   // The item being broken is shown as the pieces already answered, not whole.
   const bool breakItemShown = breakOffered && !m_breakItem->IsInvisible();

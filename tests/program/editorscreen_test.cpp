@@ -3,11 +3,13 @@
 // window's size after the main window is made smaller or larger; the typing prompt stays when
 // a text is opened by the right button or by Modify after Values; a curve taken from Values
 // into Modify shows its handles and takes them away again; choosing a tool ends colour
-// picking; and the fill's order buttons move past the hatch fields.
+// picking; the guide line, the rubber band and the colour swatch outlive a turn of the wheel;
+// and the fill's order buttons move past the hatch fields.
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "controls/viewcontrols.h"
 #include "editor/prompts.h"
@@ -16,6 +18,15 @@
 
 namespace zeph::testing {
 namespace {
+
+// One notch of the wheel towards the user over the drawing window, with the buttons held.
+void TurnWheel(QWidget* w, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
+  const QPointF point(at);
+  QWheelEvent turn(point, w->mapToGlobal(point), QPoint(), QPoint(0, -120), buttons,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &turn);
+  Settle(30);
+}
 
 void RightClickAt(QWidget* w, QPoint p) {
   MoveTo(w, p);
@@ -246,6 +257,58 @@ TEST_F(EditorScreenTest, ChoosingAToolOnThePaletteEndsColourPicking) {
   Click({260, 205});
   Click({260, 400});
   EXPECT_EQ(Count(), before + 1);
+}
+
+TEST_F(EditorScreenTest, TheGuideLineTheRubberBandAndTheColourSwatchOutliveAWheelScroll) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* line = DrawLine({200, 400}, {500, 400});
+  ASSERT_NE(line, nullptr);
+  {
+    SCOPED_TRACE("Reflect's guide line");
+    PickTool(kToolReflect);
+    Click({350, 400});
+    PressPromptButton(kIdPromptOK);
+    MoveTo(&Window(), {700, 500});
+    MoveTo(&Window(), {710, 500});
+    Settle(30);
+    ASSERT_NE(Window().GetGuidePosition(), -1);
+    TurnWheel(&Window(), {710, 500});
+    MoveTo(&Window(), {760, 500});
+    Settle(30);
+    ExpectScreenIsARedraw(QStringLiteral("guide-line"));
+  }
+  {
+    SCOPED_TRACE("Delete's rubber band");
+    PickTool(kToolDelete);
+    MoveTo(&Window(), {600, 300});
+    PressAt(&Window(), {600, 300});
+    MoveTo(&Window(), {650, 350});
+    MoveTo(&Window(), {700, 400});
+    Settle(30);
+    TurnWheel(&Window(), {700, 400}, Qt::LeftButton);
+    MoveTo(&Window(), {720, 420});
+    ReleaseAt(&Window(), {720, 420});
+    Settle(30);
+    ExpectScreenIsARedraw(QStringLiteral("rubber-band"));
+  }
+  {
+    SCOPED_TRACE("the colour swatch");
+    // The swatch beside the pointer covers a line above the one picked, which the wheel moves.
+    const QPoint onLine = (PixelOf(StartOf(line)) + PixelOf(EndOf(line))) / 2 + QPoint(0, -2);
+    ASSERT_NE(DrawLine(onLine + QPoint(-100, -18), onLine + QPoint(100, -18)), nullptr);
+    ASSERT_TRUE(Frame().RunCommand(cmd::kPickColour));
+    Settle();
+    MoveTo(&Window(), onLine);
+    MoveTo(&Window(), onLine + QPoint(1, 0));
+    Settle(30);
+    TurnWheel(&Window(), onLine + QPoint(1, 0));
+    MoveTo(&Window(), {900, 600});
+    Settle(30);
+    ExpectScreenIsARedraw(QStringLiteral("colour-swatch-wheel"));
+    ASSERT_TRUE(Frame().RunCommand(cmd::kPickColour));
+    Settle();
+  }
 }
 
 TEST_F(EditorScreenTest, AFillChangedToHatchHasItsOrderButtonsPastTheHatchFields) {
