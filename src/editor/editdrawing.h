@@ -503,6 +503,8 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // The tool's cursor: the colour-pick cursor while picking, none under the cross-hairs,
   // else the cross.
   void SetToolCursor();
+  // The swatch of colour picking off the screen (the pixels under it put back).
+  void RemoveColourSwatch();
   int AreCrossHairsShown() const { return m_crossHairsShown; }
   // Within a batch, what erases leave bare is repaired once, as the outermost batch ends.
   void BeginEraseBatch() { ++m_eraseBatch; }
@@ -620,7 +622,6 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   const CDrawItem* FindColourPickItem() const;
   // The swatch beside the cursor showing the colour a click would pick.
   void TrackColourSwatch(QPoint point);
-  void RemoveColourSwatch();
 
   // What the old tool leaves is tidied before newTool is taken up.
   void LeaveTool(int oldTool, int oldState, int newTool);

@@ -232,7 +232,7 @@ TEST_F(EditorScreenTest, ACurveTakenFromValuesIntoModifyShowsItsHandlesAndTakesT
   }
 }
 
-TEST_F(EditorScreenTest, ChoosingAToolOnThePaletteEndsColourPicking) {
+TEST_F(EditorScreenTest, ChoosingAToolOnThePaletteOrZoomingInEndsColourPicking) {
   StartProgram();
   CreateDrawing();
   ASSERT_NE(DrawLine({100, 200}, {400, 200}), nullptr);
@@ -257,6 +257,20 @@ TEST_F(EditorScreenTest, ChoosingAToolOnThePaletteEndsColourPicking) {
   Click({260, 205});
   Click({260, 400});
   EXPECT_EQ(Count(), before + 1);
+
+  // Zoom in ends it as well, and its swatch goes even when the zoom is given up.
+  ASSERT_TRUE(Frame().RunCommand(cmd::kPickColour));
+  Settle();
+  MoveTo(&Window(), {250, 195});
+  Settle(30);
+  MoveTo(&Window(), {252, 196});
+  Settle(30);
+  KeyOnFocus(Qt::Key_F9);
+  Settle();
+  KeyOnFocus(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(View().IsPickingColour(), 0);
+  ExpectScreenIsARedraw(QStringLiteral("colour-swatch-zoom"));
 }
 
 TEST_F(EditorScreenTest, TheGuideLineTheRubberBandAndTheColourSwatchOutliveAWheelScroll) {
