@@ -23,9 +23,12 @@ void CEditDrawing::ShowPromptText(int stringId) { GetOwnerView().SetPromptText(s
 
 void CEditDrawing::RefreshPrompt() {
   // The prompt area has one text: while a text is typed or edited, its typing prompt.
-  const bool typing = m_textState == kTextTyping || m_textState == kTextEditing;
-  GetOwnerView().SetPromptText(typing ? kPromptTypeText : m_promptId);
-  GetOwnerView().ResetValuesBarScroll();
+  if (m_textState == kTextTyping || m_textState == kTextEditing) {
+    GetOwnerView().SetPromptText(kPromptTypeText);
+    GetOwnerView().ResetValuesBarScroll();
+  } else {
+    SetPrompt(m_promptId);
+  }
 }
 
 namespace {
