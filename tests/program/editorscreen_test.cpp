@@ -65,18 +65,10 @@ class EditorScreenTest : public ProgramTest {
     const QImage before = ScreenWithCaretShown();
     ScrollDownAndBack();
     const QImage after = ScreenWithCaretShown();
-    ASSERT_EQ(before.size(), after.size());
-    int differing = 0;
-    for (int y = 0; y < before.height(); ++y) {
-      for (int x = 0; x < before.width(); ++x) differing += before.pixel(x, y) != after.pixel(x, y);
-    }
-    if (differing != 0) {
-      const QDir render(QStringLiteral(ZEPH_RENDER_DIR));
-      render.mkpath(QStringLiteral("."));
-      before.save(render.filePath(QStringLiteral("repaint-%1-before.png").arg(what)));
-      after.save(render.filePath(QStringLiteral("repaint-%1-after.png").arg(what)));
-    }
-    EXPECT_EQ(differing, 0) << what.toStdString() << ": pixels the repaints changed";
+    EXPECT_EQ(ComparePictures(before, after, QStringLiteral("repaint-%1-before.png").arg(what),
+                              QStringLiteral("repaint-%1-after.png").arg(what)),
+              0)
+        << what.toStdString() << ": pixels the repaints changed";
   }
 
   CDrawItem* TypeText(QPoint at, const QString& text) {
@@ -182,30 +174,31 @@ TEST_F(EditorScreenTest, TheTypingPromptStaysForATextOpenedByTheRightButtonOrFro
   ASSERT_NE(text, nullptr);
   ASSERT_NE(DrawLine({100, 300}, {300, 300}), nullptr);
 
-  // The right button on the text: Modify, with the text open for typing.
-  RightClickAt(&Window(), {210, 196});
-  Settle();
-  ASSERT_EQ(g_currentTool, kToolModify);
-  ASSERT_EQ(Window().GetTextState(), kTextEditing);
-  EXPECT_EQ(View().GetPromptTextId(), kPromptTypeText);
-  TypeOnFocus(QStringLiteral("!"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
-  EXPECT_EQ(text->GetText(), QStringLiteral("Hello!"));
-  EXPECT_EQ(View().GetPromptTextId(), 0);
-
-  // Values shows the text; Modify then opens it for typing.
-  PickTool(kToolValues);
-  Click({210, 196});
-  ASSERT_EQ(Window().GetPickCount(), 1);
-  PickTool(kToolModify);
-  ASSERT_EQ(Window().GetTextState(), kTextEditing);
-  EXPECT_EQ(View().GetPromptTextId(), kPromptTypeText);
-  TypeOnFocus(QStringLiteral("?"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
-  EXPECT_EQ(text->GetText(), QStringLiteral("Hello!?"));
-  EXPECT_EQ(View().GetPromptTextId(), 0);
+  // The text open in Modify shows the typing prompt until Enter ends it.
+  const auto typeOn = [&](const QString& more, const QString& whole) {
+    ASSERT_EQ(g_currentTool, kToolModify);
+    ASSERT_EQ(Window().GetTextState(), kTextEditing);
+    EXPECT_EQ(View().GetPromptTextId(), kPromptTypeText);
+    TypeOnFocus(more);
+    KeyOnFocus(Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(text->GetText(), whole);
+    EXPECT_EQ(View().GetPromptTextId(), 0);
+  };
+  {
+    SCOPED_TRACE("the right button on the text");
+    RightClickAt(&Window(), {210, 196});
+    Settle();
+    typeOn(QStringLiteral("!"), QStringLiteral("Hello!"));
+  }
+  {
+    SCOPED_TRACE("Values shows the text, then Modify opens it");
+    PickTool(kToolValues);
+    Click({210, 196});
+    ASSERT_EQ(Window().GetPickCount(), 1);
+    PickTool(kToolModify);
+    typeOn(QStringLiteral("?"), QStringLiteral("Hello!?"));
+  }
 }
 
 TEST_F(EditorScreenTest, ACurveTakenFromValuesIntoModifyShowsItsHandlesAndTakesThemAway) {

@@ -444,18 +444,29 @@ void ProgramTest::ExpectScreenIsARedraw(const QString& what) {
   App().RefreshDrawing();
   Settle(100);
   const QImage fresh = DrawingScreen();
-  ASSERT_EQ(shown.size(), fresh.size());
+  EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("erase-%1-shown.png").arg(what),
+                            QStringLiteral("erase-%1-redrawn.png").arg(what)),
+            0)
+      << what.toStdString() << ": pixels that differ from a redraw";
+}
+
+int ProgramTest::ComparePictures(const QImage& a, const QImage& b, const QString& nameA,
+                                 const QString& nameB) {
+  if (a.size() != b.size()) {
+    ADD_FAILURE() << "pictures of different sizes";
+    return a.width() * a.height();
+  }
   int differing = 0;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != fresh.pixel(x, y);
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
   }
   if (differing != 0) {
     const QDir render(QStringLiteral(ZEPH_RENDER_DIR));
     render.mkpath(QStringLiteral("."));
-    shown.save(render.filePath(QStringLiteral("erase-%1-shown.png").arg(what)));
-    fresh.save(render.filePath(QStringLiteral("erase-%1-redrawn.png").arg(what)));
+    a.save(render.filePath(nameA));
+    b.save(render.filePath(nameB));
   }
-  EXPECT_EQ(differing, 0) << what.toStdString() << ": pixels that differ from a redraw";
+  return differing;
 }
 
 void ProgramTest::ExpectMessage(const QString& what, const QString& button,
