@@ -487,6 +487,41 @@ void CEditDrawing::RefreshHiddenObjects(int draw) {
   }
 }
 
+void CEditDrawing::ResyncHiddenObjects() {
+  CZephDoc* document = GetDocument();
+  if (document == nullptr) return;
+  const bool choosingHide = g_toolState == kStateObjectHide;
+  const int existed = g_hiddenObjectsExist;
+  if (!choosingHide) g_hiddenObjectsExist = 0;
+  bool changed = false;
+  // Only the hidden items are looked at: what is chosen stays chosen.
+  for (int i = 0; i < document->GetItemCount(); ++i) {
+    CDrawItem* item = document->GetItem(i);
+    if (!item->IsHidden()) continue;
+    if (choosingHide) {
+      // As the choice shows every hidden item when it starts: dormant, to be hidden again.
+      item->ClearHidden();
+      item->ClearInvisible();
+      item->Select();
+      changed = true;
+      continue;
+    }
+    g_hiddenObjectsExist = 1;
+    const bool shown = g_showHiddenObjects != 0;
+    if (item->IsInvisible() == shown) {
+      if (shown) {
+        item->ClearInvisible();
+      } else {
+        item->SetInvisible();
+      }
+      changed = true;
+    }
+  }
+  // The step may have drawn or wiped what now shows otherwise, in any order: a repaint shows
+  // the drawing as it stands.
+  if (changed || existed != g_hiddenObjectsExist) Invalidate();
+}
+
 int CEditDrawing::PickItemsOfPoints() {
   LogScope trace(2427);
   CZephDoc* document = GetDocument();

@@ -113,6 +113,11 @@ void CDrawingWindow::OnEraseBkgnd(CDrawContext& dc) {
 
 void CDrawingWindow::OnPaint(CDrawContext& dc) { PaintDrawing(dc); }
 
+void CDrawingWindow::OnSize(int cx, int cy) {
+  // The document finds points and corners only where the window shows them.
+  if (m_document != nullptr) m_document->SetWindowSize(cx, cy);
+}
+
 void CDrawingWindow::SetCursorPoint(int deviceX, int deviceY) {
   g_cursorPoint = {m_mapping.DeviceToDrawingX(deviceX), m_mapping.DeviceToDrawingY(deviceY, 0)};
 }
@@ -170,6 +175,10 @@ void CDrawingWindow::PaintDrawing(CDrawContext& dc) {
       DrawMarkAt(dc, m_mapping.DrawingToDeviceX(mark.x), m_mapping.DrawingToDeviceY(mark.y));
     }
     DrawGrips(dc);
+    // So are the guide line and the rubber band, in exclusive-or where they were drawn: the
+    // next move takes them off there.
+    if (m_guidePosition != -1) DrawGuideLine(dc, m_guidePosition);
+    if (m_bandDrawn != 0) DrawBand(dc);
   } catch (const std::exception& e) {
     // A failed paint leaves the window usable; the report names the stage (and the item).
     SetGlitchMessage(QString::fromLocal8Bit(e.what()));
@@ -707,6 +716,7 @@ void CDrawingWindow::StartRubberBand(int x, int y) {
   m_bandLast = {x, y};
   m_bandRect = {x, y, x, y};
   m_bandVisible = 0;
+  m_bandDrawn = 0;
 }
 
 void CDrawingWindow::UpdateRubberBand(unsigned flags, int x, int y) {
@@ -724,9 +734,10 @@ void CDrawingWindow::UpdateRubberBand(unsigned flags, int x, int y) {
 
 void CDrawingWindow::TrackRubberBand(unsigned flags, int x, int y) {
   CClientDC dc(*this);
-  if (m_bandVisible != 0) DrawBand(*dc);
+  if (m_bandDrawn != 0) DrawBand(*dc);
   UpdateRubberBand(flags, x, y);
   if (m_bandVisible != 0) DrawBand(*dc);
+  m_bandDrawn = m_bandVisible;
 }
 
 void CDrawingWindow::EndRubberBand(unsigned flags, int x, int y) {
@@ -735,9 +746,10 @@ void CDrawingWindow::EndRubberBand(unsigned flags, int x, int y) {
 }
 
 void CDrawingWindow::HideRubberBand() {
-  if (m_bandVisible == 0) return;
+  if (m_bandDrawn == 0) return;
   CClientDC dc(*this);
   DrawBand(*dc);
+  m_bandDrawn = 0;
 }
 
 // ---- Scroll bars ----

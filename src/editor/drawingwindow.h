@@ -154,6 +154,8 @@ class CDrawingWindow : public zeph::CBufferedWnd {
 
   void OnEraseBkgnd(zeph::CDrawContext& dc) override;
   void OnPaint(zeph::CDrawContext& dc) override;
+  // The attached document learns the new size.
+  void OnSize(int cx, int cy) override;
 
  protected:
   // The window's own scroll bar of a direction, for a window that keeps its bars itself
@@ -198,6 +200,7 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   int m_guidePosition = -1;
 
   int m_bandVisible = 0;
+  int m_bandDrawn = 0;  // the band is on the screen now
   zeph::DcPoint m_bandAnchor;
   zeph::DcPoint m_bandLast;
   zeph::DcRect m_bandRect;

@@ -39,6 +39,15 @@ bool IsMoveDragRunning(int clickStep, bool nothingPicked) {
   return (g_toolSubMode != kMoveItems && g_toolSubMode != kMovePoints) || g_moveDragging != 0;
 }
 
+// The paint wiped the exclusive-or caret of the text being edited, which the caret's state
+// still counts as shown: it is drawn again, measured afresh since a scroll moves it.
+void RestoreCaretAfterPaint(CDrawItem& text, CDrawContext& dc, const CViewMapping& mapping) {
+  text.Invalidate();
+  if (g_textCaretShown == 0) return;
+  g_textCaretShown = 0;
+  text.DrawCaret(&dc, &mapping);
+}
+
 }  // namespace
 
 CEditDrawing::CEditDrawing(QWidget* parent) : CDrawingWindow(parent) {
@@ -236,6 +245,8 @@ void CEditDrawing::OnMouseMove(unsigned flags, QPoint point) {
     if (g_mouseCaptured != 0) DropCapture();
     EraseFeedback();
     HideCrossHairs();
+    // The colour swatch follows the mouse only over the drawing.
+    RemoveColourSwatch();
     setCursor(Qt::ArrowCursor);
     return;
   }
@@ -363,7 +374,6 @@ void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
     if (grouped) g_valueFieldCount = 1;
     if (item->GetType() == kItemText) {
       m_pickList.assign(1, item);
-      ShowPromptText(kPromptTypeText);
       item->BeginEdit(item->GetCharIndexAtCursor(&GetMapping()));
       m_textState = kTextEditing;
       setFocus();
@@ -375,7 +385,7 @@ void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
       g_toolState = kStateDimensionPicked;
     }
     if (grouped) GetOwnerView().SetAction(kActionRemoveProtection, 1);
-    SetPrompt(GetPromptId());
+    RefreshPrompt();
   }
   trace.Exit();
 }
@@ -902,6 +912,9 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
   const bool moveDrag = IsMoveDragRunning(m_clickStep, m_pickList.empty());
   const bool hideCrossHairs = m_crossHairsShown != 0;
   if (hideCrossHairs) HideCrossHairs();
+  // The paint covers the colour swatch: what it saved from under it is out of date, and the
+  // next move shows the swatch afresh.
+  if (m_colourTip) m_colourTip->Release();
   const bool breakOffered = m_breakPieceIndex >= 0 && m_breakItem != nullptr;
   // The item being broken is shown as the pieces already answered, not whole.
   const bool breakItemShown = breakOffered && !m_breakItem->IsInvisible();
@@ -988,16 +1001,26 @@ void CEditDrawing::OnPaint(CDrawContext& dc) {
       DrawControlLine(end, dc, *m_construction);
     }
   }
-  if (!breakOffered &&
-      (g_toolState == kStateCurveHandles || g_toolState == kStateControlPointDrag) &&
-      GetPickCount() > 0) {
+  if (breakOffered) {
+    // The pieces were drawn above.
+  } else if (CDrawItem* text = GetEditedText()) {
+    // A new text is not in the drawing until it ends.
+    text->DrawEditText(&dc, &GetMapping());
+    RestoreCaretAfterPaint(*text, dc, GetMapping());
+  } else if ((g_toolState == kStateCurveHandles || g_toolState == kStateControlPointDrag) &&
+             GetPickCount() > 0) {
     DrawCurveHandles(3, &dc);
+  }
+  // The text kept open for Values shows no blinking caret, but one may be left on the screen.
+  if (m_textState == kTextKept && GetPickCount() == 1) {
+    RestoreCaretAfterPaint(*GetPicked(0), dc, GetMapping());
   }
   if (hideCrossHairs) RestoreCrossHairs();
   trace.Exit();
 }
 
 void CEditDrawing::OnSize(int cx, int cy) {
+  CDrawingWindow::OnSize(cx, cy);
   if (cx <= 0 || cy <= 0 || (cx == m_lastWidth && cy == m_lastHeight)) return;
   m_lastWidth = cx;
   m_lastHeight = cy;

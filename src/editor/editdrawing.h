@@ -88,6 +88,9 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void SetPrompt(int stringId);
   // The prompt text alone (the text being typed, or 0 to clear it).
   void ShowPromptText(int stringId);
+  // Shows the current prompt again, and lays the values bar out again; while a text is typed or
+  // edited its typing prompt stays.
+  void RefreshPrompt();
   int GetActionId() const { return m_actionId; }
   int GetPromptId() const { return m_promptId; }
   int IsCursorReadoutOn() const { return m_cursorReadout; }
@@ -116,6 +119,9 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // dormant; otherwise hidden items are taken off the screen unless hidden objects are shown.
   // With draw the items are drawn as they now stand.
   void RefreshHiddenObjects(int draw);
+  // After an undo or redo, which may bring hidden items back: the hidden objects' display and
+  // g_hiddenObjectsExist follow the drawing, with the choice left as it is.
+  void ResyncHiddenObjects();
   // The pick list becomes the distinct items of the document's selected points. 0 on lack
   // of memory.
   int PickItemsOfPoints();
@@ -497,6 +503,8 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // The tool's cursor: the colour-pick cursor while picking, none under the cross-hairs,
   // else the cross.
   void SetToolCursor();
+  // The swatch of colour picking off the screen (the pixels under it put back).
+  void RemoveColourSwatch();
   int AreCrossHairsShown() const { return m_crossHairsShown; }
   // Within a batch, what erases leave bare is repaired once, as the outermost batch ends.
   void BeginEraseBatch() { ++m_eraseBatch; }
@@ -614,7 +622,6 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   const CDrawItem* FindColourPickItem() const;
   // The swatch beside the cursor showing the colour a click would pick.
   void TrackColourSwatch(QPoint point);
-  void RemoveColourSwatch();
 
   // What the old tool leaves is tidied before newTool is taken up.
   void LeaveTool(int oldTool, int oldState, int newTool);

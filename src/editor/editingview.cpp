@@ -627,6 +627,8 @@ void CEditingView::OnLButtonDown(unsigned flags, QPoint point) {
 }
 
 void CEditingView::OnLButtonUp(unsigned flags, QPoint point) {
+  // A release on the palette or the values bar ends colour picking, whatever it then does.
+  if (m_pickColourMode != 0) EndPickColour();
   if (m_zoomBoxMode != 0) {
     m_zoomBoxMode = 0;
     MoveZoomBox(point.x(), point.y());

@@ -50,8 +50,15 @@ void CEditDrawing::CopyToClipboard() {
   }
 
   // The copy shows the items only: the cross-hairs, the line-start mark, marks, grips, the
-  // grid and the selection's highlight stay off until the picture is taken.
+  // guide line, the grid and the selection's highlight stay off until the picture is taken.
   CCrossHairsHidden crossHairs(*this);
+  const bool guide = GetGuidePosition() != -1;
+  if (guide) MoveGuideLine(0);
+  // A text being typed is in the picture, its caret is not (the caret's timer shows it again).
+  if (CDrawItem* text = GetEditedText()) {
+    CClientDC dc(*this);
+    text->HideCaret(&dc.get(), &GetMapping());
+  }
   const bool lineStart = g_currentTool == kToolLine && g_lineStartSet != 0;
   if (lineStart) ToggleLineStartMark(nullptr);
   std::vector<DrawingPoint> marks;
@@ -92,6 +99,7 @@ void CEditDrawing::CopyToClipboard() {
   Invalidate();
   UpdateWindow();
   if (lineStart) ToggleLineStartMark(nullptr);
+  if (guide) MoveGuideLine(1);
   if (result == 0) {
     trace.Exit(7000);
     return;
@@ -164,6 +172,7 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
   } else {
     ResyncChoice();
   }
+  ResyncHiddenObjects();
 
   if (tool == kToolLine) {
     if (g_lineStartSet != 0) ToggleLineStartMark(&dc.get());

@@ -64,7 +64,8 @@ std::vector<int> TickedObjects(const CZephDoc& document) {
 
 // Takes every chosen item off the screen and out of the drawing, last first, in one undo step,
 // and with them the hidden items of the objects hiddenOf names (they are not on the screen);
-// a removal the journal refuses ends the walk.
+// a removal the journal refuses ends the walk. View > Hidden objects then knows whether any
+// are left.
 void RemoveChosen(CEditDrawing& drawing, CZephDoc& document, bool eraseTexts,
                   const std::vector<int>& hiddenOf = {}) {
   for (int i = document.GetItemCount() - 1; i >= 0; --i) {
@@ -84,6 +85,7 @@ void RemoveChosen(CEditDrawing& drawing, CZephDoc& document, bool eraseTexts,
     }
     if (document.RemoveItemAt(i) == 0) break;
   }
+  drawing.ResyncHiddenObjects();
 }
 
 class CPromptHandlers : public IPromptHandlers {

@@ -21,6 +21,16 @@ void CEditDrawing::SetPrompt(int stringId) {
 
 void CEditDrawing::ShowPromptText(int stringId) { GetOwnerView().SetPromptText(stringId); }
 
+void CEditDrawing::RefreshPrompt() {
+  // The prompt area has one text: while a text is typed or edited, its typing prompt.
+  if (m_textState == kTextTyping || m_textState == kTextEditing) {
+    GetOwnerView().SetPromptText(kPromptTypeText);
+    GetOwnerView().ResetValuesBarScroll();
+  } else {
+    SetPrompt(m_promptId);
+  }
+}
+
 namespace {
 
 // What a tool's own settings leave for SetTool to finish with.
@@ -105,11 +115,13 @@ void StartModify(CEditDrawing& window, int, ToolChoice& choice) {
   if (window.GetPickCount() == 1) {
     CDrawItem* item = window.GetPicked(0);
     item->PublishProperties();
-    if (item->GetType() == kItemBezier) g_toolState = kStateCurveHandles;
+    if (item->GetType() == kItemBezier) {
+      g_toolState = kStateCurveHandles;
+      window.DrawCurveHandles(0, nullptr);
+    }
     if (item->GetType() == kItemDimension) g_toolState = kStateDimensionPicked;
     if (item->GetType() == kItemFill) choice.showOrderButtons = true;
     if (item->GetType() == kItemText) {
-      window.ShowPromptText(kPromptTypeText);
       // A text kept open for Values goes on from what was typed and where.
       if (window.GetTextState() != kTextKept) item->BeginEdit(-1);
       window.SetTextState(kTextEditing);
@@ -357,7 +369,8 @@ int CEditDrawing::SetTool(int tool, int subMode) {
     }
   }
   GetOwnerView().SetAction(m_actionId, choice.actionEnabled);
-  SetPrompt(values.prompt);
+  m_promptId = values.prompt;
+  RefreshPrompt();
   CZephDoc* document = GetDocument();
   if (choice.showOrderButtons && document != nullptr) {
     GetOwnerView().ShowOrderButtons(document->IsFrontmostFill(GetPicked(0)),

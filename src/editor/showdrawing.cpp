@@ -277,7 +277,6 @@ void CShowDrawing::OnPaint(CDrawContext& dc) {
 
 void CShowDrawing::OnSize(int cx, int cy) {
   CDrawingWindow::OnSize(cx, cy);
-  if (CZephDoc* document = GetDocument()) document->SetWindowSize(cx, cy);
   if (cx <= 0 || cy <= 0) return;
   m_clientWidth = cx;
   m_clientHeight = cy;

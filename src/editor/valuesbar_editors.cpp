@@ -548,6 +548,8 @@ int CEditingView::ApplyValueList() {
   });
   HideValueEditors();
   RedrawValuesBar(1);
+  // The hatch fields come or go: the fill's order buttons follow the fields' new end.
+  PlaceOrderButtons();
   return trace.Return(1);
 }
 

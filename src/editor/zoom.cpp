@@ -92,7 +92,9 @@ void CEditingView::OnViewZoomIn() {
   m_zoomBoxHeight = DivideRoundedShort(mapping.windowHeight * next, mapping.scaleY);
   m_zoomBoxMode = 1;
   m_zoomBoxDrawn = 0;
+  // Zooming in ends colour picking; the swatch beside the pointer goes with it.
   m_pickColourMode = 0;
+  m_drawing->RemoveColourSwatch();
   g_mouseCaptured = 1;
   m_holdsCapture = 1;
   m_drawing->setCursor(Qt::ArrowCursor);

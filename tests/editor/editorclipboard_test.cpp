@@ -55,13 +55,19 @@ class EditorClipboardTest : public EditorTest {
   QImage m_sentinel;
 };
 
-TEST_F(EditorClipboardTest, CopyTakesTheItemsWithoutGridGripsMarksOrCrossHairs) {
+TEST_F(EditorClipboardTest, CopyTakesTheItemsWithoutGridGripsMarksGuideOrCrossHairs) {
   SetOptionShort(kOptionGridShow, 1);
   Add(MakeLine(U(10), U(10), U(60), U(40)));
   Repaint();
   ASSERT_EQ(m_window->IsGridShown(), 1);
   m_window->ToggleGrip(U(10), U(10));
   m_window->ToggleMark(U(60), U(40));
+  // Reflect's mirror line across the line.
+  g_snapPoint = {U(30), U(20)};
+  m_window->SetGuideVertical(1);
+  m_window->MoveGuideLine(1);
+  const int guide = m_window->GetGuidePosition();
+  ASSERT_NE(guide, -1);
   m_window->SetSelectionShown(1);
   m_window->DrawCrossHairs(100, 50);
   Repaint();
@@ -85,6 +91,7 @@ TEST_F(EditorClipboardTest, CopyTakesTheItemsWithoutGridGripsMarksOrCrossHairs) 
   EXPECT_EQ(m_window->GetSelectionShown(), 1);
   EXPECT_EQ(m_window->GetGridMode(), kGridByOptions);
   EXPECT_EQ(m_window->IsGridShown(), 1);
+  EXPECT_EQ(m_window->GetGuidePosition(), guide);
   EXPECT_GT(ColoursOf(m_window->BackBuffer()).size(), 1u);
 }
 

@@ -176,6 +176,10 @@ TEST_F(SetToolTest, TextEditedInModifyStaysForValuesAndIsCommittedOnLeaving) {
   m_fake->SetTool(kToolModify, -1);
   EXPECT_EQ(m_fake->GetTextState(), kTextEditing);
   EXPECT_EQ(m_view.Calls(QStringLiteral("SetPromptText 141")).size(), 1);
+  // What the prompt area is left showing: the typing prompt, not Modify's own (none).
+  const QStringList prompts = m_view.Calls(QStringLiteral("SetPromptText"));
+  ASSERT_FALSE(prompts.isEmpty());
+  EXPECT_EQ(prompts.back(), QStringLiteral("SetPromptText 141"));
   m_fake->SetTool(kToolValues, -1);
   EXPECT_EQ(m_fake->GetTextState(), kTextKept);
   EXPECT_EQ(m_fake->GetPickCount(), 1);

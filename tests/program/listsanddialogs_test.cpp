@@ -1,11 +1,13 @@
 // Lists and dialogs as a person meets them: the file dialog lists a folder without reading any
-// file in it; Object > Delete takes a hidden object whole, and Undo brings it back whole; the
-// object list moves from corner to corner as often as its triangles are clicked; Return in
-// the printing scale's box presses OK with the value typed; and the print preview of a drawing
-// of several pages opens on its first page.
+// file in it; Object > Delete takes a hidden object whole, and Undo brings it back whole, on
+// the screen while the hidden objects are shown; the object list moves from corner to corner
+// as often as its triangles are clicked; Return in the printing scale's box presses OK with
+// the value typed; and the print preview of a drawing of several pages opens on its first
+// page.
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -70,6 +72,53 @@ class ListsAndDialogsTest : public ProgramTest {
     ASSERT_TRUE(Frame().IsCommandEnabled(command)) << "command " << command << " is disabled";
     EXPECT_TRUE(Frame().RunCommand(command)) << command;
     Settle(30);
+  }
+
+  // A line, and a copy of it put into an object of its own named "Gate" and hidden with
+  // Object > Hide; Object > Delete is then the tool. Answers the copy.
+  CDrawItem* HideACopyAsGate() {
+    EXPECT_NE(DrawLine({100, 100}, {300, 100}), nullptr);
+    // A copy goes into an object of its own, which is named and hidden.
+    PickTool(kToolCopy);
+    Click({200, 100});
+    PressPromptButton(kIdPromptOK);
+    Drag({300, 100}, {300, 220});
+    if (Count() != 2) {
+      ADD_FAILURE() << "the copy was not made";
+      return nullptr;
+    }
+    CDrawItem* copy = Item(1);
+    const int gate = copy->GetObjectNumber();
+    EXPECT_NE(Item(0)->GetObjectNumber(), gate);
+    PickTool(kToolObject, 1);
+    Click(PixelOf(StartOf(copy)));
+    ClickField(80);
+    TypeValue(QStringLiteral("Gate"));
+    EXPECT_EQ(Doc().FindObjectByName(QStringLiteral("Gate")), gate);
+    PickTool(kToolObject, 3);
+    Click(PixelOf(StartOf(copy)));
+    PickTool(kToolObject, 4);
+    EXPECT_TRUE(copy->IsHidden() && copy->IsInvisible()) << "the copy was not hidden";
+    return copy;
+  }
+
+  // Object > Delete: the object ticked in the list, then OK.
+  void DeleteObjectByTheList(int object) {
+    CTickElements* list = ObjectList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    const int row = Doc().FindObjectIndex(object);
+    ASSERT_GE(row, 0);
+    MoveTo(list, list->RowPoint(row));
+    ClickAt(list, list->RowPoint(row));
+    Settle();
+    PressPromptButton(kIdPromptOK);
+  }
+
+  int ItemsOfObject(int object) {
+    int found = 0;
+    for (int i = 0; i < Count(); ++i) found += Item(i)->GetObjectNumber() == object ? 1 : 0;
+    return found;
   }
 };
 
@@ -137,41 +186,11 @@ TEST_F(ListsAndDialogsTest, TheFileDialogNamesTypesFromTheNamesAndOpensNoFileItL
 TEST_F(ListsAndDialogsTest, ObjectDeleteTakesAHiddenObjectWholeAndUndoBringsItBack) {
   StartProgram();
   CreateDrawing();
-  ASSERT_NE(DrawLine({100, 100}, {300, 100}), nullptr);
-  // A copy goes into an object of its own, which is named and hidden.
-  PickTool(kToolCopy);
-  Click({200, 100});
-  PressPromptButton(kIdPromptOK);
-  Drag({300, 100}, {300, 220});
-  ASSERT_EQ(Count(), 2);
-  CDrawItem* copy = Item(1);
+  CDrawItem* copy = HideACopyAsGate();
+  ASSERT_NE(copy, nullptr);
   const int gate = copy->GetObjectNumber();
-  ASSERT_NE(Item(0)->GetObjectNumber(), gate);
-  PickTool(kToolObject, 1);
-  Click(PixelOf(StartOf(copy)));
-  ClickField(80);
-  TypeValue(QStringLiteral("Gate"));
-  ASSERT_EQ(Doc().FindObjectByName(QStringLiteral("Gate")), gate);
-  PickTool(kToolObject, 3);
-  Click(PixelOf(StartOf(copy)));
-  PickTool(kToolObject, 4);
-  ASSERT_TRUE(copy->IsHidden() && copy->IsInvisible()) << "the copy was not hidden";
-
-  // The hidden object ticked in the list, then OK.
-  CTickElements* list = ObjectList();
-  ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(list->isVisible());
-  const int row = Doc().FindObjectIndex(gate);
-  ASSERT_GE(row, 0);
-  MoveTo(list, list->RowPoint(row));
-  ClickAt(list, list->RowPoint(row));
-  Settle();
-  PressPromptButton(kIdPromptOK);
-  const auto itemsOfGate = [this, gate] {
-    int found = 0;
-    for (int i = 0; i < Count(); ++i) found += Item(i)->GetObjectNumber() == gate ? 1 : 0;
-    return found;
-  };
+  DeleteObjectByTheList(gate);
+  const auto itemsOfGate = [this, gate] { return ItemsOfObject(gate); };
   EXPECT_EQ(Doc().FindObjectByName(QStringLiteral("Gate")), -1) << "the name was kept";
   EXPECT_EQ(itemsOfGate(), 0) << "the hidden items were kept";
   // Nothing of it comes back with the hidden objects.
@@ -198,6 +217,51 @@ TEST_F(ListsAndDialogsTest, ObjectDeleteTakesAHiddenObjectWholeAndUndoBringsItBa
   Settle();
   EXPECT_EQ(Doc().FindObjectByName(QStringLiteral("Gate")), -1);
   EXPECT_EQ(itemsOfGate(), 0);
+}
+
+TEST_F(ListsAndDialogsTest, UndoOfDeletingAHiddenObjectShownByTheViewShowsItAgain) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* copy = HideACopyAsGate();
+  ASSERT_NE(copy, nullptr);
+  const int gate = copy->GetObjectNumber();
+  const DrawingPoint start = StartOf(copy);
+  const DrawingPoint end = EndOf(copy);
+  Run(cmd::kViewHidden);
+  ASSERT_FALSE(copy->IsInvisible()) << "View > Hidden objects did not show the copy";
+  DeleteObjectByTheList(gate);
+  ASSERT_EQ(ItemsOfObject(gate), 0);
+  PickTool(kToolNewLine);
+  EXPECT_FALSE(Frame().IsCommandEnabled(cmd::kViewHidden)) << "no hidden object is left";
+
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(ItemsOfObject(gate), 1) << "the items did not come back";
+  CDrawItem* back = FindLine(start, end);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->IsHidden());
+  EXPECT_FALSE(back->IsInvisible()) << "the hidden objects are shown, but not this one";
+  // The menu entry can take them off the screen again, and is ticked.
+  Frame().Commands().UpdateActions();
+  EXPECT_TRUE(Frame().IsCommandEnabled(cmd::kViewHidden));
+  QAction* entry = Frame().Commands().Action(cmd::kViewHidden);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->isChecked());
+  // And it is on the screen: the middle of the line is drawn.
+  const QPoint middle = (PixelOf(start) + PixelOf(end)) / 2;
+  const QImage screen = DrawingScreen();
+  int drawn = 0;
+  for (int dy = -1; dy <= 1; ++dy) {
+    drawn += screen.pixel(middle + QPoint(0, dy)) != screen.pixel(middle + QPoint(40, 40)) ? 1 : 0;
+  }
+  EXPECT_GT(drawn, 0) << "the line is not on the screen";
+  ExpectScreenIsARedraw(QStringLiteral("hidden-undo"));
+  // Redo takes it again, and the entry with it.
+  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(ItemsOfObject(gate), 0);
+  EXPECT_FALSE(Frame().IsCommandEnabled(cmd::kViewHidden));
+  ExpectScreenIsARedraw(QStringLiteral("hidden-redo"));
 }
 
 TEST_F(ListsAndDialogsTest, EveryCornerTriangleMovesTheObjectListAgainAndAgain) {

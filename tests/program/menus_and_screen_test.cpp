@@ -48,28 +48,6 @@ class MenusAndScreenTest : public ProgramTest {
     return path;
   }
 
-  // What the drawing window shows now, against the same window drawn afresh from the drawing.
-  void ExpectScreenIsARedraw(const QString& what) {
-    MoveTo(&Window(), {Window().width() - 40, Window().height() - 40});
-    Settle(50);
-    const QImage shown = DrawingScreen();
-    App().RefreshDrawing();
-    Settle(100);
-    const QImage fresh = DrawingScreen();
-    ASSERT_EQ(shown.size(), fresh.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-      for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != fresh.pixel(x, y);
-    }
-    if (differing != 0) {
-      const QDir render(QStringLiteral(ZEPH_RENDER_DIR));
-      render.mkpath(QStringLiteral("."));
-      shown.save(render.filePath(QStringLiteral("erase-%1-shown.png").arg(what)));
-      fresh.save(render.filePath(QStringLiteral("erase-%1-redrawn.png").arg(what)));
-    }
-    EXPECT_EQ(differing, 0) << what.toStdString() << ": pixels that differ from a redraw";
-  }
-
   bool Enabled(int id) {
     Frame().Commands().UpdateActions();
     QAction* action = Frame().Commands().Action(id);

@@ -437,6 +437,38 @@ void ProgramTest::SaveShot(QWidget& widget, const QString& name) {
 
 QImage ProgramTest::DrawingScreen() { return Window().grab().toImage(); }
 
+void ProgramTest::ExpectScreenIsARedraw(const QString& what) {
+  MoveTo(&Window(), {Window().width() - 40, Window().height() - 40});
+  Settle(50);
+  const QImage shown = DrawingScreen();
+  App().RefreshDrawing();
+  Settle(100);
+  const QImage fresh = DrawingScreen();
+  EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("erase-%1-shown.png").arg(what),
+                            QStringLiteral("erase-%1-redrawn.png").arg(what)),
+            0)
+      << what.toStdString() << ": pixels that differ from a redraw";
+}
+
+int ProgramTest::ComparePictures(const QImage& a, const QImage& b, const QString& nameA,
+                                 const QString& nameB) {
+  if (a.size() != b.size()) {
+    ADD_FAILURE() << "pictures of different sizes";
+    return a.width() * a.height();
+  }
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  }
+  if (differing != 0) {
+    const QDir render(QStringLiteral(ZEPH_RENDER_DIR));
+    render.mkpath(QStringLiteral("."));
+    a.save(render.filePath(nameA));
+    b.save(render.filePath(nameB));
+  }
+  return differing;
+}
+
 void ProgramTest::ExpectMessage(const QString& what, const QString& button,
                                 const QString& wantedText) {
   m_person.Expect(what, [what, button, wantedText](QWidget& window) {

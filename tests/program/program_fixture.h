@@ -90,6 +90,13 @@ class ProgramTest : public ::testing::Test {
   static void SaveShot(QWidget& widget, const QString& name);
   // The drawing window's screen.
   QImage DrawingScreen();
+  // What the drawing window shows now (the mouse moved to its far corner), against the same
+  // window drawn afresh from the drawing; the pictures of a difference are saved as what.
+  void ExpectScreenIsARedraw(const QString& what);
+  // The pixels in which two pictures of the same size differ; where any do, both are saved
+  // under render/program/ with the names given.
+  static int ComparePictures(const QImage& a, const QImage& b, const QString& nameA,
+                             const QString& nameB);
 
   // ---- Golden files ----
   // The drawing, and each Undo of its whole history (Ctrl+Z, then every step done again with

@@ -56,7 +56,6 @@ const std::vector<Carried>& CarriedIds() {
   static const std::vector<Carried> carried = {
       // The prompt and the action in force, shown again.
       {"editor/editdrawing.cpp", "SetPrompt(m_promptId)", nullptr, {}},
-      {"editor/editdrawing.cpp", "SetPrompt(GetPromptId())", nullptr, {}},
       {"editor/choosing.cpp", "SetPrompt(m_promptId)", nullptr, {}},
       {"editor/editorclipboard.cpp", "SetPrompt(m_promptId)", nullptr, {}},
       {"editor/prompthandlers.cpp", "SetPrompt(drawing.GetPromptId())", nullptr, {}},
@@ -66,7 +65,7 @@ const std::vector<Carried>& CarriedIds() {
       {"editor/drawtools.cpp", "SetPrompt(prompt)", nullptr, {}},
       // The tools' first prompts and actions.
       {"editor/settool.cpp", "SetAction(m_actionId)", ".action", {}},
-      {"editor/settool.cpp", "SetPrompt(values.prompt)", ".prompt", {}},
+      {"editor/settool.cpp", "SetPrompt(m_promptId)", ".prompt", {}},
       {"editor/transformtools.cpp", "SetAction(m_actionId)", "m_actionId", {}},
       {"editor/transformtools.cpp", "SetPrompt(prompt)", "prompt", {}},
       {"editor/prompthandlers.cpp", "SetPrompt(prompt)", "prompt", {}},
