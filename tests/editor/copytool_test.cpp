@@ -211,6 +211,33 @@ TEST_F(CopyToolTest, CopiesDraggedFarOutAndBackLandExactly) {
   }
 }
 
+// Copies that would lie beyond the drawing's limits are not placed and not lost without a
+// word: the message says why, nothing is added, and a shorter drag places them all.
+TEST_F(CopyToolTest, CopiesThatWouldLeaveTheDrawingAreRefusedWithAMessage) {
+  SetZoom(1, 20, Drawing().height() - 20);
+  const int s = Mapping().scaleX;
+  const CDrawItem* line = AddLine({60, 100}, {100, 100});
+  const DrawingPoint start = StartOf(line);
+  g_snapMode = kSnapNone;
+  TakeUp({{80, 100}}, 100);
+  g_copyAngleSet = 1;
+  g_copyAngle = 0.0;
+  m_presenter.Clear();
+  const std::size_t records = m_doc.GetJournal().records.size();
+  // 100 copies 100 pixels apart reach 100 x 100 x 100,000 units to the right.
+  Drag({60, 100}, {160, 100});
+  EXPECT_EQ(m_presenter.shown().size(), 1U) << "no message";
+  EXPECT_EQ(m_doc.GetItemCount(), 1) << "some copies were placed";
+  EXPECT_EQ(m_doc.GetJournal().records.size(), records) << "an undo step was made";
+  EXPECT_EQ(g_copyPlacing, 1);
+  ExpectCleanScreen();
+  m_presenter.Clear();
+  Drag({60, 100}, {62, 100});
+  EXPECT_TRUE(m_presenter.shown().empty());
+  ASSERT_EQ(m_doc.GetItemCount(), 101);
+  EXPECT_EQ(OffsetsFrom(100, start).front(), (DrawingPoint{100 * 2 * s, 0}));
+}
+
 TEST_F(CopyToolTest, NewObjectsAreNamedAfterTheCopiedObjects) {
   ASSERT_EQ(m_doc.SetObjectName(3, QStringLiteral("Box")), 1);
   AddLine({60, 100}, {100, 100}, 3);
