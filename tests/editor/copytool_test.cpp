@@ -95,6 +95,17 @@ class CopyToolTest : public ViewTest {
     PushButton(kIdPromptOK);
     ASSERT_EQ(g_copyPlacing, 1);
   }
+  // Zoomed out as far as it goes, a line taken up for 100 copies dragged straight to the
+  // right; answers the line's start.
+  DrawingPoint TakeUpFarOut() {
+    SetZoom(1, 20, Drawing().height() - 20);
+    const DrawingPoint start = StartOf(AddLine({60, 100}, {100, 100}));
+    g_snapMode = kSnapNone;
+    TakeUp({{80, 100}}, 100);
+    g_copyAngleSet = 1;
+    g_copyAngle = 0.0;
+    return start;
+  }
   void ExpectCleanScreen() {
     const QImage shown = Drawing().BackBuffer().copy();
     Drawing().Invalidate();
@@ -193,14 +204,8 @@ TEST_F(CopyToolTest, FixedAngleOrDistanceConstrainsTheDragAndTheAngleWins) {
 
 TEST_F(CopyToolTest, CopiesDraggedFarOutAndBackLandExactly) {
   // Zoomed far out, 100 copies dragged 340 pixels would lie billions of units away.
-  SetZoom(1, 20, Drawing().height() - 20);
+  const DrawingPoint start = TakeUpFarOut();
   const int s = Mapping().scaleX;
-  const CDrawItem* line = AddLine({60, 100}, {100, 100});
-  const DrawingPoint start = StartOf(line);
-  g_snapMode = kSnapNone;
-  TakeUp({{80, 100}}, 100);
-  g_copyAngleSet = 1;
-  g_copyAngle = 0.0;
   Press({60, 100}, {400, 100});
   QTest::mouseMove(&Drawing(), {62, 100});
   QTest::mouseRelease(&Drawing(), Qt::LeftButton, {}, {62, 100});
@@ -214,14 +219,8 @@ TEST_F(CopyToolTest, CopiesDraggedFarOutAndBackLandExactly) {
 // Copies that would lie beyond the drawing's limits are not placed and not lost without a
 // word: the message says why, nothing is added, and a shorter drag places them all.
 TEST_F(CopyToolTest, CopiesThatWouldLeaveTheDrawingAreRefusedWithAMessage) {
-  SetZoom(1, 20, Drawing().height() - 20);
+  const DrawingPoint start = TakeUpFarOut();
   const int s = Mapping().scaleX;
-  const CDrawItem* line = AddLine({60, 100}, {100, 100});
-  const DrawingPoint start = StartOf(line);
-  g_snapMode = kSnapNone;
-  TakeUp({{80, 100}}, 100);
-  g_copyAngleSet = 1;
-  g_copyAngle = 0.0;
   m_presenter.Clear();
   const std::size_t records = m_doc.GetJournal().records.size();
   // 100 copies 100 pixels apart reach 100 x 100 x 100,000 units to the right.

@@ -150,25 +150,25 @@ TEST_F(PrintingTest, ThePreviewAtTheAutomaticScaleHoldsATextAtTheDrawingsRight) 
   StartProgram();
   CreateDrawing();
   ASSERT_LE(Doc().GetPrintingScale(), 0.0) << "the drawing does not print at the automatic scale";
+  // The item at chosen, by the factor typed in the field, about the fixed point.
+  const auto transform = [this](int tool, int field, const char* factor, QPoint chosen,
+                                QPoint fixed) {
+    PickTool(tool);
+    ClickField(field);
+    TypeValue(QString::fromLatin1(factor));
+    Click(chosen);
+    PressPromptButton(kIdPromptOK);
+    Click(fixed);
+  };
   PickTool(kToolCircle);
   Click({300, 300});
   Click({340, 300});
-  PickTool(kToolEnlarge);
-  ClickField(kFieldEnlargeFactorCount);
-  TypeValue(QStringLiteral("1.5"));
-  Click({340, 300});
-  PressPromptButton(kIdPromptOK);
-  Click({300, 300});
+  transform(kToolEnlarge, kFieldEnlargeFactorCount, "1.5", {340, 300}, {300, 300});
   PickTool(kToolArc);
   Click({200, 420});
   Click({300, 420});
   Click({250, 380});
-  PickTool(kToolStretch);
-  ClickField(kFieldStretchFactorCount);
-  TypeValue(QStringLiteral("2"));
-  Click({250, 380});
-  PressPromptButton(kIdPromptOK);
-  Click({250, 420});
+  transform(kToolStretch, kFieldStretchFactorCount, "2", {250, 380}, {250, 420});
   ASSERT_EQ(ItemsOfKind(kItemEllipseArc).size(), 1U);
   KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
   Settle(50);
