@@ -47,6 +47,7 @@ constexpr TableText kTexts[] = {
     {72, u"This line does not meet another\nitem if it is extended."},
     {101, u"Sorry - unable to add a picture to the drawing."},
     {242, u"Please choose a vertical or horizontal mirror line."},
+    {243, u"Sorry - this would take the chosen items\nbeyond the edges of the drawing."},
     // The drawing's files, the options and the clipboard.
     {256, u"The drawing has been saved."},
     {259, u"The drawing has been copied into the clipboard."},

@@ -36,6 +36,10 @@ void CAppDocumentHost::RefreshDrawing() { m_app.RefreshDrawing(); }
 void CAppDocumentHost::UpdateTitle() { m_app.UpdateTitle(); }
 void CAppDocumentHost::UpdateEditingView() { m_app.UpdateEditingView(); }
 void CAppDocumentHost::SetStatusText(const QString& text) { ShowStatusText(text, 0); }
+void CAppDocumentHost::OnDrawingChanged(const CZephDoc& doc) {
+  // Only the drawing being edited has its words on the status bar.
+  if (&doc == m_app.GetActiveDocument()) ClearDrawingStatusText();
+}
 int CAppDocumentHost::GetCurrentTool() const { return m_app.GetViews().GetCurrentTool(); }
 int CAppDocumentHost::IsCopyPlacing() const { return m_app.GetViews().IsCopyPlacing(); }
 int CAppDocumentHost::IsSelectionShown() const { return m_app.GetViews().IsSelectionShown(); }

@@ -74,6 +74,7 @@ class CAppDocumentHost final : public IDocumentHost {
   void UpdateTitle() override;
   void UpdateEditingView() override;
   void SetStatusText(const QString& text) override;
+  void OnDrawingChanged(const CZephDoc& doc) override;
   int GetCurrentTool() const override;
   int IsCopyPlacing() const override;
   int IsSelectionShown() const override;

@@ -199,7 +199,6 @@ void CZephApp::InstallPlatformServices() {
   InstallSupportHooks();
   InstallPrinterHooks();
   InstallScreenLogHooks();
-  zeph::SetUpFrontButtonStyle();
   zeph::InstallRecentColourHook();
   SetUpUiColours();
   SetUpOverlayXorColours();
@@ -293,6 +292,8 @@ bool CZephApp::InitInstance(const QString& commandLine) {
   // 3. The platform.
   Step(1);
   DetectWindowsVersion();
+  // The start screen's buttons take the look of the system just found.
+  zeph::SetUpFrontButtonStyle();
 
   // 4. The program folder (data files beside the program) and the help files.
   Step(2);

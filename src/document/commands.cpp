@@ -150,7 +150,7 @@ int CZephDoc::OpenFile(const QString& path) {
   // loaded nor offered among the recent files.
   if (result == 0) return trace.Return(0, kLogFailed, 2);
   AddToRecentFiles(path);
-  ShowStatusText(LoadProgramString(kIdsDrawingLoaded), 1);
+  ShowDrawingStatusText(LoadProgramString(kIdsDrawingLoaded), 1);
   return trace.Return(result);
 }
 

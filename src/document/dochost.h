@@ -8,6 +8,7 @@
 
 class CDrawItem;
 class CDocDict;
+class CZephDoc;
 
 // Tool numbers the document compares against (the palette's order).
 inline constexpr int kToolMove = 14;
@@ -32,6 +33,8 @@ class IDocumentHost {
   // Undo or redo may have become available or unavailable.
   virtual void UpdateEditingView() {}
   virtual void SetStatusText(const QString& /*text*/) {}
+  // The document's drawing has changed: what the status bar said of it may no longer hold.
+  virtual void OnDrawingChanged(const CZephDoc& /*doc*/) {}
 
   // The editor's state.
   virtual int GetCurrentTool() const { return -1; }

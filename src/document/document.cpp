@@ -8,6 +8,7 @@
 #include "items/viewmapping.h"
 #include "spell/docdict.h"
 #include "spell/spell.h"
+#include "support/filestatus.h"
 #include "support/log.h"
 #include "support/options.h"
 #include "support/printer.h"
@@ -123,7 +124,13 @@ void CZephDoc::ClearDrawing() {
   // Their item indexes would point into the old drawing.
   m_selectedPoints.RemoveAll();
   m_cornerCount = 0;
+  if (g_drawingStatusShown != 0) GetDocumentHost().OnDrawingChanged(*this);
   trace.Exit();
+}
+
+void CZephDoc::MarkChanged() {
+  m_changed = 1;
+  if (g_drawingStatusShown != 0) GetDocumentHost().OnDrawingChanged(*this);
 }
 
 void CZephDoc::WipeDrawing(int keepOperation) {
@@ -150,7 +157,7 @@ QString CZephDoc::GetDrawingName() const {
 void CZephDoc::SetPrintingScale(double scale) {
   if (scale == m_printingScale) return;
   m_printingScale = scale;
-  m_changed = 1;
+  MarkChanged();
 }
 
 double CZephDoc::GetAutomaticPrintScale() const {
@@ -320,7 +327,7 @@ int CZephDoc::AddItemWithIndex(DrawItemPtr& item, int& index) {
   }
   if (RecordListChange(UndoKind::kItemAdded, position) == kUndoRefused) return -1;
   InsertItemAt(position, std::move(item));
-  m_changed = 1;
+  MarkChanged();
   index = position;
   return 1;
 }
@@ -378,7 +385,7 @@ int CZephDoc::RemoveItemAt(int index) {
     DrawItemPtr item = TakeItemAt(index);
     item.reset();
   }
-  m_changed = 1;
+  MarkChanged();
   return 1;
 }
 
@@ -399,7 +406,7 @@ int CZephDoc::BringToFront(const CDrawItem* fill) {
   if (j == i) return 0;
   if (RecordListMove(UndoKind::kListMove, i, j) == kUndoRefused) return 0;
   MoveItemInList(i, j);
-  m_changed = 1;
+  MarkChanged();
   return 1;
 }
 
@@ -418,7 +425,7 @@ int CZephDoc::SendToBack(const CDrawItem* fill) {
   if (i == 0) return 0;
   if (RecordListMove(UndoKind::kListMove, i, 0) == kUndoRefused) return 0;
   MoveItemInList(i, 0);
-  m_changed = 1;
+  MarkChanged();
   return 1;
 }
 

@@ -86,7 +86,8 @@ class CZephDoc final : public IItemDocument {
   int OnNewDocument();
 
   int IsChanged() const { return m_changed; }
-  void MarkChanged() override { m_changed = 1; }
+  // Marks the drawing changed, and tells the host that it changed.
+  void MarkChanged() override;
   void ClearChanged() { m_changed = 0; }
 
   QString GetFilePath() const override { return m_path; }

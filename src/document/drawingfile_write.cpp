@@ -749,7 +749,7 @@ int CZephDoc::SaveDrawing(int ask) {
       AddToRecentFiles(path);
       GetDocumentHost().UpdateTitle();
     }
-    ShowStatusText(DrawingFileMessage(kIdsDrawingSaved), 1);
+    ShowDrawingStatusText(DrawingFileMessage(kIdsDrawingSaved), 1);
     return trace.Return(1);
   } catch (const std::exception& e) {
     LogString(QString::fromLatin1(typeid(e).name()));

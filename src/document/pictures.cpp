@@ -287,7 +287,7 @@ void CZephDoc::SetPicture(const QString& path) {
   // The picture is part of what the drawing file keeps.
   if (path != m_picturePath || m_pictureX != 0 || m_pictureY != 0 ||
       m_pictureScale != kPastedPictureScale) {
-    m_changed = 1;
+    MarkChanged();
   }
   m_picturePath = path;
   m_pictureX = 0;

@@ -392,6 +392,6 @@ int CZephDoc::ReplaceItemAt(int index, DrawItemPtr& item) {
   raw->SetDocument(this);
   MarkListed(raw);
   m_items[slot] = std::move(item);
-  m_changed = 1;
+  MarkChanged();
   return 1;
 }

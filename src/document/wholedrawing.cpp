@@ -453,6 +453,47 @@ bool CZephDoc::IsTransformWithinLimits(const CTransform& transform) const {
   return true;
 }
 
+namespace {
+
+bool IsUnevenStretch(const CTransform& transform) {
+  return transform.GetKind() == kTransformStretch && transform.GetParameter() != 1.0;
+}
+
+bool IsBoxWithinLimits(const CSpatialIndex::Box& box) {
+  return IsValidXReal(box.minX) && IsValidXReal(box.maxX) && IsValidYReal(box.minY) &&
+         IsValidYReal(box.maxY);
+}
+
+// The item a transform makes of the original before it is moved: its copy, or the ellipse
+// (elliptic arc) of a circle (arc) for an uneven stretch. Null when memory runs out.
+DrawItemPtr MakeTransformable(CZephDoc& doc, const CDrawItem* original, bool uneven) {
+  if (uneven && original->GetType() == kItemCircle) return doc.MakeEllipseFromCircle(original);
+  if (uneven && original->GetType() == kItemArc) return doc.MakeEllipseArcFromArc(original);
+  return doc.CopyItem(original);
+}
+
+}  // namespace
+
+bool CanTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times) {
+  const bool uneven = IsUnevenStretch(transform);
+  for (int index = 0; index < doc.GetItemCount(); ++index) {
+    const CDrawItem* original = doc.GetItem(index);
+    if (original == nullptr || !original->IsValid()) continue;
+    if (which != kTransformAllItems && original->GetState() != 0) continue;
+    // An item that already reached beyond the limits is judged by its validity alone.
+    const bool inside = IsBoxWithinLimits(CSpatialIndex::CurveBoxOf(*original));
+    DrawItemPtr made = MakeTransformable(doc, original, uneven);
+    if (!made) return true;
+    // Each action transforms what the one before made.
+    for (int i = 0; i < times; ++i) {
+      made->Transform(transform);
+      if (!made->IsValid()) return false;
+      if (inside && !IsBoxWithinLimits(CSpatialIndex::CurveBoxOf(*made))) return false;
+    }
+  }
+  return true;
+}
+
 DrawItemPtr CZephDoc::MakeEllipseFromCircle(const CDrawItem* circle) {
   LogScope trace(kLogMakeEllipseFromCircle);
   if (circle == nullptr) return trace.Return(DrawItemPtr(), kLogInvalid, 1);
@@ -500,7 +541,7 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
     ShowOutOfMemory();
     return trace.Return(0, kLogMemory, 1);
   }
-  const bool uneven = transform.GetKind() == kTransformStretch && transform.GetParameter() != 1.0;
+  const bool uneven = IsUnevenStretch(transform);
   const bool inPlace = which != kTransformChosenKeepOriginals;
 
   // Remapping ends however the loop ends; copies not yet added are freed with the array.
@@ -515,14 +556,7 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
     if (original == nullptr) continue;
     if (which != kTransformAllItems && original->GetState() != 0) continue;
 
-    DrawItemPtr made;
-    if (uneven && original->GetType() == kItemCircle) {
-      made = MakeEllipseFromCircle(original);
-    } else if (uneven && original->GetType() == kItemArc) {
-      made = MakeEllipseArcFromArc(original);
-    } else {
-      made = CopyItem(original);
-    }
+    DrawItemPtr made = MakeTransformable(*this, original, uneven);
     if (!made) return trace.Return(0, kLogMemory, 2);
     const bool converted = made->GetType() != original->GetType();
     // The number is given while the new item has no document, so it records nothing.
@@ -552,7 +586,7 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
           original->SetObjectNumber(static_cast<std::int16_t>(
               GetCopyObjectNumber(original->GetObjectNumber(), copyIndex)));
         }
-        m_changed = 1;
+        MarkChanged();
         continue;
       }
       MarkUnlisted(original);
@@ -568,7 +602,7 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
     raw->SetDocument(this);
     MarkListed(raw);
     m_items[slot] = std::move(made);
-    m_changed = 1;
+    MarkChanged();
   }
   SetGroupRemapping(0);
 
@@ -582,7 +616,7 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
     if (answer == -1) refused = 1;
     if (answer != 1) copy.reset();
   }
-  m_changed = 1;
+  MarkChanged();
   if (refused != 0) return trace.Return(0, kLogMemory, 4);
   return trace.Return(1);
 }

@@ -5,6 +5,9 @@
 #include "items/valuefields.h"
 #include "support/globals.h"
 
+class CTransform;
+class CZephDoc;
+
 // Filters of CZephDoc::FindNearestItem.
 inline constexpr int kPickAnyItem = 0;
 inline constexpr int kPickNoTexts = 1;
@@ -24,6 +27,12 @@ inline constexpr int kNoCopyIndex = 65535;
 inline constexpr int kTransformAllItems = 0;
 inline constexpr int kTransformChosen = 1;
 inline constexpr int kTransformChosenKeepOriginals = 2;
+
+// Whether applying the transform times over to the items CZephDoc::TransformItems would take
+// (which) makes a sound item of each: none is carried beyond the coordinate limits (one that
+// lay within them) nor shrunk or bent into no item at all. True as well when memory runs out,
+// which the transform itself then reports.
+bool CanTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times);
 
 // The margin around the drawing's box in the extents.
 inline constexpr int kExtentsMargin = 200;

@@ -14,6 +14,7 @@
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
+#include "editor/prompts.h"
 #include "items/geometry.h"
 #include "support/log.h"
 #include "support/numbers.h"
@@ -207,6 +208,15 @@ void CEditDrawing::DragCopies(DrawingPoint snap) {
 
 void CEditDrawing::PlaceCopies() {
   CZephDoc* document = GetDocument();
+  // A copy carried off the drawing would be lost: none is placed, and the person can drag
+  // them again to a nearer place or make fewer.
+  const auto offTheDrawing = [](const CDrawItem* copy) { return !copy->IsValid(); };
+  if (std::any_of(m_pickList.begin(), m_pickList.end(), offTheDrawing)) {
+    DiscardCopies();
+    m_copyRepeat = 0;
+    ShowWarning(kIdsBeyondTheDrawing);
+    return;
+  }
   const CCrossHairsHidden hidden(*this);
   CUndoStep step(document);
   // The copies may land on grips: the grips leave the screen while the copies are drawn.

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kCopyMargin = 5;
+constexpr int kIdsDrawingCopied = 259;
 constexpr std::size_t kPointGripMinimum = 200;
 
 }  // namespace
@@ -104,7 +105,7 @@ void CEditDrawing::CopyToClipboard() {
     trace.Exit(7000);
     return;
   }
-  ShowStatusMessage(259, 1);
+  ShowDrawingStatusText(LoadProgramString(kIdsDrawingCopied), 1);
   trace.Exit();
 }
 

@@ -12,6 +12,7 @@
 #include "editor/zephview.h"
 #include "items/drawitem.h"
 #include "items/measure.h"
+#include "items/viewmapping.h"
 #include "platform/drawcontext.h"
 #include "platform/printersystem.h"
 #include "support/appservices.h"
@@ -43,6 +44,21 @@ constexpr int kMaxTiles = 32767;
 // must not cost a second page.
 constexpr double kFitTolerance = 1e-9;
 constexpr int kFooterGap = 2;  // pixels between the footer's two lines
+
+// A text's size is fixed in drawing units, but measuring it takes a mapping: without one it
+// counts as its anchor point alone, and a text at the right or bottom of the drawing would be
+// cut from the page. It is measured at a scale at which fonts are made at their full height.
+constexpr std::int32_t kTextMeasuringScale = 100;
+
+const CViewMapping* TextMeasuringMapping() {
+  static const CViewMapping mapping = [] {
+    CViewMapping m;
+    m.scaleX = kTextMeasuringScale;
+    m.scaleY = kTextMeasuringScale;
+    return m;
+  }();
+  return &mapping;
+}
 
 CZephDoc* g_activePrintDrawing = nullptr;
 CTime (*g_printClock)() = nullptr;
@@ -209,12 +225,12 @@ int CZephView::ComputePrintPages(zeph::CDrawContext& dc) {
   int minY = 0;
   int maxX = 0;
   int maxY = 0;
-  if (doc == nullptr || doc->GetExtents(nullptr, minX, minY, maxX, maxY, 1) == 0) {
+  if (doc == nullptr || doc->GetExtents(TextMeasuringMapping(), minX, minY, maxX, maxY, 1) == 0) {
     return trace.Return(0, kLogFailed, 1);
   }
   double scale = doc->GetPrintingScale();
   if (scale <= 0.0) {
-    doc->ComputeExtents(nullptr, 1);
+    doc->ComputeExtents(TextMeasuringMapping(), 1);
     scale = doc->GetAutomaticPrintScale();
   }
   const int dpiX = g_printerDpiX;
@@ -257,7 +273,7 @@ void CZephView::PrintDrawingPage(zeph::CDrawContext& dc, CPrintInfo& info) {
   int minY = 0;
   int maxX = 0;
   int maxY = 0;
-  if (doc == nullptr || doc->GetExtents(nullptr, minX, minY, maxX, maxY, 1) == 0) {
+  if (doc == nullptr || doc->GetExtents(TextMeasuringMapping(), minX, minY, maxX, maxY, 1) == 0) {
     trace.Exit(kLogInvalid, 1);
     return;
   }

@@ -19,6 +19,7 @@
 #include "editor/ownerview.h"
 #include "editor/prompts.h"
 #include "editor/tickelements.h"
+#include "editor/valuesbar_fieldtable.h"
 #include "editor/valuesbarparams.h"
 #include "editor/viewparts.h"
 #include "items/drawitem.h"
@@ -289,16 +290,20 @@ void CPromptHandlers::OkTransform(CEditDrawing& drawing) {
       help = kHelpStretchFactor;
       prompt = kPromptStretchLine;
     }
-    if (*set == 0) {
-      double value = -1.0;  // an empty box
-      if (GetEditorDialogs().ChooseValue(value, question, help) != 0) {
-        // An empty box sets nothing, as Cancel does; a factor must be above 0.
-        const bool valid = g_currentTool == kToolRotate ? value != -1.0 && std::isfinite(value)
-                                                        : value > 0.0 && std::isfinite(value);
-        if (valid) {
-          *fixed = g_currentTool == kToolRotate ? value * std::numbers::pi / 180.0 : value;
-          *set = 1;
-        }
+    double value = -1.0;  // an empty box
+    // An empty box sets nothing, as Cancel does. A factor that cannot scale an item is refused
+    // as the values bar refuses it, and asked for again with what was typed.
+    while (*set == 0 && GetEditorDialogs().ChooseValue(value, question, help) != 0 &&
+           value != -1.0) {
+      if (g_currentTool == kToolRotate) {
+        if (!std::isfinite(value)) break;
+        *fixed = value * std::numbers::pi / 180.0;
+        *set = 1;
+      } else if (IsProperScaleFactor(value)) {
+        *fixed = value;
+        *set = 1;
+      } else {
+        ShowValueMessage(kMsgScale);
       }
     }
   }

@@ -1,10 +1,12 @@
 #pragma once
 // The prompt area's words, by their string-table ids: the prompts that guide each step of a
 // tool and the action captions of the OK and Restart buttons. Every file of the editor names
-// them from here, and the one message of its own the editor shows.
+// them from here, and the messages of its own the editor shows.
 
 // Edit > Copy found no clipboard to put the picture on.
 inline constexpr int kIdsClipboardNotOpened = 272;
+// A transform or the copies would carry the chosen items off the drawing.
+inline constexpr int kIdsBeyondTheDrawing = 243;
 
 // ---- Action captions (the OK button; 57 and 58 the Restart button) ----
 inline constexpr int kActionCopy = 48;              // "Copy the selected items"

@@ -13,6 +13,7 @@
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
 #include "editor/prompts.h"
+#include "editor/valuesbar_fieldtable.h"
 #include "editor/valuesbarparams.h"
 #include "items/geometry.h"
 #include "items/transform.h"
@@ -42,6 +43,15 @@ constexpr int kStepApply = ClickStepOf(2, kPhaseBeforeDown);
 bool IsGuideVertical() {
   if (g_currentTool == kToolReflect) return g_reflectDirection == 0;
   return g_stretchDirection == 1;
+}
+
+// A scale factor is to blame for Enlarge and Stretch, the place chosen for the others.
+void ShowTransformRefusal() {
+  if (g_currentTool == kToolEnlarge || g_currentTool == kToolStretch) {
+    ShowValueMessage(kMsgScale);
+  } else {
+    ShowWarning(kIdsBeyondTheDrawing);
+  }
 }
 
 }  // namespace
@@ -136,6 +146,14 @@ void CEditDrawing::ApplyTransform() {
   bool named = false;
   if (CountVisibleChosen() > 0) {
     const int which = g_keepOriginals != 0 ? kTransformChosenKeepOriginals : kTransformChosen;
+    if (!CanTransformItems(*document, transform, which, g_actionCount)) {
+      // Nothing is transformed: an item carried off the drawing, or scaled to nothing, would
+      // be lost. The items stay chosen and the centre or line is chosen again.
+      ShowTransformRefusal();
+      RestoreCrossHairs();
+      m_clickStep = kStepPlace;
+      return;
+    }
     named = g_makeNewObject != 0 && g_keepOriginals != 0;
     document->PrepareCopyNumbers(named ? g_actionCount : 0);
     if (g_currentTool == kToolRotate || g_currentTool == kToolEnlarge) {

@@ -96,16 +96,6 @@ int ParseBarLength(const QString& text, double& out, int allowZero) {
   return 1;
 }
 
-// The message from the string table, or our own text of it where the table has none.
-void ShowValueMessage(int id) {
-  if (!LoadProgramString(id).isEmpty()) {
-    ShowWarning(id);
-    return;
-  }
-  zeph::GetPresenter().ShowMessageBox(BuiltInMessage(id), QString::fromUtf16(kProductName),
-                                      zeph::kMbOk | zeph::kMbIconExclamation);
-}
-
 // A change to the selected item between erasing it and drawing it again. A text being edited
 // shows its edit buffer and an exclusive-or caret: the caret comes off first and is measured
 // again afterwards, for the new font, width or angle places it elsewhere. A curve whose
@@ -176,6 +166,8 @@ int ReadFieldValue(const ValueFieldLine& line, const QString& text, double& out)
     }
     case FieldParse::kPositive:
       return ParsePositive(text, out);
+    case FieldParse::kScaleFactor:
+      return ParsePositive(text, out) != 0 && IsProperScaleFactor(out) ? 1 : 0;
     case FieldParse::kWhole: {
       int whole = 0;
       if (ParseWhole(text, line.low, line.high, whole) == 0) return 0;
@@ -213,6 +205,19 @@ void PlaceOverBox(zeph::CZephoEdit& edit, const DcRect& box) {
 }
 
 }  // namespace
+
+bool IsProperScaleFactor(double factor) {
+  return std::isfinite(factor) && factor > 0.0 && factor <= 2.0 * kCoordinateLimitX;
+}
+
+void ShowValueMessage(int id) {
+  if (!LoadProgramString(id).isEmpty()) {
+    ShowWarning(id);
+    return;
+  }
+  zeph::GetPresenter().ShowMessageBox(BuiltInMessage(id), QString::fromUtf16(kProductName),
+                                      zeph::kMbOk | zeph::kMbIconExclamation);
+}
 
 // ---- Opening ----
 

@@ -63,7 +63,8 @@ enum class FieldParse : std::uint8_t {
   kHalfTurn,      // degrees, reduced to [0, 180)
   kDegrees,       // degrees, not reduced
   kPositive,
-  kWhole,  // low..high
+  kScaleFactor,  // above 0, and small enough to keep an item within the drawing
+  kWhole,        // low..high
   kByte,
 };
 
@@ -93,6 +94,13 @@ inline constexpr int kMsgFontWidth = 36;
 // The messages a field's edit box may refuse a value with.
 inline constexpr int kRefusalMessages[] = {kMsgLength,   kMsgAngle,  kMsgScale, kMsgActions,
                                            kMsgDecimals, kMsgRadius, kMsgSides, kMsgFontWidth};
+// Shows a refusal message in the program's words, or in our own where its table has none.
+void ShowValueMessage(int id);
+
+// A factor of Enlarge or Stretch as typed: above 0 and finite, and no larger than a factor by
+// which two points a micrometre apart would end up further apart than the drawing is wide, so
+// that no item could be scaled by it and stay within the drawing.
+bool IsProperScaleFactor(double factor);
 
 struct ValueFieldLine {
   FieldShow show = FieldShow::kNothing;

@@ -221,8 +221,8 @@ void CEllipseItem::Draw(zeph::CDrawContext* dc, const CViewMapping* mapping, int
     DeviceHalfExtents(axes, w, h);
     const int left = Offset(cx, -w);
     const int top = Offset(cy, -h);
-    const int right = Offset(cx, w) + 1;
-    const int bottom = Offset(cy, h) + 1;
+    const int right = Offset(Offset(cx, w), 1);
+    const int bottom = Offset(Offset(cy, h), 1);
     if (MeetsClipBox(*dc, left, top, right, bottom)) dc->Ellipse(left, top, right, bottom);
     return;
   }
@@ -231,8 +231,8 @@ void CEllipseItem::Draw(zeph::CDrawContext* dc, const CViewMapping* mapping, int
   if (swapped) std::swap(w, h);
   const int left = mapping->DrawingToDeviceX(Offset(m_centreX, -w), printer);
   const int top = mapping->DrawingToDeviceY(Offset(m_centreY, h), printer);
-  const int right = mapping->DrawingToDeviceX(Offset(m_centreX, w), printer) + 1;
-  const int bottom = mapping->DrawingToDeviceY(Offset(m_centreY, -h), printer) + 1;
+  const int right = Offset(mapping->DrawingToDeviceX(Offset(m_centreX, w), printer), 1);
+  const int bottom = Offset(mapping->DrawingToDeviceY(Offset(m_centreY, -h), printer), 1);
   if (MeetsClipBox(*dc, left, top, right, bottom)) dc->Ellipse(left, top, right, bottom);
 }
 
@@ -304,16 +304,16 @@ void CEllipseArcItem::Draw(zeph::CDrawContext* dc, const CViewMapping* mapping, 
     DeviceHalfExtents(axes, w, h);
     left = Offset(cx, -w);
     top = Offset(cy, -h);
-    right = Offset(cx, w) + 1;
-    bottom = Offset(cy, h) + 1;
+    right = Offset(Offset(cx, w), 1);
+    bottom = Offset(Offset(cy, h), 1);
   } else {
     double w = m_radiusA;
     double h = m_radiusB;
     if (swapped) std::swap(w, h);
     left = mapping->DrawingToDeviceXReal(m_centreX - w, printer);
     top = mapping->DrawingToDeviceYReal(m_centreY + h, printer);
-    right = mapping->DrawingToDeviceXReal(m_centreX + w, printer) + 1;
-    bottom = mapping->DrawingToDeviceYReal(m_centreY - h, printer) + 1;
+    right = Offset(mapping->DrawingToDeviceXReal(m_centreX + w, printer), 1);
+    bottom = Offset(mapping->DrawingToDeviceYReal(m_centreY - h, printer), 1);
   }
   if (!dc->Arc(left, top, right, bottom, startX, startY, endX, endY)) {
     LogAction(kLogEllipseArcDraw, 1, kLogMinorFailure);

@@ -124,7 +124,17 @@ void ShowStatusMessage(int id, int updateNow) {
 }
 
 void ShowStatusText(const QString& text, int updateNow) {
+  g_drawingStatusShown = 0;
   CurrentStatusBar().SetStatusText(text, updateNow != 0);
+}
+
+void ShowDrawingStatusText(const QString& text, int updateNow) {
+  ShowStatusText(text, updateNow);
+  g_drawingStatusShown = 1;
+}
+
+void ClearDrawingStatusText() {
+  if (g_drawingStatusShown != 0) ShowStatusText(QString(), 0);
 }
 
 void SetStatusBar(IStatusBar* bar) { g_statusBar = bar; }

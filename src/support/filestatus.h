@@ -34,7 +34,10 @@ inline constexpr int kFileCannotMoveToBackup = 15;
   X(std::int32_t, g_fileStatus, 0) \
   /* CR-ended lines the current text-file reader has delivered since its Open; names the */ \
   /* offending line in the "illegal value" message */ \
-  X(std::int32_t, g_fileLineNumber, 0)
+  X(std::int32_t, g_fileLineNumber, 0) \
+  /* 1 while the status bar shows a text said of the drawing as it was (loaded, saved, */ \
+  /* copied), which no longer holds once the drawing changes */ \
+  X(std::int32_t, g_drawingStatusShown, 0)
 // clang-format on
 ZEPH_FILE_STATUS_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
@@ -77,6 +80,10 @@ void ShowFileError(const QString& path);
 // text is shown nowhere.
 void ShowStatusMessage(int id, int updateNow);
 void ShowStatusText(const QString& text, int updateNow);
+// A text said of the drawing as it is now: ClearDrawingStatusText takes it away again once
+// the drawing changes, unless another text has replaced it meanwhile.
+void ShowDrawingStatusText(const QString& text, int updateNow);
+void ClearDrawingStatusText();
 
 class IStatusBar {
  public:

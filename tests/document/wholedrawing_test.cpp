@@ -425,6 +425,66 @@ TEST_F(WholeDrawingTest, ATransformIsWithinTheLimitsOnlyWhenEveryItemsBoxStaysIn
   EXPECT_TRUE(empty.IsTransformWithinLimits(huge)) << "an empty drawing has no point to carry";
 }
 
+// Only the chosen items count, each after every action; an item that would leave the limits,
+// or come out as no item at all, makes the transform one that cannot be made.
+TEST_F(WholeDrawingTest, ATransformCanBeMadeOnlyWhenEveryChosenItemComesOutWhole) {
+  Add(doc, MakeCircle(1000, 0, 500, 7));  // box 500..1500 across, -500..500 up
+  Add(doc, MakeLine(-100, -100, 100, 100));
+  Add(doc, MakeLine(40000000, 0, 49000000, 0));  // dormant: never transformed
+  doc.GetItem(2)->Select();
+  struct Case {
+    const char* name;
+    int kind;  // 0 enlarge, 1 stretch across, 2 stretch up, 3 rotate, 4 reflect across
+    double value;
+    int times;
+    bool made;
+  };
+  const Case cases[] = {
+      {"edge at the x limit", 0, 33333.0, 1, true},
+      {"edge beyond the x limit", 0, 33334.0, 1, false},
+      {"once by 200", 0, 200.0, 1, true},
+      {"twice by 200, the second action beyond", 0, 200.0, 2, false},
+      {"twice by 200, no action", 0, 200.0, 0, true},
+      {"huge", 0, 1e20, 1, false},
+      {"shrunk to nothing", 0, 1e-9, 1, false},
+      {"a factor of 0", 0, 0.0, 1, false},
+      {"stretched up to the y limit, as an ellipse", 2, 59999.0, 1, true},
+      {"stretched up beyond the y limit", 2, 61000.0, 1, false},
+      {"stretched flat", 1, 1e-12, 1, false},
+      {"a quarter turn", 3, 90.0, 4, true},
+      // The circle mirrored in x = 30,000,000 lands at 59,999,000.
+      {"mirrored across a far line", 4, 30000000.0, 1, false},
+  };
+  for (const Case& c : cases) {
+    CTransform transform;
+    switch (c.kind) {
+      case 0:
+        transform.SetEnlargement(c.value, 0, 0);
+        break;
+      case 1:
+      case 2:
+        transform.SetStretch(c.kind == 1 ? 1 : 0, c.value, 0);
+        break;
+      case 3:
+        transform.SetRotation(c.value, 0, 0);
+        break;
+      default:
+        transform.SetReflection(1, static_cast<int>(c.value));
+        break;
+    }
+    EXPECT_EQ(CanTransformItems(doc, transform, kTransformChosen, c.times), c.made) << c.name;
+  }
+  // Every item counts when all are taken, the dormant line too.
+  CTransform across;
+  across.SetReflection(1, 0);
+  EXPECT_TRUE(CanTransformItems(doc, across, kTransformChosen, 1));
+  CTransform shifted;  // the dormant line would land at -51,000,000
+  shifted.SetReflection(1, -1000000);
+  EXPECT_TRUE(CanTransformItems(doc, shifted, kTransformChosen, 1));
+  EXPECT_FALSE(CanTransformItems(doc, shifted, kTransformAllItems, 1));
+  EXPECT_EQ(doc.GetItemCount(), 3) << "the check changed the drawing";
+}
+
 TEST_F(WholeDrawingTest, UnevenStretchTurnsCirclesIntoEllipses) {
   struct Case {
     double factor;

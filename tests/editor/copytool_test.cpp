@@ -95,6 +95,17 @@ class CopyToolTest : public ViewTest {
     PushButton(kIdPromptOK);
     ASSERT_EQ(g_copyPlacing, 1);
   }
+  // Zoomed out as far as it goes, a line taken up for 100 copies dragged straight to the
+  // right; answers the line's start.
+  DrawingPoint TakeUpFarOut() {
+    SetZoom(1, 20, Drawing().height() - 20);
+    const DrawingPoint start = StartOf(AddLine({60, 100}, {100, 100}));
+    g_snapMode = kSnapNone;
+    TakeUp({{80, 100}}, 100);
+    g_copyAngleSet = 1;
+    g_copyAngle = 0.0;
+    return start;
+  }
   void ExpectCleanScreen() {
     const QImage shown = Drawing().BackBuffer().copy();
     Drawing().Invalidate();
@@ -193,14 +204,8 @@ TEST_F(CopyToolTest, FixedAngleOrDistanceConstrainsTheDragAndTheAngleWins) {
 
 TEST_F(CopyToolTest, CopiesDraggedFarOutAndBackLandExactly) {
   // Zoomed far out, 100 copies dragged 340 pixels would lie billions of units away.
-  SetZoom(1, 20, Drawing().height() - 20);
+  const DrawingPoint start = TakeUpFarOut();
   const int s = Mapping().scaleX;
-  const CDrawItem* line = AddLine({60, 100}, {100, 100});
-  const DrawingPoint start = StartOf(line);
-  g_snapMode = kSnapNone;
-  TakeUp({{80, 100}}, 100);
-  g_copyAngleSet = 1;
-  g_copyAngle = 0.0;
   Press({60, 100}, {400, 100});
   QTest::mouseMove(&Drawing(), {62, 100});
   QTest::mouseRelease(&Drawing(), Qt::LeftButton, {}, {62, 100});
@@ -209,6 +214,27 @@ TEST_F(CopyToolTest, CopiesDraggedFarOutAndBackLandExactly) {
   for (int k = 0; k < 100; ++k) {
     EXPECT_EQ(offsets[static_cast<std::size_t>(k)], (DrawingPoint{(k + 1) * 2 * s, 0})) << k;
   }
+}
+
+// Copies that would lie beyond the drawing's limits are not placed and not lost without a
+// word: the message says why, nothing is added, and a shorter drag places them all.
+TEST_F(CopyToolTest, CopiesThatWouldLeaveTheDrawingAreRefusedWithAMessage) {
+  const DrawingPoint start = TakeUpFarOut();
+  const int s = Mapping().scaleX;
+  m_presenter.Clear();
+  const std::size_t records = m_doc.GetJournal().records.size();
+  // 100 copies 100 pixels apart reach 100 x 100 x 100,000 units to the right.
+  Drag({60, 100}, {160, 100});
+  EXPECT_EQ(m_presenter.shown().size(), 1U) << "no message";
+  EXPECT_EQ(m_doc.GetItemCount(), 1) << "some copies were placed";
+  EXPECT_EQ(m_doc.GetJournal().records.size(), records) << "an undo step was made";
+  EXPECT_EQ(g_copyPlacing, 1);
+  ExpectCleanScreen();
+  m_presenter.Clear();
+  Drag({60, 100}, {62, 100});
+  EXPECT_TRUE(m_presenter.shown().empty());
+  ASSERT_EQ(m_doc.GetItemCount(), 101);
+  EXPECT_EQ(OffsetsFrom(100, start).front(), (DrawingPoint{100 * 2 * s, 0}));
 }
 
 TEST_F(CopyToolTest, NewObjectsAreNamedAfterTheCopiedObjects) {

@@ -2,6 +2,7 @@
 // taking the chosen items up, the transforms' value questions, removing shape protection, the
 // fill order buttons and the glitches of buttons pressed for the wrong tool.
 #include <numbers>
+#include <vector>
 
 #include "editor/editordialogs.h"
 #include "editor/ownerview.h"
@@ -39,13 +40,15 @@ class ValueDialogs final : public IEditorDialogs {
   int lastPrompt = 0;
   int lastHelp = 0;
   int answer = 0;  // 1 OK, 0 Cancel
-  double value = 0.0;
+  // What is typed at each question in turn; Cancel once they run out.
+  std::vector<double> values;
   int ChooseValue(double& v, int promptId, int helpTopic) override {
     ++asked;
     lastPrompt = promptId;
     lastHelp = helpTopic;
-    if (answer != 0) v = value;
-    return answer;
+    if (answer == 0 || asked > static_cast<int>(values.size())) return 0;
+    v = values[static_cast<std::size_t>(asked - 1)];
+    return 1;
   }
 };
 
@@ -148,26 +151,31 @@ TEST_F(PromptHandlersTest, TransformsAskForTheirValueUnlessItIsFixed) {
     int tool;
     int alreadySet;
     int answer;
-    double typed;
+    std::vector<double> typed;
     int asked;
     int setAfter;
     double valueAfter;
     int prompt;
+    int refused = 0;  // factors refused with a message
   };
   const double pi = std::numbers::pi;
   const Case cases[] = {
       // A fixed angle: no question, straight to the centre.
-      {kToolRotate, 1, 1, 45.0, 0, 1, 0.25, 163},
-      {kToolRotate, 0, 1, 90.0, 1, 1, pi / 2, 163},
+      {kToolRotate, 1, 1, {45.0}, 0, 1, 0.25, 163},
+      {kToolRotate, 0, 1, {90.0}, 1, 1, pi / 2, 163},
       // Cancel still goes on to the centre, without a fixed angle.
-      {kToolRotate, 0, 0, 90.0, 1, 0, 0.25, 163},
+      {kToolRotate, 0, 0, {90.0}, 1, 0, 0.25, 163},
       // An empty box (-1) fixes nothing, as Cancel does.
-      {kToolRotate, 0, 1, -1.0, 1, 0, 0.25, 163},
-      {kToolEnlarge, 0, 1, 2.5, 1, 1, 2.5, 165},
-      {kToolEnlarge, 0, 1, -1.0, 1, 0, 0.25, 165},
-      {kToolStretch, 0, 1, 0.5, 1, 1, 0.5, 169},
-      {kToolStretch, 0, 1, 0.0, 1, 0, 0.25, 169},
-      {kToolReflect, 0, 1, 3.0, 0, 0, 0.25, 167},
+      {kToolRotate, 0, 1, {-1.0}, 1, 0, 0.25, 163},
+      {kToolEnlarge, 0, 1, {2.5}, 1, 1, 2.5, 165},
+      {kToolEnlarge, 0, 1, {-1.0}, 1, 0, 0.25, 165},
+      {kToolStretch, 0, 1, {0.5}, 1, 1, 0.5, 169},
+      // A factor that can scale no item is refused and asked for again, until one can or
+      // the question is cancelled.
+      {kToolStretch, 0, 1, {0.0}, 2, 0, 0.25, 169, 1},
+      {kToolStretch, 0, 1, {-5.0, 1e20, 100000001.0, 3.0}, 4, 1, 3.0, 169, 3},
+      {kToolEnlarge, 0, 1, {1e20, 100000000.0}, 2, 1, 100000000.0, 165, 1},
+      {kToolReflect, 0, 1, {3.0}, 0, 0, 0.25, 167},
   };
   for (const Case& c : cases) {
     g_currentTool = c.tool;
@@ -175,9 +183,10 @@ TEST_F(PromptHandlersTest, TransformsAskForTheirValueUnlessItIsFixed) {
     g_rotateAngleSet = g_enlargeFactorSet = g_stretchFactorSet = c.alreadySet;
     m_dialogs.asked = 0;
     m_dialogs.answer = c.answer;
-    m_dialogs.value = c.typed;
+    m_dialogs.values = c.typed;
     m_window->SetClickStep(0);
     m_view.calls.clear();
+    m_presenter.Clear();
     Handlers().OnPromptOK(*m_window);
     const double value = c.tool == kToolEnlarge   ? g_enlargeFactor
                          : c.tool == kToolStretch ? g_stretchFactor
@@ -185,8 +194,12 @@ TEST_F(PromptHandlersTest, TransformsAskForTheirValueUnlessItIsFixed) {
     const int set = c.tool == kToolEnlarge   ? g_enlargeFactorSet
                     : c.tool == kToolStretch ? g_stretchFactorSet
                                              : g_rotateAngleSet;
-    SCOPED_TRACE(::testing::Message() << "tool " << c.tool << " typed " << c.typed);
+    SCOPED_TRACE(::testing::Message() << "tool " << c.tool << " typed " << c.typed.front());
     EXPECT_EQ(m_dialogs.asked, c.asked);
+    ASSERT_EQ(m_presenter.shown().size(), static_cast<std::size_t>(c.refused));
+    for (const auto& shown : m_presenter.shown()) {
+      EXPECT_EQ(shown.text, QStringLiteral("Please type a proper value for the scale factor."));
+    }
     if (c.tool != kToolReflect) {
       EXPECT_EQ(set, c.setAfter);
     }

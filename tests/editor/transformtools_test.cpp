@@ -16,9 +16,15 @@ namespace {
 constexpr int kMessageShapesProtected = 69;
 constexpr int kJournalFullQuestion = 276;
 
+constexpr int kMessageBeyondTheDrawing = 243;
+
 QString TransformStrings(int id) {
   if (id == kMessageShapesProtected) {
     return QStringLiteral("Warning:\nShapes are protected so that\nthey cannot be stretched.");
+  }
+  if (id == kMessageBeyondTheDrawing) {
+    return QStringLiteral(
+        "Sorry - this would take the chosen items\nbeyond the edges of the drawing.");
   }
   return {};
 }
@@ -295,6 +301,60 @@ TEST_F(TransformToolTest, EnlargeByTwoDoublesDistancesFromThePointAndOneUndoRest
   m_doc.GetItem(1)->GetCentre(centreAfter.x, centreAfter.y);
   EXPECT_EQ(Distance(centreAfter, c0), 0.0);
   EXPECT_EQ(m_doc.GetItem(1)->GetRadius(), 10 * s);
+}
+
+// A transform that would carry a chosen item off the drawing, or scale it to nothing, is
+// refused with a message before anything changes: the items stay chosen and where they were,
+// no undo step is made, and the next click places the centre again.
+TEST_F(TransformToolTest, ATransformThatCannotMakeTheChosenItemsIsRefusedAndTheChoiceKept) {
+  CDrawItem* near = AddLine(kCentre, kLineEnd);
+  // Far to the right, beyond the window: a quarter turn about K takes it above the drawing.
+  Add(MakeLine(40000000, 0, 49000000, 0));
+  CDrawItem* far = m_doc.GetItem(1);
+  const struct {
+    int tool;
+    double value;  // the angle in radians, or the factor
+    QString message;
+  } cases[] = {
+      {kToolRotate, std::numbers::pi / 2.0, TransformStrings(kMessageBeyondTheDrawing)},
+      {kToolEnlarge, 1e-9, QStringLiteral("Please type a proper value for the scale factor.")},
+      {kToolEnlarge, 0.0, QStringLiteral("Please type a proper value for the scale factor.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    UseTransform(c.tool, 1, 0);
+    g_rotateAngle = g_enlargeFactor = c.value;
+    g_rotateAngleSet = g_enlargeFactorSet = 1;
+    Click({80, 100});
+    ASSERT_EQ(m_window->GetChosenCount(), 1);
+    // Chosen as well, as the object list can choose it.
+    far->ClearSelected();
+    PressOk();
+    const std::size_t records = m_doc.GetJournal().records.size();
+    m_presenter.Clear();
+    Click(kCentre);
+    ASSERT_EQ(m_presenter.shown().size(), 1U);
+    EXPECT_EQ(LastMessage(), c.message);
+    EXPECT_EQ(m_doc.GetItemCount(), 2);
+    EXPECT_EQ(m_doc.GetItem(0), near);
+    EXPECT_EQ(m_doc.GetItem(1), far);
+    EXPECT_EQ(StartOf(far), (DrawingPoint{40000000, 0}));
+    EXPECT_EQ(m_doc.GetJournal().records.size(), records) << "an undo step was made";
+    EXPECT_EQ(m_window->GetClickStep(), 3) << "the centre is not chosen again";
+    EXPECT_FALSE(near->IsSelected());
+    EXPECT_EQ(m_doc.GetJournal().groupState, 0);
+    m_window->CancelOperation();
+  }
+  // With the far line left out, the same quarter turn is made.
+  UseTransform(kToolRotate, 1, 0);
+  g_rotateAngle = std::numbers::pi / 2.0;
+  Click({80, 100});
+  PressOk();
+  m_presenter.Clear();
+  Click(kCentre);
+  EXPECT_TRUE(m_presenter.shown().empty());
+  EXPECT_EQ(EndOf(m_doc.GetItem(0)), (DrawingPoint{At(kCentre).x, At(kCentre).y + 40 * Scale()}));
+  ExpectChoiceEnded();
 }
 
 TEST_F(TransformToolTest, CancellingWhileTheLineIsPlacedTakesItAndTheMarkOff) {

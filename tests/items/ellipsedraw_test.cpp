@@ -244,6 +244,22 @@ TEST_F(EllipseDrawTest, EllipticArcsDrawBetweenTheirEnds) {
   }
 }
 
+// An ellipse or elliptic arc reaching beyond the device's range, as one carried off the
+// drawing would, has its box held at the range's edge: its right and bottom, one past the
+// curve, do not wrap round.
+TEST_F(EllipseDrawTest, ABoxBeyondTheDevicesRangeStopsAtItsEdge) {
+  const CViewMapping mapping = Mapping(1, 1);
+  CRecordingContext dc;
+  MakeEllipse(0, 0, 2147483000, 2147483000, 0.0)->Draw(&dc, &mapping, kDrawOwnColour, 0);
+  MakeArc(0, 0, 1e12, 1e12, 0.0, 0.0, kPi)->Draw(&dc, &mapping, kDrawOwnColour, 0);
+  for (const DcOp op : {DcOp::kEllipse, DcOp::kArc}) {
+    for (const zeph::DcCall& call : CallsOf(dc, op)) {
+      EXPECT_GT(call.rect.right, call.rect.left);
+      EXPECT_GT(call.rect.bottom, call.rect.top);
+    }
+  }
+}
+
 TEST_F(EllipseDrawTest, MonochromePrintersPrintBlack) {
   CRecordingContext dc;
   zeph::DeviceCaps caps = dc.GetDeviceCaps();

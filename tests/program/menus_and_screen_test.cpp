@@ -194,6 +194,62 @@ TEST_F(MenusAndScreenTest, AFailedOpenSaysNothingOfTheDrawingBefore) {
   EXPECT_EQ(Frame().GetStatusText(), QString());
 }
 
+// What the status bar says of the drawing (saved, loaded, copied) goes as soon as the drawing
+// changes: a new drawing, a wiped one, or the first thing drawn after it. Other words stay.
+TEST_F(MenusAndScreenTest, WhatTheStatusBarSaysOfTheDrawingGoesWhenTheDrawingChanges) {
+  StartProgram();
+  CreateDrawing();
+  const QString saved = QStringLiteral("The drawing has been saved.");
+  DrawLine({200, 200}, {400, 200});
+  const QString path = m_folder.filePath(QStringLiteral("first.zpd"));
+  m_person.Expect(QStringLiteral("the file's name"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  ASSERT_EQ(Frame().GetStatusText(), saved);
+  // The preview looks at the drawing without changing it.
+  ASSERT_TRUE(Frame().RunCommand(cmd::kFilePreview));
+  Settle(100);
+  ASSERT_NE(Frame().GetPreviewWidget(), nullptr);
+  Frame().EndPreview();
+  Settle(50);
+  EXPECT_EQ(Frame().GetStatusText(), saved);
+
+  KeyOnFocus(Qt::Key_N, Qt::ControlModifier);
+  Settle(50);
+  EXPECT_EQ(Doc().GetFilePath(), QString());
+  EXPECT_EQ(Frame().GetStatusText(), QString()) << "a new drawing keeps the last one's words";
+  DrawLine({200, 300}, {400, 300});
+  EXPECT_EQ(Frame().GetStatusText(), QString());
+
+  // Loaded, then drawn on.
+  const QString good = PutDrawing(QStringLiteral("good.zpd"));
+  m_person.Expect(QStringLiteral("the save question"),
+                  [](QWidget& window) { CPerson::Press(window, QStringLiteral("No")); });
+  m_person.Expect(QStringLiteral("the file to open"),
+                  [good](QWidget& window) { ChooseFile(window, good); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  ASSERT_EQ(Frame().GetStatusText(), QStringLiteral("The drawing has been loaded."));
+  DrawLine({200, 400}, {400, 400});
+  EXPECT_EQ(Frame().GetStatusText(), QString()) << "a changed drawing is still said loaded";
+
+  // Copied, then wiped.
+  ASSERT_TRUE(Frame().RunCommand(cmd::kEditCopy));
+  Settle(50);
+  ASSERT_EQ(Frame().GetStatusText(),
+            QStringLiteral("The drawing has been copied into the clipboard."));
+  m_person.Expect(QStringLiteral("the save question"),
+                  [](QWidget& window) { CPerson::Press(window, QStringLiteral("No")); });
+  ASSERT_TRUE(Frame().RunCommand(cmd::kEditWipe));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(Frame().GetStatusText(), QString()) << "a wiped drawing is still said copied";
+}
+
 TEST_F(MenusAndScreenTest, ThePropertySheetsButtonsAreWordsOnly) {
   StartProgram();
   CreateDrawing();

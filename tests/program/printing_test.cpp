@@ -8,12 +8,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QTest>
 
+#include "items/valuefields.h"
 #include "program/program_fixture.h"
 
 namespace zeph::testing {
@@ -138,6 +141,71 @@ TEST_F(PrintingTest, PrintOffersTheDrawingsNameInTheDocumentsFolderAndFollowsNoL
   EXPECT_EQ(kept.readAll(), QByteArray("keep"));
   // Nothing in the shared temporary folder.
   EXPECT_TRUE(PdfFilesUnder(QDir::tempPath()).isEmpty());
+}
+
+// The preview at the automatic scale holds the whole drawing: a text at its right, after a
+// circle enlarged and an arc stretched and the stretch undone, shows on the page beside them
+// rather than beyond the page's edge.
+TEST_F(PrintingTest, ThePreviewAtTheAutomaticScaleHoldsATextAtTheDrawingsRight) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_LE(Doc().GetPrintingScale(), 0.0) << "the drawing does not print at the automatic scale";
+  // The item at chosen, by the factor typed in the field, about the fixed point.
+  const auto transform = [this](int tool, int field, const char* factor, QPoint chosen,
+                                QPoint fixed) {
+    PickTool(tool);
+    ClickField(field);
+    TypeValue(QString::fromLatin1(factor));
+    Click(chosen);
+    PressPromptButton(kIdPromptOK);
+    Click(fixed);
+  };
+  PickTool(kToolCircle);
+  Click({300, 300});
+  Click({340, 300});
+  transform(kToolEnlarge, kFieldEnlargeFactorCount, "1.5", {340, 300}, {300, 300});
+  PickTool(kToolArc);
+  Click({200, 420});
+  Click({300, 420});
+  Click({250, 380});
+  transform(kToolStretch, kFieldStretchFactorCount, "2", {250, 380}, {250, 420});
+  ASSERT_EQ(ItemsOfKind(kItemEllipseArc).size(), 1U);
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle(50);
+  ASSERT_EQ(ItemsOfKind(kItemArc).size(), 1U);
+  PickTool(kToolText);
+  Click({600, 300});
+  TypeOnFocus(QStringLiteral("Hello world"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle();
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+
+  ASSERT_TRUE(Frame().RunCommand(cmd::kFilePreview));
+  QPrintPreviewWidget* preview = Frame().GetPreviewWidget();
+  ASSERT_NE(preview, nullptr);
+  Settle(300);
+  SaveShot(Frame(), QStringLiteral("preview_text_right.png"));
+  auto* view = preview->findChild<QGraphicsView*>();
+  ASSERT_NE(view, nullptr);
+  const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The page is the white of the picture; the footer stands in its lowest quarter.
+  QRect page;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (shown.pixel(x, y) == qRgb(255, 255, 255)) page |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_GT(page.width(), 100);
+  // Ink in the right half of the page, above the footer: the text, and nothing else there.
+  int ink = 0;
+  for (int y = page.top(); y < page.top() + page.height() * 3 / 4; ++y) {
+    for (int x = page.left() + page.width() / 2; x <= page.right(); ++x) {
+      ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, 50) << "the text is not on the page";
+  Frame().EndPreview();
+  Settle();
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// The start screen's big buttons as a person sees them on a desktop with exact colours: a face
+// shaded from a light top to a darker bottom inside a ring with rounded corners, and a flat
+// light face while the pointer is over a button, back to the shading when it leaves.
+#include <QImage>
+#include <QTest>
+
+#include "app/frontview.h"
+#include "controls/frontbutton.h"
+#include "program/program_fixture.h"
+
+namespace zeph::testing {
+namespace {
+
+// Within a step or two of rounding in each channel.
+bool Close(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+         std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+std::string Hex(QRgb c) { return QColor(c).name().toStdString(); }
+
+class StartScreenTest : public ProgramTest {
+ protected:
+  CFrontButton* FrontButton(int id) {
+    auto* front = qobject_cast<CFrontView*>(m_app->GetFrontView());
+    if (front == nullptr) return nullptr;
+    for (int i = 0; i < front->GetButtonCount(); ++i) {
+      if (front->GetButton(i) != nullptr && front->GetButton(i)->GetId() == id) {
+        return front->GetButton(i);
+      }
+    }
+    return nullptr;
+  }
+
+  // The button as the screen shows it: what its paint puts on the widget.
+  static QImage Shown(CFrontButton& button) {
+    return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST_F(StartScreenTest, TheButtonsAreShadedInARingAndLightUpUnderThePointer) {
+  StartProgram();
+  CFrontButton* create = FrontButton(kIdFrontCreate);
+  ASSERT_NE(create, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(create->window()));
+  // The pointer starts well away from every button.
+  MoveTo(m_app->GetFrontView(), {2, 2});
+  Settle(50);
+
+  const QRgb top = QColor(0xDD, 0xF0, 0xFF).rgb();     // the blue scheme's gradient top
+  const QRgb bottom = QColor(0xBF, 0xDD, 0xFA).rgb();  // and bottom
+  const QRgb white = QColor(Qt::white).rgb();
+  const auto expectShaded = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const QImage face = Shown(*create);
+    ASSERT_GT(face.height(), 20);
+    // Inside the 2-pixel ring, at the left where the centred caption never reaches.
+    const int x = 4;
+    const QRgb first = face.pixel(x, 2);
+    const QRgb last = face.pixel(x, face.height() - 3);
+    EXPECT_TRUE(Close(first, top)) << "top row " << Hex(first);
+    EXPECT_TRUE(Close(last, bottom)) << "bottom row " << Hex(last);
+    // The rounded ring: the outermost corner pixel is the page's white, the ring itself not.
+    EXPECT_EQ(face.pixel(0, 0), white) << "corner " << Hex(face.pixel(0, 0));
+    EXPECT_NE(face.pixel(0, face.height() / 2), white) << "the ring's left side";
+    EXPECT_EQ(create->IsHovering(), 0);
+  };
+  expectShaded("before the pointer comes");
+  SaveShot(Frame(), QStringLiteral("startscreen.png"));
+
+  MoveTo(create, create->rect().center());
+  Settle(50);
+  {
+    SCOPED_TRACE("the pointer over the button");
+    EXPECT_EQ(create->IsHovering(), 1);
+    const QImage face = Shown(*create);
+    const QRgb first = face.pixel(4, 2);
+    const QRgb last = face.pixel(4, face.height() - 3);
+    EXPECT_TRUE(Close(first, top)) << "top row " << Hex(first);
+    EXPECT_TRUE(Close(last, top)) << "the face is not flat and light: bottom row " << Hex(last);
+    SaveShot(Frame(), QStringLiteral("startscreen-hover.png"));
+  }
+
+  MoveTo(m_app->GetFrontView(), {2, 2});
+  Settle(50);
+  expectShaded("after the pointer left");
+}
+
+}  // namespace
+}  // namespace zeph::testing
