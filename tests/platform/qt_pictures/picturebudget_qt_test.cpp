@@ -23,6 +23,7 @@
 
 #include "common/statereset.h"
 #include "platform/picturecodec.h"
+#include "platform/qt/imagecontext.h"
 #include "platform/qt/qtpicturecodec.h"
 #include "support/log.h"
 #include "support/picture.h"
@@ -230,6 +231,31 @@ TEST_F(PictureBudgetTest, PicturesBeyondTheBudgetKeepTheirSizeAndLook) {
       EXPECT_LE(largest, 3) << band.x() << "," << band.y();
       EXPECT_LT(mean, 0.3) << band.x() << "," << band.y();
     }
+  }
+}
+
+// Zoomed far in (the whole picture at that size beyond the budget), the window shows what the
+// whole picture drawn at that size would show there, directly and through the cache.
+TEST_F(PictureBudgetTest, APictureZoomedFarInShowsWhatTheWholeOfItWouldShow) {
+  const QImage photo = Photo(420, 420);
+  const QByteArray png = Encoded(photo, "png");
+  CImage image;
+  image.LoadFromMemory(png.constData(), unsigned(png.size()));
+  ASSERT_TRUE(image.IsOk());
+  // Ten device pixels a picture pixel: 4,200 x 4,200; the window shows 600 x 400 of it.
+  const zeph::DcRect rect{-1800, -2000, 2400, 2200};
+  const QImage whole = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                           .scaled(4200, 4200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage expected = whole.copy(1800, 2000, 600, 400).convertToFormat(QImage::Format_RGB32);
+  for (int useCache : {0, 1}) {
+    SCOPED_TRACE(useCache);
+    QImage window(600, 400, QImage::Format_RGB32);
+    window.fill(kGrey);
+    zeph::CImageContext dc(window);
+    ASSERT_EQ(image.Draw(&dc, rect, kFitStretch, useCache), 1);
+    const auto [largest, mean] = Difference(window, expected);
+    EXPECT_LE(largest, 3);
+    EXPECT_LT(mean, 0.3);
   }
 }
 
