@@ -151,13 +151,13 @@ JpegFrame ReadJpegFrame(QByteArrayView data) {
   return frame;
 }
 
-SvgContent ScanSvg(const QByteArray& document,
+SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathLimit,
                    const std::function<qint64(const QByteArray&)>& pixelsOf) {
   SvgContent content;
   QXmlStreamReader reader(document);
   // As the SVG reader reads: names as written, prefixes and all.
   reader.setNamespaceProcessing(false);
-  while (!reader.atEnd()) {
+  while (!reader.atEnd() && content.elements <= elementLimit && content.pathBytes <= pathLimit) {
     if (reader.readNext() != QXmlStreamReader::StartElement) continue;
     ++content.elements;
     const bool image = NameIs(reader.qualifiedName(), u"image");

@@ -30,7 +30,8 @@ struct JpegFrame {
 };
 JpegFrame ReadJpegFrame(QByteArrayView data);
 
-// What an SVG document holds, read as the SVG reader reads it (up to its first XML error).
+// What an SVG document holds, read as the SVG reader reads it (up to its first XML error, or
+// until it holds more elements or path data than the limits given, where the count stops).
 struct SvgContent {
   qint64 elements = 0;
   qint64 pathBytes = 0;  // characters of path data and point lists
@@ -40,7 +41,7 @@ struct SvgContent {
   bool external = false;  // a picture taken from another file
 };
 // pixelsOf gives the pixels an embedded picture's bytes declare, or -1.
-SvgContent ScanSvg(const QByteArray& document,
+SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathLimit,
                    const std::function<qint64(const QByteArray&)>& pixelsOf);
 
 // True when data starts as a gzip stream does.

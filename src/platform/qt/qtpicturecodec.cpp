@@ -298,7 +298,8 @@ std::unique_ptr<CPictureSource> DecodeVector(QByteArray data, QByteArray format,
     status = kPictureOutOfMemory;
     return nullptr;
   }
-  const SvgContent content = ScanSvg(data, EmbeddedPixels);
+  const SvgContent content =
+      ScanSvg(data, kVectorPictureElementLimit, kVectorPicturePathLimitBytes, EmbeddedPixels);
   if (content.external) {
     status = kPictureGenericError;
     return nullptr;
