@@ -7,53 +7,16 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/mainframe.h"
+#include "common/fifowatchdog.h"
 #include "items/viewmapping.h"
 #include "program/program_fixture.h"
 
 namespace zeph::testing {
 namespace {
-
-// Should the program wait for a writer of a FIFO after all, writers come after half a minute
-// and keep coming, so that the test fails rather than hangs.
-class FifoWatchdog {
- public:
-  explicit FifoWatchdog(const QString& fifo)
-      : m_fifo(QFile::encodeName(fifo)), m_thread([this] { Watch(); }) {}
-  ~FifoWatchdog() { Stop(); }
-  // True when a writer had to come.
-  bool Stop() {
-    m_done = true;
-    if (m_thread.joinable()) m_thread.join();
-    return m_rescued;
-  }
-
- private:
-  void Watch() {
-    for (int i = 0; i < 300 && !m_done; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    while (!m_done) {
-      m_rescued = true;
-      const int writer = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) ::close(writer);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
-
-  QByteArray m_fifo;
-  std::atomic<bool> m_done = false;
-  std::atomic<bool> m_rescued = false;
-  std::thread m_thread;
-};
 
 class PicturesTest : public ProgramTest {
  protected:

@@ -11,9 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <chrono>
 #include <cmath>
-#include <future>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,6 +19,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "common/fifowatchdog.h"
 #include "common/statereset.h"
 #include "platform/picturecodec.h"
 #include "platform/qt/imagecontext.h"
@@ -336,24 +335,12 @@ TEST_F(PictureBudgetTest, PathsThatAreNoPlainFileOfASaneSizeAreRefusedUnread) {
       {"a file larger than any picture", big, zeph::kPictureOutOfMemory},
       {"a picture", real, zeph::kPictureOk},
   };
+  zeph::testing::FifoWatchdog watchdog(fifo);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The reader first, away from the test, so that a wait for a writer fails the test
-    // rather than hanging it.
-    auto loading = std::async(std::launch::async, [&] {
-      int status = -1;
-      zeph::CQtPictureCodec codec;
-      const bool loaded = codec.LoadFile(c.path, status) != nullptr;
-      return loaded ? zeph::kPictureOk : status;
-    });
-    if (loading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-      // Let a reader waiting for a writer go.
-      const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
-      if (writer >= 0) ::close(writer);
-      loading.wait();
-      FAIL() << "the load did not return";
-    }
-    EXPECT_EQ(loading.get(), c.status);
+    int status = -1;
+    EXPECT_EQ(m_codec.LoadFile(c.path, status) != nullptr, c.status == zeph::kPictureOk);
+    EXPECT_EQ(status, c.status);
     ResetLogState();
     CImage image;
     image.LoadFromFile(c.path);
@@ -367,6 +354,7 @@ TEST_F(PictureBudgetTest, PathsThatAreNoPlainFileOfASaneSizeAreRefusedUnread) {
     ASSERT_EQ(g_logPosition, 2);
     EXPECT_EQ(g_logValues[1], c.status);
   }
+  EXPECT_FALSE(watchdog.Stop()) << "a load waited for a writer of the FIFO";
 }
 
 // An SVG is bounded by its elements, its path data, the pictures it embeds and its inflated
@@ -387,6 +375,7 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByTheirContent) {
   };
   const QString fifo = m_folder.filePath(QStringLiteral("linked.png"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  zeph::testing::FifoWatchdog watchdog(fifo);
   const QByteArray red = [] {
     QImage small(4, 3, QImage::Format_RGB32);
     small.fill(qRgb(255, 0, 0));
@@ -425,6 +414,7 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByTheirContent) {
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(picture != nullptr, c.status == zeph::kPictureOk);
   }
+  EXPECT_FALSE(watchdog.Stop()) << "the linked FIFO was opened";
   // What is embedded is drawn, compressed or not, the same.
   int status = -1;
   const auto plain = Load(redSvg, status);
