@@ -1,9 +1,9 @@
 #include "platform/qt/picturecontent.h"
 
+#include <zlib.h>
 #include <QString>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <zlib.h>
 
 namespace zeph {
 namespace {
@@ -69,9 +69,8 @@ void CountImage(QStringView href, SvgContent& content,
 }
 
 bool NameIs(QStringView qualified, QStringView local) {
-  return qualified == local ||
-         (qualified.endsWith(local) && qualified.size() > local.size() &&
-          qualified[qualified.size() - local.size() - 1] == u':');
+  return qualified == local || (qualified.endsWith(local) && qualified.size() > local.size() &&
+                                qualified[qualified.size() - local.size() - 1] == u':');
 }
 
 }  // namespace
@@ -96,8 +95,8 @@ GifExtents ReadGifExtents(QByteArrayView data) {
       const int bottom = b.LittleWord(at + 3) + b.LittleWord(at + 7);
       extents.largest = std::max(extents.largest, qint64(right) * bottom);
       if (first) {
-        extents.canvas = QSize(screenWidth > 0 ? screenWidth : right,
-                               screenHeight > 0 ? screenHeight : bottom);
+        extents.canvas =
+            QSize(screenWidth > 0 ? screenWidth : right, screenHeight > 0 ? screenHeight : bottom);
         first = false;
       }
       const int flags = b.At(at + 9);

@@ -280,7 +280,8 @@ qint64 EmbeddedPixels(const QByteArray& bytes) {
   if (format == "svg" || format == "svgz") return -1;
   QImageReader reader(&buffer, format);
   qint64 pixels = Pixels(reader.size());
-  if (pixels >= 0 && format == "gif") pixels = std::max(pixels, Pixels(ReadGifExtents(data).canvas));
+  if (pixels >= 0 && format == "gif")
+    pixels = std::max(pixels, Pixels(ReadGifExtents(data).canvas));
   return pixels;
 }
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "common/craftedpictures.h"
 #include "common/fifowatchdog.h"
 #include "common/statereset.h"
 #include "platform/picturecodec.h"
@@ -29,33 +30,9 @@
 
 namespace {
 
+using namespace zeph::testing;
+
 constexpr QRgb kGrey = 0xFF808080u;
-
-QByteArray Encoded(const QImage& image, const char* format, bool progressive = false) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  writer.setQuality(95);
-  writer.setProgressiveScanWrite(progressive);
-  EXPECT_TRUE(writer.write(image)) << format;
-  return bytes;
-}
-
-// Soft gradients and broad stripes: a photograph's kind of content, which a picture read at
-// half its sides shows nearly as it is.
-QImage Photo(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  std::vector<int> stripes(std::size_t(width + 2 * height));
-  for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = int(60 * std::sin(i / 97.0));
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      row[x] = qRgb(x * 255 / width, y * 255 / height, 128 + stripes[std::size_t(x + 2 * y)]);
-    }
-  }
-  return image;
-}
 
 QByteArray Gzipped(const QByteArray& data) {
   z_stream stream{};
@@ -69,42 +46,6 @@ QByteArray Gzipped(const QByteArray& data) {
   out.resize(qsizetype(stream.total_out));
   deflateEnd(&stream);
   return out;
-}
-
-// A JPEG of a small picture whose frame claims another size, with padding bytes of comment
-// segments after its start (a file that size could hold that many pixels).
-QByteArray ClaimingJpeg(QSize claimed, bool progressive, qsizetype padding) {
-  QImage small(16, 16, QImage::Format_RGB32);
-  small.fill(qRgb(90, 140, 200));
-  QByteArray bytes = Encoded(small, "jpeg", progressive);
-  for (qsizetype at = 2; at + 9 < bytes.size();) {
-    const int marker = quint8(bytes[at + 1]);
-    if (marker == 0xC0 || marker == 0xC2) {
-      qToBigEndian<quint16>(quint16(claimed.height()), bytes.data() + at + 5);
-      qToBigEndian<quint16>(quint16(claimed.width()), bytes.data() + at + 7);
-      break;
-    }
-    at += 2 + qFromBigEndian<quint16>(bytes.constData() + at + 2);
-  }
-  QByteArray comments;
-  while (padding > 0) {
-    const qsizetype length = std::min<qsizetype>(padding, 65533);
-    comments += "\xFF\xFE";
-    comments += char((length + 2) >> 8);
-    comments += char((length + 2) & 0xFF);
-    comments += QByteArray(length, ' ');
-    padding -= length;
-  }
-  return bytes.insert(2, comments);
-}
-
-QByteArray Gif(int width, int height) {
-  QByteArray bytes("GIF89a");
-  for (int v : {width, height}) {
-    bytes += char(v & 0xFF);
-    bytes += char((v >> 8) & 0xFF);
-  }
-  return bytes + QByteArray("\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\0;", 17);
 }
 
 // The picture as it was drawn before pictures had a budget: its band cut out and scaled
@@ -154,11 +95,9 @@ class PictureBudgetTest : public ::testing::Test {
   }
   static QImage Rendered(const zeph::CPictureSource& picture, const QRect& band, QSize size,
                          QRgb background = kGrey) {
-    const auto bitmap = picture.Render({band.left(), band.top(), band.x() + band.width(),
-                                        band.y() + band.height()},
-                                       size.width(), size.height(),
-                                       zeph::MakeColour(qRed(background), qGreen(background),
-                                                        qBlue(background)));
+    const auto bitmap = picture.Render(
+        {band.left(), band.top(), band.x() + band.width(), band.y() + band.height()}, size.width(),
+        size.height(), zeph::MakeColour(qRed(background), qGreen(background), qBlue(background)));
     if (bitmap == nullptr) return QImage();
     return *zeph::PictureBitmapImage(*bitmap);
   }
@@ -177,10 +116,10 @@ class PictureBudgetTest : public ::testing::Test {
 // Within the budget a picture is kept whole and every size and band is drawn exactly as
 // before; the band is taken from the picture's own pixels without a copy.
 TEST_F(PictureBudgetTest, PicturesWithinTheBudgetAreDrawnExactlyAsBefore) {
-  QImage photo = Photo(1200, 900);
+  QImage photo = PhotoLike(1200, 900);
   for (int i = 0; i < 900; i += 7) photo.setPixel(i, i % 900, qRgb(i % 256, 0, 255 - i % 256));
   int status = -1;
-  const auto picture = Load(Encoded(photo, "png"), status);
+  const auto picture = Load(EncodedPicture(photo, "png"), status);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(status, zeph::kPictureOk);
   struct Case {
@@ -188,11 +127,11 @@ TEST_F(PictureBudgetTest, PicturesWithinTheBudgetAreDrawnExactlyAsBefore) {
     QSize size;
   };
   const Case cases[] = {
-      {{0, 0, 1200, 900}, {300, 225}},     // whole, smaller
-      {{0, 0, 1200, 900}, {1500, 1000}},   // whole, larger and stretched
-      {{100, 50, 600, 600}, {200, 200}},   // a band
-      {{1100, 0, 100, 900}, {100, 900}},   // a band at the edge at its own size: no scaling
-      {{599, 449, 2, 2}, {40, 40}},        // two pixels by two
+      {{0, 0, 1200, 900}, {300, 225}},    // whole, smaller
+      {{0, 0, 1200, 900}, {1500, 1000}},  // whole, larger and stretched
+      {{100, 50, 600, 600}, {200, 200}},  // a band
+      {{1100, 0, 100, 900}, {100, 900}},  // a band at the edge at its own size: no scaling
+      {{599, 449, 2, 2}, {40, 40}},       // two pixels by two
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.band.x() << "," << c.band.y() << " " << c.size.width());
@@ -204,11 +143,11 @@ TEST_F(PictureBudgetTest, PicturesWithinTheBudgetAreDrawnExactlyAsBefore) {
 // by its reader, a PNG scaled down once read. Drawn at any size a screen or a page shows, the
 // pixels are those of the whole picture within a few levels, every band in its place.
 TEST_F(PictureBudgetTest, PicturesBeyondTheBudgetKeepTheirSizeAndLook) {
-  const QImage photo = Photo(4608, 4096);
+  const QImage photo = PhotoLike(4608, 4096);
   ASSERT_GT(qint64(photo.width()) * photo.height(), zeph::kPicturePixelBudget);
   for (const char* format : {"jpeg", "png"}) {
     SCOPED_TRACE(format);
-    const QByteArray bytes = Encoded(photo, format);
+    const QByteArray bytes = EncodedPicture(photo, format);
     // The file's own pixels, read whole as they were before.
     QImage whole;
     {
@@ -236,8 +175,8 @@ TEST_F(PictureBudgetTest, PicturesBeyondTheBudgetKeepTheirSizeAndLook) {
 // Zoomed far in (the whole picture at that size beyond the budget), the window shows what the
 // whole picture drawn at that size would show there, directly and through the cache.
 TEST_F(PictureBudgetTest, APictureZoomedFarInShowsWhatTheWholeOfItWouldShow) {
-  const QImage photo = Photo(420, 420);
-  const QByteArray png = Encoded(photo, "png");
+  const QImage photo = PhotoLike(420, 420);
+  const QByteArray png = EncodedPicture(photo, "png");
   CImage image;
   image.LoadFromMemory(png.constData(), unsigned(png.size()));
   ASSERT_TRUE(image.IsOk());
@@ -263,21 +202,6 @@ TEST_F(PictureBudgetTest, APictureZoomedFarInShowsWhatTheWholeOfItWouldShow) {
 // would be kept whole beyond twice the limit, as well. A JPEG read a row at a time at a
 // quarter of its sides loads, however large it claims to be within that.
 TEST_F(PictureBudgetTest, ClaimsBeyondTheBudgetNeedTheBytesAndAReducedRead) {
-  QByteArray bmp("BM");  // 8 bits a pixel, run-length: 5,700 x 5,700 in about a kilobyte
-  {
-    QByteArray info(40, '\0');
-    qToLittleEndian<quint32>(40, info.data());
-    qToLittleEndian<qint32>(5700, info.data() + 4);
-    qToLittleEndian<qint32>(5700, info.data() + 8);
-    qToLittleEndian<quint16>(1, info.data() + 12);
-    qToLittleEndian<quint16>(8, info.data() + 14);
-    qToLittleEndian<quint32>(1, info.data() + 16);
-    qToLittleEndian<quint32>(256, info.data() + 32);
-    QByteArray fields(12, '\0');
-    qToLittleEndian<quint32>(14 + 40 + 1024 + 2, fields.data());
-    qToLittleEndian<quint32>(14 + 40 + 1024, fields.data() + 8);
-    bmp += fields + info + QByteArray(1024, '\0') + QByteArray("\0\x01", 2);
-  }
   struct Case {
     const char* name;
     QByteArray bytes;
@@ -285,18 +209,17 @@ TEST_F(PictureBudgetTest, ClaimsBeyondTheBudgetNeedTheBytesAndAReducedRead) {
     int height;
   };
   const Case cases[] = {
-      {"a GIF screen of 65,066 x 500 in 26 bytes", Gif(65066, 500), 0, 0},
-      {"a run-length BMP of 5,700 x 5,700", bmp, 0, 0},
-      {"a JPEG of 30,000 x 30,000 in a few hundred bytes",
-       ClaimingJpeg({30000, 30000}, false, 0), 0, 0},
+      {"a GIF screen of 65,066 x 500 in 26 bytes", ClaimingGif(65066, 500), 0, 0},
+      {"a run-length BMP of 5,700 x 5,700 in about a kilobyte", ClaimingRunLengthBmp(5700), 0, 0},
+      {"a JPEG of 30,000 x 30,000 in a few hundred bytes", ClaimingJpeg({30000, 30000}, false, 0),
+       0, 0},
       {"a JPEG of 40,000 x 30,000: an eighth of its sides is beyond the budget",
        ClaimingJpeg({40000, 30000}, false, 1200000), 0, 0},
       {"a progressive JPEG of 12,000 x 8,000: 288 MB of coefficients",
        ClaimingJpeg({12000, 8000}, true, 100000), 0, 0},
       {"the same JPEG read a row at a time", ClaimingJpeg({12000, 8000}, false, 100000), 12000,
        8000},
-      {"a progressive JPEG of 6,000 x 4,000", ClaimingJpeg({6000, 4000}, true, 30000), 6000,
-       4000},
+      {"a progressive JPEG of 6,000 x 4,000", ClaimingJpeg({6000, 4000}, true, 30000), 6000, 4000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,7 +245,7 @@ TEST_F(PictureBudgetTest, PathsThatAreNoPlainFileOfASaneSizeAreRefusedUnread) {
   ASSERT_TRUE(QFile::link(fifo, link));
   const QString big = Write(QStringLiteral("big.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
   ASSERT_TRUE(QFile::resize(big, zeph::kPictureFileLimitBytes + 1));  // sparse
-  const QString real = Write(QStringLiteral("real.png"), Encoded(Photo(40, 30), "png"));
+  const QString real = Write(QStringLiteral("real.png"), EncodedPicture(PhotoLike(40, 30), "png"));
   struct Case {
     const char* name;
     QString path;
@@ -335,7 +258,7 @@ TEST_F(PictureBudgetTest, PathsThatAreNoPlainFileOfASaneSizeAreRefusedUnread) {
       {"a file larger than any picture", big, zeph::kPictureOutOfMemory},
       {"a picture", real, zeph::kPictureOk},
   };
-  zeph::testing::FifoWatchdog watchdog(fifo);
+  FifoWatchdog watchdog(fifo);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int status = -1;
@@ -375,11 +298,11 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByTheirContent) {
   };
   const QString fifo = m_folder.filePath(QStringLiteral("linked.png"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  zeph::testing::FifoWatchdog watchdog(fifo);
+  FifoWatchdog watchdog(fifo);
   const QByteArray red = [] {
     QImage small(4, 3, QImage::Format_RGB32);
     small.fill(qRgb(255, 0, 0));
-    return Encoded(small, "png");
+    return EncodedPicture(small, "png");
   }();
   const QByteArray redSvg = svg(image("data:image/png;base64," + red.toBase64()));
   struct Case {
@@ -390,8 +313,7 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByTheirContent) {
   const Case cases[] = {
       {"as many elements as allowed", svg(rects(zeph::kVectorPictureElementLimit - 1)),
        zeph::kPictureOk},
-      {"one element more", svg(rects(zeph::kVectorPictureElementLimit)),
-       zeph::kPictureOutOfMemory},
+      {"one element more", svg(rects(zeph::kVectorPictureElementLimit)), zeph::kPictureOutOfMemory},
       {"too much path data",
        svg("<path d='M0 0" + QByteArray(zeph::kVectorPicturePathLimitBytes, ' ') + "'/>"),
        zeph::kPictureOutOfMemory},
@@ -399,7 +321,7 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByTheirContent) {
        zeph::kPictureGenericError},
       {"an embedded picture", redSvg, zeph::kPictureOk},
       {"an embedded picture claiming 32.5 million pixels",
-       svg(image("data:image/gif;base64," + Gif(65066, 500).toBase64())),
+       svg(image("data:image/gif;base64," + ClaimingGif(65066, 500).toBase64())),
        zeph::kPictureOutOfMemory},
       {"an embedded vector picture", svg(image("data:image/svg+xml;base64," + redSvg.toBase64())),
        zeph::kPictureOutOfMemory},
