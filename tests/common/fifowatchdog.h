@@ -16,7 +16,8 @@ namespace zeph::testing {
 
 class FifoWatchdog {
  public:
-  explicit FifoWatchdog(const QString& fifo, std::chrono::seconds patience = std::chrono::seconds(30))
+  explicit FifoWatchdog(const QString& fifo,
+                        std::chrono::seconds patience = std::chrono::seconds(30))
       : m_fifo(QFile::encodeName(fifo)), m_patience(patience), m_thread([this] { Watch(); }) {}
   ~FifoWatchdog() { Stop(); }
   FifoWatchdog(const FifoWatchdog&) = delete;
