@@ -222,9 +222,6 @@ struct RasterRead {
 
 RasterRead PlanRasterRead(QByteArrayView data, const QByteArray& format, QSize declared) {
   qint64 pixels = Pixels(declared);
-  if (pixels >= 0 && !WithinLimit(declared.width(), declared.height()) && !IsJpeg(format)) {
-    return {kPictureOutOfMemory};
-  }
   if (format == "gif") {
     // A GIF is painted on its screen, or on its first frame's extent where the screen has none,
     // while the size declared may be its first frame's; every frame's extent from the screen's
@@ -233,6 +230,8 @@ RasterRead PlanRasterRead(QByteArrayView data, const QByteArray& format, QSize d
     if (gif.largest > kPixelLimit) return {kPictureOutOfMemory};
     pixels = std::max(pixels, Pixels(gif.canvas));
   }
+  // Every picture but a JPEG is read whole first.
+  if (pixels > kPixelLimit && !IsJpeg(format)) return {kPictureOutOfMemory};
   if (pixels <= kPicturePixelBudget) return {};
   if (pixels / kPicturePixelsPerFileByte > data.size()) return {kPictureOutOfMemory};
   if (!IsJpeg(format)) return {};  // read whole, then reduced
