@@ -210,6 +210,15 @@ TEST_F(PictureBudgetTest, ClaimsBeyondTheBudgetNeedTheBytesAndAReducedRead) {
   };
   const Case cases[] = {
       {"a GIF screen of 65,066 x 500 in 26 bytes", ClaimingGif(65066, 500), 0, 0},
+      // No screen width: the reader paints on the first frame's width and the screen's height.
+      {"a GIF painted on 65,535 x 65,535",
+       [] {
+         QByteArray gif = ClaimingGif(0, 65535);
+         gif[18] = char(0xFF);  // the frame 65,535 wide
+         gif[19] = char(0xFF);
+         return gif;
+       }(),
+       0, 0},
       {"a run-length BMP of 5,700 x 5,700 in about a kilobyte", ClaimingRunLengthBmp(5700), 0, 0},
       {"a JPEG of 30,000 x 30,000 in a few hundred bytes", ClaimingJpeg({30000, 30000}, false, 0),
        0, 0},
