@@ -70,6 +70,43 @@ Fit FitPicture(int pictureWidth, int pictureHeight, int width, int height, int f
   return fit;
 }
 
+// Where part of a picture fitted at a size lies: its own pixels band, whole ones, and the
+// rectangle they take at that size, from the fitted picture's top-left corner.
+struct Part {
+  zeph::DcRect band;
+  zeph::DcRect place;
+};
+
+// The own pixels under area (from the fitted picture's corner) of a picture whose band is
+// fitted to width x height, taken outwards, and where they fall at that size.
+Part PartUnder(const zeph::DcRect& band, int width, int height, const zeph::DcRect& area) {
+  const qint64 across = band.right - band.left;
+  const qint64 down = band.bottom - band.top;
+  const auto below = [](qint64 value, qint64 by) { return int(value / by); };
+  const auto above = [](qint64 value, qint64 by) { return int((value + by - 1) / by); };
+  Part part;
+  part.band.left = band.left + below(qint64(area.left) * across, width);
+  part.band.right = band.left + above(qint64(area.right) * across, width);
+  part.band.top = band.top + below(qint64(area.top) * down, height);
+  part.band.bottom = band.top + above(qint64(area.bottom) * down, height);
+  part.place.left = below(qint64(part.band.left - band.left) * width, across);
+  part.place.right = above(qint64(part.band.right - band.left) * width, across);
+  part.place.top = below(qint64(part.band.top - band.top) * height, down);
+  part.place.bottom = above(qint64(part.band.bottom - band.top) * height, down);
+  // Where one of the picture's pixels is larger than the area, it is drawn into the area alone
+  // rather than at a size without bound.
+  if (part.place.right - part.place.left > 3 * (area.right - area.left) ||
+      part.place.bottom - part.place.top > 3 * (area.bottom - area.top)) {
+    part.place = area;
+  }
+  return part;
+}
+
+bool Contains(const zeph::DcRect& outer, const zeph::DcRect& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
 // What transparent parts of a picture show: the colour under drawings and controls.
 zeph::ColourRef PictureBackground() { return g_backgroundColour; }
 
@@ -91,6 +128,7 @@ void CImage::Release(int state) {
   m_cachedWidth = 0;
   m_cachedHeight = 0;
   m_cachedFitMode = -1;
+  m_cachedPart = {};
   m_state = state;
 }
 
@@ -159,10 +197,20 @@ int CImage::Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, 
   if (width <= 0 || height <= 0) return 0;
   const Fit fit = FitPicture(pictureWidth, pictureHeight, width, height, fitMode);
 
+  if (qint64(fit.width) * fit.height > zeph::kPicturePixelBudget) {
+    // Placed as below: centred in the spare direction through the cache, else at its offset.
+    const bool centred = useCache != 0 && KeepsWholePicture(fitMode);
+    const qint64 left = rect.left + (centred ? (width - fit.width) / 2 : fit.offsetX);
+    const qint64 top = rect.top + (centred ? (height - fit.height) / 2 : fit.offsetY);
+    const zeph::DcRect target{ClampInt64ToInt(left), ClampInt64ToInt(top),
+                              ClampInt64ToInt(left + fit.width), ClampInt64ToInt(top + fit.height)};
+    return DrawVisiblePart(*dc, target, fit.band, fitMode, useCache);
+  }
   if (useCache != 0) {
     // A bitmap made for another size or mode is never shown in place of this one.
     const bool fits = m_cachedBitmap != nullptr && m_cachedWidth == fit.width &&
-                      m_cachedHeight == fit.height && m_cachedFitMode == fitMode;
+                      m_cachedHeight == fit.height && m_cachedFitMode == fitMode &&
+                      m_cachedPart == zeph::DcRect{0, 0, fit.width, fit.height};
     if (fits || BuildCachedBitmap(dc, width, height, fitMode) != 0) {
       int x = rect.left;
       int y = rect.top;
@@ -207,7 +255,56 @@ int CImage::BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int
   m_cachedWidth = fit.width;
   m_cachedHeight = fit.height;
   m_cachedFitMode = fitMode;
+  m_cachedPart = {0, 0, fit.width, fit.height};
   return 1;
+}
+
+int CImage::DrawVisiblePart(zeph::CDrawContext& dc, const zeph::DcRect& target,
+                            const zeph::DcRect& band, int fitMode, int useCache) {
+  const int width = target.right - target.left;
+  const int height = target.bottom - target.top;
+  const zeph::DcRect clip = dc.GetClipBox();
+  // What the clip shows, from the fitted picture's corner.
+  const zeph::DcRect shown{std::max(clip.left, target.left) - target.left,
+                           std::max(clip.top, target.top) - target.top,
+                           std::min(clip.right, target.right) - target.left,
+                           std::min(clip.bottom, target.bottom) - target.top};
+  if (shown.right <= shown.left || shown.bottom <= shown.top) return 1;  // nothing to show
+  if (useCache != 0 && m_cachedBitmap != nullptr && m_cachedWidth == width &&
+      m_cachedHeight == height && m_cachedFitMode == fitMode && Contains(m_cachedPart, shown)) {
+    return m_cachedBitmap->DrawTo(dc, target.left + m_cachedPart.left,
+                                  target.top + m_cachedPart.top)
+               ? 1
+               : 0;
+  }
+  zeph::DcRect area = shown;
+  if (useCache != 0) {
+    const int aroundX = (shown.right - shown.left) / 2;
+    const int aroundY = (shown.bottom - shown.top) / 2;
+    area = {std::max(0, shown.left - aroundX), std::max(0, shown.top - aroundY),
+            std::min(width, shown.right + aroundX), std::min(height, shown.bottom + aroundY)};
+  }
+  const Part part = PartUnder(band, width, height, area);
+  std::unique_ptr<zeph::CPictureBitmap> bitmap;
+  try {
+    bitmap = m_picture->Render(part.band, part.place.right - part.place.left,
+                               part.place.bottom - part.place.top, PictureBackground());
+  } catch (const std::bad_alloc&) {
+    bitmap.reset();
+  }
+  if (bitmap == nullptr) {
+    if (useCache != 0) LogAction(21502, 50, kLogMinorFailure);
+    return 0;
+  }
+  const bool drawn = bitmap->DrawTo(dc, target.left + part.place.left, target.top + part.place.top);
+  if (useCache != 0) {
+    m_cachedBitmap = std::move(bitmap);
+    m_cachedWidth = width;
+    m_cachedHeight = height;
+    m_cachedFitMode = fitMode;
+    m_cachedPart = part.place;
+  }
+  return drawn ? 1 : 0;
 }
 
 void CImage::DrawErrorFrame(zeph::CDrawContext* dc, const zeph::DcRect& rect) const {

@@ -61,7 +61,9 @@ class CImage {
   std::int32_t GetSerialNumber() const { return m_serialNumber; }
 
   // Draws the picture into rect (right and bottom outside) fitted by fitMode, through the
-  // cached bitmap when useCache is set; 1 when drawn.
+  // cached bitmap when useCache is set; 1 when drawn. A picture fitted larger than the pixel
+  // budget (zoomed far in) is rendered only where the context's clip shows it, through the
+  // cache with half a view more around it, so that scrolling a little needs no new bitmap.
   int Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, int useCache);
   // Renders the cached bitmap for a width x height rectangle and fitMode; 1 on success.
   int BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int fitMode);
@@ -75,12 +77,20 @@ class CImage {
   QString GetStateMessage() const;
 
  private:
+  // The part of a picture fitted at target's size (where it lies on the device), whose own
+  // pixels band are shown, that the clip shows.
+  int DrawVisiblePart(zeph::CDrawContext& dc, const zeph::DcRect& target, const zeph::DcRect& band,
+                      int fitMode, int useCache);
+
   std::int32_t m_state = kImageNotOpened;
   std::unique_ptr<zeph::CPictureSource> m_picture;
   std::unique_ptr<zeph::CPictureBitmap> m_cachedBitmap;
   std::int32_t m_cachedWidth = 0;
   std::int32_t m_cachedHeight = 0;
   std::int32_t m_cachedFitMode = -1;
+  // What the cached bitmap shows of the fitted picture, from its top-left corner: all of it,
+  // or for one larger than the budget, a part.
+  zeph::DcRect m_cachedPart;
   std::int32_t m_serialNumber = 0;
 };
 

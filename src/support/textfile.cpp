@@ -311,8 +311,10 @@ int CTextFileReader::Open(const QString& path) {
   m_openedSize = 0;
   const QByteArray name = QFile::encodeName(path);
   int fd = -1;
+  // Opened without waiting: a FIFO would otherwise hold the program until something writes
+  // to it, before it could be told from a plain file.
   do {
-    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     g_fileStatus = OsErrorToReaderStatus(errno);

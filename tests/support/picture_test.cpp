@@ -391,6 +391,56 @@ TEST_F(PictureTest, CacheIsReusedOnlyForItsOwnSizeAndMode) {
   EXPECT_EQ(image.GetCachedFitMode(), -1);
 }
 
+// Fitted larger than the pixel budget (a picture zoomed far in), only the picture's own pixels
+// under the clip are rendered, at the size they take there: directly just those, through the
+// cache with half a view more around them, which serves a small scroll without a new bitmap.
+TEST_F(PictureTest, APictureFittedBeyondTheBudgetIsRenderedOnlyWhereTheClipShowsIt) {
+  CImage image;
+  LoadPicture(image, "4000x3000");
+  // 25 device pixels a picture pixel: 100,000 x 75,000, the clip's 1,024 x 768 inside.
+  const DcRect rect{-10000, -5000, 90000, 70000};
+  EXPECT_EQ(image.Draw(&m_dc, rect, kFitStretch, 0), 1);
+  ASSERT_EQ(m_journal.rendered.size(), 1u);
+  EXPECT_EQ(m_journal.rendered[0].band, (DcRect{400, 200, 441, 231}));
+  EXPECT_EQ(m_journal.rendered[0].width, 1025);
+  EXPECT_EQ(m_journal.rendered[0].height, 775);
+  ASSERT_EQ(m_journal.drawn.size(), 1u);
+  EXPECT_EQ(m_journal.drawn[0].x, 0);
+  EXPECT_EQ(m_journal.drawn[0].y, 0);
+
+  m_journal = Journal();
+  EXPECT_EQ(image.Draw(&m_dc, rect, kFitStretch, 1), 1);
+  ASSERT_EQ(m_journal.rendered.size(), 1u);
+  EXPECT_EQ(m_journal.rendered[0].band, (DcRect{379, 184, 462, 247}));
+  EXPECT_EQ(m_journal.rendered[0].width, 2075);
+  EXPECT_EQ(m_journal.rendered[0].height, 1575);
+  EXPECT_EQ(m_journal.drawn.back().x, -525);
+  EXPECT_EQ(m_journal.drawn.back().y, -400);
+  EXPECT_EQ(image.GetCachedWidth(), 100000);
+  // Scrolled by 200 pixels: the same bitmap, moved with the picture.
+  EXPECT_EQ(image.Draw(&m_dc, {-10200, -5000, 89800, 70000}, kFitStretch, 1), 1);
+  EXPECT_EQ(m_journal.rendered.size(), 1u);
+  EXPECT_EQ(m_journal.drawn.back().x, -725);
+  // Scrolled past what the bitmap holds: a new one.
+  EXPECT_EQ(image.Draw(&m_dc, {-11000, -5000, 89000, 70000}, kFitStretch, 1), 1);
+  EXPECT_EQ(m_journal.rendered.size(), 2u);
+
+  // Out of the clip altogether: nothing to render, and nothing failed.
+  m_journal = Journal();
+  EXPECT_EQ(image.Draw(&m_dc, {2000, 0, 102000, 75000}, kFitStretch, 0), 1);
+  EXPECT_TRUE(m_journal.rendered.empty());
+
+  // One picture pixel larger than the clip: drawn into what the clip shows, not at its size.
+  CImage tiny;
+  LoadPicture(tiny, "2x2");
+  m_journal = Journal();
+  EXPECT_EQ(tiny.Draw(&m_dc, {0, 0, 2000000000, 2000000000}, kFitStretch, 0), 1);
+  ASSERT_EQ(m_journal.rendered.size(), 1u);
+  EXPECT_EQ(m_journal.rendered[0].band, (DcRect{0, 0, 1, 1}));
+  EXPECT_EQ(m_journal.rendered[0].width, 1024);
+  EXPECT_EQ(m_journal.rendered[0].height, 768);
+}
+
 TEST_F(PictureTest, FailedCacheFallsBackToDrawingDirectly) {
   CImage image;
   LoadPicture(image, "200x100");

@@ -12,9 +12,12 @@
 #include <limits>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/filestatus.h"
 #include "support/fontspec.h"
 #include "support/lookups.h"
+#include "common/fifowatchdog.h"
 #include "common/statereset.h"
 
 namespace {
@@ -578,6 +581,15 @@ TEST_F(TextFileTest, ReaderOpenFailures) {
   EXPECT_EQ(r.Open(m_dir.path()), 0);  // a folder
   EXPECT_EQ(g_fileStatus, kFileNotFound);
   EXPECT_EQ(r.Open(QString()), 0);
+  EXPECT_EQ(g_fileStatus, kFileNotFound);
+  // A FIFO that no program writes to and a device: refused without waiting for a writer.
+  const QString fifo = PathOf("fifo.zpd");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  zeph::testing::FifoWatchdog watchdog(fifo);
+  EXPECT_EQ(r.Open(fifo), 0);
+  EXPECT_EQ(g_fileStatus, kFileNotFound);
+  EXPECT_FALSE(watchdog.Stop()) << "the open waited for a writer of the FIFO";
+  EXPECT_EQ(r.Open(QStringLiteral("/dev/null")), 0);
   EXPECT_EQ(g_fileStatus, kFileNotFound);
   QString line = QStringLiteral("x");
   EXPECT_EQ(r.ReadLine(line), 0);

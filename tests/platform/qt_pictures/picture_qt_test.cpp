@@ -259,7 +259,8 @@ QByteArray Gif(int width, int height, const std::vector<std::array<int, 4>>& fra
 }
 
 // Small files that claim large pictures: each is refused before it is decoded, or decoded
-// within the limit over the pixels as drawn (4 bytes each); a real large picture still loads.
+// within the limit over the pixels as drawn (4 bytes each) and the budget; a real large picture
+// still loads.
 TEST_F(QtPictureTest, PicturesAreBoundedBeforeTheyAreDecoded) {
   // 1 byte a pixel in the file, 4 once drawn: within the reader's own limit, not within ours.
   QByteArray greyHeader("\x89PNG\r\n\x1a\n", 8);
@@ -301,7 +302,10 @@ TEST_F(QtPictureTest, PicturesAreBoundedBeforeTheyAreDecoded) {
     int height;
   };
   const Case cases[] = {
-      {"26 bytes, a screen 65,066 wide", Gif(65066, 500, {{0, 0, 1, 1}}), 65066, 500},
+      // Within the limit, but 32.5 million pixels from 26 bytes: beyond the budget, where a
+      // file must hold a byte for every 1,024 pixels.
+      {"26 bytes, a screen 65,066 wide", Gif(65066, 500, {{0, 0, 1, 1}}), 0, 0},
+      {"26 bytes, a screen of 4,096 x 4,096", Gif(4096, 4096, {{0, 0, 1, 1}}), 4096, 4096},
       {"a screen of 65,535 x 65,535", Gif(65535, 65535, {{0, 0, 1, 1}}), 0, 0},
       {"no screen, a frame of 20,000 x 20,000", Gif(0, 0, {{0, 0, 20000, 20000}}), 0, 0},
       {"a frame reaching 8,192 x 4,096", Gif(1, 1, {{0, 0, 1, 1}, {8191, 4095, 1, 1}}), 1, 1},

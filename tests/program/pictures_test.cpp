@@ -1,0 +1,124 @@
+// A drawing's background picture as a person meets it: inserted with Edit > Picture > Insert,
+// shown however far the drawing is zoomed in, and a picture path that is no plain file (a
+// FIFO that no program writes to) answered with the picture's message in the preview while
+// the drawing goes on being drawn and worked.
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include <sys/stat.h>
+
+#include "app/mainframe.h"
+#include "common/fifowatchdog.h"
+#include "items/viewmapping.h"
+#include "program/program_fixture.h"
+
+namespace zeph::testing {
+namespace {
+
+class PicturesTest : public ProgramTest {
+ protected:
+  // Edit > Picture > Insert with path typed (none: the picture taken out), the preview looked
+  // at, then OK.
+  void InsertPicture(const QString& path, QImage* preview = nullptr) {
+    m_person.Expect(QStringLiteral("picture"), [&](QWidget& window) {
+      Settle(50);
+      CPerson::TypeInto(window, 0, path);
+      if (path.isEmpty()) KeyOnFocus(Qt::Key_Delete);  // what was there, selected, goes
+      KeyOnFocus(Qt::Key_Tab);
+      Settle(100);
+      if (preview != nullptr) *preview = window.grab().toImage();
+      CPerson::Press(window, QStringLiteral("OK"));
+    });
+    Frame().RunCommand(cmd::kEditPictureInsert);
+    Settle(100);
+    EXPECT_EQ(m_person.Waiting(), 0);
+  }
+  // Pixels of an image near a colour.
+  static int PixelsNear(const QImage& shot, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                std::abs(qBlue(p) - qBlue(colour)) <
+            60) {
+          ++n;
+        }
+      }
+    }
+    return n;
+  }
+};
+
+// Zoomed in step by step on the middle of a picture (red left, blue right) to the deepest
+// level, where the whole picture at that size would be tens of gigabytes: the window still shows
+// the two halves meeting in its middle.
+TEST_F(PicturesTest, APictureZoomedFarInStaysShown) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("halves.png"));
+  QImage halves(4000, 3000, QImage::Format_RGB32);
+  halves.fill(QColor(0, 0, 255));
+  QPainter(&halves).fillRect(0, 0, 2000, 3000, QColor(255, 0, 0));
+  ASSERT_TRUE(halves.save(path, "PNG"));
+
+  StartProgram();
+  CreateDrawing();
+  InsertPicture(path);
+  // Inserted at (0, 0), half a millimetre a pixel: its middle is at (1 m, 0.75 m).
+  const DrawingPoint middle{1000000, 750000};
+  // Out until the middle is in sight, then in on it step by step.
+  for (int step = 0; step < kZoomLevelCount && !Window().rect().contains(PixelOf(middle)); ++step) {
+    Frame().RunCommand(cmd::kViewZoomOut);
+    Settle(30);
+  }
+  // A line a little above the middle, so that the drawing reaches there and can be scrolled to.
+  DrawLine(PixelOf(middle) + QPoint(-40, -40), PixelOf(middle) + QPoint(40, -40));
+  for (int step = 0; step < kZoomLevelCount; ++step) {
+    ASSERT_TRUE(Window().rect().contains(PixelOf(middle))) << "lost sight of the middle";
+    Frame().RunCommand(cmd::kViewZoomIn);
+    Settle(10);
+    MoveTo(&Window(), PixelOf(middle));
+    Click(PixelOf(middle));
+    Settle(30);
+  }
+  ASSERT_EQ(Window().GetMapping().GetZoomLevel(), kZoomLevelCount);
+  const QImage screen = DrawingScreen();
+  SaveShot(Window(), QStringLiteral("picture_zoomed_far_in.png"));
+  const QPoint at = PixelOf(middle);
+  ASSERT_TRUE(screen.rect().contains(at)) << at.x() << "," << at.y();
+  EXPECT_EQ(screen.pixel(at.x() - 30, at.y()), qRgb(255, 0, 0));
+  EXPECT_EQ(screen.pixel(at.x() + 30, at.y()), qRgb(0, 0, 255));
+  // Taken out again: the drawing kept names no file of the test's.
+  InsertPicture(QString());
+}
+
+// A picture path that is a FIFO: the preview shows the picture's message, and the inserted
+// path neither stops the drawing window from painting nor the person from drawing.
+TEST_F(PicturesTest, APicturePathThatIsAFifoShowsTheMessageAndNeverWaits) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString fifo = folder.filePath(QStringLiteral("fifo.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  FifoWatchdog watchdog(fifo);
+
+  StartProgram();
+  CreateDrawing();
+  QImage preview;
+  InsertPicture(fifo, &preview);
+  EXPECT_GT(PixelsNear(preview, qRgb(255, 0, 0)), 20) << "no message in the preview";
+  EXPECT_EQ(Doc().GetPicturePath(), fifo);
+  Window().update();
+  Settle(100);
+  const int before = Count();
+  DrawLine({100, 100}, {300, 200});
+  EXPECT_EQ(Count(), before + 1);
+  InsertPicture(QString());
+  EXPECT_FALSE(watchdog.Stop()) << "the program waited for the FIFO";
+}
+
+}  // namespace
+}  // namespace zeph::testing
