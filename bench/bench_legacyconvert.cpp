@@ -15,13 +15,12 @@
 
 namespace {
 
-void BM_OpenOldHatchedPlan(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
+void TimeOpening(benchmark::State& state, int records, const QByteArray& bytes) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("plan.zpd"));
   QFile file(path);
-  if (!folder.isValid() || !file.open(QIODevice::WriteOnly) ||
-      file.write(legacyplans::OldHatchedPlan(records)) < 0 || !file.flush()) {
+  if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 ||
+      !file.flush()) {
     state.SkipWithError("the plan was not written");
     return;
   }
@@ -39,10 +38,30 @@ void BM_OpenOldHatchedPlan(benchmark::State& state) {
   state.counters["fills"] = fills;
   state.SetItemsProcessed(state.iterations() * records);
 }
+
+void BM_OpenOldHatchedPlan(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  TimeOpening(state, records, legacyplans::OldHatchedPlan(records));
+}
 BENCHMARK(BM_OpenOldHatchedPlan)
     ->Arg(100)
     ->Arg(1600)
     ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// One large hatch: in a room, and with no walls (every end loose).
+void BM_OpenOldLargeHatch(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  TimeOpening(state, records, legacyplans::OldLargeHatch(records, state.range(1) != 0));
+}
+BENCHMARK(BM_OpenOldLargeHatch)
+    ->Args({1600, 1})
+    ->Args({10000, 1})
+    ->Args({1600, 0})
+    ->Args({10000, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

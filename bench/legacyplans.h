@@ -57,4 +57,30 @@ inline QByteArray OldHatchedPlan(int records) {
   return file + hatch + walls;
 }
 
+// The file of one large room hatched by this many lines from wall to wall, as one hatch; with
+// walls false the hatch lines touch nothing and every end is loose.
+inline QByteArray OldLargeHatch(int records, bool walls) {
+  constexpr int kSpacing = 500;
+  const int height = (records + 1) * kSpacing;
+  const int width = 200000;
+  QByteArray hatch;
+  for (int k = 1; k <= records; ++k) {
+    const int y = k * kSpacing;
+    hatch += "0\r\n" + QByteArray::number(y) + "\r\n" + QByteArray::number(width) + "\r\n" +
+             QByteArray::number(y) + "\r\n2\r\n1\r\n0\r\n" + QByteArray::number(kSpacing) +
+             "\r\n0\r\n";
+  }
+  QByteArray lines;
+  const int xs[] = {0, width, width, 0};
+  const int ys[] = {0, 0, height, height};
+  for (int i = 0; walls && i < 4; ++i) {
+    lines += QByteArray::number(xs[i]) + "\r\n" + QByteArray::number(ys[i]) + "\r\n" +
+             QByteArray::number(xs[(i + 1) % 4]) + "\r\n" + QByteArray::number(ys[(i + 1) % 4]) +
+             "\r\n1\r\n1\r\n0\r\n0\r\n";
+  }
+  return "Zephorin2\r\n" + QByteArray::number(records) + "\r\n" +
+         QByteArray::number(walls ? 4 : 0) + "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n-1\r\n" +
+         hatch + lines;
+}
+
 }  // namespace legacyplans

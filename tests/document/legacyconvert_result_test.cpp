@@ -167,3 +167,51 @@ TEST_F(LegacyResultTest, RandomOldDrawingsConvertAsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plans near the item list's limit. In the first all fills fit once the temporary lines are
+// gone; in the second not even the temporary lines fit: the conversion ends (it went round
+// the same hatch for ever once its lines were refused), the user is told that memory ran out
+// and that hatches were not converted, and what the list took is whole.
+TEST_F(LegacyResultTest, PlanNearTheListsLimitEndsWithWhatFits) {
+  CZephDoc::SetItemListLimitForTest(kItemListFirstCapacity);
+  const struct {
+    int rooms;
+    bool whole;
+  } cases[] = {{150, true}, {200, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rooms);
+    CZephDoc doc;
+    presenter.Clear();
+    const int glitches = g_glitchCount;
+    const QByteArray plan = legacyplans::OldHatchedPlan(2 * c.rooms);
+    ASSERT_EQ(doc.ReadDrawingFile(Put(QStringLiteral("plan.zpd"), plan), kReadOpen), 1);
+    int fills = 0;
+    for (int i = 0; i < doc.GetItemCount(); ++i) {
+      const CDrawItem* item = doc.GetItem(i);
+      EXPECT_TRUE(item->IsValid());
+      EXPECT_NE(item->GetObjectNumber(), kObjectNumberConversion);
+      fills += item->GetType() == kItemFill ? 1 : 0;
+    }
+    int memory = 0;
+    int counted = 0;
+    for (const auto& shown : presenter.shown()) {
+      memory += shown.text.startsWith(QStringLiteral("There is not enough memory")) ? 1 : 0;
+      counted += shown.text.startsWith(QStringLiteral("Sorry")) ? 1 : 0;
+    }
+    if (c.whole) {
+      EXPECT_EQ(fills, c.rooms);
+      EXPECT_TRUE(presenter.shown().empty());
+    } else {
+      EXPECT_GT(fills, 0);
+      EXPECT_LT(fills, c.rooms);
+      EXPECT_GE(memory, 1);
+      EXPECT_LE(memory, 2);
+      EXPECT_EQ(counted, 1);
+    }
+    EXPECT_EQ(g_glitchCount, glitches);
+  }
+}
+
+}  // namespace
