@@ -1,7 +1,7 @@
-// The readers of large files a user can meet: the registry store (12 MB, parsed afresh at
-// every access), a settings file with a 50 MB value, a user's word list of 50 MB and a drawing
-// holding a text of 50 MB. Time and peak memory of each read; plain text and text of other
-// scripts (two- and three-byte characters), as the file's encoding allows.
+// The readers of large files a user can meet: a settings file with a 50 MB value, a user's word
+// list of 50 MB and a drawing holding a text of 50 MB (the registry store's are in
+// bench_registry). Time and peak memory of each read; plain text and text of other scripts
+// (bytes above 127, two- and three-byte characters), as the file's encoding allows.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -17,7 +17,6 @@
 #include "spell/docdict.h"
 #include "spell/spell.h"
 #include "support/filestatus.h"
-#include "support/registry.h"
 #include "support/settings.h"
 
 namespace {
@@ -53,50 +52,6 @@ QByteArray TextOf(qsizetype size, Script script) {
   }
   return text;
 }
-
-// ---- The registry store ----
-
-// A store of 12 MB: sections of twenty values with names and texts of letters.
-QByteArray RegistryStore() {
-  std::mt19937 random(1);
-  const auto word = [&](int length) {
-    QByteArray text;
-    for (int i = 0; i < length; ++i) text += char('a' + random() % 26);
-    return text;
-  };
-  QByteArray text = "[SOFTWARE\\Corvelle Software]\nName=sz:kept\n";
-  while (text.size() < 12 << 20) {
-    text += "[SOFTWARE\\" + word(8) + "\\" + word(12) + "]\n";
-    for (int i = 0; i < 20; ++i) text += word(10) + "=sz:" + word(int(random() % 60)) + "\n";
-  }
-  return text;
-}
-
-void BM_ParseRegistryStore(benchmark::State& state) {
-  QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-  const QString path = GetRegistryStorePath(RegistryRoot::kCurrentUser);
-  if (!home.isValid() || !PutFile(path, RegistryStore())) {
-    state.SkipWithError("no store");
-    return;
-  }
-  // A store is parsed at every access while it may still change unseen.
-  SetRegistryStoreSettleTimeForTest(1000000);
-  const peakmemory::Scope peak;
-  for (auto _ : state) {
-    RegistryKey key;
-    QString value;
-    OpenRegistryPathForRead(RegistryKey::CurrentUser(),
-                            {QStringLiteral("SOFTWARE"), QStringLiteral("Corvelle Software")}, key,
-                            false);
-    ReadRegistryString(key, QStringLiteral("Name"), value, false);
-    if (value != QStringLiteral("kept")) state.SkipWithError("the value was not read");
-  }
-  peak.Report(state);
-  SetRegistryStoreSettleTimeForTest(-1);
-  state.SetBytesProcessed(state.iterations() * (12 << 20));
-}
-BENCHMARK(BM_ParseRegistryStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- A settings value ----
 
