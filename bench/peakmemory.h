@@ -4,6 +4,7 @@
 // counter "peak_MB" beside the time. Where the mark cannot be reset the counter is left out,
 // as it would carry an earlier benchmark's peak.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -34,10 +35,11 @@ inline bool ResetPeak() {
   return std::fclose(refs) == 0 && reset;
 }
 
-// Measures the peak of the runs between its making and Report.
+// Measures the peak of the runs between its making and Report. Memory freed before (kept by
+// the allocator for reuse) is given back first, so that it does not count.
 class Scope {
  public:
-  Scope() : m_reset(ResetPeak()) {}
+  Scope() : m_reset(malloc_trim(0) >= 0 && ResetPeak()) {}
   void Report(benchmark::State& state) const {
     const long kb = ReadPeakKb();
     if (m_reset && kb >= 0) state.counters["peak_MB"] = static_cast<double>(kb) / 1024.0;
