@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "peakmemory.h"
 #include "support/registry.h"
 
 namespace {
@@ -60,7 +61,8 @@ void TimeReads(benchmark::State& state, const QByteArray& store) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadName());
 }
 
-void BM_ReadValueFromAJunkStore(benchmark::State& state) {
+// A valid store of 12 MB: sections of twenty values of random names and texts.
+QByteArray JunkStore() {
   std::mt19937 random(1);
   const auto word = [&](int length) {
     QByteArray text;
@@ -72,13 +74,35 @@ void BM_ReadValueFromAJunkStore(benchmark::State& state) {
     text += "[SOFTWARE\\" + word(8) + "\\" + word(12) + "]\n";
     for (int i = 0; i < 20; ++i) text += word(10) + "=sz:" + word(int(random() % 60)) + "\n";
   }
-  TimeReads(state, text);
+  return text;
 }
+
+void BM_ReadValueFromAJunkStore(benchmark::State& state) { TimeReads(state, JunkStore()); }
 BENCHMARK(BM_ReadValueFromAJunkStore)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The same store parsed at every access, as while it may still change unseen: time and peak
+// memory of one parse.
+void BM_ParseJunkStore(benchmark::State& state) {
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  if (!home.isValid() || !PutStore(JunkStore())) {
+    state.SkipWithError("no store");
+    return;
+  }
+  SetRegistryStoreSettleTimeForTest(1000000);
+  const peakmemory::Scope peak;
+  for (auto _ : state) {
+    if (ReadName() != QStringLiteral("kept")) state.SkipWithError("the value was not read");
+  }
+  peak.Report(state);
+  SetRegistryStoreSettleTimeForTest(-1);
+  state.SetBytesProcessed(state.iterations() * (12 << 20));
+}
+BENCHMARK(BM_ParseJunkStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same from a store of 12 MB of random bytes, which is no text at all.
 void BM_ReadValueFromARandomStore(benchmark::State& state) {

@@ -332,6 +332,54 @@ int CZephDoc::AddItemWithIndex(DrawItemPtr& item, int& index) {
   return 1;
 }
 
+int CZephDoc::AddFills(std::vector<DrawItemPtr>& fills) {
+  const auto position = static_cast<std::size_t>(
+      std::partition_point(m_items.begin(), m_items.end(),
+                           [](const DrawItemPtr& listed) { return IsFill(listed.get()); }) -
+      m_items.begin());
+  const std::size_t before = m_items.size();
+  std::size_t added = 0;
+  // The fills added go to the end first and then, together, in front of the other items,
+  // also when memory runs out on the way.
+  const auto place = [&] {
+    if (added == 0) return;
+    std::rotate(m_items.begin() + static_cast<std::ptrdiff_t>(position),
+                m_items.begin() + static_cast<std::ptrdiff_t>(before), m_items.end());
+    // Spatial index hook.
+    if (position == before) {
+      for (std::size_t i = before; i < m_items.size(); ++i) m_spatial.Appended(m_items[i].get());
+    } else {
+      m_spatial.OrderChanged();
+    }
+    fills.erase(fills.begin(), fills.begin() + static_cast<std::ptrdiff_t>(added));
+  };
+  try {
+    for (; added < fills.size(); ++added) {
+      DrawItemPtr& fill = fills[added];
+      if (!IsFill(fill.get()) || !fill->IsValid()) break;
+      if (GrowItemList() == 0) {
+        ShowOutOfMemory();
+        break;
+      }
+      // Recorded at the place it ends up in, as AddItem records it.
+      if (RecordListChange(UndoKind::kItemAdded, static_cast<int>(position + added)) ==
+          kUndoRefused) {
+        break;
+      }
+      fill->SetDocument(this);
+      MarkListed(fill.get());
+      m_items.push_back(std::move(fill));
+      m_changed = 1;
+    }
+  } catch (const std::bad_alloc&) {
+    place();
+    throw;
+  }
+  const int count = static_cast<int>(added);
+  place();
+  return count;
+}
+
 void CZephDoc::InsertItemAt(int index, DrawItemPtr item) {
   CDrawItem* raw = item.get();
   raw->SetDocument(this);

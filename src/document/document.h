@@ -140,6 +140,11 @@ class CZephDoc final : public IItemDocument {
   // refused; on 0 and -1 the caller still owns the item.
   int AddItem(DrawItemPtr& item);
   int AddItemWithIndex(DrawItemPtr& item, int& index);
+  // Adds the fills in their order behind the fills already listed, as AddItem would one after
+  // the other, but the items behind them move once instead of once for each. The number
+  // added, from the first: the rest (the first of them refused, as AddItem refuses) stay with
+  // the caller.
+  int AddFills(std::vector<DrawItemPtr>& fills);
   // A copy with no owner yet; null when the source is invalid or memory runs out.
   DrawItemPtr CopyItem(const CDrawItem* item);
   int AddCopyOfItem(const CDrawItem* item);
@@ -455,6 +460,10 @@ class CZephDoc final : public IItemDocument {
   // caller to pass over.
   void DrawItemsInView(zeph::CDrawContext& dc, const CViewMapping& mapping,
                        const std::function<void(const CDrawItem&)>& draw) const;
+  // The item nearest to (x, y) by CDrawItem::GetDistanceTo, of those within reach that
+  // accept admits; of equally near items the first in list order. Null when none is.
+  CDrawItem* FindItemNearestTo(int x, int y, double reach,
+                               const std::function<bool(const CDrawItem&)>& accept) const;
   // For tests: the index the document keeps in step with its list, and the list.
   CSpatialIndex& GetSpatialIndexForTest() const { return m_spatial; }
   std::span<const DrawItemPtr> GetItemListForTest() const { return m_items; }

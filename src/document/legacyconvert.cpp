@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/handleindex.h"
+#include "document/itemref.h"
+#include "document/wholedrawing.h"
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
 #include "items/fillitem.h"
@@ -72,11 +75,58 @@ constexpr int kLooseSlack = 200;
 constexpr int kStrayDistance = 500;
 constexpr int kNoSpacing = INT_MAX;
 
-// What one run of the pass keeps beside the records.
+// A segment end as one number: record s, end e.
+int EndId(int s, int e) { return s * 2 + e; }
+
+// An end that may start the next outline, ordered by x, then by record and end.
+struct StartEnd {
+  int x = 0;
+  int s = 0;
+  int e = 0;
+  bool operator>(const StartEnd& o) const {
+    if (x != o.x) return x > o.x;
+    return s != o.s ? s > o.s : e > o.e;
+  }
+};
+
+// A fill's hatch: its object and the records of its outline.
+struct WaitingOutline {
+  int objectNumber = 0;
+  std::vector<int> records;
+};
+
+// What one run of the pass keeps beside the records. A large old drawing holds thousands of
+// hatches: what one outline needs is found through these lists instead of by a walk over
+// every record and every item.
 struct HatchPass {
   // Link number v (1 and up) names linkItems[v - 1]; 0 names nothing.
   std::vector<CDrawItem*> linkItems;
   std::unordered_map<const CDrawItem*, int> linkNumbers;
+  // The ends attached to linkItems[v - 1], by EndId; an end attached again elsewhere stays
+  // listed, so the link is checked where they are used.
+  std::vector<std::vector<int>> endsByLink;
+  // Ends put on an outline since the last one was settled, and ends left out of the present
+  // search.
+  std::vector<int> used;
+  std::vector<int> skipped;
+  // The ends that were not done when the first outline was looked for, nearest first to the
+  // left: a done end never opens again, so the heap only loses its top.
+  std::vector<StartEnd> starts;
+  bool startsKnown = false;
+  // The handles of the drawing's items but the temporary lines, for the bridges; in list
+  // order, the fills leading. Not usable when an item took an unexpected place.
+  CHandleIndex handles;
+  bool handlesKnown = false;
+  bool handlesUsable = true;
+  int leadingFills = 0;
+  std::uint64_t nextFill = 0;
+  std::uint64_t nextOther = 0;
+  // The fills made, waiting to join the list together, and their outlines' records.
+  std::vector<DrawItemPtr> waitingFills;
+  std::vector<WaitingOutline> waitingOutlines;
+  // The hatches left as lines; the list took no more.
+  int failed = 0;
+  bool stop = false;
   // The temporary lines made by this pass.
   std::unordered_set<const CDrawItem*> temporaries;
   // Records that need no line of their own: absorbed by another piece, drawn by a fill of
@@ -115,7 +165,7 @@ CDrawItem* LinkOf(const CLegacySegment& r, int e) {
   return g_hatchPass->linkItems[static_cast<std::size_t>(v - 1)];
 }
 
-void SetLinkItem(CLegacySegment& r, int e, CDrawItem* item) {
+void SetLinkItem(CLegacySegment& r, int s, int e, CDrawItem* item) {
   if (g_hatchPass == nullptr || item == nullptr) {
     r.SetLink(End(e), 0);
     return;
@@ -124,9 +174,23 @@ void SetLinkItem(CLegacySegment& r, int e, CDrawItem* item) {
   auto found = pass.linkNumbers.find(item);
   if (found == pass.linkNumbers.end()) {
     pass.linkItems.push_back(item);
+    pass.endsByLink.emplace_back();
     found = pass.linkNumbers.emplace(item, static_cast<int>(pass.linkItems.size())).first;
   }
   r.SetLink(End(e), found->second);
+  pass.endsByLink[static_cast<std::size_t>(found->second - 1)].push_back(EndId(s, e));
+}
+
+// End e of record s goes on the outline being built.
+void MarkUsed(std::vector<CLegacySegment>& records, int s, int e) {
+  records[static_cast<std::size_t>(s)].SetEndState(End(e), kEndUsed);
+  if (g_hatchPass != nullptr) g_hatchPass->used.push_back(EndId(s, e));
+}
+
+// End e of record s is left out of the present search.
+void MarkSkipped(std::vector<CLegacySegment>& records, int s, int e) {
+  records[static_cast<std::size_t>(s)].SetEndState(End(e), kEndSkipped);
+  if (g_hatchPass != nullptr) g_hatchPass->skipped.push_back(EndId(s, e));
 }
 
 const std::vector<int>& RecordsOf(int objectNumber) {
@@ -194,35 +258,29 @@ bool TryAbsorb(std::vector<CLegacySegment>& records, std::size_t i, std::size_t 
   return true;
 }
 
-// Step 4: each open end is attached to the nearest item within 500; a line serves only the
-// end of a record that it is nearer to.
+// Step 4: each open end is attached to the nearest item within 500 (of equally near ones the
+// first in the list); a line serves only the end of a record that it is nearer to.
 void AttachHatchEnds(CZephDoc& doc, std::vector<CLegacySegment>& records) {
-  const int count = doc.GetItemCount();
-  for (CLegacySegment& r : records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    CLegacySegment& r = records[i];
     int points[2][2] = {};
     EndPoint(r, 0, points[0][0], points[0][1]);
     EndPoint(r, 1, points[1][0], points[1][1]);
     CDrawItem* links[2] = {nullptr, nullptr};
     for (int e = 0; e < 2; ++e) {
       if (r.GetEndState(End(e)) != kEndOpen) continue;
-      CDrawItem* best = nullptr;
-      double bestDistance = 0.0;
-      for (int i = 0; i < count; ++i) {
-        CDrawItem* item = doc.GetItem(i);
-        const double d = item->GetDistanceTo(points[e][0], points[e][1]);
-        if (item->GetType() == kItemLine) {
-          const double other = item->GetDistanceTo(points[1 - e][0], points[1 - e][1]);
-          if (e == 0 ? other < d : other <= d) continue;
-        }
-        if (best == nullptr || d < bestDistance) {
-          best = item;
-          bestDistance = d;
-        }
-      }
-      if (best != nullptr && bestDistance <= kAttachDistance) links[e] = best;
+      const int* here = points[e];
+      const int* there = points[1 - e];
+      links[e] =
+          doc.FindItemNearestTo(here[0], here[1], kAttachDistance, [&](const CDrawItem& item) {
+            if (item.GetType() != kItemLine) return true;
+            const double d = item.GetDistanceTo(here[0], here[1]);
+            const double other = item.GetDistanceTo(there[0], there[1]);
+            return e == 0 ? !(other < d) : !(other <= d);
+          });
     }
-    SetLinkItem(r, 0, links[0]);
-    SetLinkItem(r, 1, links[1]);
+    SetLinkItem(r, static_cast<int>(i), 0, links[0]);
+    SetLinkItem(r, static_cast<int>(i), 1, links[1]);
   }
 }
 
@@ -443,13 +501,6 @@ constexpr int kNoFillMemory = 1;
 constexpr int kNoPatternMemory = 2;
 constexpr int kConversionOutOfMemory = 3;
 
-// What became of one outline.
-enum class HatchOutcome {
-  kFilled,
-  kAsLines,    // the hatch stays as lines
-  kListFull,   // as lines, and the item list takes nothing more: the pass ends
-};
-
 // An inserted drawing's objects were given new numbers; its hatches follow them.
 void FollowGivenNumbers(std::vector<CLegacySegment>& records,
                         const CZephDoc::LoadNumberMap& numbers) {
@@ -494,30 +545,47 @@ bool HasLooseEnd(const std::vector<CLegacySegment>& records) {
   return loose;
 }
 
-// The ends on the last outline become done; whether any end is still open.
-bool SettleUsedEnds(std::vector<CLegacySegment>& records) {
-  bool open = false;
-  for (CLegacySegment& r : records) {
-    for (int e = 0; e < 2; ++e) {
-      if (r.GetEndState(End(e)) == kEndUsed) r.SetEndState(End(e), kEndDone);
-      if (r.GetEndState(End(e)) == kEndOpen) open = true;
+// The ends on the last outline become done: every end before the first outline, then those
+// the outline put on it.
+void SettleUsedEnds(std::vector<CLegacySegment>& records, HatchPass& pass, bool every) {
+  if (every) {
+    for (CLegacySegment& r : records) {
+      for (int e = 0; e < 2; ++e) {
+        if (r.GetEndState(End(e)) == kEndUsed) r.SetEndState(End(e), kEndDone);
+      }
     }
   }
-  return open;
+  for (const int id : pass.used) {
+    CLegacySegment& r = records[static_cast<std::size_t>(id / 2)];
+    if (r.GetEndState(End(id % 2)) == kEndUsed) r.SetEndState(End(id % 2), kEndDone);
+  }
+  pass.used.clear();
 }
 
 bool IsOnOutline(const CLegacySegment& r) {
   return r.GetEndState(0) == kEndUsed || r.GetEndState(1) == kEndUsed;
 }
 
+// The records with an end on the outline being built, in order.
+std::vector<int> OutlineRecords(const std::vector<CLegacySegment>& records, const HatchPass& pass) {
+  std::vector<int> outline;
+  outline.reserve(pass.used.size());
+  for (const int id : pass.used) {
+    if (IsOnOutline(records[static_cast<std::size_t>(id / 2)])) outline.push_back(id / 2);
+  }
+  std::sort(outline.begin(), outline.end());
+  outline.erase(std::unique(outline.begin(), outline.end()), outline.end());
+  return outline;
+}
+
 // The line families of the outline's records: the first record's family first, then one for
 // each other spacing and direction, at most kFamilyLimit.
 std::vector<Family> GatherLineFamilies(const std::vector<CLegacySegment>& records,
-                                       const CLegacySegment& first) {
+                                       const HatchPass& pass, const CLegacySegment& first) {
   std::vector<Family> families;
   families.push_back(Family{Spacing(first), first.GetDirection(), Kind(first)});
-  for (const CLegacySegment& r : records) {
-    if (!IsOnOutline(r)) continue;
+  for (const int i : OutlineRecords(records, pass)) {
+    const CLegacySegment& r = records[static_cast<std::size_t>(i)];
     bool joined = false;
     for (Family& f : families) {
       if (f.spacing == Spacing(r) &&
@@ -568,32 +636,175 @@ void AddHatchHoles(CZephDoc& doc, CDrawItem& fill, int objectNumber) {
   }
 }
 
-// The records of a filled outline need no line of their own.
-void MarkOutlineDrawn(const std::vector<CLegacySegment>& records, HatchPass& pass) {
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (IsOnOutline(records[i])) pass.drawn[i] = 1;
+// ---- The handles the bridges snap to ----
+
+// A handle's place in list order: the fills lead the list, new ones after the fills before
+// them, and every other item joins the end.
+std::uint64_t HandleOrder(bool fill, std::uint64_t sequence, int handle) {
+  return (fill ? 0 : std::uint64_t(1) << 62) | sequence << 16 | static_cast<std::uint64_t>(handle);
+}
+
+void AddHandlesOf(std::vector<CHandleIndex::Handle>& to, const CDrawItem& item,
+                  std::uint64_t order) {
+  const int handles = ReachableHandles(item);
+  for (int h = 0; h < handles; ++h) {
+    to.push_back({item.GetHandleX(h), item.GetHandleY(h), order + static_cast<std::uint64_t>(h)});
   }
 }
 
+// The handles of the drawing as it stands, the first time a bridge needs them.
+void KnowHandles(const CZephDoc& doc, HatchPass& pass) {
+  if (pass.handlesKnown) return;
+  pass.handlesKnown = true;
+  const int count = doc.GetItemCount();
+  bool leading = true;
+  std::vector<CHandleIndex::Handle> handles;
+  for (int i = 0; i < count; ++i) {
+    const CDrawItem* item = doc.GetItem(i);
+    if (item == nullptr) continue;
+    const bool fill = leading && item->GetType() == kItemFill;
+    if (fill) ++pass.leadingFills;
+    leading = fill;
+    if (pass.temporaries.count(item) != 0) continue;
+    AddHandlesOf(handles, *item, HandleOrder(fill, static_cast<std::uint64_t>(i), 0));
+  }
+  pass.handles.AddMany(std::move(handles));
+  pass.nextFill = static_cast<std::uint64_t>(pass.leadingFills);
+  pass.nextOther = static_cast<std::uint64_t>(count);
+}
+
+// The handles of an item that joins the list (a fill: that will join it) after those known.
+void NoteNewHandles(HatchPass& pass, const CDrawItem& item) {
+  if (!pass.handlesKnown || !pass.handlesUsable) return;
+  try {
+    std::vector<CHandleIndex::Handle> handles;
+    const bool fill = item.GetType() == kItemFill;
+    AddHandlesOf(handles, item, HandleOrder(fill, fill ? pass.nextFill++ : pass.nextOther++, 0));
+    for (const CHandleIndex::Handle& h : handles) pass.handles.Add(h.x, h.y, h.order);
+  } catch (const std::bad_alloc&) {
+    pass.handlesUsable = false;
+  }
+}
+
+// A line the pass added at index: it must have joined the end of the list.
+void NoteAddedLine(const CZephDoc& doc, const CDrawItem& item, int index) {
+  HatchPass* pass = g_hatchPass;
+  if (pass == nullptr) return;
+  if (index != doc.GetItemCount() - 1) pass->handlesUsable = false;
+  NoteNewHandles(*pass, item);
+}
+
+// The fills made so far join the list together, in their order. Where the list takes no
+// more, the hatches of the fills refused are counted as not converted (the first is tried as
+// lines) and the pass ends: false.
+bool AddWaitingFills(CZephDoc& doc, HatchPass& pass) {
+  if (pass.waitingFills.empty()) return true;
+  const auto added = static_cast<std::size_t>(doc.AddFills(pass.waitingFills));
+  if (pass.waitingFills.empty()) {
+    pass.waitingOutlines.clear();
+    return true;
+  }
+  pass.waitingFills.clear();
+  std::vector<WaitingOutline> refused;
+  refused.swap(pass.waitingOutlines);
+  // The first hatch left out is tried as lines; once the list refuses those too, no more.
+  for (std::size_t k = added; k < refused.size(); ++k) {
+    for (const int i : refused[k].records) pass.drawn[static_cast<std::size_t>(i)] = 0;
+    if (!pass.stop) doc.ConvertHatchToLines(refused[k].objectNumber);
+    ++pass.failed;
+  }
+  pass.stop = true;
+  return false;
+}
+
+// The open end with the smallest x, from the heap of ends not done: 1 found, 0 none, -1 when
+// the heap cannot tell (an end is left out of a search just now).
+int FindHatchStartInPass(const std::vector<CLegacySegment>& records, HatchPass& pass, int& s,
+                         int& e) {
+  std::vector<StartEnd>& heap = pass.starts;
+  const auto later = std::greater<StartEnd>();
+  if (!pass.startsKnown) {
+    try {
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        for (int f = 0; f < 2; ++f) {
+          const int state = records[i].GetEndState(End(f));
+          if (state != kEndOpen && state != kEndSkipped) continue;
+          StartEnd end{0, static_cast<int>(i), f};
+          int y = 0;
+          EndPoint(records[i], f, end.x, y);
+          heap.push_back(end);
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      heap.clear();
+      return -1;
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    pass.startsKnown = true;
+  }
+  while (!heap.empty()) {
+    const StartEnd& top = heap.front();
+    const int state = records[static_cast<std::size_t>(top.s)].GetEndState(End(top.e));
+    if (state == kEndOpen) {
+      s = top.s;
+      e = top.e;
+      return 1;
+    }
+    if (state == kEndSkipped) return -1;
+    // Used or done: it never opens again.
+    std::pop_heap(heap.begin(), heap.end(), later);
+    heap.pop_back();
+  }
+  return 0;
+}
+
+// The drawing takes no more items: the pass ends where it stands. (Its open ends would
+// otherwise start the same outline again and again.) Answers added.
+int EndHatchPass(int added) {
+  if (g_hatchPass != nullptr) g_hatchPass->stop = true;
+  return added;
+}
+
+void KnowHandlesIfCan(const CZephDoc& doc, HatchPass& pass) {
+  try {
+    KnowHandles(doc, pass);
+  } catch (const std::bad_alloc&) {
+    pass.handlesUsable = false;
+  }
+}
+
+// CZephDoc::SnapToNearestHandle, the temporary lines left out, through the pass's handles;
+// without them, over the list with every fill made so far in it.
+int SnapToHandle(CZephDoc& doc, int& x, int& y, int x2, int y2) {
+  HatchPass* pass = g_hatchPass;
+  if (pass == nullptr) return doc.SnapToNearestHandle(x, y, x2, y2);
+  KnowHandlesIfCan(doc, *pass);
+  if (!pass->handlesUsable) {
+    AddWaitingFills(doc, *pass);
+    return doc.SnapToNearestHandle(x, y, x2, y2, &pass->temporaries);
+  }
+  return pass->handles.FindNearest(x, y, x2, y2, kSegmentHandleDistance, x, y) ? 1 : 0;
+}
+
 // Traces the outline from end e of record s and makes it a hatched fill with its holes; a
-// hatch that cannot be filled is not lost: it stays as lines.
-HatchOutcome FillHatchOutline(CZephDoc& doc, std::vector<CLegacySegment>& records,
-                              HatchPass& pass, int s, int e, const LogScope& trace) {
+// hatch that cannot be filled is not lost: it stays as lines (false).
+bool FillHatchOutline(CZephDoc& doc, std::vector<CLegacySegment>& records, HatchPass& pass, int s,
+                      int e, const LogScope& trace) {
   const CLegacySegment& first = records[static_cast<std::size_t>(s)];
   const int objectNumber = first.GetGroupNumber();
   std::unique_ptr<CBoundaryLoop> loop = doc.TraceHatchBoundary(0, s, e);
   if (!loop) {
     doc.ConvertHatchToLines(objectNumber);
-    return HatchOutcome::kAsLines;
+    return false;
   }
-  const std::vector<Family> families = GatherLineFamilies(records, first);
+  const std::vector<Family> families = GatherLineFamilies(records, pass, first);
   DrawItemPtr fill = CreateItem(kItemFill);
   std::unique_ptr<CHatchPattern> pattern;
   if (fill) pattern = std::make_unique<CHatchPattern>();
   if (!fill || !pattern) {
     trace.Step(fill ? kNoPatternMemory : kNoFillMemory, kLogHandled);
     doc.ConvertHatchToLines(objectNumber);
-    return HatchOutcome::kAsLines;
+    return false;
   }
   fill->AttachBoundary(std::move(loop));
   fill->SetColour(first.GetColour());
@@ -602,28 +813,36 @@ HatchOutcome FillHatchOutline(CZephDoc& doc, std::vector<CLegacySegment>& record
   AddFamilyLines(*pattern, families);
   fill->AttachHatchPattern(std::move(pattern));
   AddHatchHoles(doc, *fill, objectNumber);
-
-  const int added = doc.AddItem(fill);
-  if (added != 1) {
+  // What the list would refuse at once.
+  if (!fill->IsValid()) {
     fill.reset();
     doc.ConvertHatchToLines(objectNumber);
-    return added < 0 ? HatchOutcome::kListFull : HatchOutcome::kAsLines;
+    return false;
   }
-  MarkOutlineDrawn(records, pass);
-  return HatchOutcome::kFilled;
+  // The fills wait and join the list together: each alone would move every item behind the
+  // fills. Their handles are known at once, in the place they will take.
+  KnowHandlesIfCan(doc, pass);
+  NoteNewHandles(pass, *fill);
+  WaitingOutline outline{objectNumber, OutlineRecords(records, pass)};
+  // The records of a filled outline need no line of their own.
+  for (const int i : outline.records) pass.drawn[static_cast<std::size_t>(i)] = 1;
+  pass.waitingOutlines.push_back(std::move(outline));
+  pass.waitingFills.push_back(std::move(fill));
+  return true;
 }
 
-// One fill per closed outline, until no end is open; failed counts the hatches left as lines.
+// One fill per closed outline, until no end is open or the list takes no more; the pass
+// counts the hatches left as lines.
 void FillHatches(CZephDoc& doc, std::vector<CLegacySegment>& records, HatchPass& pass,
-                 const LogScope& trace, int& failed) {
-  for (;;) {
-    if (!SettleUsedEnds(records)) break;
+                 const LogScope& trace) {
+  for (bool first = true; !pass.stop; first = false) {
+    SettleUsedEnds(records, pass, first);
     int s = 0, e = 0;
     if (!doc.FindHatchStart(s, e)) break;
-    const HatchOutcome outcome = FillHatchOutline(doc, records, pass, s, e, trace);
-    if (outcome == HatchOutcome::kFilled) continue;
-    ++failed;
-    if (outcome == HatchOutcome::kListFull) break;
+    const bool filled = FillHatchOutline(doc, records, pass, s, e, trace);
+    // Without the handles a bridge looks at the list, which then holds every fill made.
+    if (!pass.handlesUsable) AddWaitingFills(doc, pass);
+    if (!filled) ++pass.failed;
   }
 }
 
@@ -654,7 +873,6 @@ void CZephDoc::ConvertLegacySegments() {
     trace.Exit();
     return;
   }
-  int failed = 0;
   HatchPass pass;
   g_hatchPass = &pass;
   try {
@@ -662,14 +880,21 @@ void CZephDoc::ConvertLegacySegments() {
     PrepareHatchPass(records, pass);
     AttachHatchEnds(*this, records);
     if (HasLooseEnd(records)) BridgeLooseHatchEnds();
-    FillHatches(*this, records, pass, trace, failed);
+    FillHatches(*this, records, pass, trace);
   } catch (const std::bad_alloc&) {
     trace.Step(kConversionOutOfMemory, kLogMemory);
   }
+  // The fills made join the list also when the pass stopped short, in the room the
+  // temporary lines leave.
   RemoveTemporaryLines(*this, pass);
+  try {
+    AddWaitingFills(*this, pass);
+  } catch (const std::bad_alloc&) {
+    trace.Step(kConversionOutOfMemory, kLogMemory);
+  }
   g_hatchPass = nullptr;
-  WarnOfHatchesAsLines(failed);
-  LogNumber(failed);
+  WarnOfHatchesAsLines(pass.failed);
+  LogNumber(pass.failed);
   trace.Exit();
 }
 
@@ -677,7 +902,11 @@ int CZephDoc::ConvertHatchToLines(int objectNumber) {
   LogScope trace(kLogHatchToLines);
   std::vector<CLegacySegment>& records = m_legacySegments;
   int added = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  // Within the pass the object's own records, else every record.
+  const std::vector<int>& own = RecordsOf(objectNumber);
+  const std::size_t count = g_hatchPass != nullptr ? own.size() : records.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = g_hatchPass != nullptr ? static_cast<std::size_t>(own[k]) : k;
     CLegacySegment& r = records[i];
     if (r.GetGroupNumber() != objectNumber) continue;
     int sx = 0, sy = 0, ex = 0, ey = 0;
@@ -688,20 +917,23 @@ int CZephDoc::ConvertHatchToLines(int objectNumber) {
         g_hatchPass != nullptr && i < g_hatchPass->drawn.size() && g_hatchPass->drawn[i] != 0;
     if (!drawn && (sx != ex || sy != ey)) {
       DrawItemPtr line = CreateItem(kItemLine);
-      if (!line) return trace.Return(added, kLogMemory, 1);
+      if (!line) return trace.Return(EndHatchPass(added), kLogMemory, 1);
       line->SetStart(sx, sy);
       line->SetEnd(ex, ey);
       line->SetColour(r.GetColour());
       line->SetLineStyle(kLineStyleUnbroken);
       line->SetPenWidth(1);
       line->SetObjectNumber(static_cast<std::int16_t>(objectNumber));
-      const int answer = AddItem(line);
-      if (answer < 0) return trace.Return(added, kLogMemory, 2);
+      const CDrawItem* raw = line.get();
+      int index = 0;
+      const int answer = AddItemWithIndex(line, index);
+      if (answer < 0) return trace.Return(EndHatchPass(added), kLogMemory, 2);
       if (answer == 0) {
         SetGlitchValue(static_cast<int>(i));
         ReportGlitch(kLogHatchToLines, 1);
         line.reset();
       } else {
+        NoteAddedLine(*this, *raw, index);
         ++added;
       }
       if (g_hatchPass != nullptr && i < g_hatchPass->drawn.size()) g_hatchPass->drawn[i] = 1;
@@ -714,6 +946,10 @@ int CZephDoc::ConvertHatchToLines(int objectNumber) {
 }
 
 bool CZephDoc::FindHatchStart(int& s, int& e) const {
+  if (g_hatchPass != nullptr) {
+    const int found = FindHatchStartInPass(m_legacySegments, *g_hatchPass, s, e);
+    if (found >= 0) return found == 1;
+  }
   bool found = false;
   int bestX = 0;
   for (std::size_t i = 0; i < m_legacySegments.size(); ++i) {
@@ -737,7 +973,11 @@ bool CZephDoc::FindHatchHoleStart(const CBoundaryLoop& loop, int objectNumber, i
                                   int& e) const {
   bool found = false;
   int bestX = 0;
-  for (std::size_t i = 0; i < m_legacySegments.size(); ++i) {
+  // Within the pass the object's own records, else every record.
+  const std::vector<int>& own = RecordsOf(objectNumber);
+  const std::size_t count = g_hatchPass != nullptr ? own.size() : m_legacySegments.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = g_hatchPass != nullptr ? static_cast<std::size_t>(own[k]) : k;
     const CLegacySegment& r = m_legacySegments[i];
     if (r.GetGroupNumber() != objectNumber) continue;
     for (int end = 0; end < 2; ++end) {
@@ -778,7 +1018,7 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceHatchBoundary(int hole, int s0, in
     WalkHatchEnds(s, e);
     CDrawItem* next = nullptr;
     if (HopToNextBoundary(s, e)) {
-      records[static_cast<std::size_t>(s)].SetEndState(End(e), kEndUsed);
+      MarkUsed(records, s, e);
       next = LinkOf(records[static_cast<std::size_t>(s)], e);
       if (next == nullptr) break;
     } else {
@@ -788,7 +1028,7 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceHatchBoundary(int hole, int s0, in
       const int x = g_intersectX[0];
       const int y = g_intersectY[0];
       if (loop->AddEdge(x, y, bridge, kDirectionDown, kEdgeCode) == 0) break;
-      records[static_cast<std::size_t>(s)].SetEndState(End(e), kEndUsed);
+      MarkUsed(records, s, e);
       current = bridge;
       next = LinkOf(records[static_cast<std::size_t>(s)], e);
       if (next == nullptr) break;
@@ -849,7 +1089,7 @@ void CZephDoc::WalkHatchEnds(int& s, int& e) {
       }
     }
     if (bestS < 0) return;
-    CLegacySegment& r = records[static_cast<std::size_t>(bestS)];
+    const CLegacySegment& r = records[static_cast<std::size_t>(bestS)];
     int x = 0, y = 0;
     EndPoint(r, bestE, x, y);
     const double a = std::atan2(static_cast<double>(y) - py, static_cast<double>(x) - px);
@@ -857,7 +1097,7 @@ void CZephDoc::WalkHatchEnds(int& s, int& e) {
         std::fabs(best * std::sin(a - h)) > static_cast<double>(Spacing(r)) + kWalkSlack) {
       return;
     }
-    r.SetEndState(End(bestE), kEndUsed);
+    MarkUsed(records, bestS, bestE);
     s = bestS;
     e = bestE;
     px = x;
@@ -907,7 +1147,7 @@ bool CZephDoc::HopToNextBoundary(int& s, int& e) {
       continue;
     }
     if (!IsNearHatchEnd(bestS, bestE, x, y)) {
-      records[static_cast<std::size_t>(bestS)].SetEndState(End(bestE), kEndSkipped);
+      MarkSkipped(records, bestS, bestE);
       repeated = true;
       continue;
     }
@@ -937,20 +1177,34 @@ bool CZephDoc::HopToNextBoundary(int& s, int& e) {
     break;
   }
   if (repeated) {
-    for (CLegacySegment& r : records) {
-      for (int f = 0; f < 2; ++f) {
-        if (r.GetEndState(End(f)) == kEndSkipped) r.SetEndState(End(f), kEndOpen);
-      }
+    // Every end left out is listed where it was left out.
+    for (const int id : g_hatchPass->skipped) {
+      CLegacySegment& r = records[static_cast<std::size_t>(id / 2)];
+      if (r.GetEndState(End(id % 2)) == kEndSkipped) r.SetEndState(End(id % 2), kEndOpen);
     }
+    g_hatchPass->skipped.clear();
   }
   return moved;
 }
 
 void CZephDoc::ExcludeEndsLinkedTo(const CDrawItem* item) {
-  for (CLegacySegment& r : m_legacySegments) {
+  std::vector<CLegacySegment>& records = m_legacySegments;
+  if (g_hatchPass != nullptr && item != nullptr) {
+    // Only the ends attached to the item can be.
+    const auto found = g_hatchPass->linkNumbers.find(item);
+    if (found == g_hatchPass->linkNumbers.end()) return;
+    for (const int id : g_hatchPass->endsByLink[static_cast<std::size_t>(found->second - 1)]) {
+      const CLegacySegment& r = records[static_cast<std::size_t>(id / 2)];
+      if (r.GetEndState(End(id % 2)) == kEndOpen && r.GetLink(End(id % 2)) == found->second) {
+        MarkSkipped(records, id / 2, id % 2);
+      }
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
     for (int f = 0; f < 2; ++f) {
-      if (r.GetEndState(End(f)) == kEndOpen && LinkOf(r, f) == item) {
-        r.SetEndState(End(f), kEndSkipped);
+      if (records[i].GetEndState(End(f)) == kEndOpen && LinkOf(records[i], f) == item) {
+        MarkSkipped(records, static_cast<int>(i), f);
       }
     }
   }
@@ -1078,10 +1332,8 @@ CDrawItem* AddTemporaryLine(CZephDoc& doc, int x1, int y1, int x2, int y2,
 
 // Moves (x, y) by (vx, vy): to the handle nearest to that stretch when one lies within 400 of
 // it, else half way, then onto the item when one is named.
-void MovePoint(const CZephDoc& doc, int& x, int& y, int vx, int vy, const CDrawItem* onto) {
-  const std::unordered_set<const CDrawItem*>* ignored =
-      g_hatchPass != nullptr ? &g_hatchPass->temporaries : nullptr;
-  if (doc.SnapToNearestHandle(x, y, AddClamped(x, vx), AddClamped(y, vy), ignored) != 0) return;
+void MovePoint(CZephDoc& doc, int& x, int& y, int vx, int vy, const CDrawItem* onto) {
+  if (SnapToHandle(doc, x, y, AddClamped(x, vx), AddClamped(y, vy)) != 0) return;
   x = AddClamped(x, vx / 2);
   y = AddClamped(y, vy / 2);
   if (onto != nullptr) onto->ProjectPoint(x, y);
@@ -1164,7 +1416,7 @@ CDrawItem* CZephDoc::BridgeHatchGap(int& s, int& e, int previousS, int previousE
     if (b2 == nullptr || b2->IntersectSegment(px, py, kx, ky) < 1) return nullptr;
     CDrawItem* line = AddTemporaryLine(*this, px, py, g_intersectX[0], g_intersectY[0]);
     if (line == nullptr) return nullptr;
-    records[static_cast<std::size_t>(k)].SetEndState(End(e), kEndUsed);
+    MarkUsed(records, k, e);
     s = k;
     e = 1 - e;
     return line;
@@ -1312,12 +1564,11 @@ void CZephDoc::BridgeLooseHatchEnds() {
     const double step = Distance(x1, y1, x2, y2) / count;
     const int vx = RoundToInt(std::cos(a) * step);
     const int vy = RoundToInt(std::sin(a) * step);
-    const auto* ignored = &g_hatchPass->temporaries;
-    if (SnapToNearestHandle(x2, y2, AddClamped(x2, vx), AddClamped(y2, vy), ignored) == 0) {
+    if (SnapToHandle(*this, x2, y2, AddClamped(x2, vx), AddClamped(y2, vy)) == 0) {
       x2 = AddClamped(x2, vx);
       y2 = AddClamped(y2, vy);
     }
-    if (SnapToNearestHandle(x1, y1, AddClamped(x1, -vx), AddClamped(y1, -vy), ignored) == 0) {
+    if (SnapToHandle(*this, x1, y1, AddClamped(x1, -vx), AddClamped(y1, -vy)) == 0) {
       x1 = AddClamped(x1, -vx);
       y1 = AddClamped(y1, -vy);
     }
@@ -1335,7 +1586,7 @@ void CZephDoc::BridgeLooseHatchEnds() {
     CDrawItem* line = AddTemporaryLine(*this, x1, y1, x2, y2);
     if (line == nullptr) return;
     for (const std::size_t k : row) {
-      SetLinkItem(records[static_cast<std::size_t>(ends[k].s)], ends[k].e, line);
+      SetLinkItem(records[static_cast<std::size_t>(ends[k].s)], ends[k].s, ends[k].e, line);
     }
   }
 }

@@ -142,6 +142,27 @@ CDrawItem* CZephDoc::FindNearestItem(const CViewMapping* mapping, int filter,
   return result;
 }
 
+CDrawItem* CZephDoc::FindItemNearestTo(int x, int y, double reach,
+                                       const std::function<bool(const CDrawItem&)>& accept) const {
+  CDrawItem* best = nullptr;
+  double bestDistance = reach;
+  std::int64_t bestRank = 0;
+  // The index never offers an item nearer than it is, and offers every item as near as the
+  // bound it is given, so that equally near items are all met and their ranks decide.
+  m_spatial.VisitNearest(x, y, m_items, reach, [&](const CDrawItem* item, double) -> double {
+    const double distance = item->GetDistanceTo(x, y);
+    if (distance > bestDistance || !accept(*item)) return bestDistance;
+    const std::int64_t rank = m_spatial.RankOf(item);
+    if (best == nullptr || distance < bestDistance || rank < bestRank) {
+      best = const_cast<CDrawItem*>(item);
+      bestDistance = distance;
+      bestRank = rank;
+    }
+    return bestDistance;
+  });
+  return best;
+}
+
 void CZephDoc::DrawItemsInView(zeph::CDrawContext& dc, const CViewMapping& mapping,
                                const std::function<void(const CDrawItem&)>& draw) const {
   const zeph::DcRect clip = dc.GetClipBox();

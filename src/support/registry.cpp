@@ -134,8 +134,11 @@ QString EscapeText(const QString& text, bool isName) {
 }
 
 QString UnescapeText(QStringView text) {
-  QString out;
-  out.reserve(text.size());
+  // Most texts hold no backslash at all.
+  if (!text.contains(u'\\')) return text.toString();
+  QString out(text.size(), Qt::Uninitialized);
+  QChar* written = out.data();
+  qsizetype count = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     QChar c = text[i];
     // Only the store's own escapes are undone; any other backslash (a path typed by hand,
@@ -148,13 +151,22 @@ QString UnescapeText(QStringView text) {
         c = next == u'r' ? QChar(u'\r') : next == u'n' ? QChar(u'\n') : next;
       }
     }
-    out += c;
+    written[count++] = c;
   }
+  out.truncate(count);
   return out;
 }
 
+// The type as kept: lower case, the usual ones shared rather than made for every value.
+QString TypeOf(QStringView type) {
+  for (const QString* known : {&kTypeString, &kTypeDword, &kTypeExpandString}) {
+    if (type == *known) return *known;
+  }
+  return type.toString().toLower();
+}
+
 // "name=type:data"; false for a line that is not a value.
-bool ParseValueLine(const QString& line, StoreLine& out) {
+bool ParseValueLine(QStringView line, StoreLine& out) {
   qsizetype equals = -1;
   for (qsizetype i = 0; i < line.size(); ++i) {
     if (line[i] == u'\\') {
@@ -167,13 +179,13 @@ bool ParseValueLine(const QString& line, StoreLine& out) {
   if (equals < 0) return false;
   const qsizetype colon = line.indexOf(u':', equals + 1);
   if (colon <= equals + 1) return false;
-  const QStringView type = QStringView(line).mid(equals + 1, colon - equals - 1);
+  const QStringView type = line.mid(equals + 1, colon - equals - 1);
   for (QChar c : type)
     if (!(c.isLetterOrNumber() || c == u'_' || c == u'(' || c == u')')) return false;
   out.isValue = true;
-  out.name = UnescapeText(QStringView(line).left(equals));
-  out.type = type.toString().toLower();
-  out.data = UnescapeText(QStringView(line).mid(colon + 1));
+  out.name = UnescapeText(line.left(equals));
+  out.type = TypeOf(type);
+  out.data = UnescapeText(line.mid(colon + 1));
   return true;
 }
 
@@ -312,26 +324,30 @@ LoadResult ParseStore(const QString& path, Store& store, bool& read) {
   // A store we cannot read faithfully is never rewritten.
   if (decoder.hasError()) return LoadResult::kUnreadable;
 
-  QStringList lines = text.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  // Line by line, each seen where it lies in the text (a last line end ends no empty line).
   StoreSection* section = nullptr;
-  for (QString& line : lines) {
+  for (qsizetype start = 0; start < text.size();) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0) end = text.size();
+    QStringView line = QStringView(text).mid(start, end - start);
+    start = end + 1;
     if (line.endsWith(u'\r')) line.chop(1);
     const qsizetype close = line.lastIndexOf(u']');
     if (line.startsWith(u'[') && close > 0 && line.mid(close + 1).trimmed().isEmpty()) {
-      store.sections.push_back({SplitLevels(line.mid(1, close - 1)), line, {}});
+      store.sections.push_back(
+          {SplitLevels(line.mid(1, close - 1).toString()), line.toString(), {}});
       section = &store.sections.back();
       continue;
     }
     if (section == nullptr) {
-      store.preamble.push_back(line);
+      store.preamble.push_back(line.toString());
       continue;
     }
     StoreLine entry;
     if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') ||
         !ParseValueLine(line, entry)) {
       entry = StoreLine();
-      entry.raw = line;
+      entry.raw = line.toString();
     }
     section->lines.push_back(std::move(entry));
   }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "support/appservices.h"
 #include "support/datafolders.h"
@@ -131,7 +132,9 @@ int ReadSettingsKey(const QString& path, const QString& header, const QString& k
       if (g_fileStatus != kFileOk) break;
       const qsizetype equals = KeyEnd(line, key);
       if (equals >= 0) {
-        value = line.mid(equals + 1);
+        // The value keeps the line's storage: a long value is not copied.
+        line.remove(0, equals + 1);
+        value = std::move(line);
         reader->Close();
         return trace.Return(1);
       }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -383,6 +385,94 @@ int CTextFileReader::ReadLine(QString& line) {
   return ReadLineInto(line);
 }
 
+namespace {
+
+// Room for more characters in line, growing by half so that a long line is copied seldom.
+char16_t* GrowBy(QString& line, qsizetype count) {
+  const qsizetype size = line.size();
+  if (line.capacity() < size + count) line.reserve(std::max(size + count, size + size / 2));
+  line.resize(size + count);
+  return reinterpret_cast<char16_t*>(line.data()) + size;
+}
+
+// Each byte's character in one encoding, or 0 for a byte that is not one character on its
+// own: the line ends, the zero byte, and in UTF-8 every byte above 127.
+using ByteTable = std::array<char16_t, 256>;
+ByteTable MakeByteTable(int encoding) {
+  ByteTable table{};
+  for (int b = 1; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    if (byte == kCr || byte == kLf) continue;
+    if (encoding == kEncodingOem) {
+      table[byte] = DecodeOemByte(byte);
+    } else if (encoding == kEncodingUtf8) {
+      table[byte] = byte < 0x80 ? char16_t(byte) : char16_t(0);
+    } else {
+      table[byte] = DecodeWindows1252Byte(byte);
+    }
+  }
+  return table;
+}
+
+const ByteTable& ByteTableOf(int encoding) {
+  static const ByteTable oem = MakeByteTable(kEncodingOem);
+  static const ByteTable utf8 = MakeByteTable(kEncodingUtf8);
+  static const ByteTable windows = MakeByteTable(kEncodingWindows1252);
+  return encoding == kEncodingOem ? oem : (encoding == kEncodingUtf8 ? utf8 : windows);
+}
+
+}  // namespace
+
+bool CTextFileReader::AppendPlainRun(QString& line) {
+  const ByteTable& table = ByteTableOf(m_encoding);
+  const std::uint8_t* const begin = m_buffer.get() + m_position;
+  const std::uint8_t* const end = m_buffer.get() + m_fill;
+  const std::uint8_t* p = begin;
+  while (p < end && table[*p] != 0) ++p;
+  const qsizetype run = p - begin;
+  if (run == 0) return false;
+  char16_t* out = GrowBy(line, run);
+  for (qsizetype i = 0; i < run; ++i) out[i] = table[begin[i]];
+  m_position += static_cast<int>(run);
+  return true;
+}
+
+bool CTextFileReader::AppendUtf8Sequence(QString& line) {
+  const std::uint8_t* const p = m_buffer.get() + m_position;
+  const int available = m_fill - m_position;
+  const std::uint8_t lead = available > 0 ? p[0] : 0;
+  // The well-formed sequences: the second byte's range depends on the lead byte, so that no
+  // overlong form, surrogate or value beyond U+10FFFF passes.
+  int length = 0;
+  std::uint8_t low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || available < length || p[1] < low || p[1] > high) return false;
+  char32_t code = lead & (0xFF >> (length + 1));
+  for (int k = 1; k < length; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return false;
+    code = (code << 6) | (p[k] & 0x3F);
+  }
+  if (code < 0x10000) {
+    *GrowBy(line, 1) = static_cast<char16_t>(code);
+  } else {
+    char16_t* out = GrowBy(line, 2);
+    out[0] = QChar::highSurrogate(code);
+    out[1] = QChar::lowSurrogate(code);
+  }
+  m_position += length;
+  return true;
+}
+
 int CTextFileReader::ReadLineInto(QString& line) {
   // Emptied keeping its room, so one string serves line after line.
   if (!line.isEmpty()) line.resize(0);
@@ -393,6 +483,12 @@ int CTextFileReader::ReadLineInto(QString& line) {
     int utf8Length = 0;  // bytes of the sequence in progress (0: none)
     int utf8Needed = 0;
     for (;;) {
+      // Most of a line is taken a run at a time; the bytes below go one by one.
+      if (utf8Length == 0 && m_position < m_fill &&
+          (AppendPlainRun(line) || (m_encoding == kEncodingUtf8 && AppendUtf8Sequence(line)))) {
+        anyByte = true;
+        continue;
+      }
       std::uint8_t byte = 0;
       if (NextByte(byte) == 0) {
         if (g_fileStatus != kFileOk) {

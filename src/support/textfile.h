@@ -94,6 +94,11 @@ class CTextFileReader {
   int NextByte(std::uint8_t& byte);
   // ReadLine into a string that keeps its room from the last line.
   int ReadLineInto(QString& line);
+  // The bytes from the reading position that stand for one character each (no line end, no
+  // zero byte, no part of a UTF-8 sequence), appended at once; false when there are none.
+  bool AppendPlainRun(QString& line);
+  // A whole, well-formed UTF-8 sequence at the reading position, appended; false otherwise.
+  bool AppendUtf8Sequence(QString& line);
   template <typename T, typename Parse>
   int ReadValue(T& v, Parse parse);
 

@@ -205,6 +205,89 @@ TEST_F(DocumentTest, FillsAreKeptInTheLeadingBlock) {
   }
 }
 
+// Each item as its kind and the x of its second handle (a fill's size, a line's end).
+std::string Layout(const CZephDoc& doc) {
+  std::string s;
+  for (int i = 0; i < doc.GetItemCount(); ++i) {
+    const CDrawItem* item = doc.GetItem(i);
+    s += (item->GetType() == kItemFill ? "F" : "L") + std::to_string(item->GetHandleX(1)) + " ";
+  }
+  return s;
+}
+
+// The items the spatial index answers for the whole plane, which it gives in list order.
+std::vector<const CDrawItem*> IndexOrder(const CZephDoc& doc) {
+  std::vector<const CDrawItem*> items;
+  doc.GetSpatialIndexForTest().Collect({-1e9, -1e9, 1e9, 1e9}, doc.GetItemListForTest(), items);
+  return items;
+}
+
+std::vector<const CDrawItem*> ListOrder(const CZephDoc& doc) {
+  std::vector<const CDrawItem*> items;
+  for (int i = 0; i < doc.GetItemCount(); ++i) items.push_back(doc.GetItem(i));
+  return items;
+}
+
+TEST_F(DocumentTest, FillsAddedTogetherTakeThePlacesOfFillsAddedOneByOne) {
+  for (const char* before : {"", "LL", "FL", "FFLLL", "FF"}) {
+    SCOPED_TRACE(before);
+    CZephDoc together;
+    CZephDoc alone;
+    for (CZephDoc* doc : {&together, &alone}) {
+      for (const char* k = before; *k != '\0'; ++k) {
+        Add(*doc, *k == 'F' ? MakeFill(0, 0, 500) : MakeLine(0, 0, 500, 0));
+      }
+      // Within one undo step, as when an old drawing is inserted.
+      doc->SetUndoGroup(1);
+    }
+    std::vector<DrawItemPtr> fills;
+    std::vector<const CDrawItem*> raws;
+    for (int size : {1000, 2000, 3000}) {
+      fills.push_back(MakeFill(0, 0, size));
+      raws.push_back(fills.back().get());
+      Add(alone, MakeFill(0, 0, size));
+    }
+    EXPECT_EQ(together.AddFills(fills), 3);
+    EXPECT_TRUE(fills.empty());
+    for (const CDrawItem* raw : raws) EXPECT_EQ(raw->GetDocument(), &together);
+    EXPECT_EQ(Layout(together), Layout(alone));
+    EXPECT_EQ(together.IsChanged(), 1);
+    EXPECT_EQ(IndexOrder(together), ListOrder(together));
+    for (CZephDoc* doc : {&together, &alone}) {
+      doc->SetUndoGroup(0);
+      doc->Undo(nullptr, nullptr, 1);
+    }
+    EXPECT_EQ(Layout(together), Layout(alone));
+    EXPECT_EQ(Kinds(together), before);
+    together.Redo(nullptr, nullptr);
+    alone.Redo(nullptr, nullptr);
+    EXPECT_EQ(Layout(together), Layout(alone));
+    EXPECT_EQ(IndexOrder(together), ListOrder(together));
+  }
+}
+
+TEST_F(DocumentTest, FillsAddedTogetherStopAtTheFirstRefused) {
+  CZephDoc doc;
+  Add(doc, MakeLine(0, 0, 500, 0));
+  std::vector<DrawItemPtr> fills;
+  fills.push_back(MakeFill(0, 0, 1000));
+  fills.push_back(std::make_unique<CFillItem>());  // no outline: invalid
+  fills.push_back(MakeFill(0, 0, 3000));
+  EXPECT_EQ(doc.AddFills(fills), 1);
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(Kinds(doc), "FL");
+  // A full list: the message once, nothing added, the fills still the caller's.
+  CZephDoc full;
+  CZephDoc::SetItemListLimitForTest(kItemListFirstCapacity);
+  full.EnableUndo(0);
+  for (std::uint32_t i = 0; i < kItemListFirstCapacity; ++i) Add(full, MakeLine(0, 0, 1000, 0));
+  fills.erase(fills.begin());
+  EXPECT_EQ(full.AddFills(fills), 0);
+  EXPECT_EQ(fills.size(), 1u);
+  ASSERT_EQ(presenter.shown().size(), 1u);
+  EXPECT_TRUE(presenter.shown()[0].text.startsWith(QStringLiteral("There is not enough memory")));
+}
+
 TEST_F(DocumentTest, InvalidItemIsRefusedWithoutUndoStep) {
   CZephDoc doc;
   DrawItemPtr circle = MakeCircle(0, 0, 0);  // no radius: invalid

@@ -14,6 +14,7 @@
 #include "document/legacyconvert.h"
 #include "drawingfile_fixture.h"
 #include "items/hatch.h"
+#include "legacyrandom.h"
 #include "support/log.h"
 #include "support/options.h"
 
@@ -68,16 +69,6 @@ class LegacyConvertTest : public DrawingFileTest {
     return s;
   }
 };
-
-CLegacySegment Record(int x1, int y1, int x2, int y2, int object, int kind, int spacing) {
-  CLegacySegment r;
-  r.SetStart(x1, y1);
-  r.SetEnd(x2, y2);
-  r.SetGroupNumber(static_cast<std::int16_t>(object));
-  r.SetState(kind);
-  r.SetCode(spacing);
-  return r;
-}
 
 // Each end of every record done, whatever became of its hatch.
 void ExpectEveryEndDone(const CZephDoc& doc) {
@@ -348,79 +339,9 @@ TEST_F(LegacyConvertTest, EveryInsertedOldDrawingIsUndoneAndRedoneAsOneStep) {
 TEST_F(LegacyConvertTest, RandomOldHatchesAreNeverLost) {
   for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
-    std::mt19937 random(seed);
-    auto uniform = [&random](int low, int high) {
-      return std::uniform_int_distribution<int>(low, high)(random);
-    };
     CZephDoc doc;
+    const int hatches = AddRandomOldHatches(doc, seed);
     std::vector<CLegacySegment>& records = doc.GetLegacySegments();
-    const int hatches = uniform(1, 5);
-    for (int object = 1; object <= hatches; ++object) {
-      const int x0 = uniform(-200000, 200000);
-      const int y0 = uniform(-200000, 200000);
-      const int x1 = x0 + uniform(5000, 80000);
-      const int y1 = y0 + uniform(5000, 80000);
-      DrawItemPtr sides[] = {MakeLine(x0, y0, x1, y0), MakeLine(x1, y0, x1, y1),
-                             MakeLine(x1, y1, x0, y1), MakeLine(x0, y1, x0, y0)};
-      for (DrawItemPtr& side : sides) {
-        if (uniform(0, 9) > 0) doc.AddItem(side);
-      }
-      if (uniform(0, 3) == 0) {
-        DrawItemPtr arc = CreateItem(kItemArc);
-        arc->SetStart(x0, y0);
-        arc->SetEnd(x1, y1);
-        arc->SetAngle(uniform(1, 5) * 0.5);
-        arc->Recalculate();
-        doc.AddItem(arc);
-      }
-      // Parallel lines across the rectangle, clipped to it.
-      const double h = uniform(0, 3141) / 1000.0;
-      const int spacing = uniform(1500, 8000);
-      const int kind = uniform(0, 4);
-      const double nx = -std::sin(h);
-      const double ny = std::cos(h);
-      const double cx = (x0 + x1) / 2.0;
-      const double cy = (y0 + y1) / 2.0;
-      for (int k = -40; k <= 40; ++k) {
-        const double px = cx + nx * k * spacing;
-        const double py = cy + ny * k * spacing;
-        double t0 = -1e9, t1 = 1e9;
-        const double d[2] = {std::cos(h), std::sin(h)};
-        const double p[2] = {px, py};
-        const double lo[2] = {static_cast<double>(x0), static_cast<double>(y0)};
-        const double hi[2] = {static_cast<double>(x1), static_cast<double>(y1)};
-        bool inside = true;
-        for (int axis = 0; axis < 2 && inside; ++axis) {
-          if (std::fabs(d[axis]) < 1e-12) {
-            inside = p[axis] > lo[axis] && p[axis] < hi[axis];
-            continue;
-          }
-          double a = (lo[axis] - p[axis]) / d[axis];
-          double b = (hi[axis] - p[axis]) / d[axis];
-          if (a > b) std::swap(a, b);
-          t0 = std::max(t0, a);
-          t1 = std::min(t1, b);
-        }
-        if (!inside || t1 - t0 < 10) continue;
-        if (uniform(0, 19) == 0) continue;
-        int sx = static_cast<int>(std::lround(px + d[0] * t0));
-        int sy = static_cast<int>(std::lround(py + d[1] * t0));
-        int ex = static_cast<int>(std::lround(px + d[0] * t1));
-        int ey = static_cast<int>(std::lround(py + d[1] * t1));
-        if (uniform(0, 9) == 0) ex = sx + (ex - sx) / 2;
-        if (uniform(0, 9) == 0) sy += uniform(-900, 900);
-        CLegacySegment r = Record(sx, sy, ex, ey, object, kind, spacing);
-        r.SetColour(object);
-        if (r.IsValid()) records.push_back(r);
-      }
-      for (int stray = uniform(0, 3); stray > 0; --stray) {
-        const int sx = uniform(x0, x1);
-        const int sy = uniform(y0, y1);
-        CLegacySegment r =
-            Record(sx, sy, sx + uniform(-9000, 9000), sy + uniform(1, 9000), object, kind, spacing);
-        records.push_back(r);
-      }
-    }
     const std::vector<CLegacySegment> before = records;
     const int itemsBefore = doc.GetItemCount();
     presenter.Clear();
@@ -496,9 +417,9 @@ TEST(LegacySegments, IndexedMergeJoinsExactlyThePairsOfThePlainPasses) {
         const int x2 = static_cast<int>(x + std::cos(a) * length);
         const int y2 = static_cast<int>(y + std::sin(a) * length);
         if (random() % 5 == 0) {
-          records.push_back(Record(x2, y2, x1, y1, object, 0, spacing));
+          records.push_back(OldRecord(x2, y2, x1, y1, object, 0, spacing));
         } else {
-          records.push_back(Record(x1, y1, x2, y2, object, 0, spacing));
+          records.push_back(OldRecord(x1, y1, x2, y2, object, 0, spacing));
         }
         if (random() % 10 == 0) records.push_back(records.back());
         const int step = length + gap(random);
@@ -522,11 +443,11 @@ TEST(LegacySegments, MergeTakesTheEndAsItWasWhenTheTurnBegan) {
   // where the first ended when its turn began), and the third takes the fourth; in the next
   // pass the first takes the third, with the fourth's end.
   std::vector<CLegacySegment> records = {
-      Record(0, 0, 1000, 0, 1, 0, 500), Record(1200, 0, 2000, 0, 1, 0, 500),
-      Record(2300, 0, 3000, 0, 1, 0, 500), Record(3400, 0, 4000, 0, 1, 0, 500),
+      OldRecord(0, 0, 1000, 0, 1, 0, 500), OldRecord(1200, 0, 2000, 0, 1, 0, 500),
+      OldRecord(2300, 0, 3000, 0, 1, 0, 500), OldRecord(3400, 0, 4000, 0, 1, 0, 500),
       // Another object, another spacing, another direction, a start too far: none joins.
-      Record(4000, 0, 5000, 0, 2, 0, 500), Record(4000, 0, 5000, 0, 1, 0, 600),
-      Record(4000, 0, 5000, 500, 1, 0, 500), Record(4401, 0, 5000, 0, 1, 0, 500)};
+      OldRecord(4000, 0, 5000, 0, 2, 0, 500), OldRecord(4000, 0, 5000, 0, 1, 0, 600),
+      OldRecord(4000, 0, 5000, 500, 1, 0, 500), OldRecord(4401, 0, 5000, 0, 1, 0, 500)};
   PrepareLegacySegments(records);
   EXPECT_EQ(MergeLegacyPieces(records), 3);
   EXPECT_EQ(DumpRecords(records),
@@ -552,13 +473,13 @@ TEST(LegacySegments, SpacingOfDashedHatchesFromTheirOffsets) {
     SCOPED_TRACE(c.what);
     std::vector<CLegacySegment> records;
     for (std::size_t i = 0; i < c.ys.size(); ++i) {
-      records.push_back(Record(0, c.ys[i], 10000, c.ys[i], 7, i % 2 == 0 ? 3 : 4, 123));
+      records.push_back(OldRecord(0, c.ys[i], 10000, c.ys[i], 7, i % 2 == 0 ? 3 : 4, 123));
     }
     // Another object's group is worked out on its own.
-    records.push_back(Record(0, 0, 10000, 0, 8, 4, 0));
-    records.push_back(Record(0, 700, 10000, 700, 8, 4, 0));
+    records.push_back(OldRecord(0, 0, 10000, 0, 8, 4, 0));
+    records.push_back(OldRecord(0, 700, 10000, 700, 8, 4, 0));
     // A plain hatch keeps its kind and spacing.
-    records.push_back(Record(0, 0, 10000, 0, 7, 1, 55));
+    records.push_back(OldRecord(0, 0, 10000, 0, 7, 1, 55));
     ASSERT_TRUE(PrepareLegacySegments(records));
     SetLegacyGroupSpacing(records);
     for (std::size_t i = 0; i < c.ys.size(); ++i) {

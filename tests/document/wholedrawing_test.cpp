@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <set>
 #include <unordered_set>
 
@@ -249,6 +251,77 @@ TEST_F(WholeDrawingTest, SnapToNearestHandleSeesEveryItemButTheIgnoredOnes) {
   EXPECT_EQ(doc.SnapToNearestHandle(x, y, 2000, 1000, &ignored), 0);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 1000);
+}
+
+// ---- The item nearest to a point ----
+
+TEST_F(WholeDrawingTest, ItemNearestToAPointIsTheWalksFirstOfTheNearest) {
+  // Items of every kind that measures its distance, on a lattice so that many lie equally
+  // near a point; a line is admitted only where it ends below the point, as the old hatches'
+  // ends admit lines.
+  std::mt19937 random(11);
+  const auto at = [&random](int steps) {
+    return std::uniform_int_distribution<int>(-steps, steps)(random) * 100;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const int x = at(100);
+    const int y = at(100);
+    DrawItemPtr item;
+    switch (i % 5) {
+      case 0:
+        item = CreateItem(kItemCircle);
+        item->SetCentre(x, y);
+        item->SetRadius(100 + 100 * (i % 9));
+        break;
+      case 1:
+        item = CreateItem(kItemEllipse);
+        item->SetCentre(x, y);
+        item->SetSemiAxes(300, 100 + 100 * (i % 4));
+        break;
+      case 2:
+        item = CreateItem(kItemArc);
+        item->SetStart(x, y);
+        item->SetEnd(x + 800, y);
+        item->SetAngle(1.5);
+        item->Recalculate();
+        break;
+      case 3:
+        item = CreateItem(kItemText);
+        item->SetPosition(x, y);
+        item->SetText(QStringLiteral("T"));
+        break;
+      default:
+        item = MakeLine(x, y, x + at(4), y + at(4) + 100);
+        break;
+    }
+    doc.AddItem(item);
+  }
+  const auto admits = [](const CDrawItem& item, int y) {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    item.GetStart(x1, y1);
+    item.GetEnd(x2, y2);
+    return item.GetType() != kItemLine || std::min(y1, y2) < y;
+  };
+  for (int k = 0; k < 2000; ++k) {
+    const int x = at(105) + (k % 2 == 0 ? 50 : 0);
+    const int y = at(105);
+    const double reach = k % 3 == 0 ? 500.0 : 150.0;
+    CDrawItem* walked = nullptr;
+    double best = 0.0;
+    for (int i = 0; i < doc.GetItemCount(); ++i) {
+      CDrawItem* item = doc.GetItem(i);
+      const double d = item->GetDistanceTo(x, y);
+      if (!admits(*item, y) || d > reach) continue;
+      if (walked == nullptr || d < best) {
+        walked = item;
+        best = d;
+      }
+    }
+    EXPECT_EQ(
+        doc.FindItemNearestTo(x, y, reach, [&](const CDrawItem& item) { return admits(item, y); }),
+        walked)
+        << x << "," << y;
+  }
 }
 
 // ---- Extend ----

@@ -16,6 +16,9 @@
 #include <QWindow>
 
 #include "app/appdialogs.h"
+#include "items/boundaryloop.h"
+#include "items/fillitem.h"
+#include "legacyplans.h"
 #include "program/program_fixture.h"
 #include "support/datafolders.h"
 #include "support/internet.h"
@@ -163,6 +166,37 @@ TEST_F(FileShellTest, AFailedOpenLeavesOnTheScreenWhatTheDrawingHolds) {
     }
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Untitled - Zephorin"));
   }
+}
+
+// A class's old plans: each room's hatch, kept in the old file as its lines, comes back as a
+// hatched fill in the room, with nothing to answer.
+TEST_F(FileShellTest, AnOldHatchedPlanOpensWithItsHatchesAsFills) {
+  StartProgram();
+  CreateDrawing();
+  const int rooms = 40;
+  QFile file(PathOf(QStringLiteral("old plan.zpd")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(legacyplans::OldHatchedPlan(2 * rooms));
+  file.close();
+  m_person.Expect(QStringLiteral("the file to open"),
+                  [&file](QWidget& window) { ChooseFile(window, file.fileName()); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 20000));
+  Settle(100);
+  EXPECT_EQ(Frame().GetStatusText(), QStringLiteral("The drawing has been loaded."));
+  EXPECT_TRUE(Frame().windowTitle().endsWith(QStringLiteral("/old plan - Zephorin")))
+      << Frame().windowTitle().toStdString();
+  const std::vector<CDrawItem*> fills = ItemsOfKind(kItemFill);
+  ASSERT_EQ(static_cast<int>(fills.size()), rooms);
+  // Four walls a room and a line under every tenth; no temporary line is left.
+  EXPECT_EQ(static_cast<int>(ItemsOfKind(kItemLine).size()), 4 * rooms + rooms / 10);
+  for (const CDrawItem* fill : fills) {
+    EXPECT_EQ(fill->GetFillStyle(), kFillHatch);
+    ASSERT_NE(fill->GetBoundary(), nullptr);
+    EXPECT_EQ(fill->GetBoundary()->GetCount(), 4);
+  }
+  SaveShot(Frame(), QStringLiteral("old-hatched-plan.png"));
+  CheckGoldens();
 }
 
 TEST_F(FileShellTest, SaveAsGivesTheExtensionOfTheFilterChosen) {

@@ -424,6 +424,77 @@ TEST_F(RegistryTest, LinesTheStoreDoesNotKnowSurviveARewrite) {
             "Keep=sz:yes\n");
 }
 
+// Every kind of line a store may hold, read and then rewritten: what each line is taken for
+// (header, value, comment, line of its own) and what a value holds.
+TEST_F(RegistryTest, EveryKindOfLineIsReadAndRewrittenAsItStands) {
+  WriteFile(UserStore(),
+            "; written by hand\r\n"
+            "before any section\n"
+            "[SOFTWARE\\Corvelle Software]   \r\n"
+            "Name=sz:Ann\r\n"
+            "\\[Odd\\=name=SZ:starts with a bracket\n"
+            "Escapes=sz:a\\=b\\\\c\\rd\\ne\\x\n"
+            "Count=DWORD:00000010\n"
+            "Path=expand_sz:%HOME%\\plans\n"
+            "Blob=binary(3):abc\n"
+            "Wide=sz:\xe4\xb8\xad\xc3\xa9\n"
+            "NoValue\n"
+            "=sz:no name\n"
+            "Spaced=s z:space in the type\n"
+            "# a note\n"
+            "\n"
+            "[SOFTWARE\\Other] trailing text\n"
+            "[ SOFTWARE \\\\ Corvelle Software \\ Sub ]\n"
+            "Inner=sz:deeper\n"
+            "[software\\corvelle software\\Sub\\Deeper]\n"
+            "Last=sz:no line end");
+  RegistryKey key;
+  ASSERT_EQ(OpenRegistryPath(RegistryKey::CurrentUser(), MakerPath(), key, false, false), 2);
+  QString values;
+  QString name, text;
+  for (int i = 0; EnumRegistryValue(key, i, name, text) == 1; ++i) {
+    values += name + u'|' + text + u'\n';
+  }
+  EXPECT_EQ(values, QString::fromUtf8("Name|Ann\n"
+                                      "[Odd=name|starts with a bracket\n"
+                                      "Escapes|a=b\\c\rd\ne\\x\n"
+                                      "Count|\n"
+                                      "Path|\n"
+                                      "Blob|\n"
+                                      "Wide|\xe4\xb8\xad\xc3\xa9\n"
+                                      "|no name\n"));
+  QString keys;
+  for (int i = 0; EnumRegistryKey(key, i, name, nullptr) == 1; ++i) keys += name + u'\n';
+  EXPECT_EQ(keys, QStringLiteral("Sub\n"));
+  std::uint32_t count = 0;
+  EXPECT_EQ(ReadRegistryDword(key, QStringLiteral("Count"), &count), 1);
+  EXPECT_EQ(count, 10u);
+  ASSERT_EQ(WriteRegistryString(key, QStringLiteral("Name"), QStringLiteral("Bo")), 1);
+  // Only the value written changes: the rest is written as it was read, but for the line
+  // ends and the types, which come out in lower case.
+  EXPECT_EQ(ReadFile(UserStore()),
+            "; written by hand\n"
+            "before any section\n"
+            "[SOFTWARE\\Corvelle Software]   \n"
+            "Name=sz:Bo\n"
+            "\\[Odd\\=name=sz:starts with a bracket\n"
+            "Escapes=sz:a=b\\\\c\\rd\\ne\\\\x\n"
+            "Count=dword:00000010\n"
+            "Path=expand_sz:%HOME%\\\\plans\n"
+            "Blob=binary(3):abc\n"
+            "Wide=sz:\xe4\xb8\xad\xc3\xa9\n"
+            "NoValue\n"
+            "=sz:no name\n"
+            "Spaced=s z:space in the type\n"
+            "# a note\n"
+            "\n"
+            "[SOFTWARE\\Other] trailing text\n"
+            "[ SOFTWARE \\\\ Corvelle Software \\ Sub ]\n"
+            "Inner=sz:deeper\n"
+            "[software\\corvelle software\\Sub\\Deeper]\n"
+            "Last=sz:no line end\n");
+}
+
 TEST_F(RegistryTest, AValueStoredTwiceIsWrittenWhereItIsRead) {
   // Edited by hand: the key twice, the value twice in the first and once in the second.
   WriteFile(UserStore(),

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <sys/stat.h>
@@ -735,6 +736,109 @@ TEST_F(TextFileTest, LargeFilesCrossManyBuffers) {
     ASSERT_EQ(line, QString::fromUtf8("\xE2\x82\xAC\xC3\xA9"));
   }
   EXPECT_EQ(g_fileLineNumber, 2 * count);
+}
+
+// ---- Lines as the bytes give them one by one ----
+
+// The lines a reader that takes the bytes one by one gives: what the reader must give,
+// whatever runs of bytes it takes at once.
+QStringList LinesByteByByte(const QByteArray& bytes, int encoding) {
+  QStringList lines;
+  qsizetype at = 0;
+  for (;;) {
+    QString line;
+    bool any = false;
+    QByteArray sequence;
+    int needed = 0;
+    for (;;) {
+      if (at >= bytes.size()) {
+        if (!sequence.isEmpty()) line.append(QChar(0xFFFD));
+        if (any) lines << line;
+        return lines;
+      }
+      const auto byte = static_cast<std::uint8_t>(bytes[at++]);
+      any = true;
+      if (!sequence.isEmpty()) {
+        if ((byte & 0xC0) == 0x80) {
+          sequence += char(byte);
+          if (sequence.size() == needed) {
+            line.append(QString::fromUtf8(sequence));
+            sequence.clear();
+          }
+          continue;
+        }
+        line.append(QChar(0xFFFD));
+        sequence.clear();
+      }
+      if (byte == '\r') {
+        if (at < bytes.size() && bytes[at] == '\n') ++at;
+        break;
+      }
+      if (byte == '\n') break;
+      if (byte == 0) continue;
+      if (encoding == kEncodingOem) {
+        line.append(QChar(DecodeOemByte(byte)));
+      } else if (encoding == kEncodingWindows1252) {
+        line.append(QChar(DecodeWindows1252Byte(byte)));
+      } else if (byte < 0x80) {
+        line.append(QChar(byte));
+      } else if (byte >= 0xC0) {
+        sequence += char(byte);
+        needed = byte < 0xE0 ? 2 : (byte < 0xF0 ? 3 : 4);
+      }
+    }
+    lines << line;
+  }
+}
+
+TEST_F(TextFileTest, LinesAreWhatTheBytesGiveOneByOne) {
+  // Random bytes over several buffers, rich in line ends, zero bytes, bytes above 127 and
+  // characters of every UTF-8 length; in one file a line longer than two buffers.
+  for (const int encoding : {kEncodingOem, kEncodingWindows1252, kEncodingUtf8}) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(encoding * 10 + seed);
+      std::mt19937 random(seed);
+      QByteArray bytes;
+      while (bytes.size() < 3 * kTextFileBufferSize + 123) {
+        const unsigned r = random() % 100;
+        if (r < 3) {
+          bytes += '\r';
+        } else if (r < 6) {
+          bytes += '\n';
+        } else if (r < 7) {
+          bytes += '\0';
+        } else if (r < 25) {
+          bytes += char(0x80 + random() % 0x80);
+        } else if (r < 40) {
+          char32_t c = random() % 0x110000;
+          if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFE;
+          bytes += QString::fromUcs4(&c, 1).toUtf8();
+        } else {
+          bytes += char(' ' + random() % 95);
+        }
+      }
+      if (seed == 3) bytes.insert(5, QByteArray(2 * kTextFileBufferSize, 'x'));
+      ResetFileStatus();
+      EXPECT_EQ(LinesOf(bytes, encoding), LinesByteByByte(bytes, encoding));
+    }
+  }
+}
+
+TEST_F(TextFileTest, EveryCharacterReadsAsItsUtf8Gives) {
+  // Every code point but the surrogates, in lines of 4,096.
+  QByteArray bytes;
+  QStringList expected;
+  QByteArray line;
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c == '\r' || c == '\n') continue;
+    line += QString::fromUcs4(&c, 1).toUtf8();
+    if (c % 4096 == 0 || c == 0x10FFFF) {
+      bytes += line + "\n";
+      expected << QString::fromUtf8(line);
+      line.clear();
+    }
+  }
+  EXPECT_EQ(LinesOf(bytes, kEncodingUtf8), expected);
 }
 
 // ---- Number text ----
