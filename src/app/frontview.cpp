@@ -1,9 +1,11 @@
 #include "app/frontview.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleHints>
 #include <algorithm>
 #include <optional>
 
@@ -155,6 +157,20 @@ void CFrontView::PrepareToShow() {
   if (m_showPicture == 0 && g_displayColourMode > 0) m_showPicture = 1;
   LayOut();
   update();
+  m_shown.start();
+}
+
+bool CFrontView::TakesKeys() const {
+  // The first start asks the user's name just before the start screen appears, with its first
+  // button focused: a second Enter, or the rest of a name typed on, would press that button.
+  return m_ready != 0 && m_shown.isValid() &&
+         m_shown.hasExpired(QGuiApplication::styleHints()->keyboardInputInterval());
+}
+
+bool CFrontView::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::Shortcut) && !TakesKeys()) return true;
+  return CZephView::eventFilter(watched, event);
 }
 
 void CFrontView::Deactivate() {
@@ -255,6 +271,7 @@ void CFrontView::LayOut() {
     button->SetScheme(zeph::kSchemeBlue);
     const int id = entry.id;
     connect(button.get(), &QPushButton::clicked, this, [this, id]() { OnButton(id); });
+    button->installEventFilter(this);
     m_group.AddControl(button.get(), 1);
     widest = std::max(widest, GetWidestLineWidth(dc, caption));
     m_buttons[static_cast<std::size_t>(i)] = std::move(button);
@@ -363,6 +380,7 @@ void CFrontView::resizeEvent(QResizeEvent* event) {
 }
 
 void CFrontView::keyPressEvent(QKeyEvent* event) {
+  if (!TakesKeys()) return;
   if (event->key() == Qt::Key_F1) {
     OnHelp();
     return;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +122,12 @@ class FrontViewTest : public ::testing::Test {
     m_view->EnablePainting();
     m_view->PrepareToShow();
     return *m_view;
+  }
+
+  // The start screen takes keys once the time one key press takes to follow another has passed
+  // since it was shown.
+  static void WaitPastTheFirstMoment() {
+    QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
   }
 
   // Paints the view as Qt would and answers what it shows.
@@ -377,12 +384,45 @@ TEST_F(FrontViewTest, TellMeAndTheHelpKeyShowTheProgramsFunctions) {
   CFrontView& view = MakeView(800, 600);
   view.GetButton(0)->click();
   view.show();
+  WaitPastTheFirstMoment();
   QTest::keyClick(&view, Qt::Key_F1);
   const auto& requests = zeph::TestHelpViewer().requests();
   ASSERT_EQ(requests.size(), 2U);
   for (const auto& request : requests) {
     EXPECT_EQ(request.page, QStringLiteral("html/topic_Zephorin_functions.htm"));
   }
+  EXPECT_EQ(m_owner.editingShown, 0);
+}
+
+TEST_F(FrontViewTest, KeysTypedForTheWindowBeforeItPressNoButton) {
+  // The start screen as start-up leaves it after asking the user's name: not ready yet, then
+  // shown with the first button focused, as the default button that Enter and 't' press.
+  m_view = std::make_unique<CFrontView>(nullptr, &m_document);
+  m_view->SetOwner(&m_owner);
+  m_view->resize(800, 600);
+  m_view->SetUpColours();
+  m_view->show();
+  QApplication::setActiveWindow(m_view.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+  m_view->PrepareToShow();
+  const auto& requests = zeph::TestHelpViewer().requests();
+  const auto typeOn = [&] {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, m_view->GetButton(0));
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTest::keyClick(focus, Qt::Key_T);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QTest::keyClick(m_view.get(), Qt::Key_F1);
+  };
+  typeOn();  // before start-up has finished
+  m_view->EnablePainting();
+  m_view->PrepareToShow();
+  typeOn();  // the moment it is shown
+  EXPECT_EQ(requests.size(), 0U);
+  // Then every one of them asks for help, as a person looking at the screen means it.
+  WaitPastTheFirstMoment();
+  typeOn();
+  EXPECT_EQ(requests.size(), 4U);
   EXPECT_EQ(m_owner.editingShown, 0);
 }
 
