@@ -12,8 +12,8 @@ packages=(
   wbritish
   poppler-utils  # the printing tests look at written PDF pages through pdftoppm
   xvfb openbox   # the program tests run the program on a private X server with a window manager
-  # the install check: the desktop's own tools over a staged install, and a trace of the files
-  # the staged program opens; `make deb`: dpkg-shlibdeps
+  # the install check: the desktop's own tools over an install, xdg-open on an X server of its
+  # own (xvfb) and a trace of the files the program opens; `make deb`: dpkg-shlibdeps
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin strace procps
   # xdg-mime outside GNOME and KDE reads the shared MIME database only through `mimetype`
   # (without it, it asks `file`, which knows no drawing type)

@@ -236,9 +236,11 @@ int GetSharedDataFolder(int create) {
         const bool makerMissing = !FolderExists(g_sharedMakerFolder);
         CreateFolderPath(g_sharedDataFolder);
         // Made in the folder all users share, they stay open to the users who come next.
-        const bool shared = (!makerMissing || ShareFolderLikeItsParent(g_sharedMakerFolder)) &&
-                            ShareFolderLikeItsParent(g_sharedDataFolder);
-        if (!shared && FolderExists(g_sharedDataFolder)) trace.Step(5, kLogHandled);
+        const bool makerShared = !makerMissing || ShareFolderLikeItsParent(g_sharedMakerFolder);
+        const bool dataShared = ShareFolderLikeItsParent(g_sharedDataFolder);
+        if (!(makerShared && dataShared) && FolderExists(g_sharedDataFolder)) {
+          trace.Step(5, kLogHandled);
+        }
       }
     }
     // The maker folder keeps the permissions it has: the hidden and system attributes it

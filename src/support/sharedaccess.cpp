@@ -18,13 +18,15 @@ bool SharedFolder(const QString& folder, struct stat& info) {
 }
 
 // The group first, as a change of group may clear the set-group bit the mode then gives. Only
-// a group the maker belongs to can be given; the mode still lets in everyone it names.
+// a group the maker belongs to can be given: otherwise the maker's own stays, and the mode
+// still lets in everyone it names.
 bool GiveAccess(int fd, const struct stat& folder, mode_t mode) {
   struct stat own;
   if (::fstat(fd, &own) != 0) return false;
-  const bool grouped =
-      own.st_gid == folder.st_gid || ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) == 0;
-  return ::fchmod(fd, mode) == 0 && grouped;
+  if (own.st_gid != folder.st_gid && ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0) {
+    // Not a group of the maker's.
+  }
+  return ::fchmod(fd, mode) == 0;
 }
 
 }  // namespace
