@@ -92,14 +92,17 @@ class CFrontView : public CZephView {
  private:
   void RemoveButtons();
   void OnButton(int id);
-  // Keys that come before the start screen is ready, or within the time one key press takes to
-  // follow another once it is shown, were typed for the window before it.
-  bool TakesKeys() const;
+  // A key pressed before start-up has finished, or within the time one key press takes to
+  // follow another after a key for another window (the name asked at the first start), was
+  // typed for that window: it presses nothing here.
+  bool IsStrayKey(const QKeyEvent& key) const;
 
   CZephDoc* m_document = nullptr;
   IFrontViewOwner* m_owner = nullptr;
   std::int32_t m_ready = 0;
-  QElapsedTimer m_shown;
+  // The last key press for another window: its time stamp, and when it arrived.
+  unsigned long m_otherWindowKeyTime = 0;
+  QElapsedTimer m_otherWindowKey;
   std::int32_t m_lastWidth = 0;
   std::int32_t m_lastHeight = 0;
   std::int32_t m_showPicture = 0;

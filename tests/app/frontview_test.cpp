@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,7 +127,7 @@ class FrontViewTest : public ::testing::Test {
   }
 
   // The start screen takes keys once the time one key press takes to follow another has passed
-  // since it was shown.
+  // since the last key for another window.
   static void WaitPastTheFirstMoment() {
     QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
   }
@@ -384,7 +386,6 @@ TEST_F(FrontViewTest, TellMeAndTheHelpKeyShowTheProgramsFunctions) {
   CFrontView& view = MakeView(800, 600);
   view.GetButton(0)->click();
   view.show();
-  WaitPastTheFirstMoment();
   QTest::keyClick(&view, Qt::Key_F1);
   const auto& requests = zeph::TestHelpViewer().requests();
   ASSERT_EQ(requests.size(), 2U);
@@ -396,11 +397,13 @@ TEST_F(FrontViewTest, TellMeAndTheHelpKeyShowTheProgramsFunctions) {
 
 TEST_F(FrontViewTest, KeysTypedForTheWindowBeforeItPressNoButton) {
   // The start screen as start-up leaves it after asking the user's name: not ready yet, then
-  // shown with the first button focused, as the default button that Enter and 't' press.
+  // ready with the first button focused, as the default button that Enter and 't' press.
   m_view = std::make_unique<CFrontView>(nullptr, &m_document);
   m_view->SetOwner(&m_owner);
   m_view->resize(800, 600);
   m_view->SetUpColours();
+  QLineEdit question;  // the window before it, where the name was typed
+  question.show();
   m_view->show();
   QApplication::setActiveWindow(m_view.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
@@ -416,13 +419,27 @@ TEST_F(FrontViewTest, KeysTypedForTheWindowBeforeItPressNoButton) {
   };
   typeOn();  // before start-up has finished
   m_view->EnablePainting();
-  m_view->PrepareToShow();
-  typeOn();  // the moment it is shown
+  QTest::keyClick(&question, Qt::Key_Return);
+  typeOn();  // just after the key that answered the question
   EXPECT_EQ(requests.size(), 0U);
-  // Then every one of them asks for help, as a person looking at the screen means it.
+  // The window system's time of a press counts, however late it arrives: within the interval of
+  // the question's last key it presses nothing, after it the focused button.
+  const auto pressAt = [](QWidget* widget, unsigned long time) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    press.setTimestamp(time);
+    QApplication::sendEvent(widget, &press);
+  };
+  const auto interval =
+      static_cast<unsigned long>(QGuiApplication::styleHints()->keyboardInputInterval());
+  pressAt(&question, 5000);
+  pressAt(m_view->GetButton(0), 5000 + interval - 1);
+  EXPECT_EQ(requests.size(), 0U);
+  pressAt(m_view->GetButton(0), 5000 + interval + 1);
+  EXPECT_EQ(requests.size(), 1U);
+  // A person looking at the screen asks for help with each of them.
   WaitPastTheFirstMoment();
   typeOn();
-  EXPECT_EQ(requests.size(), 4U);
+  EXPECT_EQ(requests.size(), 5U);
   EXPECT_EQ(m_owner.editingShown, 0);
 }
 
