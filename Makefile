@@ -1,8 +1,10 @@
 # `make test`: install what is missing, build with the sanitizers, run every test.
-# `make run`: install what is missing, build an optimised program without the sanitizers and
-# start it from the build tree, where it finds its data files.
-# `make deb`: install what is missing, build an optimised program for /usr and make the Debian
-# package zephorin_<version>_<arch>.deb in build-deb/ with CPack.
+# `make run`: install what is missing, build an optimised program without the sanitizers (and
+# what its install takes, so `cmake --install` of that folder works) and start it from the
+# build tree, where it finds its data files.
+# `make deb`: install what is missing, build an optimised program for /usr with Debian's
+# hardening flags and make the Debian package zephorin_<version>_<arch>.deb in build-deb/ with
+# CPack.
 # `make fuzz`: the fuzz build with clang (docs/fuzzing.md), every target run FUZZ_SECONDS.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -33,13 +35,13 @@ run: deps
 	cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DZEPH_SANITIZE=OFF -DZEPH_WERROR=OFF -DZEPH_BUILD_TESTS=OFF -DZEPH_BUILD_BENCH=OFF \
 	  -DZEPH_BUILD_FUZZ=OFF
-	cmake --build $(RUN_DIR) -j $(JOBS) --target zephorin zeph_dictionary
+	cmake --build $(RUN_DIR) -j $(JOBS) --target zephorin zeph_dictionary zeph_install_parts
 	$(RUN_DIR)/src/app/zephorin $(ARGS)
 
 deb: deps
 	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DZEPH_SANITIZE=OFF -DZEPH_WERROR=OFF -DZEPH_BUILD_TESTS=OFF -DZEPH_BUILD_BENCH=OFF \
-	  -DZEPH_BUILD_FUZZ=OFF
+	  -DZEPH_BUILD_FUZZ=OFF -DZEPH_HARDEN=ON
 	cmake --build $(DEB_DIR) -j $(JOBS)
 	cd $(DEB_DIR) && cpack -G DEB
 	@ls $(DEB_DIR)/*.deb

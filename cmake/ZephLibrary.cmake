@@ -29,6 +29,6 @@ function(zeph_test_program library)
   file(MAKE_DIRECTORY "${_home}")
   gtest_discover_tests(${_target}
     PROPERTIES LABELS ${library}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache;XDG_DOCUMENTS_DIR=${_home}/Documents"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache;XDG_STATE_HOME=${_home}/.local/state;XDG_DOCUMENTS_DIR=${_home}/Documents"
     DISCOVERY_TIMEOUT 60)
 endfunction()

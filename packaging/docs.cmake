@@ -1,5 +1,5 @@
-# The package's copyright file (ours, then the notice of the dictionary's word list), its
-# changelog and the manual page, compressed as Debian asks (gzip -9n: no name, no time stamp).
+# The package's copyright file (ours, then the notice of the dictionary's word list) and its
+# changelog, compressed as Debian asks (gzip -9n: no name, no time stamp).
 file(MAKE_DIRECTORY "${DST}")
 file(READ "${SRC}/copyright.in" _copyright)
 if(EXISTS "${NOTICE}")
@@ -10,11 +10,9 @@ else()
 endif()
 file(WRITE "${DST}/copyright" "${_copyright}")
 set(PROJECT_VERSION "${VERSION}")
-foreach(_name changelog zephorin.1)
-  configure_file("${SRC}/${_name}.in" "${DST}/${_name}" @ONLY)
-  file(REMOVE "${DST}/${_name}.gz")
-  execute_process(COMMAND "${GZIP}" -9n "${DST}/${_name}" RESULT_VARIABLE _result)
-  if(NOT _result EQUAL 0)
-    message(FATAL_ERROR "gzip failed on ${_name}")
-  endif()
-endforeach()
+configure_file("${SRC}/changelog.in" "${DST}/changelog" @ONLY)
+file(REMOVE "${DST}/changelog.gz")
+execute_process(COMMAND "${GZIP}" -9n "${DST}/changelog" RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "gzip failed on the changelog")
+endif()

@@ -1,30 +1,41 @@
 #!/usr/bin/env bash
-# Installs a build into a staging folder (DESTDIR) and checks it as a desktop would see it:
-# the desktop entry and the software centre's metadata validate; a drawing is given the
-# drawing type, which opens with the program's entry; the manager's File types check finds
-# the installed registration right; and the staged program, started from the staged prefix,
-# opens a sample drawing and finds its dictionary. Exits non-zero at the first failure.
+# Installs a build into a folder of its own and checks it as a desktop and its users meet it:
+# - an install from a build that lacks a part says what is missing before it copies anything;
+# - the desktop entry and the software centre's metadata validate, the metadata names the
+#   release the changelog gives, the icons come in every pixel size, and the manual page names
+#   the install's own folders;
+# - a drawing is given the drawing type, which opens with the program's entry, and the
+#   manager's File types check finds the installed registration right;
+# - xdg-open with no desktop set (its generic mode, on an X server of its own) starts the
+#   program with a sample drawing, and the program opens it and finds its dictionary;
+# - the folder all users share: without it a user's start keeps its usage row in the user's
+#   own state folder; made by the package's script, two users' starts both write their rows
+#   there (the files keep the folder's access); neither start reports a glitch; purging the
+#   package removes it.
+# Exits non-zero at the first failure.
 #
 #   scripts/check-install.sh [build folder]
 set -euo pipefail
 
-build="${1:-build}"
-prefix=/usr
+build="$(cd "${1:-build}" && pwd)"
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 id=org.zephorin.Zephorin
 drawing_type=application/x-zephorin-drawing
 
 root="$(mktemp -d)"
-tracer_pid=""
-# The program is the tracer's child; ending the tracer alone would leave it running.
-stop_program() {
-  if [ -n "$tracer_pid" ]; then
-    for child in $(pgrep -P "$tracer_pid" || true); do kill "$child" 2>/dev/null || true; done
-    wait "$tracer_pid" 2>/dev/null || true
-    tracer_pid=""
-  fi
+# The users the check runs the program as must reach the install.
+chmod 0755 "$root"
+# Every process the check starts leads a process group of its own (setsid), which it ends whole:
+# xdg-open waits for the program it starts.
+pids=()
+stop() {
+  kill -- "-$1" 2>/dev/null || kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
+hidden_part=""
 cleanup() {
-  stop_program
+  for pid in "${pids[@]}"; do stop "$pid"; done
+  if [ -n "$hidden_part" ]; then mv "$hidden_part.hidden" "$hidden_part"; fi
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -34,27 +45,85 @@ fail() {
   exit 1
 }
 
-stage="$root/stage"
-DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$root/install.log" ||
-  { tail -n 20 "$root/install.log"; fail "the install failed"; }
-share="$stage$prefix/share"
-program="$stage$prefix/bin/zephorin"
-[ -x "$program" ] || fail "no program at $program"
+# Waits up to a minute for a condition (a command), while the process of pid runs.
+wait_for() {
+  local pid="$1" what="$2"
+  shift 2
+  for _ in $(seq 1 120); do
+    if "$@"; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before $what"
+    sleep 0.5
+  done
+  fail "no $what within a minute"
+}
 
-# A desktop that knows nothing but the staged tree.
-mkdir -p "$root/home" "$root/data" "$root/config" "$root/config-dirs" "$root/cache"
+# ---- An install from a build that lacks a part ----
+part="$build/desktop-icons/stamp"
+[ -e "$part" ] || fail "the build has no $part: build it first"
+mv "$part" "$part.hidden"
+hidden_part="$part"
+if cmake --install "$build" --prefix "$root/lacking" >"$root/lacking.log" 2>&1; then
+  fail "an install from a build without $part went ahead"
+fi
+grep -qF "$part" "$root/lacking.log" && grep -qF "cmake --build" "$root/lacking.log" ||
+  { cat "$root/lacking.log"; fail "the failed install did not say what is missing"; }
+[ ! -e "$root/lacking" ] || fail "the failed install copied files before it stopped"
+mv "$part.hidden" "$part"
+hidden_part=""
+
+# ---- The install, at a prefix of its own: its desktop entry names a program that exists ----
+prefix="$root/usr"
+cmake --install "$build" --prefix "$prefix" >"$root/install.log" 2>&1 ||
+  { tail -n 20 "$root/install.log"; fail "the install failed"; }
+share="$prefix/share"
+program="$prefix/bin/zephorin"
+[ -x "$program" ] || fail "no program at $program"
+all_users="$root/var/lib/zephorin"
+
+# A desktop that knows nothing but the install.
+mkdir -p "$root/home" "$root/data" "$root/config" "$root/config-dirs" "$root/cache" "$root/state"
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$share"
 export XDG_CONFIG_HOME="$root/config" XDG_CONFIG_DIRS="$root/config-dirs"
-export XDG_CACHE_HOME="$root/cache"
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+export XDG_CACHE_HOME="$root/cache" XDG_STATE_HOME="$root/state"
+unset XDG_CURRENT_DESKTOP DE DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+unset MATE_DESKTOP_SESSION_ID WAYLAND_DISPLAY
 
 # Its databases, built as the system's triggers build them after a package is installed.
 update-mime-database "$share/mime"
 update-desktop-database "$share/applications"
 
-desktop-file-validate "$share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+# ---- The desktop entry, the metadata, the icons and the manual page ----
+entry="$share/applications/$id.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qxF "Exec=$program %f" "$entry" || fail "the entry does not start $program bare: $(grep ^Exec= "$entry")"
+metainfo="$share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$root/appstream.log" 2>&1 ||
+  { cat "$root/appstream.log"; fail "appstreamcli validate"; }
+! grep -q "releases-info-missing" "$root/appstream.log" || fail "the metadata names no release"
+# The release the changelog gives: its first entry's version and date.
+changelog="$(gzip -dc "$share/doc/zephorin/changelog.gz")"
+version="$(sed -n '1s/^zephorin (\([^)]*\)).*/\1/p' <<<"$changelog")"
+date="$(date -u -d "$(sed -n 's/^ -- .*>  //p' <<<"$changelog" | head -n 1)" +%Y-%m-%d)"
+grep -qF "<release version=\"$version\" date=\"$date\"/>" "$metainfo" ||
+  fail "the metadata's release is not $version of $date: $(grep '<release ' "$metainfo")"
+# A PNG's width and height, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3*256+$4 "x" $7*256+$8}'; }
+for size in 16 24 32 48 64 128 256; do
+  icon="$share/icons/hicolor/${size}x${size}/apps/$id.png"
+  [ -f "$icon" ] && [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "no $size px icon at $icon"
+done
+for type in drawing backup symbols; do
+  for size in 16 24 32 48 64; do
+    icon="$share/icons/hicolor/${size}x${size}/mimetypes/application-x-zephorin-$type.png"
+    [ -f "$icon" ] && [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "no $size px icon at $icon"
+  done
+done
+manual="$(gzip -dc "$share/man/man1/zephorin.1.gz")"
+grep -qF ".I $share/zephorin/" <<<"$manual" || fail "the manual page does not name $share/zephorin"
+grep -qF ".I $all_users/" <<<"$manual" || fail "the manual page does not name $all_users"
+grep -qF "/usr/share/zephorin" <<<"${manual//$share/}" && fail "the manual page names /usr/share/zephorin"
 
+# ---- The drawing type and the File types check ----
 sample="$root/lesson.zpd"
 cp "$share/zephorin/Samples/House.zpd" "$sample"
 content_type="$(gio info -a standard::content-type "$sample" |
@@ -64,29 +133,81 @@ content_type="$(gio info -a standard::content-type "$sample" |
 handler="$(xdg-mime query default "$drawing_type")"
 [ "$handler" = "$id.desktop" ] ||
   fail "xdg-mime opens $drawing_type with '$handler', not $id.desktop"
+"$build/tools/zeph_desktopfiles" check "$program" || fail "the File types check found a problem"
 
-# The manager's File types check, for the program as installed.
-"$build/tools/zeph_desktopfiles" check "$prefix/bin/zephorin" ||
-  fail "the File types check found a problem"
+# A user's settings folder where the program knows the user's name, so that it asks nothing.
+write_name() {
+  mkdir -p "$1/Corvelle Software"
+  printf '[SOFTWARE\\Corvelle Software]\nName=sz:Install check\n' \
+    >"$1/Corvelle Software/Registry.ini"
+}
+write_name "$XDG_CONFIG_HOME"
 
-# The staged program with a drawing, on the offscreen platform. A kept user name spares the
-# question at start; the trace of the files it opens shows the dictionary and the drawing.
-mkdir -p "$XDG_CONFIG_HOME/Corvelle Software"
-printf '[SOFTWARE\\Corvelle Software]\nName=sz:Install check\n' \
-  >"$XDG_CONFIG_HOME/Corvelle Software/Registry.ini"
+# ---- xdg-open with no desktop set, on an X server of its own ----
+exec 5>"$root/display"
+setsid Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+pids+=($!)
+exec 5>&-
+for _ in $(seq 1 40); do [ -s "$root/display" ] && break; sleep 0.25; done
+[ -s "$root/display" ] || { cat "$root/xvfb.log"; fail "the X server did not start"; }
 trace="$root/trace"
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-  strace -f -qq -e trace=openat -o "$trace" "$program" "$sample" >"$root/program.log" 2>&1 &
-tracer_pid=$!
+DISPLAY=":$(cat "$root/display")" ASAN_OPTIONS=detect_leaks=0 setsid \
+  strace -f -qq -e trace=execve,openat -o "$trace" xdg-open "$sample" >"$root/program.log" 2>&1 &
+opener=$!
+pids+=("$opener")
+opened() { grep -F "\"$1\"" "$trace" 2>/dev/null | grep -v ' = -1 ' | grep -q "openat"; }
+started() { grep -F "execve(\"$program\"" "$trace" 2>/dev/null | grep -qF "\"$sample\""; }
 dictionary="$share/zephorin/ZDICT.SPE"
-opened() { grep -F "\"$1\"" "$trace" 2>/dev/null | grep -qv ' = -1 '; }
-for _ in $(seq 1 120); do
-  if opened "$dictionary" && opened "$sample"; then break; fi
-  kill -0 "$tracer_pid" 2>/dev/null || { cat "$root/program.log"; fail "the program ended"; }
-  sleep 0.5
+wait_for "$opener" "start of $program by xdg-open" started
+wait_for "$opener" "opening of the dictionary" opened "$dictionary"
+wait_for "$opener" "opening of the drawing" opened "$sample"
+stop "$opener"
+
+# ---- The folder all users share ----
+# One start of the program as a user (uid; empty for the user running this check), with its
+# own home; it is stopped once its usage row is written.
+start_as() {
+  local uid="$1" home="$2" log="$3"
+  write_name "$home/.config"
+  local run=(setsid env)
+  if [ -n "$uid" ]; then
+    chown -R "$uid:$uid" "$home"
+    run=(setsid setpriv --reuid="$uid" --regid="$uid" --clear-groups env)
+  fi
+  "${run[@]}" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" \
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$program" >"$root/start.log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  rows() { [ -f "$log" ] && [ "$(grep -c ',1,' "$log")" -ge "$1" ]; }
+  wait_for "$pid" "usage row in $log" rows "${4:-1}"
+  stop "$pid"
+  [ -z "$(find "$home" -name 'Zeph*.err')" ] ||
+    fail "a start reported a glitch: $(find "$home" -name 'Zeph*.err' -exec head -n 30 {} +)"
+  [ ! -e "$home/Corvelle" ] || fail "a start fell back to $home/Corvelle"
+}
+# Two users who are not root, where the check may start the program as them.
+users=("")
+if [ "$(id -u)" -eq 0 ]; then users=(64101 64102); fi
+
+[ ! -e "$all_users" ] || fail "$all_users is there before the package's script made it"
+home="$root/user-${users[0]:-self}"
+start_as "${users[0]}" "$home" "$home/.local/state/Corvelle Software/Zephorin3/ZP3use.csv"
+
+DPKG_ROOT="$root" sh "$source_dir/packaging/postinst" configure
+[ "$(stat -c %a "$all_users")" = 777 ] || fail "the package's script made $all_users $(stat -c %a "$all_users")"
+shared="$all_users/Corvelle Software/Zephorin3"
+count=0
+for uid in "${users[@]}"; do
+  count=$((count + 1))
+  start_as "$uid" "$root/shared-user-${uid:-self}" "$shared/ZP3use.csv" "$count"
 done
-opened "$dictionary" || fail "the staged program did not open $dictionary"
-opened "$sample" || fail "the staged program did not open the drawing $sample"
-kill -0 "$tracer_pid" 2>/dev/null || { cat "$root/program.log"; fail "the program ended"; }
-stop_program
-echo "check-install: the staged install of $build is right"
+for folder in "$all_users/Corvelle Software" "$shared"; do
+  [ "$(stat -c %a "$folder")" = 777 ] || fail "$folder was made $(stat -c %a "$folder")"
+done
+[ "$(stat -c %a "$shared/ZP3use.csv")" = 666 ] ||
+  fail "the usage log was made $(stat -c %a "$shared/ZP3use.csv")"
+DPKG_ROOT="$root" sh "$source_dir/packaging/postrm" purge
+[ ! -e "$all_users" ] || fail "purging left $all_users"
+
+echo "check-install: the install of $build is right"

@@ -16,8 +16,8 @@ packages=(
   # saves onto a FAT file system (a pupil's USB stick, which keeps no permissions): an image
   # made with mkfs.vfat and mounted through FUSE, as the kernel may have no FAT driver
   dosfstools fusefat
-  # the install check: the desktop's own tools over a staged install, and a trace of the files
-  # the staged program opens; `make deb`: dpkg-shlibdeps
+  # the install check: the desktop's own tools over an install, xdg-open on an X server of its
+  # own (xvfb) and a trace of the files the program opens; `make deb`: dpkg-shlibdeps
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin strace procps
   # xdg-mime outside GNOME and KDE reads the shared MIME database only through `mimetype`
   # (without it, it asks `file`, which knows no drawing type)

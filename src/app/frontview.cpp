@@ -1,9 +1,11 @@
 #include "app/frontview.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleHints>
 #include <algorithm>
 #include <optional>
 
@@ -89,6 +91,9 @@ zeph::ColourRef FromQColor(const QColor& colour) {
 CFrontView::CFrontView(QWidget* parent, CZephDoc* document)
     : CZephView(parent), m_document(document) {
   setFocusPolicy(Qt::StrongFocus);
+  // Every key press passes here first: those for another window, to know when they came, and
+  // the start screen's, which may have been typed for that window.
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
   const zeph::DeviceCaps caps = zeph::ScreenDeviceCaps();
   g_screenDpiX = caps.dpiX;
   g_screenDpiY = caps.dpiY;
@@ -156,6 +161,37 @@ void CFrontView::PrepareToShow() {
   if (m_showPicture == 0 && g_displayColourMode > 0) m_showPicture = 1;
   LayOut();
   update();
+}
+
+// ---- Keys typed for the window before ----
+
+bool CFrontView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return CZephView::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return false;
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  if (widget == this || isAncestorOf(widget)) return IsStrayKey(key);
+  if (widget->window() != window()) {
+    m_otherWindowKeyTime = key.timestamp();
+    m_otherWindowKey.start();
+  }
+  return false;
+}
+
+bool CFrontView::IsStrayKey(const QKeyEvent& key) const {
+  // Nothing is on the screen before start-up has finished.
+  if (m_ready == 0) return true;
+  if (!m_otherWindowKey.isValid()) return false;
+  // The first start asks the user's name just before the start screen appears, with its first
+  // button focused as the default button: a second Enter, or the rest of a name typed on, pressed
+  // within the time one key takes to follow another would press it. The time of a press is the
+  // window system's, which stays true while the program is busy; without one, its arrival.
+  const qint64 interval = QGuiApplication::styleHints()->keyboardInputInterval();
+  if (key.timestamp() != 0 && m_otherWindowKeyTime != 0) {
+    return static_cast<qint64>(key.timestamp()) - static_cast<qint64>(m_otherWindowKeyTime) <
+           interval;
+  }
+  return !m_otherWindowKey.hasExpired(interval);
 }
 
 void CFrontView::Deactivate() {

@@ -4,6 +4,7 @@
 // four large buttons: tell me about the program, create a new drawing, load an old drawing and
 // finish the program. Once a run it also sets up the colours the editor's overlays and the
 // tool palette use.
+#include <QElapsedTimer>
 #include <QImage>
 #include <array>
 #include <cstdint>
@@ -86,14 +87,22 @@ class CFrontView : public CZephView {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void RemoveButtons();
   void OnButton(int id);
+  // A key pressed before start-up has finished, or within the time one key press takes to
+  // follow another after a key for another window (the name asked at the first start), was
+  // typed for that window: it presses nothing here.
+  bool IsStrayKey(const QKeyEvent& key) const;
 
   CZephDoc* m_document = nullptr;
   IFrontViewOwner* m_owner = nullptr;
   std::int32_t m_ready = 0;
+  // The last key press for another window: its time stamp, and when it arrived.
+  unsigned long m_otherWindowKeyTime = 0;
+  QElapsedTimer m_otherWindowKey;
   std::int32_t m_lastWidth = 0;
   std::int32_t m_lastHeight = 0;
   std::int32_t m_showPicture = 0;

@@ -152,6 +152,22 @@ QString FindProgramFolder() {
   return dir;
 }
 
+// The folder the package makes for all users' shared data, for a program run from its install
+// (its data folder is <prefix>/share/zephorin): <prefix>/var/lib/zephorin, or /var/lib/zephorin
+// beside a /usr prefix, as the install's state folders are placed. None from a build tree.
+QString FindAllUsersFolder(const QString& programFolder) {
+  QDir prefix(QCoreApplication::applicationDirPath());
+  if (!prefix.cdUp()) return {};
+  const QFileInfo installedData(prefix.filePath(QStringLiteral("share/zephorin")));
+  if (!installedData.isDir() ||
+      installedData.canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath()) {
+    return {};
+  }
+  QString root = prefix.absolutePath();
+  if (prefix.dirName() == QLatin1String("usr")) root = QFileInfo(root).path();
+  return QDir::cleanPath(root + QStringLiteral("/var/lib/zephorin"));
+}
+
 }  // namespace
 
 QString MakePrintFileName(const CZephDoc* doc) {
@@ -173,6 +189,7 @@ void PrepareProgram() {
   // Window managers and docks match the program's windows to its desktop entry by this.
   QGuiApplication::setDesktopFileName(QString::fromUtf16(zeph::kApplicationId));
   g_programFolder = FindProgramFolder();
+  g_allUsersFolder = FindAllUsersFolder(g_programFolder);
   CZephApp::InstallPlatformServices();
 }
 

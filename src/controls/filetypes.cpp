@@ -97,17 +97,43 @@ QString RegisteredFile(const QString& file) {
   return GetFileTypeDataFolder() + QLatin1Char('/') + file;
 }
 
-QString ExpectedExecLine(const QString& programPath) {
-  // The path as one quoted argument: a double quote, backquote, dollar or backslash takes a
-  // backslash before it, and a percent sign is doubled, since a single one starts a field
-  // code; %f is the file opened.
-  QString quoted;
+// The characters of a command line that a desktop entry's reader takes specially: the path is
+// quoted when it holds one (or a control character), and given bare otherwise, as the generic
+// launchers (xdg-open outside a known desktop) take the first word of Exec as it stands.
+bool NeedsQuoting(const QString& programPath) {
+  static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
   for (const QChar c : programPath) {
-    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-    quoted += c == u'%' ? QStringLiteral("%%") : QString(c);
+    if (kReserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
   }
-  // Then the escapes of every string value, which the reader undoes before the quoting.
-  return QStringLiteral("Exec=\"%1\" %f").arg(EscapeDesktopValue(quoted));
+  return false;
+}
+
+// The program path as the first argument of Exec: quoted when it must be, a double quote,
+// backquote, dollar or backslash then taking a backslash before it; a percent sign doubled in
+// either form, since a single one starts a field code.
+QString ExecArgument(const QString& programPath, bool quoted) {
+  QString argument;
+  for (const QChar c : programPath) {
+    if (quoted && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) argument += u'\\';
+    argument += c == u'%' ? QStringLiteral("%%") : QString(c);
+  }
+  return quoted ? u'"' + argument + u'"' : argument;
+}
+
+// %f is the file opened; the escapes of every string value, which the reader undoes before the
+// quoting, come last.
+QString ExecLine(const QString& programPath, bool quoted) {
+  return QStringLiteral("Exec=%1 %f")
+      .arg(EscapeDesktopValue(ExecArgument(programPath, quoted)));
+}
+
+QString ExpectedExecLine(const QString& programPath) {
+  return ExecLine(programPath, NeedsQuoting(programPath));
+}
+
+// Entries written before the path was given bare quoted it always; they start the same program.
+bool IsOurExecLine(const QString& line, const QString& programPath) {
+  return line == ExpectedExecLine(programPath) || line == ExecLine(programPath, true);
 }
 
 enum class ReadResult { kMissing, kUnreadable, kRead };
@@ -360,7 +386,7 @@ int CheckFileType(CFileTypeInfo& type, const QString& programPath) {
       bool listed = false;
       for (const QString& line : QString::fromUtf8(desktop).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("Exec=")))
-          execRight = line == ExpectedExecLine(programPath);
+          execRight = IsOurExecLine(line, programPath);
         if (line.startsWith(QLatin1String("MimeType="))) {
           listed = line.mid(9).split(QLatin1Char(';')).contains(type.GetMimeType());
         }

@@ -17,6 +17,7 @@
 #include "support/help.h"
 #include "support/log.h"
 #include "support/numbers.h"
+#include "support/sharedaccess.h"
 #include "support/sysinfo.h"
 #include "support/textutil.h"
 
@@ -191,12 +192,13 @@ QString GetProductFolderName() {
 // ---- Special folders ----
 
 int GetCommonDocumentsFolder(QString& folder) {
-  const QStringList folders = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
-  for (const QString& candidate : folders) {
-    if (QDir::isAbsolutePath(candidate))
-      return SpecialFolderAnswer(QDir::cleanPath(candidate), folder);
+  if (!g_allUsersFolder.isEmpty() && FolderExists(g_allUsersFolder)) {
+    return SpecialFolderAnswer(QDir::cleanPath(g_allUsersFolder), folder);
   }
-  return SpecialFolderAnswer(QStringLiteral("/usr/local/share"), folder);
+  // No folder every user may write: the user's own state folder, which the user can make.
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+  return SpecialFolderAnswer(QDir::cleanPath(state), folder);
 }
 
 int GetLocalAppDataFolder(QString& folder) {
@@ -231,7 +233,14 @@ int GetSharedDataFolder(int create) {
       BuildDataFolder(common, g_sharedMakerFolder, g_sharedDataFolder);
       if (create != 0 && !FolderExists(g_sharedDataFolder)) {
         trace.Step(2);
+        const bool makerMissing = !FolderExists(g_sharedMakerFolder);
         CreateFolderPath(g_sharedDataFolder);
+        // Made in the folder all users share, they stay open to the users who come next.
+        const bool makerShared = !makerMissing || ShareFolderLikeItsParent(g_sharedMakerFolder);
+        const bool dataShared = ShareFolderLikeItsParent(g_sharedDataFolder);
+        if (!(makerShared && dataShared) && FolderExists(g_sharedDataFolder)) {
+          trace.Step(5, kLogHandled);
+        }
       }
     }
     // The maker folder keeps the permissions it has: the hidden and system attributes it

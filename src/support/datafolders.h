@@ -6,7 +6,10 @@
 // over, and numbered names "name(2).ext", "name(3).ext" ...
 //
 // Special folders on this platform (each asked afresh at every use; none is created by asking):
-//   common documents     the first folder of $XDG_DATA_DIRS (/usr/local/share)
+//   common documents     the folder for all users' shared data that the install made
+//                        (g_allUsersFolder, /var/lib/zephorin for the package) when it
+//                        exists; otherwise, as for a program run from its build tree, the
+//                        user's own state folder $XDG_STATE_HOME (~/.local/state)
 //   local app data       $XDG_DATA_HOME (~/.local/share)
 //   roaming app data     $XDG_CONFIG_HOME (~/.config)
 //   documents, music, pictures   the XDG user folders (~/Documents, ~/Music, ~/Pictures); a
@@ -37,7 +40,9 @@ inline constexpr const char16_t* kMakerFolderName = u"Corvelle Software";
   /* the outcome of the last special-folder query, or why the shared data folder is missing */ \
   X(std::int32_t, g_dataFolderError, kDataFolderOk) \
   /* the folder of the sample drawings; set by the manager file's reader */ \
-  X(QString, g_samplesFolder, )
+  X(QString, g_samplesFolder, ) \
+  /* the install's folder for all users' shared data; set at start-up, empty from a build tree */ \
+  X(QString, g_allUsersFolder, )
 // clang-format on
 ZEPH_DATA_FOLDER_GLOBALS(ZEPH_GLOBAL_DECLARE)
 

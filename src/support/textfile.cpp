@@ -17,6 +17,7 @@
 #include "support/log.h"
 #include "support/lookups.h"
 #include "support/numbers.h"
+#include "support/sharedaccess.h"
 
 namespace {
 
@@ -674,10 +675,18 @@ int CTextFileWriter::Open(const QString& path, bool made) {
   }
   if (m_closed == 0 || m_fd >= 0) Close();
   const QByteArray name = QFile::encodeName(path);
-  int fd = -1;
-  do {
-    fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | (made ? 0 : O_CREAT | O_TRUNC), 0666);
-  } while (fd < 0 && errno == EINTR);
+  // A file is never written through a link at its name (settings folders may be shared by
+  // every user); one made here is given the access of a folder its users share.
+  const auto openAs = [&](int flags) {
+    int fd = -1;
+    do {
+      fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+  };
+  int fd = made ? openAs(0) : openAs(O_CREAT | O_EXCL);
+  if (fd >= 0 && !made) ShareLikeItsFolder(fd, path);
+  if (fd < 0 && !made && errno == EEXIST) fd = openAs(O_TRUNC | O_NOFOLLOW);
   if (fd < 0) {
     g_fileStatus = WriterOpenStatus(errno);
     return trace.Return(0, kLogFailed, 2);

@@ -1,9 +1,11 @@
 #include "support/usagelog.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <QByteArray>
 #include <QDir>
+#include <cerrno>
 
 #include "support/constants.h"
 #include "support/datafolders.h"
@@ -12,6 +14,7 @@
 #include "support/filestatus.h"
 #include "support/log.h"
 #include "support/numbers.h"
+#include "support/sharedaccess.h"
 #include "support/textfile.h"
 #include "support/textutil.h"
 
@@ -65,11 +68,18 @@ CUsageLogFile::~CUsageLogFile() { Close(); }
 
 bool CUsageLogFile::Open(const QString& path, bool create) {
   Close();
-  m_file.setFileName(path);
-  const QIODevice::OpenMode mode =
-      create ? (QIODevice::WriteOnly | QIODevice::NewOnly)
-             : (QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly);
-  return m_file.open(mode);
+  const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
+  int fd = -1;
+  do {
+    fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  if (create) ShareLikeItsFolder(fd, path);
+  if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
 }
 
 // A row is lost silently when the disk refuses it: the usage log never stops the program.

@@ -15,6 +15,8 @@
 //   home folder. Folders have no hidden or system attributes here.
 // - An existing file is only ever appended to: when it cannot be opened for appending, the row
 //   is lost rather than the file replaced by a new one.
+// - The shared data folder may be one every user writes: a link at the file's name is never
+//   followed, and a new file is given the folder's access, so the next user's rows go in too.
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -34,7 +36,8 @@ class CUsageLogFile final : public ITextOutput {
   CUsageLogFile(const CUsageLogFile&) = delete;
   CUsageLogFile& operator=(const CUsageLogFile&) = delete;
 
-  // Opens path for appending; with create, only a file that does not exist yet is made.
+  // Opens path for appending; with create, only a file that does not exist yet is made. A
+  // link at path is refused.
   bool Open(const QString& path, bool create);
   bool IsOpen() const { return m_file.isOpen(); }
   void WriteString(const QString& text) override;

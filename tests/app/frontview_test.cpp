@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +124,12 @@ class FrontViewTest : public ::testing::Test {
     m_view->EnablePainting();
     m_view->PrepareToShow();
     return *m_view;
+  }
+
+  // The start screen takes keys once the time one key press takes to follow another has passed
+  // since the last key for another window.
+  static void WaitPastTheFirstMoment() {
+    QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
   }
 
   // Paints the view as Qt would and answers what it shows.
@@ -383,6 +392,54 @@ TEST_F(FrontViewTest, TellMeAndTheHelpKeyShowTheProgramsFunctions) {
   for (const auto& request : requests) {
     EXPECT_EQ(request.page, QStringLiteral("html/topic_Zephorin_functions.htm"));
   }
+  EXPECT_EQ(m_owner.editingShown, 0);
+}
+
+TEST_F(FrontViewTest, KeysTypedForTheWindowBeforeItPressNoButton) {
+  // The start screen as start-up leaves it after asking the user's name: not ready yet, then
+  // ready with the first button focused, as the default button that Enter and 't' press.
+  m_view = std::make_unique<CFrontView>(nullptr, &m_document);
+  m_view->SetOwner(&m_owner);
+  m_view->resize(800, 600);
+  m_view->SetUpColours();
+  QLineEdit question;  // the window before it, where the name was typed
+  question.show();
+  m_view->show();
+  QApplication::setActiveWindow(m_view.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+  m_view->PrepareToShow();
+  const auto& requests = zeph::TestHelpViewer().requests();
+  const auto typeOn = [&] {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, m_view->GetButton(0));
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTest::keyClick(focus, Qt::Key_T);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QTest::keyClick(m_view.get(), Qt::Key_F1);
+  };
+  typeOn();  // before start-up has finished
+  m_view->EnablePainting();
+  QTest::keyClick(&question, Qt::Key_Return);
+  typeOn();  // just after the key that answered the question
+  EXPECT_EQ(requests.size(), 0U);
+  // The window system's time of a press counts, however late it arrives: within the interval of
+  // the question's last key it presses nothing, after it the focused button.
+  const auto pressAt = [](QWidget* widget, unsigned long time) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    press.setTimestamp(time);
+    QApplication::sendEvent(widget, &press);
+  };
+  const auto interval =
+      static_cast<unsigned long>(QGuiApplication::styleHints()->keyboardInputInterval());
+  pressAt(&question, 5000);
+  pressAt(m_view->GetButton(0), 5000 + interval - 1);
+  EXPECT_EQ(requests.size(), 0U);
+  pressAt(m_view->GetButton(0), 5000 + interval + 1);
+  EXPECT_EQ(requests.size(), 1U);
+  // A person looking at the screen asks for help with each of them.
+  WaitPastTheFirstMoment();
+  typeOn();
+  EXPECT_EQ(requests.size(), 5U);
   EXPECT_EQ(m_owner.editingShown, 0);
 }
 

@@ -16,7 +16,7 @@ class SandboxEnvironment final : public ::testing::Environment {
     m_root = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_root->isValid());
     for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
       const QString folder = m_root->filePath(QString::fromLatin1(name));
       ASSERT_TRUE(QDir().mkpath(folder));
       qputenv(name, folder.toUtf8());

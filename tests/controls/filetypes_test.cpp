@@ -3,6 +3,7 @@
 // table and repair button, and a folder that cannot be written.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -89,7 +90,7 @@ TEST_F(FileTypesTest, AfterTheRepairEveryTypeIsOkAndTheRepairIsOffered) {
   QFile desktop(GetFileTypeDesktopPath());
   ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
   const QString entry = QString::fromUtf8(desktop.readAll());
-  EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"/opt/zeph/bin/zephorin\" %f\n")));
+  EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=/opt/zeph/bin/zephorin %f\n")));
   EXPECT_TRUE(entry.contains(
       QStringLiteral("MimeType=application/x-zephorin-drawing;application/x-zephorin-backup;"
                      "application/x-zephorin-symbols;")));
@@ -115,9 +116,11 @@ TEST_F(FileTypesTest, AfterTheRepairEveryTypeIsOkAndTheRepairIsOffered) {
   }
 }
 
-TEST_F(FileTypesTest, TheProgramPathIsQuotedAsTheDesktopEntryFormatAsks) {
-  // The path is one quoted argument, whose '"', '`', '$' and '\' take a backslash and whose
-  // '%' is doubled; the string value's own escaping then doubles every backslash again.
+TEST_F(FileTypesTest, TheProgramPathIsQuotedOnlyWhenTheDesktopEntryFormatAsks) {
+  // A path with a character the format reserves is one quoted argument, whose '"', '`', '$'
+  // and '\' take a backslash; any other path stands bare, as generic launchers take the first
+  // word as it is. '%' is doubled in both; the string value's own escaping then doubles every
+  // backslash again.
   struct Case {
     const char* name;
     QString path;
@@ -125,11 +128,15 @@ TEST_F(FileTypesTest, TheProgramPathIsQuotedAsTheDesktopEntryFormatAsks) {
   };
   const Case cases[] = {
       {"a plain path", QStringLiteral("/opt/zeph/zephorin"),
-       QStringLiteral(R"(Exec="/opt/zeph/zephorin" %f)")},
+       QStringLiteral(R"(Exec=/opt/zeph/zephorin %f)")},
+      {"letters beyond ASCII, '-', '+' and '.'", QStringLiteral("/opt/Zéph-2.0+/zephorin"),
+       QStringLiteral(R"(Exec=/opt/Zéph-2.0+/zephorin %f)")},
+      {"a percent sign", QStringLiteral("/opt/100%/zephorin"),
+       QStringLiteral(R"(Exec=/opt/100%%/zephorin %f)")},
       {"a blank", QStringLiteral("/opt/my zeph/zephorin"),
        QStringLiteral(R"(Exec="/opt/my zeph/zephorin" %f)")},
-      {"a percent sign", QStringLiteral("/opt/100%/zephorin"),
-       QStringLiteral(R"(Exec="/opt/100%%/zephorin" %f)")},
+      {"a blank and a percent sign", QStringLiteral("/opt/my 100%/zephorin"),
+       QStringLiteral(R"(Exec="/opt/my 100%%/zephorin" %f)")},
       {"a backslash", QStringLiteral(R"(/opt/a\b/zephorin)"),
        QStringLiteral(R"(Exec="/opt/a\\\\b/zephorin" %f)")},
       {"a double quote", QStringLiteral(R"(/opt/a"b/zephorin)"),
@@ -138,6 +145,12 @@ TEST_F(FileTypesTest, TheProgramPathIsQuotedAsTheDesktopEntryFormatAsks) {
        QStringLiteral(R"(Exec="/opt/\\$a\\`b/zephorin" %f)")},
       {"a line break", QStringLiteral("/opt/a\nb/zephorin"),
        QStringLiteral(R"(Exec="/opt/a\nb/zephorin" %f)")},
+      {"a tilde", QStringLiteral("/home/~pupil/zephorin"),
+       QStringLiteral(R"(Exec="/home/~pupil/zephorin" %f)")},
+      {"parentheses", QStringLiteral("/opt/zeph (2)/zephorin"),
+       QStringLiteral(R"(Exec="/opt/zeph (2)/zephorin" %f)")},
+      {"a single quote", QStringLiteral("/opt/pupil's/zephorin"),
+       QStringLiteral(R"(Exec="/opt/pupil's/zephorin" %f)")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,9 +158,37 @@ TEST_F(FileTypesTest, TheProgramPathIsQuotedAsTheDesktopEntryFormatAsks) {
     EXPECT_TRUE(lines.contains(c.exec)) << lines.join(u'|').toStdString();
   }
   // The check finds the entry it wrote right, whatever the path holds.
-  g_programPath = QStringLiteral("/opt/100% \"sure\" $HOME `x` a\\b/zephorin");
+  for (const QString& path : {QStringLiteral("/opt/100% \"sure\" $HOME `x` a\\b/zephorin"),
+                              QStringLiteral("/opt/100%/zephorin")}) {
+    g_programPath = path;
+    RepairAll();
+    for (CFileTypeInfo& type : g_fileTypes) EXPECT_EQ(CheckFileType(type, g_programPath), 0);
+  }
+}
+
+TEST_F(FileTypesTest, AnEntryOfTheOldQuotedFormIsOursAndTheRepairWritesItBare) {
   RepairAll();
+  QFile file(GetFileTypeDesktopPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString entry = QString::fromUtf8(file.readAll());
+  file.close();
+  const QString bare = QStringLiteral("\nExec=/opt/zeph/bin/zephorin %f\n");
+  const QString quoted = QStringLiteral("\nExec=\"/opt/zeph/bin/zephorin\" %f\n");
+  ASSERT_TRUE(entry.contains(bare));
+  entry.replace(bare, quoted);
+  Write(GetFileTypeDesktopPath(), entry.toUtf8());
   for (CFileTypeInfo& type : g_fileTypes) EXPECT_EQ(CheckFileType(type, g_programPath), 0);
+  // Quoted in another way, or naming another program, it is not.
+  Write(GetFileTypeDesktopPath(),
+        QString(entry).replace(quoted, QStringLiteral("\nExec='/opt/zeph/bin/zephorin' %f\n")).toUtf8());
+  EXPECT_EQ(CheckFileType(g_fileTypes[0], g_programPath), 1);
+  Write(GetFileTypeDesktopPath(),
+        QString(entry).replace(quoted, QStringLiteral("\nExec=\"/opt/zeph/bin/other\" %f\n")).toUtf8());
+  EXPECT_EQ(CheckFileType(g_fileTypes[0], g_programPath), 1);
+  // The repair writes the bare form.
+  RepairAll();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(bare));
 }
 
 TEST_F(FileTypesTest, ADamagedEntryIsFoundAndRepaired) {
@@ -246,11 +287,14 @@ class InstalledFileTypesTest : public FileTypesTest {
   void SetUp() override {
     FileTypesTest::SetUp();
     ASSERT_TRUE(m_share.isValid());
+    RunTool({QStringLiteral("write"), m_share.path(), kInstalled, QStringLiteral("3.36"),
+             QStringLiteral("2026-12-12")});
+  }
+  static void RunTool(const QStringList& arguments, int exitCode = 0) {
     QProcess tool;
-    tool.start(QStringLiteral(ZEPH_DESKTOPFILES_TOOL),
-               {QStringLiteral("write"), m_share.path(), kInstalled});
+    tool.start(QStringLiteral(ZEPH_DESKTOPFILES_TOOL), arguments);
     ASSERT_TRUE(tool.waitForFinished(60000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ASSERT_EQ(tool.exitCode(), exitCode) << tool.readAllStandardError().toStdString();
   }
   QString Share(const QString& file) const { return m_share.path() + u'/' + file; }
 
@@ -282,15 +326,52 @@ TEST_F(InstalledFileTypesTest, TheInstallDeclaresWhatTheUsersRegistrationDeclare
     }
   }
   EXPECT_TRUE(QFile::exists(Share("icons/hicolor/scalable/apps/org.zephorin.Zephorin.svg")));
-  EXPECT_TRUE(QFile::exists(Share("metainfo/org.zephorin.Zephorin.metainfo.xml")));
+  // The software centre's metadata names the release it was given.
+  QFile metainfo(Share("metainfo/org.zephorin.Zephorin.metainfo.xml"));
+  ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(metainfo.readAll().contains(
+      "  <releases>\n    <release version=\"3.36\" date=\"2026-12-12\"/>\n  </releases>\n"));
   // The two desktop entries differ only in the program they start.
   QFile entry(Share("applications/org.zephorin.Zephorin.desktop"));
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(entry.readAll()), MakeDesktopEntry(kInstalled));
   const QStringList lines = MakeDesktopEntry(kInstalled).split(u'\n');
-  for (const char* line : {"Exec=\"/usr/bin/zephorin\" %f", "TryExec=/usr/bin/zephorin",
+  for (const char* line : {"Exec=/usr/bin/zephorin %f", "TryExec=/usr/bin/zephorin",
                            "Icon=org.zephorin.Zephorin", "StartupWMClass=Zephorin"}) {
     EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+  }
+}
+
+TEST_F(InstalledFileTypesTest, AReleaseWithoutAVersionOrADateIsRefused) {
+  for (const QStringList& release : {QStringList{QString(), QStringLiteral("2026-12-12")},
+                                     QStringList{QStringLiteral("3.36"), QStringLiteral("12 Dec")},
+                                     QStringList{QStringLiteral("3.36"), QStringLiteral("2026-13-01")}}) {
+    QTemporaryDir share;
+    RunTool(QStringList{QStringLiteral("write"), share.path(), kInstalled} + release, 2);
+    EXPECT_FALSE(QFile::exists(share.path() + "/metainfo/org.zephorin.Zephorin.metainfo.xml"));
+  }
+}
+
+TEST_F(InstalledFileTypesTest, TheIconsComeInEveryPixelSizeDesktopsLookFor) {
+  RunTool({QStringLiteral("icons"), m_share.path()});
+  const auto expectIcon = [&](int size, const QString& context, const QString& name) {
+    const QString path = Share(QStringLiteral("icons/hicolor/%1x%1/%2/%3.png")
+                                   .arg(size)
+                                   .arg(context, name));
+    const QImage icon(path);
+    ASSERT_FALSE(icon.isNull()) << path.toStdString();
+    EXPECT_EQ(icon.size(), QSize(size, size)) << path.toStdString();
+    // Drawn, on a transparent ground: the corner is clear, the middle is not.
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << path.toStdString();
+    EXPECT_GT(qAlpha(icon.pixel(size / 2, size / 2)), 0) << path.toStdString();
+  };
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    expectIcon(size, QStringLiteral("apps"), QStringLiteral("org.zephorin.Zephorin"));
+  }
+  for (const CFileTypeInfo& type : g_fileTypes) {
+    for (const int size : {16, 24, 32, 48, 64}) {
+      expectIcon(size, QStringLiteral("mimetypes"), QString(type.GetMimeType()).replace(u'/', u'-'));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -248,17 +249,18 @@ class UpdateCheckTest : public FileShellTest {
     FileShellTest::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(m_shared.isValid());
-    m_oldDataDirs = qgetenv("XDG_DATA_DIRS");
-    // The machine settings the program reads live under the first of these.
-    qputenv("XDG_DATA_DIRS", m_shared.path().toUtf8());
+    m_oldStateHome = qgetenv("XDG_STATE_HOME");
+    // The machine settings a program run from its build tree reads live in the user's state
+    // folder.
+    qputenv("XDG_STATE_HOME", m_shared.path().toUtf8());
   }
   void TearDown() override {
     FileShellTest::TearDown();
-    qputenv("XDG_DATA_DIRS", m_oldDataDirs);
+    qputenv("XDG_STATE_HOME", m_oldStateHome);
   }
 
   QTemporaryDir m_shared;
-  QByteArray m_oldDataDirs;
+  QByteArray m_oldStateHome;
 };
 
 TEST_F(UpdateCheckTest, AServerThatCannotBeReachedEndsTheCheckWithAnError) {
@@ -292,6 +294,44 @@ TEST_F(UpdateCheckTest, AServerThatCannotBeReachedEndsTheCheckWithAnError) {
   ChooseMenu(QStringLiteral("Help"), QStringLiteral("Check for updates..."));
   EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
   Settle(50);
+}
+
+// A pupil's first start of a program run from its build tree, on a machine whose system data
+// folders no user may write: the usage row goes into the user's own state folder, and no
+// glitch is reported (nor the fallback folder in the home folder made).
+class SharedFolderTest : public FileShellTest {
+ protected:
+  void SetUp() override {
+    FileShellTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(m_state.isValid());
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_STATE_HOME"}) m_saved << qgetenv(name);
+    // Below a plain file no folder can be made, not even by root.
+    QFile plain(PathOf(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    qputenv("XDG_DATA_DIRS", (plain.fileName() + QStringLiteral("/share")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+  }
+  void TearDown() override {
+    FileShellTest::TearDown();
+    if (m_saved.size() != 2) return;
+    qputenv("XDG_DATA_DIRS", m_saved[0]);
+    qputenv("XDG_STATE_HOME", m_saved[1]);
+  }
+
+  QTemporaryDir m_state;
+  QList<QByteArray> m_saved;
+};
+
+TEST_F(SharedFolderTest, AStartFromTheBuildTreeKeepsItsUsageRowInTheUsersOwnFolder) {
+  StartProgram();
+  QFile log(m_state.path() + QStringLiteral("/Corvelle Software/Zephorin3/ZP3use.csv"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+  const QList<QByteArray> lines = log.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], "Time,Date,Action,Version,User\r");
+  EXPECT_TRUE(lines[1].contains(",1,336,")) << lines[1].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/Corvelle")));
 }
 
 }  // namespace

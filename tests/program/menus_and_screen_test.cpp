@@ -11,8 +11,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <map>
 
@@ -57,6 +59,41 @@ class MenusAndScreenTest : public ProgramTest {
   QTemporaryDir m_folder;
   QString m_startFolder;
 };
+
+TEST_F(MenusAndScreenTest, KeysTypedForTheNameAtTheFirstStartAskForNoHelp) {
+  // A first start: the person types a name and Enter, then Enter again and the name's first
+  // letter, which come just after the start screen has appeared with "Tell me" focused.
+  PrepareProgram();
+  m_person.Expect(QStringLiteral("the user's name"), [this](QWidget& window) {
+    CPerson::TypeInto(window, 0, QStringLiteral("Tester"));
+    // They reach the main window's focus as soon as the program reads its input again.
+    QTimer::singleShot(0, [this] {
+      QWidget* focus = Frame().focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, Qt::Key_Return);
+      QTest::keyClick(focus, Qt::Key_T);
+    });
+    KeyOnFocus(Qt::Key_Return);
+  });
+  m_app = std::make_unique<CZephApp>();
+  m_app->InitInstance(QString());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Settle(50);
+  ASSERT_EQ(m_person.Waiting(), 0) << "the name was not asked for";
+  EXPECT_EQ(g_userName, QStringLiteral("Tester"));
+  EXPECT_TRUE(m_person.SeenWindows().size() == 1) << "a window opened at the start";
+  // A person who looks at the start screen and asks for help is told there is none here.
+  QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
+  m_person.Expect(QStringLiteral("the help box"), [](QWidget& window) {
+    CPerson::Press(window, QStringLiteral("OK"));
+  });
+  KeyOnFocus(Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  ASSERT_NE(m_person.LastSeen(), nullptr);
+  EXPECT_EQ(m_person.LastSeen()->text,
+            QStringLiteral("Sorry - the help system is not available.\n\n"
+                           "Please contact Corvelle Software."));
+}
 
 TEST_F(MenusAndScreenTest, EachFileMenuLetterLeadsToOneEntryAndAltFDAdds) {
   StartProgram();

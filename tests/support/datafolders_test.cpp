@@ -65,7 +65,7 @@ TEST_F(DataFolders, EachDataFolderIsMadeUnderItsOwnTemporaryFolder) {
 TEST_F(DataFolders, AFolderThatCannotBeMadeFails) {
   // The special folders lie under a regular file, where no folder can be made.
   WriteBytes(Path(QStringLiteral("plain")), "x");
-  SetEnv("XDG_DATA_DIRS", Path(QStringLiteral("plain/share")));
+  SetEnv("XDG_STATE_HOME", Path(QStringLiteral("plain/share")));
   SetEnv("XDG_DATA_HOME", Path(QStringLiteral("plain/data")));
   SetEnv("XDG_CONFIG_HOME", Path(QStringLiteral("plain/config")));
 
@@ -94,10 +94,15 @@ TEST_F(DataFolders, SpecialFolders) {
   EXPECT_EQ(GetLocalAppDataFolder(folder), 1);
   EXPECT_EQ(folder, m_data);
 
-  // Without XDG_DATA_DIRS the freedesktop default stands.
-  UnsetEnv("XDG_DATA_DIRS");
+  // Without XDG_STATE_HOME (or with a relative one) the freedesktop default stands.
+  for (const char* state : {"", "relative/state"}) {
+    SetEnv("XDG_STATE_HOME", QString::fromUtf8(state));
+    EXPECT_EQ(GetCommonDocumentsFolder(folder), 1);
+    EXPECT_EQ(folder, m_home + QStringLiteral("/.local/state"));
+  }
+  UnsetEnv("XDG_STATE_HOME");
   EXPECT_EQ(GetCommonDocumentsFolder(folder), 1);
-  EXPECT_EQ(folder, QStringLiteral("/usr/local/share"));
+  EXPECT_EQ(folder, m_home + QStringLiteral("/.local/state"));
 
   // A user folder set to the home folder itself means the user has none.
   SetUserDirs("XDG_MUSIC_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME/Photos\"\n");

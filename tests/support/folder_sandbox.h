@@ -1,6 +1,7 @@
 #pragma once
 // A fixture whose home, XDG and temporary folders are fresh temporary folders for each test
-// (the common documents folder is the first of XDG_DATA_DIRS), with the data folders, the
+// (the common documents folder, a build tree's, is the user's state folder XDG_STATE_HOME, here
+// also the first of XDG_DATA_DIRS), with the data folders, the
 // settings globals, the log and the file status as at program start, on a system of the
 // newest class. Everything is put back afterwards.
 #include <QByteArray>
@@ -31,6 +32,7 @@ class FolderSandbox : public EnvSandbox {
     SetEnv("XDG_CONFIG_HOME", m_config);
     SetEnv("XDG_DATA_HOME", m_data);
     SetEnv("XDG_DATA_DIRS", m_common + QStringLiteral(":/usr/share"));
+    SetEnv("XDG_STATE_HOME", m_common);
     SetEnv("TMPDIR", MakeFolder(QStringLiteral("tmp")));
     for (const char* name : {"XDG_DOCUMENTS_DIR", "XDG_MUSIC_DIR", "XDG_PICTURES_DIR"})
       UnsetEnv(name);

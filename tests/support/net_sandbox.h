@@ -1,6 +1,7 @@
 #pragma once
 // A fixture for the usage log, the internet tasks and the upload: fresh home, XDG and data
-// folders for each test (the shared data folder is under the first of XDG_DATA_DIRS), and the
+// folders for each test (the shared data folder is under the user's state folder, here also the
+// first of XDG_DATA_DIRS), and the
 // log, folders, settings, file status and the state of those three as at program start.
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,7 @@ class NetSandbox : public EnvSandbox {
     SetEnv("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
     SetEnv("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
     SetEnv("XDG_DATA_DIRS", MakeFolder(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
+    SetEnv("XDG_STATE_HOME", MakeFolder(QStringLiteral("share")));
     SetEnv("TMPDIR", MakeFolder(QStringLiteral("tmp")));
     m_home = home;
     ResetThroughSupport();

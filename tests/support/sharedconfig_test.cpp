@@ -32,9 +32,11 @@ QString Q(const char* text) { return QString::fromUtf8(text); }
 // folder all lie in a temporary folder of the test.
 class SharedConfigTest : public ::testing::Test {
  protected:
+  static constexpr const char* kFolderVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                     "XDG_DATA_DIRS", "XDG_STATE_HOME"};
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+    for (const char* name : kFolderVariables) {
       m_oldEnvironment.push_back(qgetenv(name));
       const QString folder = m_dir.filePath(QString::fromLatin1(name));
       QDir().mkpath(folder);
@@ -52,7 +54,7 @@ class SharedConfigTest : public ::testing::Test {
     }
     ResetThroughSupport();
     int i = 0;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+    for (const char* name : kFolderVariables) {
       qputenv(name, m_oldEnvironment[static_cast<std::size_t>(i++)]);
     }
   }
