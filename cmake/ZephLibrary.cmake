@@ -1,8 +1,13 @@
 # One library per source folder: every .cpp in the folder belongs to it, so adding a
-# file never needs a CMake edit.
+# file never needs a CMake edit. SUBDIRS: subfolders whose .cpp files belong to it too (a
+# subfolder with a CMakeLists.txt of its own is another library).
 function(zeph_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(_subdir IN LISTS ARG_SUBDIRS)
+    file(GLOB _subdir_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${_subdir}/*.cpp")
+    list(APPEND _sources ${_subdir_sources})
+  endforeach()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

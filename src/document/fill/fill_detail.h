@@ -1,0 +1,250 @@
+#pragma once
+// What the rooms of the fill search offer one another; not for use outside src/document/fill.
+// The rest of the program includes document/fillsearch.h.
+//
+// The search (fillsearch.cpp) settles duplicates (duplicates.cpp) through the search index
+// (searchindex.cpp), then traces outlines (walk.cpp). A walk keeps its junctions in the
+// path-node store (nodes.cpp) and has each expanded (expansion.cpp): the crossings with the
+// item's neighbours, kept once a search (crossingcache.cpp), become continuations whose
+// directions are worked out at the junction (directions.cpp) and which are put in the order
+// the walk tries them (order.cpp). A long line the walks come back to gets a lane of its kept
+// crossings (lanes.cpp) with running counts of what each gives (counts.cpp), so that an
+// expansion only counts its continuations and each is written when the walk takes it
+// (lazyblocks.cpp).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "document/fillsearch.h"
+#include "items/drawitem.h"
+#include "items/usedsegments.h"
+#include "support/largeblocks.h"
+
+namespace fill_detail {
+
+// A long line's lane and the blocks of continuations written from it (lane.h).
+struct CLane;
+struct CLazyBlock;
+struct CrossingYield;
+
+// ---- Log codes and glitches of the tracer ----
+
+inline constexpr int kLogTrace = 1271;
+inline constexpr int kLogExpand = 1275;
+
+// Glitches of an expansion.
+inline constexpr int kGlitchNodeOutOfRange = 1;
+inline constexpr int kGlitchNodeWithoutItem = 2;
+inline constexpr int kGlitchJunctionNotAtEnd = 3;
+inline constexpr int kGlitchCrossingsThrew = 4;
+inline constexpr int kGlitchContinuationThrew = 5;
+inline constexpr int kGlitchCountedContinuations = 6;
+
+// ---- The path-node store as the walks use it (nodes.cpp) ----
+
+// Two points this close on both axes are one junction.
+inline constexpr int kJunctionTolerance = 2;
+
+extern int g_pathNodeLimit;
+extern bool g_pathNodeLimitReached;
+// The list place of each path node's item, beside the shared store, so that the marks a walk
+// makes are noted by item (see CWalkMarks).
+extern LargeVector<int> g_pathNodeIndex;
+
+inline void SetNodeIndex(int node, int index) {
+  const auto slot = static_cast<std::size_t>(node);
+  if (g_pathNodeIndex.size() <= slot)
+    g_pathNodeIndex.resize(std::max<std::size_t>(slot + 1, 2 * g_pathNodeIndex.size()));
+  g_pathNodeIndex[slot] = index;
+}
+inline int NodeIndex(int node) {
+  const auto slot = static_cast<std::size_t>(node);
+  return slot < g_pathNodeIndex.size() ? g_pathNodeIndex[slot] : -1;
+}
+
+inline CPathNode& NodeAt(int index) { return g_pathNodes[static_cast<std::size_t>(index)]; }
+
+inline bool IsLastingCode(int code) { return code >= 1 && code < kUsedCodeTraceFirst; }
+
+inline bool IsNear(int ax, int ay, int bx, int by) {
+  return std::llabs(static_cast<long long>(ax) - bx) <= kJunctionTolerance &&
+         std::llabs(static_cast<long long>(ay) - by) <= kJunctionTolerance;
+}
+
+// Room for one more node, within the bound. The caller tells the two failures apart with
+// g_pathNodeLimitReached (memory running out is the user's to hear of, the bound is not).
+inline bool ReserveNode() {
+  if (g_pathNodeCount >= g_pathNodeLimit) {
+    g_pathNodeLimitReached = true;
+    return false;
+  }
+  // (The store's own test first, without the call.)
+  return g_pathNodeCount < g_pathNodeCapacity || ReservePathNodes() != 0;
+}
+
+// ---- The walk (walk.cpp) ----
+
+// Counts the traces, so that what the lanes keep for one is not taken for another's.
+extern std::uint32_t g_traceNumber;
+// A trace runs: only its walks write continuations as they take them.
+extern bool g_inTrace;
+// The trace counts of the tests back to none.
+void ResetTraceCounts();
+
+// ---- Which way a continuation leaves its junction (directions.cpp) ----
+
+// A continuation of a line onto a line it crosses, made during a fill search, waits for its
+// direction and tangent until the walk takes it or the order of its junction needs them: most
+// are never taken, and working them out asks nothing of the log.
+inline constexpr int kDirectionNotYet = -1000;
+
+// What the continuations onto b at one junction share, whatever their side: the direction
+// from b's end, or the linear direction before the side turns it round.
+struct JunctionTurn {
+  int fromEnd = -1;
+  bool downVertical = false;  // from an end: the tangent becomes (-1, 0)
+  bool notAtEnd = false;      // the junction was to be at an end of b and was not
+  int linear = 0;
+  bool bVertical = false;
+};
+
+// The direction of travel along b from the junction (x, y), reached along a travelling in
+// direction d, up to the side's part. s is b's side code (see CExpansion::SidesAt).
+JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s);
+// The direction of continuation k onto b with the given side, from what its junction shares.
+int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, int y, int s, int k,
+                          int side, CSlope& tangent);
+// Works out the direction and tangent of a continuation made without them, from its parent's
+// item and direction, as the expansion would have.
+void MakeReady(CPathNode& child);
+// The same for node `index`, written first if its expansion left it for later.
+void MakeReady(int index);
+
+// ---- The order the walk tries continuations in (order.cpp) ----
+
+// Continuations of one expansion side by side, with the list place of each one's item.
+struct NodeSpan {
+  CPathNode* nodes;
+  int* indices;
+  int count;
+  CPathNode& operator[](int k) const { return nodes[k]; }
+};
+
+// A key to sort by, with the place of what it orders.
+struct SortKey {
+  std::uint64_t key;
+  int k;
+};
+// Sorts keys by key, equal keys keeping their order (LargeVector or std::vector of SortKey).
+template <typename Keys>
+void SortByKeyKeepingOrder(Keys& keys, Keys& spare);
+
+// Orders order[run .. end), continuations of one junction with equal side and travel, by
+// their tangents, keeping their order where the tangents leave it open; false when the
+// tangents disagree with themselves (no strict order), where only the bubble sort decides.
+bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& order,
+                   std::size_t run, std::size_t end);
+// The order the bubble sort gives, found sooner where that order is plain.
+void SortContinuations(const CDrawItem* a, const NodeSpan& span);
+// The new continuations first .. first + count - 1 in the order the walk tries them: by the
+// plain search's bubble sort, or the same order found sooner.
+void OrderContinuations(const CDrawItem* a, int first, int count);
+
+// ---- Lanes: the kept crossings of a long line in order along it (lanes.cpp) ----
+
+// A full expansion of the item at aIndex made `children` continuations.
+void NoteEffort(int aIndex, int children);
+// The lane of the item at aIndex, if it has one in this search.
+CLane* ExistingLane(int aIndex);
+// The lane of the line at `aIndex`, made from its kept crossings once every neighbour's
+// crossings are kept (or the walks pass over it for its marks) and its full expansions have
+// made enough continuations to be worth it; null when there is none. Before holes are sought
+// (`seekingHoles` false) the neighbours passed over as behind are met first.
+CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::Entry& entry,
+               bool seekingHoles);
+// Whether the neighbours whose crossings the lane lacks are all still passed over.
+bool PendingSkipped(const CZephDoc& doc, CLane& lane);
+// Drops the lane of the item at aIndex (its continuations may still read it in this trace).
+void DropLane(int aIndex);
+// Lets go of the lanes dropped during the last trace.
+void RecycleDroppedLanes();
+// Lets go of the search's lanes, keeping storage for the next; `all`: the storage too.
+void ReleaseLanes(bool all = false);
+// The lane's crossings by neighbour, made when first asked for.
+const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane);
+// Whether a line's intersection with the item at list place i asks nothing of the log and
+// cannot throw, told from the index without reading the item.
+bool IsQuietlyCrossed(int i);
+
+// ---- What a lane's crossings give, counted (counts.cpp) ----
+
+inline int AxisOf(int d) { return d == kDirectionUp || d == kDirectionDown ? 1 : 0; }
+
+// What crossing e of a's lane gives a walk along a in direction d; `outer`: holes are sought.
+CrossingYield YieldOf(const CDrawItem* a, const CLane& lane, int e, int d, bool outer,
+                      int itemCount);
+
+// Where an item's lasting marks stop a walk from a junction at x = nx, as the marks answer for
+// the piece between the junction and a crossing (by x: a piece overlaps a mark whose x range
+// it overlaps): a crossing to the right past `right`, or to the left short of `left`, lies
+// beyond a lasting mark, and with a lasting code on the whole item every crossing does
+// (`all`). One at the junction's own x is measured over y, and is left to the caller.
+// `known`: the item has marks, none with a code below 1, so that the smallest code over a
+// piece (what the marks answer) is lasting when any is.
+struct MarksAhead {
+  bool known = false;
+  bool all = false;
+  long long right = std::numeric_limits<long long>::max();
+  long long left = std::numeric_limits<long long>::min();
+  bool Blocks(int x, int nx) const { return all || (x > nx && x > right) || (x < nx && x < left); }
+};
+MarksAhead FindMarksAhead(const CUsedSegmentList* marks, int nx);
+
+// How many continuations a walk along a from (nx, ny) in direction d has, and how many of
+// them on side 0; false when something they depend on is not known.
+bool CountAhead(const CDrawItem* a, CLane& lane, int d, int nx, int ny, const void* outer,
+                int itemCount, int& all, int& side0);
+
+// ---- Continuations written as the walk takes them (lazyblocks.cpp) ----
+
+// A new block after the others, its continuations none yet written.
+CLazyBlock& NewBlock();
+// Forgets the blocks whose nodes the store no longer holds.
+void DropDeadBlocks();
+// Forgets every block (a trace begins: its nodes are gone); `release`: their storage too.
+void ForgetBlocks(bool release = false);
+// Writes the continuations of an expansion made as the walk takes them up to node `index`.
+void Materialize(int index);
+
+// ---- The path-node expansion (expansion.cpp) ----
+
+// The switches of the tests back to the search's own.
+void ResetExpansionSwitches();
+
+// ---- The search index and the crossing cache (searchindex.cpp, crossingcache.cpp) ----
+
+// The scratch storage a search keeps for the next one, at most.
+inline constexpr std::size_t kKeptScratchBytes = std::size_t{48} << 20;
+
+// ---- The fill search (fillsearch.cpp, duplicates.cpp) ----
+
+inline constexpr int kLogFill = 1223;
+
+// Used codes of the search (see usedsegments.h).
+inline constexpr int kCodeHidden = -1;
+inline constexpr int kCodeCannotBound = -2;
+inline constexpr int kCodeDuplicate = -3;
+inline constexpr int kCodeAccepted = 1;
+inline constexpr int kCodeFailedHole = 2;
+inline constexpr int kCodeRejected = 20;
+
+// Gives every item its code for this search (left out, or available), and settles the
+// duplicates and overlaps among the available ones: each item against the earlier available
+// items in list order, from the first again after a merge. True when some end was moved.
+bool SettleDuplicates(CZephDoc& doc, bool indexed);
+
+}  // namespace fill_detail

@@ -1,0 +1,242 @@
+// The order in which the walk tries the continuations of one expansion: the plain search's
+// bubble sort, or the same order found sooner, by side and travel and, at one junction, by
+// the continuations' tangents.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "document/fill/fill_detail.h"
+#include "document/fillsearch.h"
+#include "items/drawitem.h"
+#include "items/transform.h"
+#include "items/usedsegments.h"
+#include "support/largeblocks.h"
+
+using namespace fill_detail;
+
+namespace fill_detail {
+
+// Sorts keys (SortKey) by key, equal keys keeping their order, a byte of the key at a time
+// from the lowest: many comparisons of keys in no order are each a likely misprediction. The
+// counts of every byte are taken in one pass over the keys, and a byte all keys share takes
+// no pass.
+template <typename Keys>
+void SortByKeyKeepingOrder(Keys& keys, Keys& spare) {
+  const std::size_t n = keys.size();
+  if (n < 2) return;
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  std::uint64_t all = ~std::uint64_t{0};
+  std::uint64_t any = 0;
+  for (const SortKey& k : keys) {
+    all &= k.key;
+    any |= k.key;
+    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(k.key >> (8 * b)) & 0xFF];
+  }
+  const std::uint64_t differing = all ^ any;
+  spare.resize(n);
+  for (std::size_t b = 0; b < 8; ++b) {
+    const std::size_t shift = 8 * b;
+    if (((differing >> shift) & 0xFF) == 0) continue;
+    std::array<std::size_t, 256> start{};
+    std::size_t sum = 0;
+    for (std::size_t v = 0; v < 256; ++v) {
+      start[v] = sum;
+      sum += counts[b][v];
+    }
+    for (const SortKey& k : keys) spare[start[(k.key >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+}
+
+template void SortByKeyKeepingOrder(LargeVector<SortKey>& keys, LargeVector<SortKey>& spare);
+template void SortByKeyKeepingOrder(std::vector<SortKey>& keys, std::vector<SortKey>& spare);
+
+}  // namespace fill_detail
+
+namespace {
+
+NodeSpan StoreSpan(int first, int count) {
+  return {g_pathNodes.data() + first, g_pathNodeIndex.data() + first, count};
+}
+
+void MakeAllReady(const NodeSpan& span) {
+  for (int k = 0; k < span.count; ++k) MakeReady(span[k]);
+}
+
+// Whether continuation r must be tried before f, its neighbour before it; both leave the
+// junction of one expansion of item a.
+bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
+  if (f.GetSide() != r.GetSide()) return f.GetSide() > r.GetSide();
+  const int side = f.GetSide();
+  if (r.GetTravel() != f.GetTravel()) {
+    return side == 0 ? r.GetTravel() < f.GetTravel() : r.GetTravel() > f.GetTravel();
+  }
+  int fx = 0;
+  int fy = 0;
+  f.GetPoint(fx, fy);
+  const CSlope& ft = f.GetTangent();
+  const CSlope& rt = r.GetTangent();
+  if (a->IsVerticalAt(fx, fy)) {
+    if (rt.IsVertical() != 0) return side == 1;
+    if (ft.IsVertical() != 0) return side == 0;
+    return (rt >= ft) != 0;
+  }
+  CSlope c;
+  a->GetTangentAt(c, fx, fy);
+  if (c.GetState() < 0) return false;
+  if ((ft == rt) != 0 && (rt == c) != 0) return false;
+  if ((ft >= c) != 0) return (rt < c) != 0 || (rt >= ft) != 0;
+  return (rt < c) != 0 && (rt >= ft) != 0;
+}
+
+// Bubble sort of the continuations, as the walk has always ordered them (the order is not a
+// strict one, so another sort could try them differently).
+void BubbleSortContinuations(const CDrawItem* a, const NodeSpan& span) {
+  MakeAllReady(span);
+  int last = span.count - 1;
+  bool swapped = true;
+  while (swapped && last > 0) {
+    swapped = false;
+    for (int i = 0; i < last; ++i) {
+      CPathNode& f = span[i];
+      CPathNode& r = span[i + 1];
+      if (ComesFirst(a, f, r)) {
+        f.Swap(r);
+        std::swap(span.indices[i], span.indices[i + 1]);
+        swapped = true;
+      }
+    }
+    --last;
+  }
+}
+
+// Scratch of the continuations' sort, kept between expansions.
+LargeVector<SortKey> g_keys;
+LargeVector<SortKey> g_keysSpare;
+std::vector<int> g_order;
+LargeVector<CPathNode> g_nodes;
+LargeVector<int> g_indices;
+
+// The continuations first..first + count - 1 as numbers 0..count - 1, ordered by side (0
+// first), then by travel (side 0 nearest first, side 1 farthest first), then by number. A
+// travel is never negative, so its bits order as it does; side 1 takes the keys above side
+// 0's, turned round. The many continuations of a long line are ordered by their digits,
+// the few by comparisons: the order is one.
+void OrderBySideAndTravel(const NodeSpan& span, std::vector<int>& order) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  const int count = span.count;
+  LargeVector<SortKey>& keys = g_keys;
+  keys.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const CPathNode& node = span[k];
+    // (-0 travels as 0.)
+    const double travel = node.GetTravel() == 0.0 ? 0.0 : node.GetTravel();
+    const auto bits = std::bit_cast<std::uint64_t>(travel);
+    keys[static_cast<std::size_t>(k)] = {node.GetSide() == 0 ? bits : kTop + (kTop - 1 - bits), k};
+  }
+  constexpr int kFewKeys = 64;
+  if (count < kFewKeys) {
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+      return a.key < b.key || (a.key == b.key && a.k < b.k);
+    });
+  } else {
+    SortByKeyKeepingOrder(keys, g_keysSpare);
+  }
+  order.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k)
+    order[static_cast<std::size_t>(k)] = keys[static_cast<std::size_t>(k)].k;
+}
+
+}  // namespace
+
+namespace fill_detail {
+
+bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& order,
+                   std::size_t run, std::size_t end) {
+  // u must come before v at one junction.
+  const auto precedes = [&](int u, int v) { return ComesFirst(a, span[v], span[u]); };
+  const auto at = [&](std::size_t k) { return order[run + k]; };
+  const std::size_t m = end - run;
+  for (std::size_t k = 0; k < m; ++k) MakeReady(span[at(k)]);
+  for (std::size_t p = 0; p < m; ++p) {
+    for (std::size_t q = 0; q < m; ++q) {
+      if (p == q) continue;
+      const bool pq = precedes(at(p), at(q));
+      if (pq && precedes(at(q), at(p))) return false;
+      for (std::size_t t = 0; t < m; ++t) {
+        if (t == p || t == q) continue;
+        const bool qt = precedes(at(q), at(t));
+        if (pq && qt && !precedes(at(p), at(t))) return false;
+        const bool apart = !pq && !precedes(at(q), at(p));
+        const bool apart2 = !qt && !precedes(at(t), at(q));
+        if (apart && apart2 && (precedes(at(p), at(t)) || precedes(at(t), at(p)))) return false;
+      }
+    }
+  }
+  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(run),
+                   order.begin() + static_cast<std::ptrdiff_t>(end), precedes);
+  return true;
+}
+
+// The order the bubble sort gives, found sooner where that order is plain. By side and travel
+// alone the order is strict, and a bubble sort leaves such keys sorted and equal keys in
+// their order; continuations with equal side and travel (one junction) are ordered by their
+// tangents, which is a strict order too unless the tangents disagree with themselves. Only
+// then, at such a junction, is the bubble sort itself run.
+void SortContinuations(const CDrawItem* a, const NodeSpan& span) {
+  const int count = span.count;
+  if (count < 2) return;
+  const auto node = [&](int k) -> CPathNode& { return span[k]; };
+  // r comes before f by side and travel.
+  const auto keyFirst = [&](int f, int r) {
+    const CPathNode& fn = node(f);
+    const CPathNode& rn = node(r);
+    if (fn.GetSide() != rn.GetSide()) return fn.GetSide() > rn.GetSide();
+    if (rn.GetTravel() != fn.GetTravel()) {
+      return fn.GetSide() == 0 ? rn.GetTravel() < fn.GetTravel() : rn.GetTravel() > fn.GetTravel();
+    }
+    return false;
+  };
+  // Side 0 first, nearest first; side 1 after, farthest first; equal keys in their order.
+  std::vector<int>& order = g_order;
+  OrderBySideAndTravel(span, order);
+  for (std::size_t run = 0; run < order.size();) {
+    std::size_t end = run + 1;
+    while (end < order.size() && !keyFirst(order[run], order[end]) &&
+           !keyFirst(order[end], order[run])) {
+      ++end;
+    }
+    if (end - run > 1 && !OrderJunction(a, span, order, run, end))
+      return BubbleSortContinuations(a, span);
+    run = end;
+  }
+  // Every node in its place; the used flags of new continuations are all clear.
+  LargeVector<CPathNode>& nodes = g_nodes;
+  LargeVector<int>& indices = g_indices;
+  nodes.resize(static_cast<std::size_t>(count));
+  indices.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    nodes[static_cast<std::size_t>(k)] = node(order[static_cast<std::size_t>(k)]);
+    indices[static_cast<std::size_t>(k)] = span.indices[order[static_cast<std::size_t>(k)]];
+  }
+  for (int k = 0; k < count; ++k) {
+    node(k) = nodes[static_cast<std::size_t>(k)];
+    span.indices[k] = indices[static_cast<std::size_t>(k)];
+  }
+}
+
+void OrderContinuations(const CDrawItem* a, int first, int count) {
+  if (count <= 0) return;
+  const NodeSpan span = StoreSpan(first, count);
+  if (g_fillSearch.active && !g_fillSearch.indexed) {
+    BubbleSortContinuations(a, span);
+  } else {
+    SortContinuations(a, span);
+  }
+}
+
+}  // namespace fill_detail

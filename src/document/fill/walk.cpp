@@ -1,0 +1,466 @@
+// Boundary tracing: walks one closed outline made of pieces of the drawing's curve items,
+// turning at every junction onto the continuation that keeps closest to the region, and
+// backing up to the last junction's next continuation when a branch leads nowhere.
+//
+// The junctions of a walk live in the shared path-node store (g_pathNodes): node 0 is the
+// start, and every expansion appends the continuations of one node, best first. Each piece
+// walked is marked on its item: 100 for the lead-in (the start item up to the first
+// junction), then the code of the loop edge it belongs to, 101, 102, ... A piece with a mark
+// below 100 belongs to a finished outline and is never walked on.
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "document/document.h"
+#include "document/fill/fill_detail.h"
+#include "document/fillsearch.h"
+#include "document/itemprefetch.h"
+#include "items/boundaryloop.h"
+#include "items/drawitem.h"
+#include "items/geometry.h"
+#include "items/intersect.h"
+#include "items/usedsegments.h"
+#include "support/log.h"
+#include "support/uiutil.h"
+
+using namespace fill_detail;
+
+namespace fill_detail {
+
+std::uint32_t g_traceNumber = 0;
+bool g_inTrace = false;
+
+}  // namespace fill_detail
+
+namespace {
+
+// The first code of a loop's edges; 100 is the lead-in's.
+constexpr int kFirstEdgeCode = kUsedCodeTraceFirst + 1;
+
+std::int64_t g_tracesRun = 0;      // since the trace state was last reset
+std::int64_t g_tracesAtBound = 0;  // ... of them stopped at the bound of junctions
+
+// A walk mark was made on the item of the node: noted while a fill search runs.
+void NoteMark(CDrawItem* item, int node, int code) {
+  if (!g_fillSearch.active) return;
+  g_fillSearch.marks.Note(item, NodeIndex(node), code);
+  g_fillSearch.NoteMarked(NodeIndex(node));
+}
+
+// The way a walk leaves its start: downwards, or to the right along a horizontal line.
+int StartDirection(const CDrawItem* item, int x, int y) {
+  switch (item->GetType()) {
+    case kItemLine:
+      return item->IsHorizontal() ? kDirectionRight : kDirectionDown;
+    case kItemBezier:
+      return item->GetCurveWayAt(x, y, kDirectionDown);
+    default:
+      return item->GetTurnAt(x, y, kDirectionDown);
+  }
+}
+
+// Marks the walks of one trace, the only ones that write continuations as they take them.
+class CTraceScope {
+ public:
+  CTraceScope() : m_outer(g_inTrace) { g_inTrace = true; }
+  ~CTraceScope() { g_inTrace = m_outer; }
+  CTraceScope(const CTraceScope&) = delete;
+  CTraceScope& operator=(const CTraceScope&) = delete;
+
+ private:
+  bool m_outer;
+};
+
+}  // namespace
+
+void GetTraceCountsForTest(std::int64_t& traces, std::int64_t& atBound) {
+  traces = g_tracesRun;
+  atBound = g_tracesAtBound;
+}
+
+void fill_detail::ResetTraceCounts() {
+  g_tracesRun = 0;
+  g_tracesAtBound = 0;
+}
+
+bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
+  if (item == nullptr) return false;
+  const int originX = x;
+  const int originY = y;
+  bool junction = false;
+  bool found = false;
+  double best = 0.0;
+  int bestX = x;
+  int bestY = y;
+  const int count = GetItemCount();
+  // During a fill search only the item's neighbours can meet it; they come in list order.
+  const bool useIndex = g_fillSearch.IsIndexedFor(this, count);
+  std::vector<int> neighbours;
+  if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
+  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
+  constexpr int kAhead = 16;
+  for (int c = 0; c < candidates; ++c) {
+    const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
+    // The neighbours lie all over the drawing's memory (see PrefetchNeighbours).
+    if (useIndex && c + kAhead < candidates)
+      PrefetchItem(GetItem(neighbours[static_cast<std::size_t>(c + kAhead)]));
+    CDrawItem* other = GetItem(i);
+    if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
+    int n = 0;
+    try {
+      n = item->IntersectWith(other);
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (int k = 0; k < n; ++k) {
+      const int px = g_intersectX[static_cast<std::size_t>(k)];
+      const int py = g_intersectY[static_cast<std::size_t>(k)];
+      if (IsNear(px, py, originX, originY)) {
+        junction = true;
+        continue;
+      }
+      // Every candidate is measured from the given point; the start moves once, at the end.
+      const double distance =
+          Hypot(static_cast<double>(px) - originX, static_cast<double>(py) - originY);
+      if (!found || distance <= best) {
+        found = true;
+        best = distance;
+        bestX = px;
+        bestY = py;
+      }
+    }
+  }
+  if (found) {
+    x = bestX;
+    y = bestY;
+  } else if (item->GetEndAt(originX, originY, 0) == 0) {
+    item->GetEnd(x, y);
+  } else {
+    item->GetStart(x, y);
+  }
+  return junction;
+}
+
+namespace {
+
+// Why a walk failed, as the search reads it from its state; below 0, a fault of the walk.
+constexpr int kTraceNoOutline = 1;          // a dead end at the start, either way round
+constexpr int kTraceOutOfStore = 2;         // out of memory, of junctions or of work
+constexpr int kTraceCloseUnmarked = -1;     // the piece that closes the loop could not be marked
+constexpr int kTraceLeadInUnmarked = -2;    // nor could the lead-in
+constexpr int kTraceEdgeUnmarked = -3;      // nor an edge
+constexpr int kTraceNoJunctionBack = -4;    // a dead end with no junction to go back to
+constexpr int kTraceNothingWalked = -5;     // no item to start from, or no loop where one closed
+constexpr int kTraceHoleAgainstSense = -6;  // a hole that runs the wrong way round, both ways
+
+// Glitches of a trace.
+constexpr int kGlitchLoopWithoutCode = 1;
+constexpr int kGlitchNoStartItem = 2;
+
+// One trace: node 0 at the start, the walk from it round to where the outline closes, and the
+// second attempt the other way round. Its steps write to the trace's log scope, not their own.
+class CBoundaryWalk {
+ public:
+  CBoundaryWalk(CZephDoc& doc, const LogScope& trace, CDrawItem* item, int x, int y)
+      : m_doc(doc),
+        m_state(doc.GetFillSearchState()),
+        m_trace(trace),
+        m_item(item),
+        m_x(x),
+        m_y(y) {}
+
+  // Ends the trace with the failure code and the log value given.
+  std::unique_ptr<CBoundaryLoop> Fail(int code, int value) {
+    m_state.traceFailure = static_cast<std::int16_t>(code);
+    m_loop.reset();
+    m_trace.Exit(value);
+    return nullptr;
+  }
+
+  // Node 0 at the start point, leaving it the way the item's kind gives, or the other way
+  // from a free end (with no second attempt then). False when the trace failed.
+  bool PlaceNodeZero() {
+    int direction = StartDirection(m_item, m_x, m_y);
+    int startX = m_x;
+    int startY = m_y;
+    if (!PlaceStart(direction, startX, startY)) {
+      startX = m_x;
+      startY = m_y;
+      direction = ReverseDirectionCode(direction);
+      m_reverseLeft = false;
+    }
+    g_pathNodeCount = 0;
+    if (!ReserveNode()) {
+      if (!g_pathNodeLimitReached) ShowOutOfMemory();
+      Fail(kTraceOutOfStore, kLogMemory);
+      return false;
+    }
+    NodeAt(0) = CPathNode();
+    NodeAt(0).SetItem(m_item);
+    NodeAt(0).SetDirection(direction);
+    NodeAt(0).SetPoint(startX, startY);
+    const int startIndex = m_state.startIndex;
+    SetNodeIndex(0, startIndex >= 0 && startIndex < m_doc.GetItemCount() &&
+                            m_doc.GetItem(startIndex) == m_item
+                        ? startIndex
+                        : m_doc.FindItem(m_item));
+    g_pathNodeCount = 1;
+    return true;
+  }
+
+  // Walks from node 0 until the outline closes; false when the trace failed.
+  bool WalkUntilClosed() {
+    BeginAtNodeZero();
+    for (;;) {
+      m_trace.Step(2);
+      if (m_fresh) {
+        m_next = m_doc.ExpandPathNode(m_current);
+        // Out of junctions or out of work: as when the store runs out.
+        if (g_pathNodeLimitReached || g_fillSearch.IsOverWorked()) {
+          Fail(kTraceOutOfStore, kLogMemory);
+          return false;
+        }
+      }
+      const Outcome outcome = m_next > 0 ? TakeNext() : LeaveDeadEnd();
+      if (outcome != Outcome::kGoOn) return outcome == Outcome::kClosed;
+    }
+  }
+
+  // The closed outline, once it runs the way the search wants; null when the trace failed or
+  // is to be tried again the other way round (`again`).
+  std::unique_ptr<CBoundaryLoop> FinishLoop(bool& again) {
+    again = false;
+    if (!m_loop) return Fail(kTraceNothingWalked, kLogInvalid);
+    m_loop->JoinEnds();
+    if (m_state.holeSearch == 0 || m_loop->GetSense() == 1) {
+      m_state.traceFailure = 0;
+      m_trace.Exit();
+      return std::move(m_loop);
+    }
+    // A hole must run clockwise; the other way round it may.
+    if (!m_reverseLeft) return Fail(kTraceHoleAgainstSense, kLogInvalid);
+    m_trace.Step(25);
+    m_loop.reset();
+    TurnStartRound();
+    again = true;
+    return nullptr;
+  }
+
+ private:
+  // How a step of the walk ended.
+  enum class Outcome { kGoOn, kClosed, kFailed };
+
+  Outcome Failed(int code, int value) {
+    Fail(code, value);
+    return Outcome::kFailed;
+  }
+
+  // Where node 0 starts for a direction: the given point, or, when that is an end the
+  // direction leads off, somewhere the walk can go from. False when the end is free.
+  bool PlaceStart(int direction, int& sx, int& sy) {
+    sx = m_x;
+    sy = m_y;
+    if (!m_item->IsEndReachedGoing(sx, sy, direction)) return true;
+    return m_doc.MoveTraceStart(m_item, sx, sy);
+  }
+
+  // The second attempt: node 0 the other way round, its continuations forgotten.
+  void TurnStartRound() {
+    m_reverseLeft = false;
+    const int reversed = ReverseDirectionCode(NodeAt(0).GetDirection());
+    int sx = m_x;
+    int sy = m_y;
+    PlaceStart(reversed, sx, sy);
+    NodeAt(0).SetDirection(reversed);
+    NodeAt(0).SetPoint(sx, sy);
+    NodeAt(0).SetFirstAlternative(0);
+    NodeAt(0).SetAlternativeCount(0);
+    NodeAt(0).SetCurrentAlternative(0);
+    g_pathNodeCount = 1;
+    m_doc.ClearUsedMarksFrom(-1);
+    if (m_loop) m_loop->RemoveAll();
+  }
+
+  void BeginAtNodeZero() {
+    m_current = 0;
+    m_currentItem = m_item;
+    NodeAt(0).GetPoint(m_cx, m_cy);
+    // The code of the edge being walked; at node 0 that of the first edge to come.
+    m_code = kFirstEdgeCode;
+    m_state.traceCode = kFirstEdgeCode;
+    m_fresh = true;
+    m_next = -1;
+  }
+
+  // On along continuation m_next: the loop closes there, or its piece joins the loop.
+  Outcome TakeNext() {
+    MakeReady(m_next);
+    CDrawItem* nextItem = NodeAt(m_next).GetItem();
+    const int nextDirection = NodeAt(m_next).GetDirection();
+    int qx = 0;
+    int qy = 0;
+    NodeAt(m_next).GetPoint(qx, qy);
+    m_trace.Step(3);
+    LogNumber(qx);
+    LogNumber(qy);
+    LogNumber(nextItem->GetObjectNumber());
+    LogNumber(nextDirection);
+    if (m_loop && m_loop->CloseAtPoint(qx, qy) != 0) return CloseAt(qx, qy);
+    if (!m_loop) m_loop = std::make_unique<CBoundaryLoop>();
+    if (MarkWalkedPiece(qx, qy) == Outcome::kFailed) return Outcome::kFailed;
+    if (m_loop->AddEdge(qx, qy, nextItem, nextDirection, m_code) == 0)
+      return Failed(kTraceOutOfStore, kLogMemory);
+    m_current = m_next;
+    m_currentItem = nextItem;
+    m_cx = qx;
+    m_cy = qy;
+    m_fresh = true;
+    return Outcome::kGoOn;
+  }
+
+  // The loop closes at (qx, qy): the last piece is marked and the loop's first code kept.
+  Outcome CloseAt(int qx, int qy) {
+    m_trace.Step(5);
+    NoteMark(m_currentItem, m_current, m_code);
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+      return Failed(kTraceCloseUnmarked, kLogInvalid);
+    m_state.traceCode = m_loop->GetFirstCode();
+    if (m_state.traceCode == 0) {
+      ReportGlitch(kLogTrace, kGlitchLoopWithoutCode);
+      m_state.traceCode = kUsedCodeTraceFirst;
+    }
+    return Outcome::kClosed;
+  }
+
+  // Marks the piece from the current junction to (qx, qy): the lead-in from node 0, else the
+  // edge being walked, the next edge taking the next code.
+  Outcome MarkWalkedPiece(int qx, int qy) {
+    if (m_current == 0) {
+      NoteMark(m_currentItem, m_current, kUsedCodeTraceFirst);
+      if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, kUsedCodeTraceFirst) == 0)
+        return Failed(kTraceLeadInUnmarked, kLogInvalid);
+      return Outcome::kGoOn;
+    }
+    NoteMark(m_currentItem, m_current, m_code);
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+      return Failed(kTraceEdgeUnmarked, kLogInvalid);
+    ++m_code;
+    return Outcome::kGoOn;
+  }
+
+  // No continuation left at the current junction.
+  Outcome LeaveDeadEnd() {
+    m_trace.Step(10);
+    if (m_currentItem->IsClosed() && !m_currentItem->IsMarkedUsed()) return CloseRoundItem();
+    m_trace.Step(11);
+    if (m_current == 0) return TurnRoundAtStart();
+    m_trace.Step(12);
+    return BackUp();
+  }
+
+  // A circle or ellipse that nothing usable crosses is an outline of its own.
+  Outcome CloseRoundItem() {
+    if (m_loop) {
+      m_loop->RemoveAll();
+    } else {
+      m_loop = std::make_unique<CBoundaryLoop>();
+    }
+    m_doc.ClearUsedMarksFrom(-1);
+    int rx = 0;
+    int ry = 0;
+    m_currentItem->GetRightmostPoint(rx, ry);
+    const int sense = m_state.holeSearch != 0 ? kDirectionClockwise : kDirectionCounterClockwise;
+    if (m_loop->AddEdge(rx, ry, m_currentItem, sense, kFirstEdgeCode) == 0)
+      return Failed(kTraceOutOfStore, kLogMemory);
+    NoteMark(m_currentItem, m_current, kFirstEdgeCode);
+    m_currentItem->MarkAllUsed(kFirstEdgeCode);
+    m_state.traceCode = kFirstEdgeCode;
+    return Outcome::kClosed;
+  }
+
+  // A dead end at node 0: the second attempt, or none left.
+  Outcome TurnRoundAtStart() {
+    if (!m_reverseLeft) return Failed(kTraceNoOutline, kLogOk);
+    TurnStartRound();
+    NodeAt(0).GetPoint(m_cx, m_cy);
+    m_code = kFirstEdgeCode;
+    m_fresh = true;
+    return Outcome::kGoOn;
+  }
+
+  // Back to the junction before, taking the abandoned edge and its marks back.
+  Outcome BackUp() {
+    const int parent = NodeAt(m_current).GetParent();
+    if (parent < 0) return Failed(kTraceNoJunctionBack, kLogInvalid);
+    m_current = parent;
+    m_currentItem = NodeAt(m_current).GetItem();
+    NodeAt(m_current).GetPoint(m_cx, m_cy);
+    const int last = m_loop ? m_loop->RemoveLast() : kLoopEmptyCode;
+    // The marks from the parent's own edge on go too: the next step marks its piece again up
+    // to the junction it then takes.
+    m_code = m_current == 0 ? kFirstEdgeCode : last;
+    m_doc.ClearUsedMarksFrom(m_current == 0 ? kUsedCodeTraceFirst : m_code);
+    m_next = NodeAt(m_current).NextAlternative();
+    m_fresh = false;
+    return Outcome::kGoOn;
+  }
+
+  CZephDoc& m_doc;
+  CZephDoc::FillSearchState& m_state;
+  const LogScope& m_trace;
+  CDrawItem* m_item;
+  int m_x;
+  int m_y;
+  std::unique_ptr<CBoundaryLoop> m_loop;
+  bool m_reverseLeft = true;  // the second attempt is still to come
+  // Where the walk stands: the junction and its item and point, the code of the edge being
+  // walked, and the continuation to take next (found afresh when m_fresh).
+  int m_current = 0;
+  CDrawItem* m_currentItem = nullptr;
+  int m_cx = 0;
+  int m_cy = 0;
+  int m_code = kFirstEdgeCode;
+  bool m_fresh = true;
+  int m_next = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, int y) {
+  LogScope trace(kLogTrace);
+  g_pathNodeLimitReached = false;
+  // The lasting marks may have changed since the last trace; its nodes are gone.
+  ++g_traceNumber;
+  ForgetBlocks();
+  RecycleDroppedLanes();
+  const CTraceScope inTrace;
+  ++g_tracesRun;
+  // Counted however the trace ends.
+  struct CountAtBound {
+    ~CountAtBound() {
+      if (g_pathNodeLimitReached) ++g_tracesAtBound;
+    }
+  } countAtBound;
+  CBoundaryWalk walk(*this, trace, item, x, y);
+  if (item == nullptr) {
+    ReportGlitch(kLogTrace, kGlitchNoStartItem);
+    return walk.Fail(kTraceNothingWalked, kLogInvalid);
+  }
+  try {
+    if (!walk.PlaceNodeZero()) return nullptr;
+    for (;;) {
+      trace.Step(1);
+      if (!walk.WalkUntilClosed()) return nullptr;
+      trace.Step(20);
+      bool again = false;
+      std::unique_ptr<CBoundaryLoop> loop = walk.FinishLoop(again);
+      if (!again) return loop;
+    }
+  } catch (const std::bad_alloc&) {
+    return walk.Fail(kTraceOutOfStore, kLogMemory);
+  }
+}
