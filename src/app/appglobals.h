@@ -5,7 +5,7 @@
 // made and clears it when it goes, and a reset leaves it to the object.
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // clang-format off
 #define ZEPH_APP_GLOBALS(X) \

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "platform/drawcontext.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class QWidget;
 

@@ -16,7 +16,7 @@
 
 #include "items/drawitem.h"
 #include "items/itemdocument.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class CHatchPattern;
 class CEllipseArcUndoState;

@@ -3,7 +3,7 @@
 // the editor's snapping distance, and the values a shape group publishes to the values bar.
 #include <cstdint>
 #include "items/valuefields.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class CTransform;
 class CZephDoc;

@@ -9,7 +9,7 @@
 #include "items/viewmapping.h"
 #include "platform/drawcontext.h"
 #include "support/constants.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // The 28 tools, in the palette's order. Hunt and Grid are switches of the snap mode and never
 // become the current tool.

@@ -12,7 +12,7 @@
 #include "items/fillitem.h"         // the fill types
 #include "items/viewmapping.h"
 #include "support/fontspec.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // The parameters, with their start values; New for those a new drawing gives their start
 // value again, Kept for those it leaves (a value whose set flag a new drawing clears keeps its

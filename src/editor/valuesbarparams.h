@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 #include "items/valuefields.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class IValuesBarPart;
 

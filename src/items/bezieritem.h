@@ -22,7 +22,7 @@
 
 #include "items/drawitem.h"
 #include "items/valuefields.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // ---- Cubic Bézier arithmetic (pure functions, no state, nothing logged) ----
 

@@ -16,7 +16,7 @@
 #include "items/drawitem.h"
 #include "items/valuefields.h"
 #include "support/fontspec.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // ---- Codes ----
 inline constexpr std::uint8_t kDimensionParallel = 0;

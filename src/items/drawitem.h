@@ -41,7 +41,7 @@
 
 #include "items/intersect.h"
 #include "items/itemdocument.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class CBoundaryLoop;
 class CFontSpec;

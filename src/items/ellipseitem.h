@@ -16,7 +16,7 @@
 
 #include "items/drawitem.h"
 #include "items/valuefields.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // ---- Values-bar fields of the two kinds ----
 

@@ -26,7 +26,7 @@
 #include "items/drawitem.h"
 #include "items/valuefields.h"
 #include "platform/drawcontext.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // FillStyle.
 inline constexpr int kFillSolid = 0;  // "Solid colour"

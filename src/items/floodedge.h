@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class CTextFileReader;
 class CTextFileWriter;

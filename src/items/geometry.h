@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "items/viewmapping.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 namespace zeph {
 class CDrawContext;

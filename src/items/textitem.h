@@ -20,7 +20,7 @@
 #include "items/valuefields.h"
 #include "platform/drawcontext.h"
 #include "support/fontspec.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/screen.h"
 
 // ---- Values-bar fields of the text ----

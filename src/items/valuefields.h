@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 inline constexpr int kValueFieldLimit = 5;
 

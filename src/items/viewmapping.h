@@ -8,7 +8,7 @@
 // clamps, so a huge or degenerate scale never gives an undefined conversion.
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 namespace zeph {
 class CDrawContext;

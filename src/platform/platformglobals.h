@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "platform/fileoutput.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 namespace zeph {
 

@@ -13,7 +13,7 @@
 
 #include "spell/dictformat.h"
 #include "spell/docdict.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class QIODevice;
 

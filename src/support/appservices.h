@@ -4,7 +4,7 @@
 // until then, and in tests, neutral answers or a fake stand in.
 #include <QString>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/timevalue.h"
 
 // Set by the application at start-up. Type, name and start value: the list declares them here,

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/timevalue.h"
 
 inline constexpr double kPi = 3.141592653589793;

@@ -23,7 +23,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 inline constexpr const char16_t* kMakerFolderName = u"Corvelle Software";
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // Values of g_fileStatus.
 inline constexpr int kFileOk = 0;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // One entry of the help-topic table.
 class CHelpTopic {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/http.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class CInternetTask;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/timevalue.h"
 
 // Value groups, the third argument of LogAction.

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "support/fontspec.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 inline constexpr int kOptionFontCount = 3;
 inline constexpr int kOptionDoubleCount = 6;

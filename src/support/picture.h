@@ -10,7 +10,7 @@
 
 #include "platform/drawcontext.h"
 #include "platform/picturecodec.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // Picture states.
 inline constexpr int kImageLoaded = 0;

@@ -12,7 +12,7 @@
 
 #include "platform/drawcontext.h"
 #include "platform/printersystem.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // ---- Known printers (kept sorted by name) ----
 inline constexpr int kPrinterTableSize = 50;

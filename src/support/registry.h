@@ -23,7 +23,7 @@
 #include <exception>
 #include <utility>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/timevalue.h"
 
 enum class RegistryRoot : std::int8_t { kClassesRoot, kCurrentUser, kLocalMachine };

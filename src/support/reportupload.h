@@ -18,7 +18,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/timevalue.h"
 
 // Results of HttpGetToBuffer.

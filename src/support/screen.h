@@ -15,7 +15,7 @@
 
 #include "platform/drawcontext.h"
 #include "support/controlservices.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/uirect.h"
 
 inline constexpr int kColourTableSize = 45;

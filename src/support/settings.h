@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // Type, name and start value: the list declares them here, defines them with their start
 // values (settings.cpp) and gives ResetSettingsState its body.

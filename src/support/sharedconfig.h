@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 class CTextFileWriter;
 

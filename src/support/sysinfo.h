@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // Type, name and start value: the list declares them here, defines them with their start
 // values (sysinfo.cpp) and gives ResetSystemInfo its body.

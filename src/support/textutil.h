@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "support/globals.h"
+#include "platform/globals.h"
 
 // ---- Character classes and case ----
 bool IsDigitChar(char16_t c);   // '0'..'9'

@@ -10,7 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogwindow.h"
 #include "platform/drawcontext.h"
-#include "support/globals.h"
+#include "platform/globals.h"
 #include "support/uirect.h"
 
 // ---- Message boxes ----

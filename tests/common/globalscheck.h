@@ -1,5 +1,5 @@
 #pragma once
-// For the tests of the lists of globals (support/globals.h): each listed global is given a
+// For the tests of the lists of globals (platform/globals.h): each listed global is given a
 // value no start value has, the reset that owns the list runs, and each must be back at the
 // start value its list gives.
 //
