@@ -287,8 +287,43 @@ void CZephApp::PostClose() {
   if (m_frame) QMetaObject::invokeMethod(m_frame.get(), &QWidget::close, Qt::QueuedConnection);
 }
 
+// Start-up runs the program's stages in their order, each a step below; a stage that fails
+// ends the start-up through FailStartup.
 bool CZephApp::InitInstance(const QString& commandLine) {
-  // 1. File names and the start time.
+  SetStartupNames();
+  StartLogging();
+  FindPlatformAndFolders();
+  ReadLogSwitchesAndRecentFiles();
+  const CommandLine line = ReadCommandLine(commandLine);
+  InstallServices();
+  if (!CreateMainWindow()) return FailStartup();
+  if (!CreateEditingView()) return FailStartup();
+  ReadFontsOptionsAndPrinter();
+  StartSpellChecker();
+  ReadOrAskUserName();
+  m_commandLineRead = ReadCommandLineDrawing(line);
+
+  // The symbol library, the selected symbol and the hatch samples.
+  Step(60);
+  if (CreateAuxiliaryDocuments() == 0) {
+    LogAction(1, 1, kLogMemory);
+    ShowOutOfMemory();
+    return FailStartup();
+  }
+
+  ShowFirstView();
+  StartInternetTasks();
+
+  // The first idle action.
+  Step(150);
+  QueueIdleAction(kIdlePollInternet);
+  LogAction(kLogInit, 0, kLogOk);
+  LogAction(1, 0, 0);
+  return true;
+}
+
+// File names and the start time.
+void CZephApp::SetStartupNames() {
   g_managerFileName = QStringLiteral("Zeph.cmf");
   g_optionsFileName = QStringLiteral("Zeph.ini");
   g_optionsFileHeader = QStringLiteral("[Zephorin]");
@@ -300,29 +335,31 @@ bool CZephApp::InitInstance(const QString& commandLine) {
   InstallProgramStrings();
   m_activeViewCode = kViewNone;
   m_noDrawingShownYet = 1;
+}
 
-  // 2. The error-report switch and the usage log's start row.
+// The error-report switch and the usage log's start row.
+void CZephApp::StartLogging() {
   Step(0);
   ReadGlitchReportOption();
   LogProgramStart();
+}
 
-  // 3. The platform.
+// The platform, the program folder with the help files, the manager's folder and files, the
+// documents folder and the samples folder.
+void CZephApp::FindPlatformAndFolders() {
   Step(1);
   DetectWindowsVersion();
   // The start screen's buttons take the look of the system just found.
   zeph::SetUpFrontButtonStyle();
 
-  // 4. The program folder (data files beside the program) and the help files.
   Step(2);
   SetHelpFileNames(g_programFolder);
 
-  // 5. The manager's folder and files.
   Step(3);
   ResolveManagerFolder();
   ReadPrinterSettings();
   ReadManagerFile();
 
-  // 6. The documents folder.
   if (g_documentsFolder.isEmpty()) {
     LogAction(kLogInit, 1, kLogHandled);
     QString folder = QStringLiteral("My documents");
@@ -336,7 +373,6 @@ bool CZephApp::InitInstance(const QString& commandLine) {
     SetCurrentFolder(g_documentsFolder);
   }
 
-  // 7. The samples folder.
   Step(4);
   if (g_samplesFolder.isEmpty() || !FolderExists(g_samplesFolder)) {
     LogAction(kLogInit, 3, kLogHandled);
@@ -346,26 +382,33 @@ bool CZephApp::InitInstance(const QString& commandLine) {
       g_samplesFolder = candidate;
     }
   }
+}
 
-  // 8. Logging switches and the recent files.
+void CZephApp::ReadLogSwitchesAndRecentFiles() {
   Step(5);
   ReadLogOptions();
   Step(6);
   m_recent->Load();
   SetRecentFileList(m_recent.get());
+}
 
-  // 9. The command line.
+CommandLine CZephApp::ReadCommandLine(const QString& commandLine) {
   Step(7);
   const CommandLine line = ParseCommandLine(commandLine);
   if (line.keepDocumentsFolder != 0) g_startFolderGiven = 1;
   Step(8);
+  return line;
+}
 
-  // 10. The program's services that the document and the views use.
+// The program's services that the document and the views use.
+void CZephApp::InstallServices() {
   Step(9);
   SetDocumentHost(m_host.get());
   SetAppServices(m_services.get());
+}
 
-  // 11. The drawing, the main window with its toolbar and status bar, and the start screen.
+// The drawing, the main window with its toolbar and status bar, and the start screen.
+bool CZephApp::CreateMainWindow() {
   Step(10);
   try {
     m_document = std::make_unique<CZephDoc>();
@@ -373,17 +416,17 @@ bool CZephApp::InitInstance(const QString& commandLine) {
     if (m_frame->OnCreate() != 0) {
       m_frame.reset();
       ReportGlitch(kLogInit, 5);
-      return FailStartup();
+      return false;
     }
     m_frontView = m_views->CreateFrontView(m_frame.get(), m_document.get());
   } catch (const std::bad_alloc&) {
     LogAction(kLogInit, 1, kLogInvalid);
     ReportGlitch(kLogInit, 5);
-    return FailStartup();
+    return false;
   }
   if (m_frontView == nullptr) {
     ReportGlitch(kLogInit, 5);
-    return FailStartup();
+    return false;
   }
   m_frontView->setProperty(kChildIdProperty, kIdFirstPane);
   m_frame->AddView(m_frontView);
@@ -396,8 +439,12 @@ bool CZephApp::InitInstance(const QString& commandLine) {
   InstallEditorPromptParts();
   // A picture that cannot be shown writes its message with the program's word wrapping.
   zeph::InstallTextLayout();
+  return true;
+}
 
-  // 12. The start screen's colours and the editing view.
+// The start screen's colours, the editing view, and the start screen's menus until the
+// editing view is first shown.
+bool CZephApp::CreateEditingView() {
   Step(11);
   m_views->SetUpFrontColours();
   Step(20);
@@ -405,33 +452,35 @@ bool CZephApp::InitInstance(const QString& commandLine) {
   m_editingView = m_views->CreateEditingView(m_frame.get(), m_document.get());
   if (m_editingView == nullptr) {
     ReportGlitch(kLogInit, 6);
-    return FailStartup();
+    return false;
   }
   m_editingView->setProperty(kChildIdProperty, kIdSecondPane);
   m_frame->AddView(m_editingView);
   Step(22);
   m_frame->setWindowTitle(QStringLiteral("Zephorin"));
 
-  // 13. Menus: the start screen's until the editing view is first shown.
   Step(23);
   m_frame->BuildMenus(false);
-
-  // 14. (Floating-point faults are checked where they arise.)
+  // (Floating-point faults are checked where they arise.)
   Step(25);
+  return true;
+}
 
-  // 15. Fonts, then the options (their font defaults depend on the fonts), the window's
-  // saved position and the highlight colours.
+// Fonts, then the options (their font defaults depend on the fonts), the window's saved
+// position and the highlight colours; then the default printer.
+void CZephApp::ReadFontsOptionsAndPrinter() {
   Step(26);
   m_frame->CheckFonts();
   ResetOptions(1);
   ReadWindowPosition();
   ApplyDormantColour();
 
-  // 16. The default printer.
   Step(27);
   MeasurePrinter();
+}
 
-  // 17. The spell checker and its main dictionary; a missing dictionary is no failure.
+// The spell checker and its main dictionary; a missing dictionary is no failure.
+void CZephApp::StartSpellChecker() {
   Step(35);
   try {
     g_spellChecker = std::make_unique<CSpell>();
@@ -444,57 +493,53 @@ bool CZephApp::InitInstance(const QString& commandLine) {
   // Spell check: finished texts are checked through the program's checker and its dialogs.
   zeph::InstallTextSpellCheck();
   // End of spell check.
+}
 
-  // 18. Random numbers.
+// Random numbers, then the user's name, asked for when none is kept.
+void CZephApp::ReadOrAskUserName() {
   Step(40);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-
-  // 19. The user's name, asked for when none is kept.
   Step(41);
   ReadUserName();
   if (g_userName.isEmpty()) {
     Step(42);
     OnOptionsName();
   }
+}
 
-  // 20. The drawing named on the command line.
-  bool read = false;
-  if (!line.drawingName.isEmpty()) {
-    Step(50);
-    Step(51);
-    const QString path = CommandLineDrawingPath(line.drawingName);
-    read = m_document->ReadDrawingFile(path, 0) != 0;
-    if (read && g_fileStatus == kFileOk) {
-      m_document->SetFilePath(QFileInfo(path).absoluteFilePath());
-      m_document->ClearChanged();
-    } else if (read) {
-      // A read that stopped early keeps what it read, untitled as File > Open leaves it, so
-      // that File > Save cannot write the part over the whole file.
-      m_document->SetFilePath(QString());
-    } else {
-      m_document->ResetDrawing();  // an unreadable file leaves a fresh drawing, no message
-    }
-    Step(52);
+// The drawing named on the command line; true when some of it was read.
+bool CZephApp::ReadCommandLineDrawing(const CommandLine& line) {
+  if (line.drawingName.isEmpty()) return false;
+  Step(50);
+  Step(51);
+  const QString path = CommandLineDrawingPath(line.drawingName);
+  const bool read = m_document->ReadDrawingFile(path, 0) != 0;
+  if (read && g_fileStatus == kFileOk) {
+    m_document->SetFilePath(QFileInfo(path).absoluteFilePath());
+    m_document->ClearChanged();
+  } else if (read) {
+    // A read that stopped early keeps what it read, untitled as File > Open leaves it, so
+    // that File > Save cannot write the part over the whole file.
+    m_document->SetFilePath(QString());
+  } else {
+    m_document->ResetDrawing();  // an unreadable file leaves a fresh drawing, no message
   }
-  m_commandLineRead = read;
+  Step(52);
+  return read;
+}
 
-  // 21. The symbol library, the selected symbol and the hatch samples.
-  Step(60);
-  if (CreateAuxiliaryDocuments() == 0) {
-    LogAction(1, 1, kLogMemory);
-    ShowOutOfMemory();
-    return FailStartup();
-  }
-
-  // 22. The first view.
+// The editing view when a drawing was read from the command line, else the start screen.
+void CZephApp::ShowFirstView() {
   m_views->EnableFrontPainting();
-  if (read) {
+  if (m_commandLineRead) {
     ShowEditingView();
   } else {
     ShowFrontView();
   }
+}
 
-  // 23. The internet tasks, once.
+// The internet tasks, once.
+void CZephApp::StartInternetTasks() {
   Step(100);
   if (!m_internetStarted) {
     try {
@@ -507,13 +552,6 @@ bool CZephApp::InitInstance(const QString& commandLine) {
     m_internetStarted = true;
   }
   SetInternetWakeHandler([this] { m_idle.Wake(); });
-
-  // 24. The first idle action.
-  Step(150);
-  QueueIdleAction(kIdlePollInternet);
-  LogAction(kLogInit, 0, kLogOk);
-  LogAction(1, 0, 0);
-  return true;
 }
 
 // ---- Views ----

@@ -142,6 +142,21 @@ class CZephApp : public QObject {
  private:
   void Step(int step);
   bool FailStartup();
+  // The stages of InitInstance, in their order.
+  void SetStartupNames();
+  void StartLogging();
+  void FindPlatformAndFolders();
+  void ReadLogSwitchesAndRecentFiles();
+  CommandLine ReadCommandLine(const QString& commandLine);
+  void InstallServices();
+  bool CreateMainWindow();
+  bool CreateEditingView();
+  void ReadFontsOptionsAndPrinter();
+  void StartSpellChecker();
+  void ReadOrAskUserName();
+  bool ReadCommandLineDrawing(const CommandLine& line);
+  void ShowFirstView();
+  void StartInternetTasks();
   void SwapChildIds(QWidget* a, QWidget* b);
   QWidget* ShownView() const;
 

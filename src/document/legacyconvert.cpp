@@ -1339,6 +1339,57 @@ void MovePoint(CZephDoc& doc, int& x, int& y, int vx, int vy, const CDrawItem* o
   if (onto != nullptr) onto->ProjectPoint(x, y);
 }
 
+// The hatch line of a bridge's hatch that carries on from (nextX, nextY): the nearest by its
+// line (near ties settled by the stretch itself), leaving out the line whose end e is on the
+// same item a and lines done at both ends. record is -1 when none is left.
+struct CarryingLine {
+  int record = -1;
+  double line = 0.0;
+  double segment = 0.0;
+};
+CarryingLine FindCarryingLine(const std::vector<CLegacySegment>& records,
+                              const std::vector<int>& hatch, int e, const CDrawItem* a, int nextX,
+                              int nextY) {
+  CarryingLine best;
+  for (const int j : hatch) {
+    const CLegacySegment& r = records[static_cast<std::size_t>(j)];
+    if (LinkOf(r, e) == a || IsDoneAtBothEnds(r)) continue;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    EndPoint(r, 0, x1, y1);
+    EndPoint(r, 1, x2, y2);
+    const double line = DistanceToLine(nextX, nextY, x1, y1, x2, y2);
+    const double segment = DistanceToSegment(nextX, nextY, x1, y1, x2, y2);
+    if (segment > kBridgeReach && r.GetEndState(End(e)) != kEndOpen) continue;
+    if (best.record < 0 || line < best.line - kBridgeTie ||
+        (std::fabs(line - best.line) <= kBridgeTie && segment < best.segment)) {
+      best = {j, line, segment};
+    }
+  }
+  return best;
+}
+
+// The record of the hatch other than s nearest by its line to (px, py) whose first end lies on
+// the given side of P (a hatch line beyond an island in the boundary); -1 when none is left.
+int NearestBeyond(const std::vector<CLegacySegment>& records, const std::vector<int>& hatch,
+                  int s, int px, int py, bool after, double& nearest) {
+  int m = -1;
+  for (const int j : hatch) {
+    if (j == s) continue;
+    const CLegacySegment& r = records[static_cast<std::size_t>(j)];
+    if (IsDoneAtBothEnds(r)) continue;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    EndPoint(r, 0, x1, y1);
+    EndPoint(r, 1, x2, y2);
+    if (IsAfter(x1, y1, px, py) != after) continue;
+    const double d = DistanceToLine(px, py, x1, y1, x2, y2);
+    if (m < 0 || d < nearest) {
+      m = j;
+      nearest = d;
+    }
+  }
+  return m;
+}
+
 }  // namespace
 
 CDrawItem* CZephDoc::BridgeHatchGap(int& s, int& e, int previousS, int previousE) {
@@ -1369,25 +1420,10 @@ CDrawItem* CZephDoc::BridgeHatchGap(int& s, int& e, int previousS, int previousE
   const std::vector<int>& hatch = RecordsOf(rs.GetGroupNumber());
 
   // 1. The hatch line that carries on from there.
-  int k = -1;
-  double bestLine = 0.0;
-  double bestSegment = 0.0;
-  for (const int j : hatch) {
-    const CLegacySegment& r = records[static_cast<std::size_t>(j)];
-    if (LinkOf(r, e) == a || IsDoneAtBothEnds(r)) continue;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    EndPoint(r, 0, x1, y1);
-    EndPoint(r, 1, x2, y2);
-    const double line = DistanceToLine(nextX, nextY, x1, y1, x2, y2);
-    const double segment = DistanceToSegment(nextX, nextY, x1, y1, x2, y2);
-    if (segment > kBridgeReach && r.GetEndState(End(e)) != kEndOpen) continue;
-    if (k < 0 || line < bestLine - kBridgeTie ||
-        (std::fabs(line - bestLine) <= kBridgeTie && segment < bestSegment)) {
-      k = j;
-      bestLine = line;
-      bestSegment = segment;
-    }
-  }
+  const CarryingLine carrying = FindCarryingLine(records, hatch, e, a, nextX, nextY);
+  const int k = carrying.record;
+  const double bestLine = carrying.line;
+  const double bestSegment = carrying.segment;
 
   // 2. No hatch line carries on: across to this line's other end.
   if (k < 0 || bestLine > kBridgeReach) {
@@ -1424,23 +1460,8 @@ CDrawItem* CZephDoc::BridgeHatchGap(int& s, int& e, int previousS, int previousE
   if (reachesNext) {
     // A hatch line beyond an island in the boundary: the record m nearest to P on its far
     // side.
-    const bool pAfterE = IsAfter(px, py, ex, ey);
-    int m = -1;
     double nearest = 0.0;
-    for (const int j : hatch) {
-      if (j == s) continue;
-      const CLegacySegment& r = records[static_cast<std::size_t>(j)];
-      if (IsDoneAtBothEnds(r)) continue;
-      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      EndPoint(r, 0, x1, y1);
-      EndPoint(r, 1, x2, y2);
-      if (IsAfter(x1, y1, px, py) != pAfterE) continue;
-      const double d = DistanceToLine(px, py, x1, y1, x2, y2);
-      if (m < 0 || d < nearest) {
-        m = j;
-        nearest = d;
-      }
-    }
+    const int m = NearestBeyond(records, hatch, s, px, py, IsAfter(px, py, ex, ey), nearest);
     if (m >= 0 && nearest < kBridgeReach) {
       int fx = 0, fy = 0;
       EndPoint(records[static_cast<std::size_t>(m)], otherEnd, fx, fy);
