@@ -17,6 +17,7 @@
 #include "support/files.h"
 #include "support/filestatus.h"
 #include "support/lookups.h"
+#include "support/sharedaccess.h"
 #include "support/textfile.h"
 
 namespace {
@@ -236,6 +237,9 @@ int CreateReplacementFile(const QString& path, const QString& old) {
     fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return WriterOpenStatus(errno);
+  // A first file takes the access of a folder its users share, as any file made there; where
+  // that cannot be given (a file system that keeps no modes) it stays as made.
+  if (!keep) ShareLikeItsFolder(fd, path);
   const bool given = !keep || GivePermissions(fd, mode);
   ::close(fd);
   if (!given) {

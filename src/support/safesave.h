@@ -27,7 +27,8 @@ bool GivePermissions(int fd, unsigned mode);
 
 // Makes path a new empty file (never one that exists) for content that is to replace the
 // file old: with old's permission bits when old is a file (given by GivePermissions; the
-// umask narrows the new file until then), otherwise as any new file. The file status: 0 when
+// umask narrows the new file until then), otherwise as any new file (with the access of a
+// folder its users share). The file status: 0 when
 // made; as a writer's open reports when it could not be made; 2 or 10 when old could not be
 // looked at, and 10 when the new file would be open to more than old (path is then removed).
 int CreateReplacementFile(const QString& path, const QString& old);
