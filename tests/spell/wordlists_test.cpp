@@ -234,7 +234,8 @@ TEST(WordLists, AUserListThatFillsUpIsWhatReadingItToTheEndGives) {
     return bytes + "q\n";
   };
 
-  // Junk that fills the list within its first lines, followed by 50 MB more.
+  // Junk that fills the list within its first lines, followed by 10 MB more (reading 50 MB is
+  // timed in bench_readers; here the size only has to dwarf the list).
   const QByteArray junk = Junk(128 << 10, 40, 1);
   struct Case {
     const char* name;
@@ -243,9 +244,9 @@ TEST(WordLists, AUserListThatFillsUpIsWhatReadingItToTheEndGives) {
   };
   const Case cases[] = {
       {"exactly full", exact, exact},
-      {"50 MB of junk", junk + Junk(1 << 20, 40, 2).repeated(50), junk},
+      {"10 MB of junk", junk + Junk(1 << 20, 40, 2).repeated(10), junk},
       {"2 MB after the list is nearly full", twoLetterLines(2), nearlyFull + "zz\nq\n"},
-      {"50 MB after the list is nearly full", twoLetterLines(50), nearlyFull + "zz\nq\n"},
+      {"10 MB after the list is nearly full", twoLetterLines(10), nearlyFull + "zz\nq\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
