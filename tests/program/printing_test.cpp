@@ -87,8 +87,7 @@ class PrintingTest : public ProgramTest {
       ADD_FAILURE() << "no view in the preview";
       return {};
     }
-    const QImage shown =
-        view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     page = {};
     for (int y = 0; y < shown.height(); ++y) {
       for (int x = 0; x < shown.width(); ++x) {
