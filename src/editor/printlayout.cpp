@@ -9,6 +9,7 @@
 
 #include "document/document.h"
 #include "document/printsettings.h"
+#include "document/spatialindex.h"
 #include "editor/zephview.h"
 #include "items/drawitem.h"
 #include "items/measure.h"
@@ -58,6 +59,25 @@ const CViewMapping* TextMeasuringMapping() {
     return m;
   }();
   return &mapping;
+}
+
+// How far beyond the printable area a page's drawing may go, in device pixels. The drawing's
+// extents meet the area's edges with a margin that at a small printed size is less than a
+// pixel, so a stroke along an edge, or a point rounded to the next pixel, would be cut by a
+// clip at the area itself: the clip reaches half the widest stroke and a pixel of rounding
+// into the paper's margin.
+int PrintClipReach(const CZephDoc& doc, int thin) {
+  int widest = 1;
+  if (thin == 0) {
+    const int thickness = std::max({GetPrinterLineThickness(), GetPrinterArcThickness(), 1});
+    const int count = doc.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+      const CDrawItem* item = doc.GetItem(i);
+      if (item == nullptr || !CSpatialIndex::IsBoxed(*item)) continue;
+      widest = std::max(widest, item->GetPenWidth() * thickness);
+    }
+  }
+  return (widest + 1) / 2 + 1;
 }
 
 CZephDoc* g_activePrintDrawing = nullptr;
@@ -307,9 +327,11 @@ void CZephView::PrintDrawingPage(zeph::CDrawContext& dc, CPrintInfo& info) {
   m_printMapping.originX = ClampToInt32(x);
   m_printMapping.originY = ClampToInt32(y);
 
-  dc.SetClipRect({g_printableOrigin.x, g_printableOrigin.y, g_printableOrigin.x + g_printableWidth,
-                  g_printableOrigin.y + g_printableHeight});
   const int thin = info.preview ? 1 : 0;
+  const int reach = PrintClipReach(*doc, thin);
+  dc.SetClipRect({g_printableOrigin.x - reach, g_printableOrigin.y - reach,
+                  g_printableOrigin.x + g_printableWidth + reach,
+                  g_printableOrigin.y + g_printableHeight + reach});
   const int count = doc->GetItemCount();
   for (int i = 0; i < count; ++i) {
     const CDrawItem* item = doc->GetItem(i);

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 #include "editor/print_fixture.h"
 #include "support/timevalue.h"
@@ -138,13 +139,21 @@ TEST_F(PrintTest, TileOriginsStepByThePrintableSizeLessTheOverlap) {
   m_view->PrintDrawingPage(PrinterDc(), first);
   EXPECT_EQ(m_view->GetPrintMapping().DrawingToDeviceX(minX, &PrinterDc()), kPrinterDpi);
   EXPECT_EQ(m_view->GetPrintMapping().DrawingToDeviceY(maxY, &PrinterDc()), kPrinterDpi);
-  // The page is clipped to the printable area.
-  const QStringList lines = PrinterDc().Lines();
-  EXPECT_TRUE(lines.contains(QStringLiteral("SetClipRect %1 %1 %2 %3")
-                                 .arg(kPrinterDpi)
-                                 .arg(kPrinterDpi + pw)
-                                 .arg(kPrinterDpi + ph)))
-      << lines.join(u'\n').toStdString();
+  // The page is clipped to the printable area and the reach of the widest stroke beyond it:
+  // half of it and a pixel of rounding, 2 pixels for these thin lines.
+  const auto clippedBy = [&](int reach) {
+    return PrinterDc().Lines().contains(QStringLiteral("SetClipRect %1 %1 %2 %3")
+                                            .arg(kPrinterDpi - reach)
+                                            .arg(kPrinterDpi + pw + reach)
+                                            .arg(kPrinterDpi + ph + reach));
+  };
+  EXPECT_TRUE(clippedBy(2)) << PrinterDc().Lines().join(u'\n').toStdString();
+  // A line 6 pixels wide reaches 4.
+  DrawItemPtr wide = MakePrintLine(5000, 0, 6000, 0);
+  wide->SetPenWidth(6);
+  Add(std::move(wide));
+  m_view->PrintDrawingPage(PrinterDc(), first);
+  EXPECT_TRUE(clippedBy(4)) << PrinterDc().Lines().join(u'\n').toStdString();
 }
 
 TEST_F(PrintTest, SmallDrawingIsPlacedByThePagePosition) {

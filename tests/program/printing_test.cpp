@@ -71,6 +71,32 @@ class PrintingTest : public ProgramTest {
     Settle(100);
   }
 
+  // File > Print preview, as it first shows the page: the picture of its view, and the page
+  // in it (the white of the picture).
+  QImage ShowPreview(const QString& shot, QRect& page) {
+    EXPECT_TRUE(Frame().RunCommand(cmd::kFilePreview));
+    QPrintPreviewWidget* preview = Frame().GetPreviewWidget();
+    if (preview == nullptr) {
+      ADD_FAILURE() << "no preview";
+      return {};
+    }
+    Settle(300);
+    SaveShot(Frame(), shot);
+    auto* view = preview->findChild<QGraphicsView*>();
+    if (view == nullptr) {
+      ADD_FAILURE() << "no view in the preview";
+      return {};
+    }
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    page = {};
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) == qRgb(255, 255, 255)) page |= QRect(x, y, 1, 1);
+      }
+    }
+    return shown;
+  }
+
   QString m_documents;
 };
 
@@ -180,21 +206,9 @@ TEST_F(PrintingTest, ThePreviewAtTheAutomaticScaleHoldsATextAtTheDrawingsRight) 
   Settle();
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
 
-  ASSERT_TRUE(Frame().RunCommand(cmd::kFilePreview));
-  QPrintPreviewWidget* preview = Frame().GetPreviewWidget();
-  ASSERT_NE(preview, nullptr);
-  Settle(300);
-  SaveShot(Frame(), QStringLiteral("preview_text_right.png"));
-  auto* view = preview->findChild<QGraphicsView*>();
-  ASSERT_NE(view, nullptr);
-  const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  // The page is the white of the picture; the footer stands in its lowest quarter.
   QRect page;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x) {
-      if (shown.pixel(x, y) == qRgb(255, 255, 255)) page |= QRect(x, y, 1, 1);
-    }
-  }
+  const QImage shown = ShowPreview(QStringLiteral("preview_text_right.png"), page);
+  // The footer stands in the page's lowest quarter.
   ASSERT_GT(page.width(), 100);
   // Ink in the right half of the page, above the footer: the text, and nothing else there.
   int ink = 0;
@@ -204,6 +218,49 @@ TEST_F(PrintingTest, ThePreviewAtTheAutomaticScaleHoldsATextAtTheDrawingsRight) 
     }
   }
   EXPECT_GT(ink, 50) << "the text is not on the page";
+  Frame().EndPreview();
+  Settle();
+}
+
+// A circle at the drawing's right edge, in a drawing wide enough that the page shows it at about
+// half its size: the preview as it opens draws the whole circle, its right side too, although
+// the page's printable area ends where the circle does.
+TEST_F(PrintingTest, ThePreviewAtTheAutomaticScaleDrawsTheWholeOfACircleAtThePagesEdge) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_LE(Doc().GetPrintingScale(), 0.0) << "the drawing does not print at the automatic scale";
+  ASSERT_NE(DrawLine({40, 650}, {140, 650}), nullptr);
+  PickTool(kToolCircle);
+  Click({1000, 300});
+  Click({1080, 300});
+  ASSERT_EQ(ItemsOfKind(kItemCircle).size(), 1U);
+
+  QRect page;
+  const QImage shown = ShowPreview(QStringLiteral("preview_circle_right.png"), page);
+  ASSERT_GT(page.width(), 100);
+  // The circle's ink: the right half of the page, above the line.
+  QRect circle;
+  const int below = page.top() + page.height() * 3 / 4;
+  for (int y = page.top(); y < below; ++y) {
+    for (int x = page.left() + page.width() / 2; x <= page.right(); ++x) {
+      if (qGray(shown.pixel(x, y)) < 128) circle |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_GT(circle.height(), 40) << "no circle on the page";
+  // Every row of the circle but the few at its top and foot crosses it on both sides of its
+  // middle.
+  const int middle = circle.center().x();
+  int oneSided = 0;
+  for (int y = circle.top() + 3; y <= circle.bottom() - 3; ++y) {
+    bool left = false;
+    bool right = false;
+    for (int x = circle.left(); x <= circle.right(); ++x) {
+      if (qGray(shown.pixel(x, y)) >= 128) continue;
+      (x < middle ? left : right) = true;
+    }
+    oneSided += left != right ? 1 : 0;
+  }
+  EXPECT_EQ(oneSided, 0) << "the circle is cut at the page's edge";
   Frame().EndPreview();
   Settle();
 }
