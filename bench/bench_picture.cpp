@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
-#include <QtEndian>
 #include <array>
 #include <random>
 #include <vector>
 
+#include "common/craftedpictures.h"
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/qtpicturecodec.h"
 #include "support/picture.h"
@@ -51,26 +51,6 @@ QByteArray Gif(int width, int height, const std::vector<std::array<int, 4>>& fra
   return bytes + ';';
 }
 
-// An 8-bit BMP of size x size whose run-length data ends the picture at once.
-QByteArray EmptyRunLengthBmp(int size) {
-  QByteArray info(40, '\0');
-  qToLittleEndian<quint32>(40, info.data());
-  qToLittleEndian<qint32>(size, info.data() + 4);
-  qToLittleEndian<qint32>(size, info.data() + 8);
-  qToLittleEndian<quint16>(1, info.data() + 12);
-  qToLittleEndian<quint16>(8, info.data() + 14);
-  qToLittleEndian<quint32>(1, info.data() + 16);  // run-length, 8 bits
-  qToLittleEndian<quint32>(256, info.data() + 32);
-  const QByteArray palette(256 * 4, '\0');
-  const QByteArray runs("\0\x01", 2);
-  QByteArray header("BM");
-  const int offset = 14 + 40 + 1024;
-  QByteArray fields(12, '\0');
-  qToLittleEndian<quint32>(quint32(offset + runs.size()), fields.data());
-  qToLittleEndian<quint32>(quint32(offset), fields.data() + 8);
-  return header + fields + info + palette + runs;
-}
-
 // A 4,096 x 4,096 picture of colour gradients and noise, saved as PNG.
 QByteArray RealPng() {
   QImage image(4096, 4096, QImage::Format_RGB32);
@@ -101,7 +81,7 @@ QByteArray Picture(int which) {
       return Gif(3000, 3000, frames);
     }
     case 4:  // 8 bits a pixel, 11,000 x 11,000, in 1,080 bytes
-      return EmptyRunLengthBmp(11000);
+      return zeph::testing::ClaimingRunLengthBmp(11000);
     default:
       return RealPng();
   }
