@@ -362,6 +362,89 @@ void BM_FillGridBehindCheck(benchmark::State& state) {
   });
 }
 
+// ---- School-sized drawings ----
+
+// Drawings of the kinds and sizes pupils draw on an A4 sheet (bench/drawings.h), each clicked
+// at the same 100 points of the sheet's middle half. Most clicks fill a small region at once;
+// the slow ones fill a region holding shapes as holes.
+enum class Sheet { kSchool, kEllipses };
+constexpr int kSheetClicks = 100;
+constexpr unsigned kSheetClickSeed = 76;
+
+CZephDoc& SheetDrawing(Sheet sheet, int items, unsigned seed) {
+  static std::map<std::tuple<int, int, unsigned>, std::unique_ptr<CZephDoc>> drawings;
+  std::unique_ptr<CZephDoc>& doc = drawings[{static_cast<int>(sheet), items, seed}];
+  if (doc) return *doc;
+  doc = std::make_unique<CZephDoc>(DocumentRole::kAuxiliary);
+  if (sheet == Sheet::kSchool) {
+    bd::SchoolDrawing(*doc, items, seed);
+  } else {
+    bd::OverlappingEllipses(*doc, items, seed);
+  }
+  return *doc;
+}
+
+std::vector<DrawingPoint> SheetClicks() {
+  std::vector<DrawingPoint> points = bd::SheetClicks(kSheetClicks, kSheetClickSeed);
+  if (const char* only = std::getenv("ZEPH_BENCH_SHEET_POINT")) {
+    const int k = std::atoi(only);
+    if (k >= 0 && static_cast<std::size_t>(k) < points.size())
+      return {points[static_cast<std::size_t>(k)]};
+  }
+  return points;
+}
+
+// Every click of one drawing, round after round (each click's time the least of its rounds):
+// the median and the worst click, how many took over 0.1 s, and the worst one's holes and
+// traces. ZEPH_BENCH_SHEET_CLICKS=1 prints every click over 20 ms.
+void SheetClicksOf(benchmark::State& state, Sheet sheet) {
+  const int items = static_cast<int>(state.range(0));
+  const auto seed = static_cast<unsigned>(state.range(1));
+  CZephDoc& doc = SheetDrawing(sheet, items, seed);
+  const std::vector<DrawingPoint> points = SheetClicks();
+  std::vector<double> best(points.size(), 1e300);
+  std::vector<int> holes(points.size(), -1);
+  std::vector<std::int64_t> traces(points.size(), 0);
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      std::int64_t before = 0;
+      std::int64_t after = 0;
+      std::int64_t atBound = 0;
+      GetTraceCountsForTest(before, atBound);
+      const double t0 = Now();
+      DrawItemPtr fill = doc.FillAreaAtPoint(points[p].x, points[p].y);
+      const double t1 = Now();
+      GetTraceCountsForTest(after, atBound);
+      best[p] = std::min(best[p], t1 - t0);
+      holes[p] = fill ? fill->GetHoleCount() : -1;
+      traces[p] = after - before;
+      benchmark::DoNotOptimize(fill.get());
+    }
+  }
+  std::vector<double> sorted = best;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t worst = static_cast<std::size_t>(
+      std::max_element(best.begin(), best.end()) - best.begin());
+  state.counters["items"] = doc.GetItemCount();
+  state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000;
+  state.counters["worst_ms"] = best[worst] * 1000;
+  state.counters["over100ms"] =
+      static_cast<double>(std::count_if(best.begin(), best.end(), [](double t) { return t > 0.1; }));
+  state.counters["worst_holes"] = holes[worst];
+  state.counters["worst_traces"] = static_cast<double>(traces[worst]);
+  if (std::getenv("ZEPH_BENCH_SHEET_CLICKS") != nullptr) {
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      if (best[p] < 0.02) continue;
+      std::fprintf(stderr, "%d items, seed %u, click %zu (%d, %d): %.1f ms, %d holes, %lld traces\n",
+                   items, seed, p, points[p].x, points[p].y, best[p] * 1000, holes[p],
+                   static_cast<long long>(traces[p]));
+    }
+  }
+}
+
+void BM_FillSchool(benchmark::State& state) { SheetClicksOf(state, Sheet::kSchool); }
+void BM_FillEllipses(benchmark::State& state) { SheetClicksOf(state, Sheet::kEllipses); }
+
 const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }
 bool GridCheckIs(const char* kind) {
   const char* check = GridCheck();
@@ -382,6 +465,16 @@ BENCHMARK(BM_FillIslands)->ArgName("islands")->Arg(1000)->Unit(benchmark::kMilli
 BENCHMARK(BM_FillFurnishedPlan)->ArgName("rooms")->Arg(20)->Arg(63)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPlanRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSchool)
+    ->ArgNames({"items", "seed"})
+    ->ArgsProduct({{2000, 2500, 3000}, {1, 2, 3, 4, 5, 6}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillEllipses)
+    ->ArgNames({"items", "seed"})
+    ->ArgsProduct({{1000}, {1, 2, 3, 4, 5, 6}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // The check runs alone, once.
 [[maybe_unused]] const bool g_gridCheck = [] {
