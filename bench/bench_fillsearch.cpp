@@ -442,8 +442,51 @@ void SheetClicksOf(benchmark::State& state, Sheet sheet) {
   }
 }
 
+// Every click of one drawing with the angles of crossings on circles, arcs and ellipses kept
+// and worked out afresh: the same fill and the same activity log. ZEPH_BENCH_SHEET_CHECK=1 runs
+// it instead of the benchmarks, and =plain against the plain search (fills only).
+void SheetCheckOf(benchmark::State& state, Sheet sheet) {
+  const int items = static_cast<int>(state.range(0));
+  const auto seed = static_cast<unsigned>(state.range(1));
+  CZephDoc& doc = SheetDrawing(sheet, items, seed);
+  const std::vector<DrawingPoint> points = SheetClicks();
+  const char* check = std::getenv("ZEPH_BENCH_SHEET_CHECK");
+  const bool plain = check != nullptr && std::string(check) == "plain";
+  int same = 0;
+  for (auto _ : state) {
+    same = 0;
+    for (const DrawingPoint& p : points) {
+      std::string with;
+      std::string without;
+      if (plain) {
+        with = FillAt(doc, p);
+        SetPlainFillSearchForTest(true);
+        without = FillAt(doc, p);
+        SetPlainFillSearchForTest(false);
+      } else {
+        // The path-node store grows (and says so in the log) the first time a walk needs it.
+        FillAt(doc, p);
+        with = FillWithLog(doc, p);
+        SetKeptAnglesForTest(false);
+        without = FillWithLog(doc, p);
+        SetKeptAnglesForTest(true);
+      }
+      if (with == without) {
+        ++same;
+      } else {
+        std::fprintf(stderr, "%d items, seed %u, (%d, %d): DIFFERENT\n", items, seed, p.x, p.y);
+      }
+    }
+  }
+  state.counters["checked"] = static_cast<double>(points.size());
+  state.counters["same"] = same;
+  if (same != static_cast<int>(points.size())) state.SkipWithError("a fill or its log differs");
+}
+
 void BM_FillSchool(benchmark::State& state) { SheetClicksOf(state, Sheet::kSchool); }
 void BM_FillEllipses(benchmark::State& state) { SheetClicksOf(state, Sheet::kEllipses); }
+void BM_FillSchoolCheck(benchmark::State& state) { SheetCheckOf(state, Sheet::kSchool); }
+void BM_FillEllipsesCheck(benchmark::State& state) { SheetCheckOf(state, Sheet::kEllipses); }
 
 const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }
 bool GridCheckIs(const char* kind) {
@@ -476,7 +519,22 @@ BENCHMARK(BM_FillEllipses)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
-// The check runs alone, once.
+// The checks run alone, once.
+[[maybe_unused]] const bool g_sheetCheck = [] {
+  if (std::getenv("ZEPH_BENCH_SHEET_CHECK") == nullptr) return false;
+  benchmark::ClearRegisteredBenchmarks();
+  benchmark::RegisterBenchmark("BM_FillSchoolCheck", BM_FillSchoolCheck)
+      ->ArgNames({"items", "seed"})
+      ->ArgsProduct({{2000, 2500, 3000}, {1, 2, 3, 4, 5, 6}})
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_FillEllipsesCheck", BM_FillEllipsesCheck)
+      ->ArgNames({"items", "seed"})
+      ->ArgsProduct({{1000}, {1, 2, 3, 4, 5, 6}})
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 [[maybe_unused]] const bool g_gridCheck = [] {
   for (const auto& [kind, name, check] :
        {std::tuple{"1", "BM_FillGridCheck", &BM_FillGridCheck},
