@@ -442,8 +442,17 @@ void SheetClicksOf(benchmark::State& state, Sheet sheet) {
   }
 }
 
+// A fill with the glitches its search reported: how many, and the first of the run.
+std::string FillWithGlitches(CZephDoc& doc, DrawingPoint p) {
+  const int before = g_glitchCount;
+  std::string text = FillAt(doc, p);
+  return text + " glitches " + std::to_string(g_glitchCount - before) + " (first of the run " +
+         std::to_string(g_firstGlitchCode) + "/" + std::to_string(g_firstGlitchNumber) + ")";
+}
+
 // Every click of one drawing with the angles of crossings on circles, arcs and ellipses kept
-// and worked out afresh: the same fill and the same activity log. ZEPH_BENCH_SHEET_CHECK=1 runs
+// and worked out afresh: the same fill and the same glitches (the benchmarks write no activity
+// log; the unit tests compare its records). ZEPH_BENCH_SHEET_CHECK=1 runs
 // it instead of the benchmarks, and =plain against the plain search (fills only).
 void SheetCheckOf(benchmark::State& state, Sheet sheet) {
   const int items = static_cast<int>(state.range(0));
@@ -466,15 +475,25 @@ void SheetCheckOf(benchmark::State& state, Sheet sheet) {
       } else {
         // The path-node store grows (and says so in the log) the first time a walk needs it.
         FillAt(doc, p);
-        with = FillWithLog(doc, p);
+        with = FillWithGlitches(doc, p);
         SetKeptAnglesForTest(false);
-        without = FillWithLog(doc, p);
+        without = FillWithGlitches(doc, p);
         SetKeptAnglesForTest(true);
       }
       if (with == without) {
         ++same;
       } else {
-        std::fprintf(stderr, "%d items, seed %u, (%d, %d): DIFFERENT\n", items, seed, p.x, p.y);
+        const auto tail = [](const std::string& text) {
+          const std::size_t at = text.rfind(" glitches ");
+          return at == std::string::npos ? text : text.substr(at);
+        };
+        std::fprintf(stderr, "%d items, seed %u, (%d, %d): DIFFERENT, fills %s:%s / %s\n", items,
+                     seed, p.x, p.y,
+                     with.substr(0, with.rfind(" glitches ")) ==
+                             without.substr(0, without.rfind(" glitches "))
+                         ? "same"
+                         : "differ",
+                     tail(with).c_str(), tail(without).c_str());
       }
     }
   }
