@@ -27,6 +27,8 @@
 // a circle's travels afresh (BM_FillGridBehindCheck).
 #include <benchmark/benchmark.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -381,6 +383,12 @@ CZephDoc& SheetDrawing(Sheet sheet, int items, unsigned seed) {
   } else {
     bd::OverlappingEllipses(*doc, items, seed);
   }
+  // To click the same drawing in the running program.
+  if (const char* folder = std::getenv("ZEPH_BENCH_SHEET_SAVE")) {
+    doc->WriteDrawingFile(QString::fromUtf8(folder) + "/" +
+                          (sheet == Sheet::kSchool ? "school" : "ellipses") + "-" +
+                          QString::number(items) + "-" + QString::number(seed) + ".zpd");
+  }
   return *doc;
 }
 
@@ -396,7 +404,8 @@ std::vector<DrawingPoint> SheetClicks() {
 
 // Every click of one drawing, round after round (each click's time the least of its rounds):
 // the median and the worst click, how many took over 0.1 s, and the worst one's holes and
-// traces. ZEPH_BENCH_SHEET_CLICKS=1 prints every click over 20 ms.
+// traces. ZEPH_BENCH_SHEET_CLICKS=1 prints every click over 20 ms; ZEPH_BENCH_SHEET_SAVE=folder
+// writes each drawing there, to be opened in the program.
 void SheetClicksOf(benchmark::State& state, Sheet sheet) {
   const int items = static_cast<int>(state.range(0));
   const auto seed = static_cast<unsigned>(state.range(1));
