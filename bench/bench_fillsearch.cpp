@@ -432,20 +432,21 @@ void SheetClicksOf(benchmark::State& state, Sheet sheet) {
   }
   std::vector<double> sorted = best;
   std::sort(sorted.begin(), sorted.end());
-  const std::size_t worst = static_cast<std::size_t>(
-      std::max_element(best.begin(), best.end()) - best.begin());
+  const std::size_t worst =
+      static_cast<std::size_t>(std::max_element(best.begin(), best.end()) - best.begin());
   state.counters["items"] = doc.GetItemCount();
   state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000;
   state.counters["worst_ms"] = best[worst] * 1000;
-  state.counters["over100ms"] =
-      static_cast<double>(std::count_if(best.begin(), best.end(), [](double t) { return t > 0.1; }));
+  state.counters["over100ms"] = static_cast<double>(
+      std::count_if(best.begin(), best.end(), [](double t) { return t > 0.1; }));
   state.counters["worst_holes"] = holes[worst];
   state.counters["worst_traces"] = static_cast<double>(traces[worst]);
   if (std::getenv("ZEPH_BENCH_SHEET_CLICKS") != nullptr) {
     for (std::size_t p = 0; p < points.size(); ++p) {
       if (best[p] < 0.02) continue;
-      std::fprintf(stderr, "%d items, seed %u, click %zu (%d, %d): %.1f ms, %d holes, %lld traces\n",
-                   items, seed, p, points[p].x, points[p].y, best[p] * 1000, holes[p],
+      std::fprintf(stderr,
+                   "%d items, seed %u, click %zu (%d, %d): %.1f ms, %d holes, %lld traces\n", items,
+                   seed, p, points[p].x, points[p].y, best[p] * 1000, holes[p],
                    static_cast<long long>(traces[p]));
     }
   }

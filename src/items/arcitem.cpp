@@ -407,12 +407,20 @@ double CArcItem::GetTravelToAngle(double toAngle, int fromX, int fromY, int sens
   static FromAngles from;
   const double fx = fromX;
   const double fy = fromY;
-  if (!from.valid || from.x != fx || from.y != fy || from.cx != m_centreX ||
-      from.cy != m_centreY || from.sx != m_startX || from.sy != m_startY || from.ex != m_endX ||
-      from.ey != m_endY) {
-    from = {true,    fx,      fy,     m_centreX,      m_centreY,
-            m_startX, m_startY, m_endX, m_endY,         AngleAbout(fx, fy),
-            AngleAbout(m_startX, m_startY), AngleAbout(m_endX, m_endY)};
+  if (!from.valid || from.x != fx || from.y != fy || from.cx != m_centreX || from.cy != m_centreY ||
+      from.sx != m_startX || from.sy != m_startY || from.ex != m_endX || from.ey != m_endY) {
+    from = {true,
+            fx,
+            fy,
+            m_centreX,
+            m_centreY,
+            m_startX,
+            m_startY,
+            m_endX,
+            m_endY,
+            AngleAbout(fx, fy),
+            AngleAbout(m_startX, m_startY),
+            AngleAbout(m_endX, m_endY)};
   }
   double t = toAngle;
   double f = from.f;

@@ -625,7 +625,7 @@ class CExpansion {
   const CLoopScanIndex* m_outerScan = nullptr;
   bool m_useIndex = false;
   bool m_aClosed = false;
-  const CCircleItem* m_circle = nullptr;  // the item, when a circle
+  const CCircleItem* m_circle = nullptr;    // the item, when a circle
   const CEllipseItem* m_ellipse = nullptr;  // the item, when an ellipse
   const CArcItem* m_arc = nullptr;          // the item, when an arc
   bool m_aHoldsPoint = false;
