@@ -27,6 +27,8 @@
 // a circle's travels afresh (BM_FillGridBehindCheck).
 #include <benchmark/benchmark.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -362,6 +364,159 @@ void BM_FillGridBehindCheck(benchmark::State& state) {
   });
 }
 
+// ---- School-sized drawings ----
+
+// Drawings of the kinds and sizes pupils draw on an A4 sheet (bench/drawings.h), each clicked
+// at the same 100 points of the sheet's middle half. Most clicks fill a small region at once;
+// the slow ones fill a region holding shapes as holes.
+enum class Sheet { kSchool, kEllipses };
+constexpr int kSheetClicks = 100;
+constexpr unsigned kSheetClickSeed = 76;
+
+CZephDoc& SheetDrawing(Sheet sheet, int items, unsigned seed) {
+  static std::map<std::tuple<int, int, unsigned>, std::unique_ptr<CZephDoc>> drawings;
+  std::unique_ptr<CZephDoc>& doc = drawings[{static_cast<int>(sheet), items, seed}];
+  if (doc) return *doc;
+  doc = std::make_unique<CZephDoc>(DocumentRole::kAuxiliary);
+  if (sheet == Sheet::kSchool) {
+    bd::SchoolDrawing(*doc, items, seed);
+  } else {
+    bd::OverlappingEllipses(*doc, items, seed);
+  }
+  // To click the same drawing in the running program.
+  if (const char* folder = std::getenv("ZEPH_BENCH_SHEET_SAVE")) {
+    doc->WriteDrawingFile(QString::fromUtf8(folder) + "/" +
+                          (sheet == Sheet::kSchool ? "school" : "ellipses") + "-" +
+                          QString::number(items) + "-" + QString::number(seed) + ".zpd");
+  }
+  return *doc;
+}
+
+std::vector<DrawingPoint> SheetClicks() {
+  std::vector<DrawingPoint> points = bd::SheetClicks(kSheetClicks, kSheetClickSeed);
+  if (const char* only = std::getenv("ZEPH_BENCH_SHEET_POINT")) {
+    const int k = std::atoi(only);
+    if (k >= 0 && static_cast<std::size_t>(k) < points.size())
+      return {points[static_cast<std::size_t>(k)]};
+  }
+  return points;
+}
+
+// Every click of one drawing, round after round (each click's time the least of its rounds):
+// the median and the worst click, how many took over 0.1 s, and the worst one's holes and
+// traces. ZEPH_BENCH_SHEET_CLICKS=1 prints every click over 20 ms; ZEPH_BENCH_SHEET_SAVE=folder
+// writes each drawing there, to be opened in the program.
+void SheetClicksOf(benchmark::State& state, Sheet sheet) {
+  const int items = static_cast<int>(state.range(0));
+  const auto seed = static_cast<unsigned>(state.range(1));
+  CZephDoc& doc = SheetDrawing(sheet, items, seed);
+  const std::vector<DrawingPoint> points = SheetClicks();
+  std::vector<double> best(points.size(), 1e300);
+  std::vector<int> holes(points.size(), -1);
+  std::vector<std::int64_t> traces(points.size(), 0);
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      std::int64_t before = 0;
+      std::int64_t after = 0;
+      std::int64_t atBound = 0;
+      GetTraceCountsForTest(before, atBound);
+      const double t0 = Now();
+      DrawItemPtr fill = doc.FillAreaAtPoint(points[p].x, points[p].y);
+      const double t1 = Now();
+      GetTraceCountsForTest(after, atBound);
+      best[p] = std::min(best[p], t1 - t0);
+      holes[p] = fill ? fill->GetHoleCount() : -1;
+      traces[p] = after - before;
+      benchmark::DoNotOptimize(fill.get());
+    }
+  }
+  std::vector<double> sorted = best;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t worst =
+      static_cast<std::size_t>(std::max_element(best.begin(), best.end()) - best.begin());
+  state.counters["items"] = doc.GetItemCount();
+  state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000;
+  state.counters["worst_ms"] = best[worst] * 1000;
+  state.counters["over100ms"] = static_cast<double>(
+      std::count_if(best.begin(), best.end(), [](double t) { return t > 0.1; }));
+  state.counters["worst_holes"] = holes[worst];
+  state.counters["worst_traces"] = static_cast<double>(traces[worst]);
+  if (std::getenv("ZEPH_BENCH_SHEET_CLICKS") != nullptr) {
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      if (best[p] < 0.02) continue;
+      std::fprintf(stderr,
+                   "%d items, seed %u, click %zu (%d, %d): %.1f ms, %d holes, %lld traces\n", items,
+                   seed, p, points[p].x, points[p].y, best[p] * 1000, holes[p],
+                   static_cast<long long>(traces[p]));
+    }
+  }
+}
+
+// A fill with the glitches its search reported: how many, and the first of the run.
+std::string FillWithGlitches(CZephDoc& doc, DrawingPoint p) {
+  const int before = g_glitchCount;
+  std::string text = FillAt(doc, p);
+  return text + " glitches " + std::to_string(g_glitchCount - before) + " (first of the run " +
+         std::to_string(g_firstGlitchCode) + "/" + std::to_string(g_firstGlitchNumber) + ")";
+}
+
+// Every click of one drawing with the angles of crossings on circles, arcs and ellipses kept
+// and worked out afresh: the same fill and the same glitches (the benchmarks write no activity
+// log; the unit tests compare its records). ZEPH_BENCH_SHEET_CHECK=1 runs
+// it instead of the benchmarks, and =plain against the plain search (fills only).
+void SheetCheckOf(benchmark::State& state, Sheet sheet) {
+  const int items = static_cast<int>(state.range(0));
+  const auto seed = static_cast<unsigned>(state.range(1));
+  CZephDoc& doc = SheetDrawing(sheet, items, seed);
+  const std::vector<DrawingPoint> points = SheetClicks();
+  const char* check = std::getenv("ZEPH_BENCH_SHEET_CHECK");
+  const bool plain = check != nullptr && std::string(check) == "plain";
+  int same = 0;
+  for (auto _ : state) {
+    same = 0;
+    for (const DrawingPoint& p : points) {
+      std::string with;
+      std::string without;
+      if (plain) {
+        with = FillAt(doc, p);
+        SetPlainFillSearchForTest(true);
+        without = FillAt(doc, p);
+        SetPlainFillSearchForTest(false);
+      } else {
+        // The path-node store grows (and says so in the log) the first time a walk needs it.
+        FillAt(doc, p);
+        with = FillWithGlitches(doc, p);
+        SetKeptAnglesForTest(false);
+        without = FillWithGlitches(doc, p);
+        SetKeptAnglesForTest(true);
+      }
+      if (with == without) {
+        ++same;
+      } else {
+        const auto tail = [](const std::string& text) {
+          const std::size_t at = text.rfind(" glitches ");
+          return at == std::string::npos ? text : text.substr(at);
+        };
+        std::fprintf(stderr, "%d items, seed %u, (%d, %d): DIFFERENT, fills %s:%s / %s\n", items,
+                     seed, p.x, p.y,
+                     with.substr(0, with.rfind(" glitches ")) ==
+                             without.substr(0, without.rfind(" glitches "))
+                         ? "same"
+                         : "differ",
+                     tail(with).c_str(), tail(without).c_str());
+      }
+    }
+  }
+  state.counters["checked"] = static_cast<double>(points.size());
+  state.counters["same"] = same;
+  if (same != static_cast<int>(points.size())) state.SkipWithError("a fill or its log differs");
+}
+
+void BM_FillSchool(benchmark::State& state) { SheetClicksOf(state, Sheet::kSchool); }
+void BM_FillEllipses(benchmark::State& state) { SheetClicksOf(state, Sheet::kEllipses); }
+void BM_FillSchoolCheck(benchmark::State& state) { SheetCheckOf(state, Sheet::kSchool); }
+void BM_FillEllipsesCheck(benchmark::State& state) { SheetCheckOf(state, Sheet::kEllipses); }
+
 const char* GridCheck() { return std::getenv("ZEPH_BENCH_GRID_CHECK"); }
 bool GridCheckIs(const char* kind) {
   const char* check = GridCheck();
@@ -382,8 +537,33 @@ BENCHMARK(BM_FillIslands)->ArgName("islands")->Arg(1000)->Unit(benchmark::kMilli
 BENCHMARK(BM_FillFurnishedPlan)->ArgName("rooms")->Arg(20)->Arg(63)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPlanRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSchool)
+    ->ArgNames({"items", "seed"})
+    ->ArgsProduct({{2000, 2500, 3000}, {1, 2, 3, 4, 5, 6}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillEllipses)
+    ->ArgNames({"items", "seed"})
+    ->ArgsProduct({{1000}, {1, 2, 3, 4, 5, 6}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
-// The check runs alone, once.
+// The checks run alone, once.
+[[maybe_unused]] const bool g_sheetCheck = [] {
+  if (std::getenv("ZEPH_BENCH_SHEET_CHECK") == nullptr) return false;
+  benchmark::ClearRegisteredBenchmarks();
+  benchmark::RegisterBenchmark("BM_FillSchoolCheck", BM_FillSchoolCheck)
+      ->ArgNames({"items", "seed"})
+      ->ArgsProduct({{2000, 2500, 3000}, {1, 2, 3, 4, 5, 6}})
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_FillEllipsesCheck", BM_FillEllipsesCheck)
+      ->ArgNames({"items", "seed"})
+      ->ArgsProduct({{1000}, {1, 2, 3, 4, 5, 6}})
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 [[maybe_unused]] const bool g_gridCheck = [] {
   for (const auto& [kind, name, check] :
        {std::tuple{"1", "BM_FillGridCheck", &BM_FillGridCheck},

@@ -6,6 +6,7 @@
 #include <random>
 
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "items/boundaryloop.h"
@@ -130,6 +131,90 @@ inline DrawingPoint IslandRoom(CZephDoc& doc, int islands) {
   // Between two islands of the middle row, level with their middles.
   const int row = side / 2;
   return {pitch + (side / 2) * pitch + size + 5003, pitch + row * pitch + size / 2 + 7};
+}
+
+// An A4 sheet lying on its long side, in drawing units: 297 by 210 mm.
+constexpr int kSheetWidth = 297000;
+constexpr int kSheetHeight = 210000;
+
+// A drawing of the kinds pupils draw, of at least `count` items, all on the sheet: of every
+// 100 shapes 30 rectangles of 10-80 mm a side drawn as four lines, 30 lines of 10-150 mm at any
+// angle, 25 circles of radius 2-40 mm and 15 arcs of a quarter to a half turn of radius 5-40 mm.
+inline void SchoolDrawing(CZephDoc& doc, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  const auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  const auto at = [](double v) { return static_cast<int>(std::lround(v)); };
+  while (doc.GetItemCount() < count) {
+    const double shape = uniform(0.0, 100.0);
+    if (shape < 30.0) {
+      const double w = uniform(10000, 80000);
+      const double h = uniform(10000, 80000);
+      const double x = uniform(0, kSheetWidth - w);
+      const double y = uniform(0, kSheetHeight - h);
+      AddRect(doc, at(x), at(y), at(x + w), at(y + h));
+    } else if (shape < 60.0) {
+      const double length = uniform(10000, 150000);
+      const double angle = uniform(0, M_PI);
+      const double dx = length * std::cos(angle);
+      const double dy = length * std::sin(angle);
+      // Its middle where both ends stay on the sheet.
+      const double mx = uniform(std::abs(dx) / 2, kSheetWidth - std::abs(dx) / 2);
+      const double my = uniform(dy / 2, kSheetHeight - dy / 2);
+      AddLine(doc, at(mx - dx / 2), at(my - dy / 2), at(mx + dx / 2), at(my + dy / 2));
+    } else if (shape < 85.0) {
+      const double r = uniform(2000, 40000);
+      AddCircle(doc, at(uniform(r, kSheetWidth - r)), at(uniform(r, kSheetHeight - r)), at(r));
+    } else {
+      const double r = uniform(5000, 40000);
+      const double cx = uniform(r, kSheetWidth - r);
+      const double cy = uniform(r, kSheetHeight - r);
+      const double start = uniform(0, 2 * M_PI);
+      const double sweep = uniform(M_PI / 2, M_PI);
+      AddArc(doc, at(cx + r * std::cos(start)), at(cy + r * std::sin(start)),
+             at(cx + r * std::cos(start + sweep)), at(cy + r * std::sin(start + sweep)), sweep);
+    }
+  }
+}
+
+// `count` overlapping ellipses and circles on the sheet: three in five ellipses of semi-axes
+// 5-40 mm (the minor 30-100% of the major), turned by any angle, the rest circles of radius
+// 2-40 mm.
+inline void OverlappingEllipses(CZephDoc& doc, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  const auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  const auto at = [](double v) { return static_cast<int>(std::lround(v)); };
+  for (int i = 0; i < count; ++i) {
+    if (i % 5 < 3) {
+      const double a = uniform(5000, 40000);
+      const double b = a * uniform(0.3, 1.0);
+      DrawItemPtr ellipse = CreateItem(kItemEllipse);
+      ellipse->SetCentre(at(uniform(a, kSheetWidth - a)), at(uniform(a, kSheetHeight - a)));
+      ellipse->SetSemiAxes(at(a), at(b));
+      ellipse->SetRotation(uniform(0, M_PI));
+      ellipse->SetColour(0);
+      doc.AddItem(ellipse);
+    } else {
+      const double r = uniform(2000, 40000);
+      AddCircle(doc, at(uniform(r, kSheetWidth - r)), at(uniform(r, kSheetHeight - r)), at(r));
+    }
+  }
+}
+
+// `count` points of the sheet's middle half (the middle half of each side), from the seed.
+inline std::vector<DrawingPoint> SheetClicks(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> x(kSheetWidth / 4, 3 * kSheetWidth / 4);
+  std::uniform_int_distribution<int> y(kSheetHeight / 4, 3 * kSheetHeight / 4);
+  std::vector<DrawingPoint> points;
+  for (int i = 0; i < count; ++i) {
+    const int px = x(random);
+    points.push_back({px, y(random)});
+  }
+  return points;
 }
 
 // A fill's outline and holes as text: every edge's kind and ends, loop by loop; "none" for no

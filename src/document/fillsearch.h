@@ -73,8 +73,8 @@ std::int64_t GetSearchesPassingByBoxForTest();
 // many of a closed item's continuations waited, and how many pairs passed over were met for
 // a lane, since the program started.
 void SetPassingBehindForTest(bool pass);
-// For tests: a circle's travels worked out afresh from each crossing (true keeps its
-// crossings' angles about its centre for the rest of the search again).
+// For tests: a circle's, an arc's or an ellipse's travels worked out afresh from each crossing
+// (true keeps its crossings' angles about its centre for the rest of the search again).
 void SetKeptAnglesForTest(bool keep);
 std::int64_t GetPassedBehindForTest();
 // For tests: whether neighbours whose kept crossings all lie past the expanded item's lasting
@@ -351,9 +351,9 @@ class CCrossingCache {
     std::span<int> items;
     std::span<Pair> pairs;
     bool stale = false;  // some of them are now known to miss it
-    // A circle's: the angle about its centre of each hit kept with a neighbour, once worked
-    // out (NaN before); the neighbour at place k has its hits' from angleAt[k] - 1 on (0:
-    // none yet). Empty for other items.
+    // A circle's, an arc's or an ellipse's: the angle about its centre of each hit kept with a
+    // neighbour, once worked out (NaN before); the neighbour at place k has its hits' from
+    // angleAt[k] - 1 on (0: none yet). Empty for other items.
     std::vector<std::uint32_t> angleAt;
     std::vector<double> angles;
     // Leaves out the neighbours now known to miss the item.

@@ -377,15 +377,55 @@ int CArcItem::GetEndDirection(int end) const {
 }
 
 double CArcItem::GetTravel(int toX, int toY, int fromX, int fromY, int sense) const {
+  return GetTravelToAngle(GetAngleOf(toX, toY), fromX, fromY, sense);
+}
+
+double CArcItem::GetAngleOf(int x, int y) const { return AngleAbout(x, y); }
+
+double CArcItem::GetTravelToAngle(double toAngle, int fromX, int fromY, int sense) const {
   if (sense != kDirectionClockwise && sense != kDirectionCounterClockwise) {
     SetGlitchValue(sense);
     ReportGlitch(kGlitchArcTravelSense, 1);
     return -1.0;
   }
-  double t = AngleAbout(toX, toY);
-  double f = AngleAbout(fromX, fromY);
-  const double s = AngleAbout(m_startX, m_startY);
-  const double e = AngleAbout(m_endX, m_endY);
+  // An expansion asks for the travel from one junction to each crossing in turn: the angles of
+  // the junction and of the arc's ends are worked out once for as long as they are asked about.
+  struct FromAngles {
+    bool valid = false;
+    double x = 0.0;
+    double y = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    int sx = 0;
+    int sy = 0;
+    int ex = 0;
+    int ey = 0;
+    double f = 0.0;
+    double s = 0.0;
+    double e = 0.0;
+  };
+  static FromAngles from;
+  const double fx = fromX;
+  const double fy = fromY;
+  if (!from.valid || from.x != fx || from.y != fy || from.cx != m_centreX || from.cy != m_centreY ||
+      from.sx != m_startX || from.sy != m_startY || from.ex != m_endX || from.ey != m_endY) {
+    from = {true,
+            fx,
+            fy,
+            m_centreX,
+            m_centreY,
+            m_startX,
+            m_startY,
+            m_endX,
+            m_endY,
+            AngleAbout(fx, fy),
+            AngleAbout(m_startX, m_startY),
+            AngleAbout(m_endX, m_endY)};
+  }
+  double t = toAngle;
+  double f = from.f;
+  const double s = from.s;
+  const double e = from.e;
   const double lo = s - kTravelWidening;
   const double hi = e + kTravelWidening;
   double travel = 0.0;

@@ -72,6 +72,10 @@ class CArcItem final : public CDrawItem {
   int GetDirectionCode(int ax, int ay, int bx, int by) const override;
   int GetEndDirection(int end) const override;
   double GetTravel(int toX, int toY, int fromX, int fromY, int sense) const override;
+  // GetTravel in two steps, for a walk that asks about the same points again and again: the
+  // point's angle about the centre, and the travel to a point of that angle.
+  double GetAngleOf(int x, int y) const;
+  double GetTravelToAngle(double toAngle, int fromX, int fromY, int sense) const;
   // From g_cursorPoint / the point: to the circle where the point's direction from the centre
   // lies within the arc, else to the nearer end.
   double GetPickDistance(const CViewMapping* mapping) const override;

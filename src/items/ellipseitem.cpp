@@ -324,15 +324,34 @@ int CEllipseItem::GetTurnAt(int x, int y, int direction) const {
 }
 
 double CEllipseItem::GetTravel(int toX, int toY, int fromX, int fromY, int sense) const {
+  return GetTravelToAngle(GetAngleOf(toX, toY), fromX, fromY, sense);
+}
+
+double CEllipseItem::GetAngleOf(int x, int y) const { return PolarAngle(ShapeOf(*this), x, y); }
+
+double CEllipseItem::GetTravelToAngle(double toAngle, int fromX, int fromY, int sense) const {
   if (sense != kDirectionClockwise && sense != kDirectionCounterClockwise) {
     SetGlitchValue(sense);
     ReportGlitch(kGlitchEllipseTravel, 1);
     return -1.0;
   }
   const Shape e = ShapeOf(*this);
-  const double to = PolarAngle(e, toX, toY);
-  const double from = PolarAngle(e, fromX, fromY);
-  double sweep = sense == kDirectionCounterClockwise ? to - from : from - to;
+  // An expansion asks for the travel from one junction to each crossing in turn: the
+  // junction's angle is worked out once for as long as it is asked about.
+  struct FromAngle {
+    bool valid = false;
+    double x = 0.0;
+    double y = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double angle = 0.0;
+  };
+  static FromAngle from;
+  const double fx = fromX;
+  const double fy = fromY;
+  if (!from.valid || from.x != fx || from.y != fy || from.cx != e.cx || from.cy != e.cy)
+    from = {true, fx, fy, e.cx, e.cy, PolarAngle(e, fx, fy)};
+  double sweep = sense == kDirectionCounterClockwise ? toAngle - from.angle : from.angle - toAngle;
   if (sweep < 0.0) sweep += g_twoPi;
   return TravelOf(e, sweep);
 }

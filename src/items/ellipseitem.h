@@ -69,6 +69,10 @@ class CEllipseItem final : public CDrawItem {
   bool IsEndReachedGoing(int, int, int) const override { return false; }
   int GetTurnAt(int x, int y, int direction) const override;
   double GetTravel(int toX, int toY, int fromX, int fromY, int sense) const override;
+  // GetTravel in two steps, for a walk that asks about the same points again and again: the
+  // point's polar angle about the centre, and the travel to a point of that angle.
+  double GetAngleOf(int x, int y) const;
+  double GetTravelToAngle(double toAngle, int fromX, int fromY, int sense) const;
   double GetPickDistance(const CViewMapping* mapping) const override;
   double GetDistanceTo(int x, int y) const override;
   void GetRightmostPoint(int& x, int& y) const override;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -421,6 +422,42 @@ TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeither
   EXPECT_GT(GetPassedBehindForTest(), passedBefore);
   EXPECT_GT(GetWaitingClosedContinuationsForTest(), waitingBefore);
   EXPECT_GT(GetPairsMetForLanesForTest(), metBefore);
+}
+
+// An ellipse's crossings keep their angles about its centre as a circle's do: among
+// overlapping ellipses and circles, where regions hold clusters of them as holes and the
+// walks go round ellipses again and again, each click gives the same fill and the same records
+// as working out every travel afresh, and the plain search's fill.
+TEST_F(FillIndexTest, EllipsesKeepingTheirCrossingsAnglesChangeNeitherFillsNorLog) {
+  CZephDoc doc;
+  Rect(doc, 0, 0, kWidth, kHeight);
+  for (int k = 0; k < 90; ++k) {
+    const int a = Uniform(5000, 40000);
+    const int cx = Uniform(a, kWidth - a);
+    const int cy = Uniform(a, kHeight - a);
+    if (k % 5 < 3) {
+      DrawItemPtr ellipse = CreateItem(kItemEllipse);
+      ellipse->SetCentre(cx, cy);
+      ellipse->SetSemiAxes(a, a * Uniform(30, 100) / 100);
+      ellipse->SetRotation(Uniform(0, 179) * kPi / 180);
+      Add(doc, std::move(ellipse));
+    } else {
+      Add(doc, MakeCircle(cx, cy, a / 2));
+    }
+  }
+  int holes = 0;
+  AtClicksUnderBounds(doc, [&](int x, int y) {
+    SetKeptAnglesForTest(false);
+    const std::string afresh = SearchWithLog(doc, x, y);
+    SetKeptAnglesForTest(true);
+    const std::string kept = SearchWithLog(doc, x, y);
+    EXPECT_EQ(kept, afresh);
+    if (kept.rfind("loop", 0) == 0)
+      holes += static_cast<int>(std::count(kept.begin(), kept.end(), '\n')) - 1;
+  });
+  // Some regions hold clusters as holes.
+  EXPECT_GT(holes, 0);
+  EXPECT_GT(ExpectSameFills(doc, RandomPoints(6, 20000, 260000)), 2);
 }
 
 // Where a walk comes back to an item its earlier walks left lasting marks on, the neighbours

@@ -19,6 +19,7 @@
 #include "items/arcitem.h"
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
+#include "items/ellipseitem.h"
 #include "items/intersect.h"
 #include "items/transform.h"
 #include "items/usedsegments.h"
@@ -161,9 +162,14 @@ class CExpansion {
     m_useIndex = g_fillSearch.IsIndexedFor(&m_doc, m_itemCount);
     // The closed item's side of the fill point decides which way its continuations turn.
     m_aClosed = m_a->IsClosed();
-    // Only within a search are a circle's crossings kept with their angles.
+    // Only within a search are a circle's, an arc's or an ellipse's crossings kept with their
+    // angles.
     if (g_keepAngles && m_useIndex && m_a->GetType() == kItemCircle)
       m_circle = dynamic_cast<const CCircleItem*>(m_a);
+    if (g_keepAngles && m_useIndex && m_a->GetType() == kItemEllipse)
+      m_ellipse = dynamic_cast<const CEllipseItem*>(m_a);
+    if (g_keepAngles && m_useIndex && m_a->GetType() == kItemArc)
+      m_arc = dynamic_cast<const CArcItem*>(m_a);
     m_aHoldsPoint = m_aClosed && m_a->ContainsPoint(state.x, state.y);
     FindNeighbours();
     // A line's travel only asks which way a crossing lies for these directions.
@@ -253,7 +259,8 @@ class CExpansion {
       if (!MayContinueOnto(b, i, bUnmarked)) continue;
       Crossings crossings;
       if (!FindCrossings(b, i, pair, crossings)) continue;
-      if (m_circle != nullptr && crossings.hits != nullptr) {
+      if ((m_circle != nullptr || m_ellipse != nullptr || m_arc != nullptr) &&
+          crossings.hits != nullptr) {
         crossings.angles = m_cached->AnglesOf(static_cast<std::size_t>(g_visitSteps[at]),
                                               static_cast<std::size_t>(crossings.n));
       }
@@ -499,11 +506,19 @@ class CExpansion {
     return true;
   }
 
-  // The travel along the item from the junction to crossing `at`, at (x, y): a circle's
-  // from the crossing's kept angle about its centre.
+  // The travel along the item from the junction to crossing `at`, at (x, y): a circle's, an
+  // arc's or an ellipse's from the crossing's kept angle about its centre.
   double TravelTo(const Crossings& crossings, std::size_t at, int x, int y) const {
     if (crossings.angles == nullptr) return m_a->GetTravel(x, y, m_nx, m_ny, m_d);
     double& angle = crossings.angles[at];
+    if (m_ellipse != nullptr) {
+      if (std::isnan(angle)) angle = m_ellipse->GetAngleOf(x, y);
+      return m_ellipse->GetTravelToAngle(angle, m_nx, m_ny, m_d);
+    }
+    if (m_arc != nullptr) {
+      if (std::isnan(angle)) angle = m_arc->GetAngleOf(x, y);
+      return m_arc->GetTravelToAngle(angle, m_nx, m_ny, m_d);
+    }
     if (std::isnan(angle)) angle = m_circle->GetAngleOf(x, y);
     return m_circle->GetTravelToAngle(angle, m_nx, m_ny, m_d);
   }
@@ -610,7 +625,9 @@ class CExpansion {
   const CLoopScanIndex* m_outerScan = nullptr;
   bool m_useIndex = false;
   bool m_aClosed = false;
-  const CCircleItem* m_circle = nullptr;  // the item, when a circle
+  const CCircleItem* m_circle = nullptr;    // the item, when a circle
+  const CEllipseItem* m_ellipse = nullptr;  // the item, when an ellipse
+  const CArcItem* m_arc = nullptr;          // the item, when an arc
   bool m_aHoldsPoint = false;
   bool m_aLine = false;
   bool m_deferLines = false;
