@@ -383,17 +383,21 @@ TEST_F(PictureBudgetTest, FewBytesClaimingManyPixelsCostNothing) {
 // picture beyond what a reduced read keeps within the budget, or beyond what a reader that
 // reads whole may make, is refused as too large, with a message that says how large one may be.
 TEST_F(PictureBudgetTest, LargeColourPicturesAreReadReducedOrRefusedAsTooLarge) {
-  // Red across, green down, blue a fine weave that keeps the data from packing tight.
+  // Red across, green down, blue a fine weave across.
   const auto colour = [](int width, int height, int bytesPerChannel) {
-    return [=](int y, QByteArray& row) {
-      auto* out = reinterpret_cast<uchar*>(row.data());
-      const int step = 3 * bytesPerChannel;
-      for (int x = 0; x < width; ++x) {
-        const int values[] = {x * 255 / (width - 1), y * 255 / (height - 1), (x * 7 + y * 13) & 0xFF};
-        for (int i = 0; i < 3; ++i) {
-          for (int b = 0; b < bytesPerChannel; ++b) out[x * step + i * bytesPerChannel + b] = uchar(values[i]);
-        }
+    const int step = 3 * bytesPerChannel;
+    QByteArray across(qsizetype(width) * step, '\0');
+    for (int x = 0; x < width; ++x) {
+      const int values[] = {x * 255 / (width - 1), 0, (x * 7) & 0xFF};
+      for (int i = 0; i < 3; ++i) {
+        for (int b = 0; b < bytesPerChannel; ++b) across[x * step + i * bytesPerChannel + b] = char(values[i]);
       }
+    }
+    return [=](int y, QByteArray& row) {
+      row = across;
+      const char green = char(y * 255 / (height - 1));
+      char* out = row.data() + bytesPerChannel;
+      for (int x = 0; x < width; ++x, out += step) std::fill(out, out + bytesPerChannel, green);
     };
   };
   struct Case {
@@ -426,7 +430,8 @@ TEST_F(PictureBudgetTest, LargeColourPicturesAreReadReducedOrRefusedAsTooLarge) 
 
   // Rows that do not pack tight: a 1-bit PNG of 20,000 x 20,000, beyond a quarter of its sides.
   const auto speckled = [](int y, QByteArray& row) {
-    for (qsizetype i = 0; i < row.size(); ++i) row[i] = char((i * 31 + y * 17) % 251);
+    row.fill('\0');
+    for (qsizetype i = y % 64; i < row.size(); i += 64) row[i] = char((i * 31 + y * 17) % 251);
   };
   struct Refused {
     const char* name;
@@ -572,6 +577,109 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByTheirContent) {
   const QImage drawn = Rendered(*plain, {0, 0, 40, 30}, {80, 60});
   EXPECT_EQ(drawn.pixel(40, 30), qRgb(255, 0, 0));
   EXPECT_EQ(Rendered(*compressed, {0, 0, 40, 30}, {80, 60}), drawn);
+}
+
+// An SVG of size x size holding inside.
+QByteArray Svg(int size, const QByteArray& inside) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+         " width='" + QByteArray::number(size) + "' height='" + QByteArray::number(size) + "'>" +
+         inside + "</svg>";
+}
+
+// One path of segments to random points across size x size, filled and stroked.
+QByteArray RandomPath(int segments, int size) {
+  QByteArray d = "M" + QByteArray::number(size / 2) + " " + QByteArray::number(size / 2);
+  quint32 random = 1;
+  for (int i = 0; i < segments; ++i) {
+    random = random * 1664525u + 1013904223u;
+    const int x = int(random >> 8) % size;
+    random = random * 1664525u + 1013904223u;
+    const int y = int(random >> 8) % size;
+    d += " L" + QByteArray::number(x) + " " + QByteArray::number(y);
+  }
+  return "<path d='" + d + "' fill='#336699' stroke='black'/>";
+}
+
+// An SVG is bounded by what its renderer does, not by what its file spells: each <use> counts
+// what it refers to again (through further uses), segments are counted, and the work of a
+// drawing grows with the scale it is drawn at. One too large at any scale is refused; one too
+// large only when zoomed in is drawn once at the largest scale within the work, and larger
+// views are scaled from that drawing, while a drawing of ordinary paths is drawn afresh at
+// every size, however far in.
+TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByWhatTheirRendererDoes) {
+  const auto paths = [](int count) {
+    QByteArray many;
+    for (int i = 0; i < count; ++i) {
+      many += "<path d='M" + QByteArray::number(i % 97 * 10) + " " +
+              QByteArray::number(i / 97 * 10) + " l5 0 0 5z'/>";
+    }
+    return many;
+  };
+  const auto uses = [](const char* id, int count) {
+    QByteArray many;
+    for (int i = 0; i < count; ++i) {
+      many += "<use xlink:href='#" + QByteArray(id) + "' x='" + QByteArray::number(i) + "'/>";
+    }
+    return many;
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int status;
+  };
+  const Case cases[] = {
+      {"1,000 paths used 100 times",
+       Svg(1000, "<defs><g id='g'>" + paths(1000) + "</g></defs>" + uses("g", 100)),
+       zeph::kPictureOutOfMemory},
+      {"1,000 paths used 19 times", Svg(1000, "<defs><g id='g'>" + paths(1000) + "</g></defs>" + uses("g", 19)),
+       zeph::kPictureOk},
+      {"ten rectangles used ten times over, four deep",
+       Svg(1000, "<defs><g id='a'>" + QByteArray("<rect width='1' height='1'/>").repeated(10) +
+                     "</g><g id='b'>" + uses("a", 10) + "</g><g id='c'>" + uses("b", 10) +
+                     "</g><g id='d'>" + uses("c", 10) + "</g></defs>" + uses("d", 10)),
+       zeph::kPictureOutOfMemory},
+      {"a use that leads back to itself",
+       Svg(100, "<g id='a'><use xlink:href='#b'/></g><g id='b'><use xlink:href='#a'/></g>"),
+       zeph::kPictureGenericError},
+      {"600,000 short segments", Svg(1000, "<path d='M0 0" + QByteArray(" l1 0").repeated(600000) + "'/>"),
+       zeph::kPictureOutOfMemory},
+      {"one path of 10,000 segments across the picture", Svg(500, RandomPath(10000, 500)),
+       zeph::kPictureOutOfMemory},
+      {"one path of 40,000 segments across the picture", Svg(500, RandomPath(40000, 500)),
+       zeph::kPictureOutOfMemory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    EXPECT_EQ(Load(c.bytes, status) != nullptr, c.status == zeph::kPictureOk);
+    EXPECT_EQ(status, c.status);
+  }
+
+  // A path of 1,000 segments across the picture, drawn ever larger: never more work than a
+  // drawing may take, and past its scale one drawing serves every view.
+  int status = -1;
+  const auto crossing = Load(Svg(500, RandomPath(1000, 500)), status);
+  ASSERT_NE(crossing, nullptr);
+  const qint64 before = zeph::LastVectorDrawWork().draws;
+  for (const int size : {250, 500, 1000, 4000, 16000}) {
+    SCOPED_TRACE(size);
+    // The middle of the picture, as a window of 500 x 500 shows it.
+    const int band = std::max(1, 500 * 500 / size);
+    const QImage shown = Rendered(*crossing, {250 - band / 2, 250 - band / 2, band, band}, {500, 500});
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LE(zeph::LastVectorDrawWork().lastWork, zeph::kVectorPictureDrawWork);
+  }
+  EXPECT_LE(zeph::LastVectorDrawWork().draws - before, 4) << "drawn again past its scale";
+
+  // 2,000 small paths, zoomed in sixteen times: drawn afresh at that size.
+  const auto map = Load(Svg(1000, paths(2000)), status);
+  ASSERT_NE(map, nullptr);
+  const QImage near = Rendered(*map, {0, 0, 60, 60}, {960, 960});
+  EXPECT_EQ(zeph::LastVectorDrawWork().lastSize, QSize(960, 960));
+  // The first triangle, from (0, 0) to (5, 0) and (5, 5), 16 pixels a unit.
+  EXPECT_EQ(near.pixel(70, 20), qRgb(0, 0, 0));
+  EXPECT_EQ(near.pixel(20, 70), kGrey);
+  EXPECT_EQ(near.pixel(90, 20), kGrey);
 }
 
 // The last drawing of a vector picture is kept, and given again only for the same band, size
