@@ -120,5 +120,50 @@ TEST_F(PicturesTest, APicturePathThatIsAFifoShowsTheMessageAndNeverWaits) {
   EXPECT_FALSE(watchdog.Stop()) << "the program waited for the FIFO";
 }
 
+// A picture refused as too large (an SVG path of 10,000 segments across it, which would take
+// tens of seconds at every zoom step): the preview says so, the drawing window says so once
+// when it first paints it, and the drawing is drawn, zoomed and worked without it.
+TEST_F(PicturesTest, APictureTooLargeIsSaidOnceAndTheDrawingGoesOn) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("scribble.svg"));
+  {
+    QByteArray d("M250 250");
+    quint32 random = 1;
+    for (int i = 0; i < 10000; ++i) {
+      random = random * 1664525u + 1013904223u;
+      const int x = int(random >> 8) % 500;
+      random = random * 1664525u + 1013904223u;
+      const int y = int(random >> 8) % 500;
+      d += " L" + QByteArray::number(x) + " " + QByteArray::number(y);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='500' height='500'><path d='" + d +
+               "' stroke='black'/></svg>");
+  }
+  StartProgram();
+  CreateDrawing();
+  ExpectMessage(QStringLiteral("the picture is too large"), QStringLiteral("OK"),
+                QStringLiteral("This picture is too large to be shown."));
+  QImage preview;
+  InsertPicture(path, &preview);
+  EXPECT_GT(PixelsNear(preview, qRgb(255, 0, 0)), 20) << "no message in the preview";
+  EXPECT_EQ(Doc().GetPicturePath(), path);
+  Settle(200);
+  EXPECT_EQ(m_person.Waiting(), 0) << "the drawing window did not say so";
+  // Painted again and zoomed: not said again.
+  for (int step = 0; step < 3; ++step) {
+    Frame().RunCommand(cmd::kViewZoomIn);
+    Settle(50);
+  }
+  Window().update();
+  Settle(100);
+  const int before = Count();
+  DrawLine({100, 100}, {300, 200});
+  EXPECT_EQ(Count(), before + 1);
+  InsertPicture(QString());
+}
+
 }  // namespace
 }  // namespace zeph::testing

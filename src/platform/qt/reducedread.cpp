@@ -32,51 +32,70 @@ int Channels(int colourType) {
 // rows are in.
 class CBlockReducer {
  public:
-  CBlockReducer(QImage& out, QSize covered, int by)
-      : m_out(out), m_covered(covered), m_by(by), m_sums(std::size_t(out.width()) * 4, 0) {}
+  // grey: rows come as grey levels of a byte a pixel (no alpha), else as ARGB32 pixels.
+  CBlockReducer(QImage& out, QSize covered, int by, bool grey = false)
+      : m_out(out), m_covered(covered), m_by(by), m_grey(grey),
+        m_sums(std::size_t(out.width()) * 4, 0) {}
+
+  // One row of grey levels (y from 0); false once no more rows are needed.
+  bool AddGrey(const uchar* row, int y) {
+    if (y >= m_covered.height()) return false;
+    quint32* sum = m_sums.data();
+    const int width = m_out.width();
+    const int right = m_covered.width();
+    for (int x = 0, from = 0; x < width; ++x, from += m_by, sum += 4) {
+      const int to = from + m_by < right ? from + m_by : right;
+      quint32 level = 0;
+      for (int i = from; i < to; ++i) level += row[i];
+      sum[1] += level;
+    }
+    return Added(y);
+  }
 
   // One row of the picture (y from 0), as premultiplied ARGB32 pixels; false once no more
   // rows are needed.
   bool Add(const QRgb* row, int y) {
     if (y >= m_covered.height()) return false;
+    quint32* sum = m_sums.data();
     const int width = m_out.width();
-    for (int x = 0; x < width; ++x) {
-      const int from = x * m_by;
-      const int to = std::min(from + m_by, m_covered.width());
-      quint32 a = 0;
-      quint32 r = 0;
-      quint32 g = 0;
-      quint32 b = 0;
+    const int right = m_covered.width();
+    for (int x = 0, from = 0; x < width; ++x, from += m_by, sum += 4) {
+      const int to = from + m_by < right ? from + m_by : right;
       for (int i = from; i < to; ++i) {
         const QRgb p = row[i];
-        a += qAlpha(p);
-        r += qRed(p);
-        g += qGreen(p);
-        b += qBlue(p);
+        sum[0] += p >> 24;
+        sum[1] += (p >> 16) & 0xFF;
+        sum[2] += (p >> 8) & 0xFF;
+        sum[3] += p & 0xFF;
       }
-      quint32* sum = &m_sums[std::size_t(x) * 4];
-      sum[0] += a;
-      sum[1] += r;
-      sum[2] += g;
-      sum[3] += b;
     }
+    return Added(y);
+  }
+
+ private:
+  bool Added(int y) {
     ++m_rowsIn;
     if (m_rowsIn == m_by || y + 1 == m_covered.height()) Emit();
     return y + 1 < m_covered.height();
   }
 
- private:
   void Emit() {
     const int width = m_out.width();
+    const int right = m_covered.width();
     auto* out = reinterpret_cast<QRgb*>(m_out.scanLine(m_rowOut));
-    for (int x = 0; x < width; ++x) {
-      const int across = std::min(x * m_by + m_by, m_covered.width()) - x * m_by;
+    quint32* sum = m_sums.data();
+    for (int x = 0, from = 0; x < width; ++x, from += m_by, sum += 4) {
+      const int across = (from + m_by < right ? from + m_by : right) - from;
       const quint32 count = quint32(across) * quint32(m_rowsIn);
       const quint32 half = count / 2;
-      quint32* sum = &m_sums[std::size_t(x) * 4];
-      out[x] = qRgba(int((sum[1] + half) / count), int((sum[2] + half) / count),
-                     int((sum[3] + half) / count), int((sum[0] + half) / count));
-      std::fill(sum, sum + 4, 0u);
+      if (m_grey) {
+        const quint32 level = (sum[1] + half) / count;
+        out[x] = 0xFF000000u | level << 16 | level << 8 | level;
+      } else {
+        out[x] = ((sum[0] + half) / count) << 24 | ((sum[1] + half) / count) << 16 |
+                 ((sum[2] + half) / count) << 8 | ((sum[3] + half) / count);
+      }
+      sum[0] = sum[1] = sum[2] = sum[3] = 0;
     }
     m_rowsIn = 0;
     ++m_rowOut;
@@ -85,6 +104,7 @@ class CBlockReducer {
   QImage& m_out;
   QSize m_covered;
   int m_by;
+  bool m_grey;
   std::vector<quint32> m_sums;  // alpha, red, green, blue of each kept pixel of the row
   int m_rowsIn = 0;
   int m_rowOut = 0;
@@ -112,6 +132,7 @@ struct RowRead {
   PngSource source;
   std::vector<QRgb>* row;
   CBlockReducer* reducer;
+  bool grey = false;  // read as grey levels
   qint64 decoded = 0;
 };
 
@@ -140,13 +161,25 @@ bool DecodeRows(RowRead* read) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_expand(png);  // palette and low depths to 8 bits, a transparent colour to alpha
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_bgr(png);  // as an ARGB32 pixel lies in memory (little-endian)
+  const bool grey = read->grey;
+  if (grey && (png_get_color_type(png, info) != PNG_COLOR_TYPE_GRAY ||
+               png_get_valid(png, info, PNG_INFO_tRNS) != 0)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  if (grey) {
+    // Grey levels of a byte: a quarter of the work of a colour picture's (black and white).
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_scale_16(png);
+  } else {
+    png_set_expand(png);  // palette and low depths to 8 bits, a transparent colour to alpha
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);  // as an ARGB32 pixel lies in memory (little-endian)
+  }
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != std::size_t(width) * 4) {
+  if (png_get_rowbytes(png, info) != std::size_t(width) * (grey ? 1 : 4)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -155,6 +188,10 @@ bool DecodeRows(RowRead* read) {
   for (png_uint_32 y = 0; y < height; ++y) {
     png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
     read->decoded += width;
+    if (grey) {
+      if (!read->reducer->AddGrey(reinterpret_cast<const uchar*>(row), int(y))) break;
+      continue;
+    }
     for (png_uint_32 x = 0; x < width; ++x) {
       if (qAlpha(row[x]) != 255) row[x] = qPremultiply(row[x]);
     }
@@ -189,6 +226,8 @@ PngInfo ReadPngInfo(QByteArrayView data) {
     } else if (type == "IDAT") {
       // A cut-off chunk counts what is there.
       info.dataBytes += std::min<qint64>(length, data.size() - (at + 8));
+    } else if (type == "tRNS") {
+      info.transparent = true;
     } else if (type == "IEND") {
       break;
     }
@@ -217,10 +256,12 @@ bool ReadPngReduced(QByteArrayView data, int by, QImage& image, QSize& covered,
     if (out.isNull()) return false;
     std::vector<QRgb> row(std::size_t(info.size.width()));
     covered = CoveredSize(info.size, by);
-    CBlockReducer reducer(out, covered, by);
+    const bool grey = info.colourType == 0 && !info.transparent;
+    CBlockReducer reducer(out, covered, by, grey);
     RowRead read{{reinterpret_cast<const png_byte*>(data.data()), std::size_t(data.size()), 0},
                  &row,
-                 &reducer};
+                 &reducer,
+                 grey};
     const bool done = DecodeRows(&read);
     decodedPixels = read.decoded;
     if (!done) return false;
@@ -235,16 +276,26 @@ QImage ReduceImage(const QImage& image, int by) {
   try {
     QImage out(ReducedSize(image.size(), by), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return QImage();
-    CBlockReducer reducer(out, CoveredSize(image.size(), by), by);
+    // A picture of black and white or of greys (its colour table looked at, not its pixels)
+    // is reduced a byte a pixel.
+    const QImage::Format format = image.format();
+    const bool grey = format == QImage::Format_Grayscale8 ||
+                      ((format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+                        format == QImage::Format_Indexed8) &&
+                       !image.hasAlphaChannel() && image.allGray());
+    CBlockReducer reducer(out, CoveredSize(image.size(), by), by, grey);
     for (int y = 0; y < image.height(); y += by) {
-      // A band of rows at four bytes a pixel at a time.
+      // A band of rows at a time, in grey levels or at four bytes a pixel.
       const int rows = std::min(by, image.height() - y);
-      const QImage band = image.copy(0, y, image.width(), rows)
-                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      const QImage band =
+          image.copy(0, y, image.width(), rows)
+              .convertToFormat(grey ? QImage::Format_Grayscale8
+                                    : QImage::Format_ARGB32_Premultiplied);
       if (band.isNull()) return QImage();
       bool more = true;
       for (int i = 0; i < rows && more; ++i) {
-        more = reducer.Add(reinterpret_cast<const QRgb*>(band.constScanLine(i)), y + i);
+        more = grey ? reducer.AddGrey(band.constScanLine(i), y + i)
+                    : reducer.Add(reinterpret_cast<const QRgb*>(band.constScanLine(i)), y + i);
       }
       if (!more) break;
     }
