@@ -23,7 +23,14 @@ class PicturesTest : public ProgramTest {
   // Edit > Picture > Insert with path typed (none: the picture taken out), the preview looked
   // at, then OK.
   void InsertPicture(const QString& path, QImage* preview = nullptr) {
-    m_person.Expect(QStringLiteral("picture"), [&](QWidget& window) {
+    ExpectPictureDialog(path, preview);
+    Frame().RunCommand(cmd::kEditPictureInsert);
+    Settle(100);
+    EXPECT_EQ(m_person.Waiting(), 0);
+  }
+  // The picture dialog's answer, as above, without opening it.
+  void ExpectPictureDialog(const QString& path, QImage* preview) {
+    m_person.Expect(QStringLiteral("picture"), [this, path, preview](QWidget& window) {
       Settle(50);
       CPerson::TypeInto(window, 0, path);
       if (path.isEmpty()) KeyOnFocus(Qt::Key_Delete);  // what was there, selected, goes
@@ -32,9 +39,6 @@ class PicturesTest : public ProgramTest {
       if (preview != nullptr) *preview = window.grab().toImage();
       CPerson::Press(window, QStringLiteral("OK"));
     });
-    Frame().RunCommand(cmd::kEditPictureInsert);
-    Settle(100);
-    EXPECT_EQ(m_person.Waiting(), 0);
   }
   // Pixels of an image near a colour.
   static int PixelsNear(const QImage& shot, QRgb colour) {
@@ -144,14 +148,15 @@ TEST_F(PicturesTest, APictureTooLargeIsSaidOnceAndTheDrawingGoesOn) {
   }
   StartProgram();
   CreateDrawing();
+  QImage preview;
+  ExpectPictureDialog(path, &preview);
   ExpectMessage(QStringLiteral("the picture is too large"), QStringLiteral("OK"),
                 QStringLiteral("This picture is too large to be shown."));
-  QImage preview;
-  InsertPicture(path, &preview);
+  Frame().RunCommand(cmd::kEditPictureInsert);
+  Settle(300);
+  EXPECT_EQ(m_person.Waiting(), 0) << "the drawing window did not say so";
   EXPECT_GT(PixelsNear(preview, qRgb(255, 0, 0)), 20) << "no message in the preview";
   EXPECT_EQ(Doc().GetPicturePath(), path);
-  Settle(200);
-  EXPECT_EQ(m_person.Waiting(), 0) << "the drawing window did not say so";
   // Painted again and zoomed: not said again.
   for (int step = 0; step < 3; ++step) {
     Frame().RunCommand(cmd::kViewZoomIn);
