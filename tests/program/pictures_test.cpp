@@ -157,16 +157,17 @@ TEST_F(PicturesTest, APictureTooLargeIsSaidOnceAndTheDrawingGoesOn) {
   EXPECT_EQ(m_person.Waiting(), 0) << "the drawing window did not say so";
   EXPECT_GT(PixelsNear(preview, qRgb(255, 0, 0)), 20) << "no message in the preview";
   EXPECT_EQ(Doc().GetPicturePath(), path);
-  // Painted again and zoomed: not said again.
+  // The drawing is worked, painted again and zoomed: not said again.
+  const int before = Count();
+  DrawLine({100, 100}, {300, 200});
+  EXPECT_EQ(Count(), before + 1);
   for (int step = 0; step < 3; ++step) {
     Frame().RunCommand(cmd::kViewZoomIn);
     Settle(50);
   }
   Window().update();
   Settle(100);
-  const int before = Count();
-  DrawLine({100, 100}, {300, 200});
-  EXPECT_EQ(Count(), before + 1);
+  EXPECT_EQ(m_person.Waiting(), 0);
   InsertPicture(QString());
 }
 
