@@ -98,27 +98,36 @@ const QByteArray& Picture(int which) {
       bytes = ClaimingGif(4096, 4096);
       break;
     case 8:  // a plan scanned in black and white, an A4 page at 600 dots an inch
-      bytes = CraftedPng(4960, 7016, 1, 0, [](int y, QByteArray& row) {
-        row.fill(y % 50 == 0 ? '\0' : '\xFF');
-        for (int x = 64; x < 128; ++x) row[x / 8] = char(quint8(row[x / 8]) & ~(0x80 >> (x % 8)));
-      }, 9);
+      bytes = CraftedPng(
+          4960, 7016, 1, 0,
+          [](int y, QByteArray& row) {
+            row.fill(y % 50 == 0 ? '\0' : '\xFF');
+            for (int x = 64; x < 128; ++x)
+              row[x / 8] = char(quint8(row[x / 8]) & ~(0x80 >> (x % 8)));
+          },
+          9);
       break;
     case 9:  // the same page as a Group 4 fax TIFF
       bytes = Group4Tiff(4960, 7016);
       break;
     case 10:  // the page scanned in colour: 8-bit RGB, a photograph's kind of content
-      bytes = CraftedPng(4960, 7016, 8, 2, [](int y, QByteArray& row) {
-        quint32 noise = quint32(y) * 2654435761u;
-        for (int x = 0; x < 4960; ++x) {
-          noise = noise * 1664525u + 1013904223u;
-          row[3 * x] = char(x * 255 / 4960);
-          row[3 * x + 1] = char(y * 255 / 7016);
-          row[3 * x + 2] = char(120 + int(50 * std::sin((x + 2 * y) / 97.0)) + int(noise >> 28));
-        }
-      }, 6);
+      bytes = CraftedPng(
+          4960, 7016, 8, 2,
+          [](int y, QByteArray& row) {
+            quint32 noise = quint32(y) * 2654435761u;
+            for (int x = 0; x < 4960; ++x) {
+              noise = noise * 1664525u + 1013904223u;
+              row[3 * x] = char(x * 255 / 4960);
+              row[3 * x + 1] = char(y * 255 / 7016);
+              row[3 * x + 2] =
+                  char(120 + int(50 * std::sin((x + 2 * y) / 97.0)) + int(noise >> 28));
+            }
+          },
+          6);
       break;
     case 11:  // a paletted PNG of 5,790 x 5,790 zero rows, padded to a byte for 1,024 pixels
-      bytes = CraftedPng(5790, 5790, 8, 3, [](int, QByteArray& row) { row.fill('\0'); }, 9, 200);
+      bytes = CraftedPng(
+          5790, 5790, 8, 3, [](int, QByteArray& row) { row.fill('\0'); }, 9, 200);
       break;
     default:  // 26 bytes: a GIF screen of 65,066 x 244 with a frame of a pixel
       bytes = ClaimingGif(65066, 244);
@@ -218,8 +227,10 @@ const QByteArray& LongPathSvg(int segments) {
     d += " L" + QByteArray::number(x) + " " + QByteArray::number(y);
   }
   return made
-      .emplace(segments, "<svg xmlns='http://www.w3.org/2000/svg' width='500' height='500'>"
-                         "<path d='" + d + "' fill='#336699' stroke='black'/></svg>")
+      .emplace(segments,
+               "<svg xmlns='http://www.w3.org/2000/svg' width='500' height='500'>"
+               "<path d='" +
+                   d + "' fill='#336699' stroke='black'/></svg>")
       .first->second;
 }
 

@@ -355,10 +355,10 @@ QString CImage::GetStateMessage() const {
       if (m_largestPixels <= 0) return text;
       // In whole millions, and as a square: the side rounded down.
       const auto side = static_cast<qint64>(std::sqrt(static_cast<double>(m_largestPixels)));
-      return text + QStringLiteral(" A picture of its kind may have up to %1 million pixels, "
-                                   "such as %2 x %2.")
-                        .arg(QString::number(m_largestPixels / 1000000),
-                             GroupedThousands(side));
+      return text + QStringLiteral(
+                        " A picture of its kind may have up to %1 million pixels, "
+                        "such as %2 x %2.")
+                        .arg(QString::number(m_largestPixels / 1000000), GroupedThousands(side));
     }
     default:
       return QStringLiteral("Error when showing a picture");

@@ -2,13 +2,13 @@
 // Picture files made for tests and benchmarks: pictures written by Qt's own writers, a
 // photograph's kind of content, and small files whose headers claim far larger pictures than
 // they hold.
+#include <zlib.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
 #include <QSize>
 #include <QtEndian>
-#include <zlib.h>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -134,7 +134,8 @@ inline QByteArray CraftedPng(int width, int height, int bitDepth, int colourType
   QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header);
   if (colourType == 3) {
     QByteArray palette;
-    for (int i = 0; i < (1 << bitDepth); ++i) palette += QByteArray(3, char(i * 255 / ((1 << bitDepth) - 1)));
+    for (int i = 0; i < (1 << bitDepth); ++i)
+      palette += QByteArray(3, char(i * 255 / ((1 << bitDepth) - 1)));
     png += PngChunk("PLTE", palette);
   }
   z_stream stream{};
@@ -162,7 +163,8 @@ inline QByteArray CraftedPng(int width, int height, int bitDepth, int colourType
   for (qsizetype at = 0; at < data.size(); at += 1 << 20) {
     png += PngChunk("IDAT", data.mid(at, 1 << 20));
   }
-  if (textBytes > 0) png += PngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(textBytes, 'x'));
+  if (textBytes > 0)
+    png += PngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(textBytes, 'x'));
   return png + PngChunk("IEND", QByteArray());
 }
 
@@ -195,9 +197,15 @@ inline QByteArray Group4Tiff(int width, int height) {
     qToLittleEndian<quint32>(directory, offset.data());
     tiff += offset + strip;
     const std::vector<std::pair<int, std::pair<int, quint32>>> tags = {
-        {256, {4, quint32(width)}}, {257, {4, quint32(height)}}, {258, {3, 1}},
-        {259, {3, 4}},              {262, {3, 0}},               {273, {4, 8}},
-        {277, {3, 1}},              {278, {4, quint32(height)}}, {279, {4, quint32(strip.size())}},
+        {256, {4, quint32(width)}},
+        {257, {4, quint32(height)}},
+        {258, {3, 1}},
+        {259, {3, 4}},
+        {262, {3, 0}},
+        {273, {4, 8}},
+        {277, {3, 1}},
+        {278, {4, quint32(height)}},
+        {279, {4, quint32(strip.size())}},
     };
     QByteArray entries(2, '\0');
     qToLittleEndian<quint16>(quint16(tags.size()), entries.data());
@@ -221,9 +229,14 @@ inline QByteArray Group4Tiff(int width, int height) {
 inline QByteArray ClaimingRgbTiff(int width, int height) {
   QByteArray tiff("II*\0\x08\0\0\0", 8);
   const std::vector<std::pair<int, std::pair<int, quint32>>> tags = {
-      {256, {4, quint32(width)}}, {257, {4, quint32(height)}}, {258, {3, 8}},
-      {259, {3, 1}},              {262, {3, 2}},               {273, {4, 200}},
-      {277, {3, 3}},              {278, {4, quint32(height)}},
+      {256, {4, quint32(width)}},
+      {257, {4, quint32(height)}},
+      {258, {3, 8}},
+      {259, {3, 1}},
+      {262, {3, 2}},
+      {273, {4, 200}},
+      {277, {3, 3}},
+      {278, {4, quint32(height)}},
       {279, {4, quint32(qint64(width) * height * 3)}},
   };
   QByteArray entries(2, '\0');

@@ -114,7 +114,7 @@ class FakeCodec final : public zeph::IPictureCodec {
         return std::make_unique<FakePicture>(m_journal, width, height);
       }
     }
-    status = bytes == "unknown"    ? zeph::kPictureUnknownFormat
+    status = bytes == "unknown"          ? zeph::kPictureUnknownFormat
              : bytes.startsWith("large") ? zeph::kPictureOutOfMemory
                                          : zeph::kPictureGenericError;
     // "large N": a picture of its kind may have N pixels.

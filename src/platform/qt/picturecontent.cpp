@@ -1,8 +1,8 @@
 #include "platform/qt/picturecontent.h"
 
 #include <zlib.h>
-#include <QString>
 #include <QHash>
+#include <QString>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -187,12 +187,22 @@ struct Outline {
 
 int ArgumentCount(char16_t command) {
   switch (command) {
-    case u'M': case u'L': case u'T': return 2;
-    case u'H': case u'V': return 1;
-    case u'C': return 6;
-    case u'S': case u'Q': return 4;
-    case u'A': return 7;
-    default: return 0;
+    case u'M':
+    case u'L':
+    case u'T':
+      return 2;
+    case u'H':
+    case u'V':
+      return 1;
+    case u'C':
+      return 6;
+    case u'S':
+    case u'Q':
+      return 4;
+    case u'A':
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -225,7 +235,7 @@ void AddPath(QStringView data, Outline& outline) {
     double v[7] = {};
     for (int i = 0; i < count; ++i) {
       const bool read = upper == u'A' && (i == 3 || i == 4) ? ReadFlag(data, at, v[i])
-                                                           : ReadNumber(data, at, v[i]);
+                                                            : ReadNumber(data, at, v[i]);
       if (!read) return;
     }
     const bool relative = command != upper;
@@ -467,8 +477,7 @@ GifExtents ReadGifExtents(QByteArrayView data) {
         ++at;
         dataBytes += std::min<qint64>(length, data.size() - at);
       }
-      extents.paintable +=
-          std::min(MostLzwPixels(dataBytes, codeBits), qint64(width) * height);
+      extents.paintable += std::min(MostLzwPixels(dataBytes, codeBits), qint64(width) * height);
       continue;
     } else {
       return extents;  // the trailer, or what no reader goes past

@@ -157,7 +157,9 @@ class CVectorPicture final : public CPictureSource {
  public:
   // workAtOwnSize: the work of a drawing of it at its own size.
   CVectorPicture(QByteArray data, QByteArray format, QSize size, double workAtOwnSize)
-      : m_data(std::move(data)), m_format(std::move(format)), m_size(size),
+      : m_data(std::move(data)),
+        m_format(std::move(format)),
+        m_size(size),
         m_workAtOwnSize(workAtOwnSize) {}
   int Width() const override { return m_size.width(); }
   int Height() const override { return m_size.height(); }
@@ -211,8 +213,8 @@ class CVectorPicture final : public CPictureSource {
   QImage FromWhole(const QRect& source, QSize size, ColourRef background) const {
     const QRect own(QPoint(0, 0), m_size);
     if (m_whole.isNull() || background != m_wholeBackground) {
-      const double scale = std::min(
-          MostScale(), std::sqrt(double(kPicturePixelBudget) / (double(Pixels(m_size)))));
+      const double scale =
+          std::min(MostScale(), std::sqrt(double(kPicturePixelBudget) / (double(Pixels(m_size)))));
       const QSize whole(std::max(1, int(m_size.width() * scale)),
                         std::max(1, int(m_size.height() * scale)));
       m_whole = Draw(own, whole, scale, background);

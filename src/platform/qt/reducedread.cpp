@@ -34,7 +34,10 @@ class CBlockReducer {
  public:
   // grey: rows come as grey levels of a byte a pixel (no alpha), else as ARGB32 pixels.
   CBlockReducer(QImage& out, QSize covered, int by, bool grey = false)
-      : m_out(out), m_covered(covered), m_by(by), m_grey(grey),
+      : m_out(out),
+        m_covered(covered),
+        m_by(by),
+        m_grey(grey),
         m_sums(std::size_t(out.width()) * 4, 0) {}
 
   // One row of grey levels (y from 0); false once no more rows are needed.
@@ -140,8 +143,8 @@ struct RowRead {
 // to the reducer until it needs no more. Only plain data lives in this frame: libpng leaves it
 // by a long jump on an error.
 bool DecodeRows(RowRead* read) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError,
-                                           OnPngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -287,10 +290,9 @@ QImage ReduceImage(const QImage& image, int by) {
     for (int y = 0; y < image.height(); y += by) {
       // A band of rows at a time, in grey levels or at four bytes a pixel.
       const int rows = std::min(by, image.height() - y);
-      const QImage band =
-          image.copy(0, y, image.width(), rows)
-              .convertToFormat(grey ? QImage::Format_Grayscale8
-                                    : QImage::Format_ARGB32_Premultiplied);
+      const QImage band = image.copy(0, y, image.width(), rows)
+                              .convertToFormat(grey ? QImage::Format_Grayscale8
+                                                    : QImage::Format_ARGB32_Premultiplied);
       if (band.isNull()) return QImage();
       bool more = true;
       for (int i = 0; i < rows && more; ++i) {

@@ -17,7 +17,7 @@ struct PngInfo {
   int colourType = 0;
   bool interlaced = false;
   bool transparent = false;  // a tRNS chunk: a colour or palette entries are transparent
-  qint64 dataBytes = 0;  // the image data chunks' bytes, together
+  qint64 dataBytes = 0;      // the image data chunks' bytes, together
   // The bytes its rows take once inflated, each with its filter byte (as a picture that is
   // not interlaced has them; an interlaced one has a few more).
   qint64 InflatedBytes() const;

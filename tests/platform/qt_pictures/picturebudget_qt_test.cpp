@@ -103,6 +103,7 @@ class PictureBudgetTest : public ::testing::Test {
     if (bitmap == nullptr) return QImage();
     return *zeph::PictureBitmapImage(*bitmap);
   }
+
  protected:
   QString Write(const QString& name, const QByteArray& bytes) {
     const QString path = m_folder.filePath(name);
@@ -232,8 +233,8 @@ TEST_F(PictureBudgetTest, ClaimsBeyondTheBudgetNeedTheContentAndAReducedRead) {
        kDamaged},
       {"a JPEG of 30,000 x 30,000 in a few hundred bytes", ClaimingJpeg({30000, 30000}, false, 0),
        0, 0, kDamaged},
-      {"a JPEG of 4,096 x 4,096 in a few hundred bytes", ClaimingJpeg({4096, 4096}, false, 0), 0,
-       0, kDamaged},
+      {"a JPEG of 4,096 x 4,096 in a few hundred bytes", ClaimingJpeg({4096, 4096}, false, 0), 0, 0,
+       kDamaged},
       {"a JPEG of 40,000 x 30,000: an eighth of its sides is beyond the budget",
        ClaimingJpeg({40000, 30000}, false, 0), 0, 0, kTooLarge},
       {"a progressive JPEG of 12,000 x 8,000: 288 MB of coefficients",
@@ -390,7 +391,8 @@ TEST_F(PictureBudgetTest, LargeColourPicturesAreReadReducedOrRefusedAsTooLarge) 
     for (int x = 0; x < width; ++x) {
       const int values[] = {x * 255 / (width - 1), 0, (x * 7) & 0xFF};
       for (int i = 0; i < 3; ++i) {
-        for (int b = 0; b < bytesPerChannel; ++b) across[x * step + i * bytesPerChannel + b] = char(values[i]);
+        for (int b = 0; b < bytesPerChannel; ++b)
+          across[x * step + i * bytesPerChannel + b] = char(values[i]);
       }
     }
     return [=](int y, QByteArray& row) {
@@ -407,9 +409,11 @@ TEST_F(PictureBudgetTest, LargeColourPicturesAreReadReducedOrRefusedAsTooLarge) 
   };
   const Case cases[] = {
       // Stored without compression: quick to make.
-      {"8-bit RGB of an A4 page", CraftedPng(4960, 7016, 8, 2, colour(4960, 7016, 1), 0),
+      {"8-bit RGB of an A4 page",
+       CraftedPng(4960, 7016, 8, 2, colour(4960, 7016, 1), 0),
        {4960, 7016}},
-      {"16-bit RGB of 4,300 x 4,300", CraftedPng(4300, 4300, 16, 2, colour(4300, 4300, 2), 0),
+      {"16-bit RGB of 4,300 x 4,300",
+       CraftedPng(4300, 4300, 16, 2, colour(4300, 4300, 2), 0),
        {4300, 4300}},
   };
   for (const Case& c : cases) {
@@ -582,8 +586,9 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByTheirContent) {
 // An SVG of size x size holding inside.
 QByteArray Svg(int size, const QByteArray& inside) {
   return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
-         " width='" + QByteArray::number(size) + "' height='" + QByteArray::number(size) + "'>" +
-         inside + "</svg>";
+         " width='" +
+         QByteArray::number(size) + "' height='" + QByteArray::number(size) + "'>" + inside +
+         "</svg>";
 }
 
 // One path of segments to random points across size x size, filled and stroked.
@@ -631,7 +636,8 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByWhatTheirRendererDoes) {
       {"1,000 paths used 100 times",
        Svg(1000, "<defs><g id='g'>" + paths(1000) + "</g></defs>" + uses("g", 100)),
        zeph::kPictureOutOfMemory},
-      {"1,000 paths used 19 times", Svg(1000, "<defs><g id='g'>" + paths(1000) + "</g></defs>" + uses("g", 19)),
+      {"1,000 paths used 19 times",
+       Svg(1000, "<defs><g id='g'>" + paths(1000) + "</g></defs>" + uses("g", 19)),
        zeph::kPictureOk},
       {"ten rectangles used ten times over, four deep",
        Svg(1000, "<defs><g id='a'>" + QByteArray("<rect width='1' height='1'/>").repeated(10) +
@@ -641,7 +647,8 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByWhatTheirRendererDoes) {
       {"a use that leads back to itself",
        Svg(100, "<g id='a'><use xlink:href='#b'/></g><g id='b'><use xlink:href='#a'/></g>"),
        zeph::kPictureGenericError},
-      {"600,000 short segments", Svg(1000, "<path d='M0 0" + QByteArray(" l1 0").repeated(600000) + "'/>"),
+      {"600,000 short segments",
+       Svg(1000, "<path d='M0 0" + QByteArray(" l1 0").repeated(600000) + "'/>"),
        zeph::kPictureOutOfMemory},
       {"one path of 10,000 segments across the picture", Svg(500, RandomPath(10000, 500)),
        zeph::kPictureOutOfMemory},
@@ -665,7 +672,8 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByWhatTheirRendererDoes) {
     SCOPED_TRACE(size);
     // The middle of the picture, as a window of 500 x 500 shows it.
     const int band = std::max(1, 500 * 500 / size);
-    const QImage shown = Rendered(*crossing, {250 - band / 2, 250 - band / 2, band, band}, {500, 500});
+    const QImage shown =
+        Rendered(*crossing, {250 - band / 2, 250 - band / 2, band, band}, {500, 500});
     ASSERT_FALSE(shown.isNull());
     EXPECT_LE(zeph::LastVectorDrawWork().lastWork, zeph::kVectorPictureDrawWork);
   }
