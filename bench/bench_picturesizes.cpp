@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <cmath>
 #include <map>
 
 #include "common/craftedpictures.h"
@@ -93,8 +94,43 @@ const QByteArray& Picture(int which) {
     case 6:  // about 1 KB claiming 32.5 MP
       bytes = ClaimingRunLengthBmp(5700);
       break;
-    default:  // 26 bytes claiming the budget
+    case 7:  // 26 bytes claiming the budget
       bytes = ClaimingGif(4096, 4096);
+      break;
+    case 8:  // a plan scanned in black and white, an A4 page at 600 dots an inch
+      bytes = CraftedPng(
+          4960, 7016, 1, 0,
+          [](int y, QByteArray& row) {
+            row.fill(y % 50 == 0 ? '\0' : '\xFF');
+            for (int x = 64; x < 128; ++x)
+              row[x / 8] = char(quint8(row[x / 8]) & ~(0x80 >> (x % 8)));
+          },
+          9);
+      break;
+    case 9:  // the same page as a Group 4 fax TIFF
+      bytes = Group4Tiff(4960, 7016);
+      break;
+    case 10:  // the page scanned in colour: 8-bit RGB, a photograph's kind of content
+      bytes = CraftedPng(
+          4960, 7016, 8, 2,
+          [](int y, QByteArray& row) {
+            quint32 noise = quint32(y) * 2654435761u;
+            for (int x = 0; x < 4960; ++x) {
+              noise = noise * 1664525u + 1013904223u;
+              row[3 * x] = char(x * 255 / 4960);
+              row[3 * x + 1] = char(y * 255 / 7016);
+              row[3 * x + 2] =
+                  char(120 + int(50 * std::sin((x + 2 * y) / 97.0)) + int(noise >> 28));
+            }
+          },
+          6);
+      break;
+    case 11:  // a paletted PNG of 5,790 x 5,790 zero rows, padded to a byte for 1,024 pixels
+      bytes = CraftedPng(
+          5790, 5790, 8, 3, [](int, QByteArray& row) { row.fill('\0'); }, 9, 200);
+      break;
+    default:  // 26 bytes: a GIF screen of 65,066 x 244 with a frame of a pixel
+      bytes = ClaimingGif(65066, 244);
       break;
   }
   return made.emplace(which, bytes).first->second;
@@ -128,9 +164,12 @@ void BM_PictureAtItsDeclaredSize(benchmark::State& state) {
 }
 // 0-2 JPEG photographs of 12, 24 and 48 MP; 3 a PNG scan of 4,096 x 4,096; 4 a GIF screen of
 // 65,066 x 500 in 26 bytes; 5 a JPEG claiming 30,000 x 30,000; 6 a run-length BMP claiming
-// 5,700 x 5,700; 7 a GIF screen of 4,096 x 4,096 in 26 bytes.
+// 5,700 x 5,700; 7 a GIF screen of 4,096 x 4,096 in 26 bytes; 8-10 an A4 page at 600 dots an
+// inch (4,960 x 7,016) scanned in black and white as a 1-bit PNG and a Group 4 TIFF, and in
+// colour as an 8-bit RGB PNG; 11 a paletted PNG of 5,790 x 5,790 zero rows padded to a byte
+// for 1,024 pixels; 12 a GIF screen of 65,066 x 244 in 26 bytes.
 BENCHMARK(BM_PictureAtItsDeclaredSize)
-    ->DenseRange(0, 7)
+    ->DenseRange(0, 12)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -169,6 +208,51 @@ BENCHMARK(BM_VectorPictureOfManyPaths)
     ->Arg(1000)
     ->Arg(19999)
     ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// One path of segments to random points across a picture of 500 x 500.
+const QByteArray& LongPathSvg(int segments) {
+  static std::map<int, QByteArray> made;
+  auto found = made.find(segments);
+  if (found != made.end()) return found->second;
+  QByteArray d("M250 250");
+  quint32 random = 1;
+  for (int i = 0; i < segments; ++i) {
+    random = random * 1664525u + 1013904223u;
+    const int x = int(random >> 8) % 500;
+    random = random * 1664525u + 1013904223u;
+    const int y = int(random >> 8) % 500;
+    d += " L" + QByteArray::number(x) + " " + QByteArray::number(y);
+  }
+  return made
+      .emplace(segments,
+               "<svg xmlns='http://www.w3.org/2000/svg' width='500' height='500'>"
+               "<path d='" +
+                   d + "' fill='#336699' stroke='black'/></svg>")
+      .first->second;
+}
+
+void BM_VectorPictureOfOneLongPath(benchmark::State& state) {
+  Start();
+  LoadAndDraw(state, LongPathSvg(int(state.range(0))), [](CImage& picture, zeph::CDrawContext& dc) {
+    // The drawing window through its cache at its own size, then at eight zoom steps in on
+    // the middle, each twice the last.
+    for (int step = 0; step < 8; ++step) {
+      const int side = 500 << step;
+      const int left = 640 - side / 2;
+      const int top = 480 - side / 2;
+      picture.Draw(&dc, {left, top, left + side, top + side}, kFitCropBottomLeft, 1);
+    }
+  });
+  state.counters["draws"] = double(zeph::LastVectorDrawWork().draws);
+}
+// One path of 1,000 segments across the picture; 10,000 (86 KB); 40,000 (343 KB).
+BENCHMARK(BM_VectorPictureOfOneLongPath)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -17,7 +17,7 @@ namespace {
 
 void CheckAndDraw(CImage& picture, std::uint8_t fit) {
   const int state = picture.GetState();
-  fuzz::Check(state >= kImageLoaded && state <= kImageOtherError);
+  fuzz::Check(state >= kImageLoaded && state <= kImageTooLarge);
   if (!picture.IsOk()) {
     fuzz::Check(picture.GetWidth() == 0 && picture.GetHeight() == 0);
     return;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The program's own limit: larger pictures are refused by the reader, as in the program.
     static zeph::CQtPictureCodec codec;
     zeph::SetPictureCodec(&codec);
-    fuzz::Check(QImageReader::allocationLimit() == zeph::kPictureAllocationLimitMb);
+    fuzz::Check(QImageReader::allocationLimit() == zeph::kPictureReaderLimitMb);
     return true;
   }();
   (void)started;
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CImage fromMemory;
   fromMemory.LoadFromMemory(data, unsigned(size));
-  fuzz::Check(fromMemory.IsOk() || fromMemory.GetState() == kImageMissingFromMemory);
+  fuzz::Check(fromMemory.IsOk() || fromMemory.GetState() == kImageMissingFromMemory ||
+              fromMemory.GetState() == kImageTooLarge);
   CheckAndDraw(fromMemory, fit);
 
   const QString path = fuzz::Home() + QStringLiteral("/tmp/picture");

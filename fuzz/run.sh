@@ -4,7 +4,8 @@
 # Without targets every fuzz_* program of the build runs. Each run starts from the seeds in
 # fuzz/corpus/<target>/ (and those the build made in <build>/fuzz/seeds/<target>/) and keeps
 # what it finds in <build>/fuzz/corpus/<target>/; a target's fuzz/<target>.options may set
-# max_len. Any crash, leak, hang (an input taking over 25 s), sanitizer report, or a home
+# max_len and timeout (seconds an input may take, 25 unless set). Any crash, leak, hang (an
+# input taking over its timeout), sanitizer report, or a home
 # folder grown beyond 256 MB fails the run. Each process of a target has a home folder of its
 # own under <homes>/<target>/, which it measures against that limit and removes as it ends;
 # what a crashed process left is measured and removed here. The homes are in memory
@@ -45,16 +46,18 @@ results="$build/fuzz/results.txt"
 run_one() {
   local name="$1" program="$build/fuzz/$1" log="$logs/$1.log"
   local work="$build/fuzz/corpus/$name" home="$homes/$name"
-  local max_len=4096 line
+  local max_len=4096 timeout=25 line
   if [ -f "$here/$name.options" ]; then
     line="$(grep -E '^max_len *=' "$here/$name.options" | tail -1)"
     [ -n "$line" ] && max_len="${line##*=}" && max_len="${max_len// /}"
+    line="$(grep -E '^timeout *=' "$here/$name.options" | tail -1)"
+    [ -n "$line" ] && timeout="${line##*=}" && timeout="${timeout// /}"
   fi
   mkdir -p "$work"
   local seeds=("$work")
   [ -d "$here/corpus/$name" ] && seeds+=("$here/corpus/$name")
   [ -d "$build/fuzz/seeds/$name" ] && seeds+=("$build/fuzz/seeds/$name")
-  (cd "$build/fuzz" && "$program" -max_total_time="$seconds" -max_len="$max_len" -timeout=25 \
+  (cd "$build/fuzz" && "$program" -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$build/fuzz/artifacts/$name-" \
     "${extra[@]}" "${seeds[@]}") >"$log" 2>&1
   local status=$?

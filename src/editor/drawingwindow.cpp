@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,14 +12,15 @@
 
 #include "controls/controls.h"
 #include "controls/input.h"
-#include "platform/qt/imagecontext.h"
-#include "platform/qt/qtfont.h"
 #include "document/document.h"
 #include "document/itemref.h"
 #include "document/spatialindex.h"
 #include "editor/editorstate.h"
 #include "items/drawitem.h"
 #include "items/geometry.h"
+#include "platform/presenter.h"
+#include "platform/qt/imagecontext.h"
+#include "platform/qt/qtfont.h"
 #include "support/constants.h"
 #include "support/log.h"
 #include "support/numbers.h"
@@ -298,6 +300,13 @@ void CDrawingWindow::PaintPicture(CDrawContext& dc) {
         }
       } else {
         m_picture->LoadFromFile(path);
+      }
+      if (m_picture->GetState() == kImageTooLarge) {
+        // Said once, for this path, after the paint: the drawing is shown without it.
+        QTimer::singleShot(0, this, [message = m_picture->GetStateMessage()] {
+          zeph::GetPresenter().ShowMessageBox(message, QString::fromUtf16(kProductName),
+                                              zeph::kMbOk | zeph::kMbIconExclamation);
+        });
       }
     }
     if (!m_picture->IsOk()) {

@@ -15,7 +15,7 @@ namespace zeph {
 enum PictureStatus : int {
   kPictureOk = 0,
   kPictureGenericError = 1,  // the data is damaged, or the file cannot be read
-  kPictureOutOfMemory = 3,
+  kPictureOutOfMemory = 3,   // the picture is too large to be read within the limits
   kPictureFileNotFound = 10,
   kPictureUnknownFormat = 13,
   kPictureNotStarted = 18,  // no imaging library installed
@@ -51,16 +51,27 @@ class CPictureSource {
 // The most memory, in megabytes, that decoding one raster picture may take: a larger picture
 // is refused as damaged rather than filling the memory (a small file can claim a huge size).
 inline constexpr int kPictureAllocationLimitMb = 128;
+// The limit the readers themselves are given. They count 4 bytes for every pixel whatever the
+// format they make, while the codec counts what the format takes (a scan of black and white a
+// bit a pixel): twice the limit lets a black-and-white page of 67 million pixels be read, and
+// still stops a reader that makes more than its file declared.
+inline constexpr int kPictureReaderLimitMb = 2 * kPictureAllocationLimitMb;
 
 // The most pixels a raster picture is kept with (4,096 x 4,096, 64 MB as drawn), so that
 // loading and drawing it take a bounded time: a picture beyond it is kept at a half, a quarter
 // or an eighth of its width and height, read so by its format's reader where the format allows
-// (JPEG), else scaled down at once after reading. Its own size stays what the file says. A
-// picture of that many pixels over a whole A4 page still prints at over 400 dots an inch.
+// (a JPEG by its reader, a PNG a row at a time), else reduced a band of rows at a time after
+// reading. Its own size stays what the file says. A picture of that many pixels over a whole
+// A4 page still prints at over 400 dots an inch.
 inline constexpr qint64 kPicturePixelBudget = qint64(4096) * 4096;
-// A picture beyond the budget must come in a file of at least one byte for this many of its
-// pixels: the tightest compression of a real picture (deflate, at most 1,032 bytes out of one)
-// stays within it, while a few bytes that claim millions of pixels would cost all of them.
+// A PNG read a row at a time is kept at a quarter of its sides at the least: 268 million pixels
+// (16,384 x 16,384, an A4 page at 1,600 dots an inch), whose rows take about a second to read.
+inline constexpr int kPngMostReduction = 4;
+// A JPEG is read by its reader at an eighth of its sides at the least.
+inline constexpr int kJpegMostReduction = 8;
+// A picture beyond the budget in a format whose content the codec does not judge (a bitmap, a
+// TGA, an icon) must come in a file of at least one byte for this many of its pixels: the
+// tightest compression of a real picture stays within it.
 inline constexpr qint64 kPicturePixelsPerFileByte = 1024;
 // The largest picture file read: the pixels of the allocation limit at 8 bytes each (16-bit
 // RGBA, uncompressed), with 16 MB for what a file holds besides its pixels. A larger file, or
@@ -73,9 +84,19 @@ inline constexpr qint64 kPictureFileLimitBytes =
 // at most 20,000 elements and 4 MB of path data (a detailed map has a few thousand paths and
 // a megabyte or two); the pictures it embeds within the raster budget together. A picture it
 // would take from another file is refused as well: it is shown from its own bytes only.
+// What it draws counts each <use> as drawing again what it refers to: at most 20,000 elements
+// and 500,000 segments of outlines drawn.
 inline constexpr qint64 kVectorPictureLimitBytes = qint64(64) << 20;
 inline constexpr qint64 kVectorPictureElementLimit = 20000;
 inline constexpr qint64 kVectorPicturePathLimitBytes = qint64(4) << 20;
+inline constexpr qint64 kVectorPictureSegmentLimit = 500000;
+// The most work one drawing of a vector picture may take (cells of outlines put in order, a
+// few nanoseconds each: a quarter to half a second). Its work grows with the scale it is
+// drawn at: beyond the scale that reaches it, the picture is drawn once at that scale and
+// larger views are scaled from that drawing. One that cannot be drawn within it at an eighth
+// of its own size is refused as too large (a path of thousands of segments, each across the
+// whole picture).
+inline constexpr double kVectorPictureDrawWork = 1e8;
 
 class IPictureCodec {
  public:
@@ -85,6 +106,9 @@ class IPictureCodec {
   virtual std::unique_ptr<CPictureSource> LoadFile(const QString& path, int& status) = 0;
   // The same from bytes in memory.
   virtual std::unique_ptr<CPictureSource> LoadBytes(QByteArrayView bytes, int& status) = 0;
+  // After a load refused as too large (kPictureOutOfMemory): the most pixels a picture of its
+  // kind may have; 0 when that is not known.
+  virtual qint64 LargestPixels() const { return 0; }
 };
 
 // The codec in use; the stand-in until one is installed.

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "platform/desktop.h"
@@ -28,6 +29,13 @@ struct Fit {
   int offsetX = 0;
   int offsetY = 0;
 };
+
+// 16384 as "16,384".
+QString GroupedThousands(qint64 value) {
+  QString digits = QString::number(value);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+  return digits;
+}
 
 bool KeepsWholePicture(int fitMode) { return fitMode < kFitStretch || fitMode > 11; }
 
@@ -129,6 +137,7 @@ void CImage::Release(int state) {
   m_cachedHeight = 0;
   m_cachedFitMode = -1;
   m_cachedPart = {};
+  m_largestPixels = 0;
   m_state = state;
 }
 
@@ -154,6 +163,9 @@ void CImage::LoadFromFile(const QString& path) {
       Release(kImageFileNotFound);
     } else if (status == zeph::kPictureUnknownFormat) {
       Release(kImageFormatUnknown);
+    } else if (status == zeph::kPictureOutOfMemory) {
+      Release(kImageTooLarge);
+      m_largestPixels = zeph::GetPictureCodec().LargestPixels();
     } else {
       Release(kImageOtherError);
     }
@@ -177,7 +189,12 @@ void CImage::LoadFromMemory(const void* bytes, unsigned size) {
   if (m_picture == nullptr) {
     LogAction(21504, 1, kLogMinorFailure);
     LogNumber(status);
-    Release(kImageMissingFromMemory);
+    if (status == zeph::kPictureOutOfMemory) {
+      Release(kImageTooLarge);
+      m_largestPixels = zeph::GetPictureCodec().LargestPixels();
+    } else {
+      Release(kImageMissingFromMemory);
+    }
     return;
   }
   m_state = kImageLoaded;
@@ -333,6 +350,16 @@ QString CImage::GetStateMessage() const {
       return QStringLiteral("The format of this file is not recognised.");
     case kImageFileNotFound:
       return QStringLiteral("The file cannot be found.");
+    case kImageTooLarge: {
+      const QString text = QStringLiteral("This picture is too large to be shown.");
+      if (m_largestPixels <= 0) return text;
+      // In whole millions, and as a square: the side rounded down.
+      const auto side = static_cast<qint64>(std::sqrt(static_cast<double>(m_largestPixels)));
+      return text + QStringLiteral(
+                        " A picture of its kind may have up to %1 million pixels, "
+                        "such as %2 x %2.")
+                        .arg(QString::number(m_largestPixels / 1000000), GroupedThousands(side));
+    }
     default:
       return QStringLiteral("Error when showing a picture");
   }

@@ -20,6 +20,8 @@ inline constexpr int kImageNotChosen = 3;
 inline constexpr int kImageFormatUnknown = 4;
 inline constexpr int kImageFileNotFound = 5;
 inline constexpr int kImageOtherError = 6;
+// Refused as larger than a picture may be, from a file or from memory.
+inline constexpr int kImageTooLarge = 7;
 
 // Fit modes of CImage::Draw:
 // 0  the whole picture, proportions kept, as large as fits, at the rectangle's top-left
@@ -92,6 +94,8 @@ class CImage {
   // or for one larger than the budget, a part.
   zeph::DcRect m_cachedPart;
   std::int32_t m_serialNumber = 0;
+  // Refused as too large: the most pixels a picture of its kind may have (0: not known).
+  qint64 m_largestPixels = 0;
 };
 
 // Type, name and start value: the list declares them here, defines them with their start

@@ -2,6 +2,7 @@
 // Picture files made for tests and benchmarks: pictures written by Qt's own writers, a
 // photograph's kind of content, and small files whose headers claim far larger pictures than
 // they hold.
+#include <zlib.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -10,6 +11,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace zeph::testing {
@@ -98,6 +102,158 @@ inline QByteArray ClaimingRunLengthBmp(int size) {
   qToLittleEndian<quint32>(14 + 40 + 1024 + 2, fields.data());
   qToLittleEndian<quint32>(14 + 40 + 1024, fields.data() + 8);
   return "BM" + fields + info + QByteArray(1024, '\0') + QByteArray("\0\x01", 2);
+}
+
+// A PNG chunk: its length, type, data and check sum.
+inline QByteArray PngChunk(const char* type, const QByteArray& data) {
+  QByteArray chunk(4, '\0');
+  qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+  const QByteArray typed = QByteArray(type, 4) + data;
+  chunk += typed;
+  QByteArray sum(4, '\0');
+  qToBigEndian<quint32>(
+      quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))),
+      sum.data());
+  return chunk + sum;
+}
+
+// A PNG of width x height, not interlaced, written a row at a time (so that a picture of
+// hundreds of megabytes is made without them): row(y, bytes) fills a row's bytes as the file
+// holds them (without the filter byte); a palette of grey levels for colour type 3; the image
+// data deflated at level, then a text chunk of textBytes when asked.
+inline QByteArray CraftedPng(int width, int height, int bitDepth, int colourType,
+                             const std::function<void(int, QByteArray&)>& row, int level = 1,
+                             int textBytes = 0) {
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const qsizetype rowBytes = (qint64(width) * channels * bitDepth + 7) / 8;
+  QByteArray header(13, '\0');
+  qToBigEndian<quint32>(quint32(width), header.data());
+  qToBigEndian<quint32>(quint32(height), header.data() + 4);
+  header[8] = char(bitDepth);
+  header[9] = char(colourType);
+  QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header);
+  if (colourType == 3) {
+    QByteArray palette;
+    for (int i = 0; i < (1 << bitDepth); ++i)
+      palette += QByteArray(3, char(i * 255 / ((1 << bitDepth) - 1)));
+    png += PngChunk("PLTE", palette);
+  }
+  z_stream stream{};
+  deflateInit(&stream, level);
+  QByteArray line(rowBytes + 1, '\0');
+  QByteArray pixels(rowBytes, '\0');
+  QByteArray out(1 << 20, '\0');
+  QByteArray data;
+  for (int y = 0; y <= height; ++y) {
+    if (y < height) {
+      row(y, pixels);
+      std::copy(pixels.cbegin(), pixels.cend(), line.begin() + 1);
+      stream.next_in = reinterpret_cast<Bytef*>(line.data());
+      stream.avail_in = uInt(line.size());
+    }
+    const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(out.data());
+      stream.avail_out = uInt(out.size());
+      deflate(&stream, flush);
+      data += out.left(out.size() - qsizetype(stream.avail_out));
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  for (qsizetype at = 0; at < data.size(); at += 1 << 20) {
+    png += PngChunk("IDAT", data.mid(at, 1 << 20));
+  }
+  if (textBytes > 0)
+    png += PngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(textBytes, 'x'));
+  return png + PngChunk("IEND", QByteArray());
+}
+
+// A TIFF of black and white coded as a fax (Group 4) whose rows are all white but for a black
+// band across columns 64 to 127: the first row codes its runs, every other row says "as the
+// row above" in three bits. width must be larger than 128.
+inline QByteArray Group4Tiff(int width, int height) {
+  QByteArray bits;
+  const auto put = [&bits](const char* code) { bits += code; };
+  // Horizontal mode: white 64 (make-up 64, then 0), black 64 (make-up 64, then 0); then the
+  // rest of the row white as the imaginary row above (vertical 0).
+  put("001");
+  put("11011");
+  put("00110101");
+  put("0000001111");
+  put("0000110111");
+  put("1");
+  for (int y = 1; y < height; ++y) put("111");
+  put("000000000001000000000001");  // the end of the facsimile block
+  while (bits.size() % 8 != 0) bits += '0';
+  QByteArray strip(bits.size() / 8, '\0');
+  for (qsizetype i = 0; i < bits.size(); ++i) {
+    if (bits[i] == '1') strip[i / 8] = char(quint8(strip[i / 8]) | (0x80 >> (i % 8)));
+  }
+  return [&] {
+    // Header, strip, then the directory.
+    QByteArray tiff("II*\0", 4);
+    QByteArray offset(4, '\0');
+    const quint32 directory = quint32(8 + strip.size());
+    qToLittleEndian<quint32>(directory, offset.data());
+    tiff += offset + strip;
+    const std::vector<std::pair<int, std::pair<int, quint32>>> tags = {
+        {256, {4, quint32(width)}},
+        {257, {4, quint32(height)}},
+        {258, {3, 1}},
+        {259, {3, 4}},
+        {262, {3, 0}},
+        {273, {4, 8}},
+        {277, {3, 1}},
+        {278, {4, quint32(height)}},
+        {279, {4, quint32(strip.size())}},
+    };
+    QByteArray entries(2, '\0');
+    qToLittleEndian<quint16>(quint16(tags.size()), entries.data());
+    for (const auto& [tag, value] : tags) {
+      QByteArray entry(12, '\0');
+      qToLittleEndian<quint16>(quint16(tag), entry.data());
+      qToLittleEndian<quint16>(quint16(value.first), entry.data() + 2);
+      qToLittleEndian<quint32>(1, entry.data() + 4);
+      if (value.first == 3) {
+        qToLittleEndian<quint16>(quint16(value.second), entry.data() + 8);
+      } else {
+        qToLittleEndian<quint32>(value.second, entry.data() + 8);
+      }
+      entries += entry;
+    }
+    return tiff + entries + QByteArray(4, '\0');
+  }();
+}
+
+// The header of an uncompressed TIFF of width x height in 8-bit RGB, without its pixels.
+inline QByteArray ClaimingRgbTiff(int width, int height) {
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  const std::vector<std::pair<int, std::pair<int, quint32>>> tags = {
+      {256, {4, quint32(width)}},
+      {257, {4, quint32(height)}},
+      {258, {3, 8}},
+      {259, {3, 1}},
+      {262, {3, 2}},
+      {273, {4, 200}},
+      {277, {3, 3}},
+      {278, {4, quint32(height)}},
+      {279, {4, quint32(qint64(width) * height * 3)}},
+  };
+  QByteArray entries(2, '\0');
+  qToLittleEndian<quint16>(quint16(tags.size()), entries.data());
+  for (const auto& [tag, value] : tags) {
+    QByteArray entry(12, '\0');
+    qToLittleEndian<quint16>(quint16(tag), entry.data());
+    qToLittleEndian<quint16>(quint16(value.first), entry.data() + 2);
+    qToLittleEndian<quint32>(1, entry.data() + 4);
+    if (value.first == 3) {
+      qToLittleEndian<quint16>(quint16(value.second), entry.data() + 8);
+    } else {
+      qToLittleEndian<quint32>(value.second, entry.data() + 8);
+    }
+    entries += entry;
+  }
+  return tiff + entries + QByteArray(4, '\0') + QByteArray(1024, '\0');
 }
 
 }  // namespace zeph::testing

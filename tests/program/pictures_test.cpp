@@ -23,7 +23,14 @@ class PicturesTest : public ProgramTest {
   // Edit > Picture > Insert with path typed (none: the picture taken out), the preview looked
   // at, then OK.
   void InsertPicture(const QString& path, QImage* preview = nullptr) {
-    m_person.Expect(QStringLiteral("picture"), [&](QWidget& window) {
+    ExpectPictureDialog(path, preview);
+    Frame().RunCommand(cmd::kEditPictureInsert);
+    Settle(100);
+    EXPECT_EQ(m_person.Waiting(), 0);
+  }
+  // The picture dialog's answer, as above, without opening it.
+  void ExpectPictureDialog(const QString& path, QImage* preview) {
+    m_person.Expect(QStringLiteral("picture"), [this, path, preview](QWidget& window) {
       Settle(50);
       CPerson::TypeInto(window, 0, path);
       if (path.isEmpty()) KeyOnFocus(Qt::Key_Delete);  // what was there, selected, goes
@@ -32,9 +39,6 @@ class PicturesTest : public ProgramTest {
       if (preview != nullptr) *preview = window.grab().toImage();
       CPerson::Press(window, QStringLiteral("OK"));
     });
-    Frame().RunCommand(cmd::kEditPictureInsert);
-    Settle(100);
-    EXPECT_EQ(m_person.Waiting(), 0);
   }
   // Pixels of an image near a colour.
   static int PixelsNear(const QImage& shot, QRgb colour) {
@@ -118,6 +122,53 @@ TEST_F(PicturesTest, APicturePathThatIsAFifoShowsTheMessageAndNeverWaits) {
   EXPECT_EQ(Count(), before + 1);
   InsertPicture(QString());
   EXPECT_FALSE(watchdog.Stop()) << "the program waited for the FIFO";
+}
+
+// A picture refused as too large (an SVG path of 10,000 segments across it, which would take
+// tens of seconds at every zoom step): the preview says so, the drawing window says so once
+// when it first paints it, and the drawing is drawn, zoomed and worked without it.
+TEST_F(PicturesTest, APictureTooLargeIsSaidOnceAndTheDrawingGoesOn) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("scribble.svg"));
+  {
+    QByteArray d("M250 250");
+    quint32 random = 1;
+    for (int i = 0; i < 10000; ++i) {
+      random = random * 1664525u + 1013904223u;
+      const int x = int(random >> 8) % 500;
+      random = random * 1664525u + 1013904223u;
+      const int y = int(random >> 8) % 500;
+      d += " L" + QByteArray::number(x) + " " + QByteArray::number(y);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='500' height='500'><path d='" + d +
+               "' stroke='black'/></svg>");
+  }
+  StartProgram();
+  CreateDrawing();
+  QImage preview;
+  ExpectPictureDialog(path, &preview);
+  ExpectMessage(QStringLiteral("the picture is too large"), QStringLiteral("OK"),
+                QStringLiteral("This picture is too large to be shown."));
+  Frame().RunCommand(cmd::kEditPictureInsert);
+  Settle(300);
+  EXPECT_EQ(m_person.Waiting(), 0) << "the drawing window did not say so";
+  EXPECT_GT(PixelsNear(preview, qRgb(255, 0, 0)), 20) << "no message in the preview";
+  EXPECT_EQ(Doc().GetPicturePath(), path);
+  // The drawing is worked, painted again and zoomed: not said again.
+  const int before = Count();
+  DrawLine({100, 100}, {300, 200});
+  EXPECT_EQ(Count(), before + 1);
+  for (int step = 0; step < 3; ++step) {
+    Frame().RunCommand(cmd::kViewZoomIn);
+    Settle(50);
+  }
+  Window().update();
+  Settle(100);
+  EXPECT_EQ(m_person.Waiting(), 0);
+  InsertPicture(QString());
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ class FakeCodec final : public zeph::IPictureCodec {
   std::unique_ptr<zeph::CPictureSource> LoadBytes(QByteArrayView bytes, int& status) override {
     return Decode(bytes.toByteArray(), status);
   }
+  qint64 LargestPixels() const override { return m_largest; }
 
  private:
   std::unique_ptr<zeph::CPictureSource> Decode(const QByteArray& bytes, int& status) {
@@ -113,11 +114,16 @@ class FakeCodec final : public zeph::IPictureCodec {
         return std::make_unique<FakePicture>(m_journal, width, height);
       }
     }
-    status = bytes == "unknown" ? zeph::kPictureUnknownFormat : zeph::kPictureGenericError;
+    status = bytes == "unknown"          ? zeph::kPictureUnknownFormat
+             : bytes.startsWith("large") ? zeph::kPictureOutOfMemory
+                                         : zeph::kPictureGenericError;
+    // "large N": a picture of its kind may have N pixels.
+    m_largest = bytes.startsWith("large") ? bytes.mid(6).toLongLong() : 0;
     return nullptr;
   }
 
   Journal& m_journal;
+  qint64 m_largest = 0;
 };
 
 class FakeTextLayout final : public ITextLayout {
@@ -177,6 +183,8 @@ TEST_F(PictureTest, LoadStatesNameEachFailure) {
   const QString unknown = WriteFile("notes.png", "unknown");
   const QString damaged = WriteFile("broken.png", "damaged");
   const QString good = WriteFile("good.png", "200x100");
+  const QString large = WriteFile("large.png", "large 268435456");
+  const QString tooLarge = WriteFile("huge.png", "large 0");
   struct Case {
     const char* name;
     QString path;
@@ -190,6 +198,11 @@ TEST_F(PictureTest, LoadStatesNameEachFailure) {
       {"unknown format", unknown, kImageFormatUnknown,
        "The format of this file is not recognised."},
       {"damaged picture", damaged, kImageOtherError, "Error when showing a picture"},
+      {"too large, and how large a picture may be", large, kImageTooLarge,
+       "This picture is too large to be shown. A picture of its kind may have up to 268 "
+       "million pixels, such as 16,384 x 16,384."},
+      {"too large, how large not known", tooLarge, kImageTooLarge,
+       "This picture is too large to be shown."},
       {"good picture", good, kImageLoaded, ""},
   };
   for (const Case& c : cases) {
@@ -226,6 +239,20 @@ TEST_F(PictureTest, FailedLoadsAreLoggedWithTheStatus) {
   ASSERT_EQ(g_logPosition, 2);
   EXPECT_EQ(g_logCodes[0], 21504);
   EXPECT_EQ(g_logValues[0], 5001);
+
+  // Too large from memory says so, not that the picture is missing.
+  ResetLogState();
+  image.LoadFromMemory("large 33554432", 14);
+  EXPECT_EQ(image.GetState(), kImageTooLarge);
+  EXPECT_EQ(image.GetStateMessage(),
+            QStringLiteral("This picture is too large to be shown. A picture of its kind may have "
+                           "up to 33 million pixels, such as 5,792 x 5,792."));
+  ASSERT_EQ(g_logPosition, 2);
+  EXPECT_EQ(g_logValues[1], zeph::kPictureOutOfMemory);
+  // Released, the picture forgets how large it might have been.
+  image.Release(kImageNotOpened);
+  image.LoadFromMemory("junk", 4);
+  EXPECT_EQ(image.GetStateMessage(), QStringLiteral("Picture missing from tree file."));
 }
 
 TEST_F(PictureTest, WithoutAnImagingLibraryAnExistingFileCannotBeShown) {

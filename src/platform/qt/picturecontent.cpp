@@ -1,9 +1,15 @@
 #include "platform/qt/picturecontent.h"
 
 #include <zlib.h>
+#include <QHash>
 #include <QString>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 namespace zeph {
 namespace {
@@ -27,9 +33,9 @@ bool IsProgressive(int marker) {
 
 qint64 DivideRoundingUp(qint64 value, qint64 by) { return (value + by - 1) / by; }
 
-// The coefficient store of a frame at `at` (its segment's data): every component's blocks,
-// padded to whole units of its sampling, at 64 coefficients of 2 bytes each.
-qint64 CoefficientBytes(const Bytes& b, qsizetype at, QSize size) {
+// The blocks of a frame at `at` (its segment's data): every component's, padded to whole
+// units of its sampling. Its reader keeps 64 coefficients of 2 bytes for each.
+qint64 FrameBlocks(const Bytes& b, qsizetype at, QSize size) {
   const int components = b.At(at + 5);
   int maxH = 1;
   int maxV = 1;
@@ -43,9 +49,19 @@ qint64 CoefficientBytes(const Bytes& b, qsizetype at, QSize size) {
     const int v = std::max(1, b.At(at + 7 + 3 * i) & 15);
     const qint64 across = DivideRoundingUp(qint64(size.width()) * h, qint64(maxH) * 8);
     const qint64 down = DivideRoundingUp(qint64(size.height()) * v, qint64(maxV) * 8);
-    bytes += DivideRoundingUp(across, h) * h * DivideRoundingUp(down, v) * v * 128;
+    bytes += DivideRoundingUp(across, h) * h * DivideRoundingUp(down, v) * v;
   }
   return bytes;
+}
+
+bool IsArithmetic(int marker) { return marker >= 0xC9 && marker <= 0xCF; }
+
+// The most pixels an LZW stream of codes of at least `bits` bits in `bytes` bytes can give.
+qint64 MostLzwPixels(qint64 bytes, int bits) {
+  const qint64 codes = bytes * 8 / std::max(bits, 1);
+  constexpr qint64 kLongest = 4096;
+  if (codes <= kLongest) return codes * (codes + 1) / 2;
+  return kLongest * (kLongest + 1) / 2 + (codes - kLongest) * kLongest;
 }
 
 // Every picture an <image> element embeds counts; one taken from another file makes the
@@ -73,6 +89,355 @@ bool NameIs(QStringView qualified, QStringView local) {
                                 qualified[qualified.size() - local.size() - 1] == u':');
 }
 
+// The part of a document that draws: what one element draws itself, the elements it holds and
+// the one it uses, and the scale of its transform.
+struct SvgNode {
+  int parent = -1;
+  std::vector<int> children;
+  QString reference;  // a <use>'s element, by id
+  int target = -1;
+  bool hidden = false;  // <defs> and <symbol> draw only where used
+  double scale = 1;
+  qint64 segments = 0;
+  double work = 0;
+};
+
+constexpr double kMostWork = 1e30;
+constexpr qint64 kMostCount = qint64(1) << 60;
+
+qint64 AddCounts(qint64 a, qint64 b) { return std::min(a + b, kMostCount); }
+
+// The next number of path data, a point list or a transform's arguments, after blanks and a
+// comma; false at the end or at what is no number.
+bool ReadNumber(QStringView text, qsizetype& at, double& value) {
+  while (at < text.size() && (text[at].isSpace() || text[at] == u',')) ++at;
+  const qsizetype start = at;
+  qsizetype i = at;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  bool digits = false;
+  while (i < text.size() && text[i].isDigit()) {
+    ++i;
+    digits = true;
+  }
+  if (i < text.size() && text[i] == u'.') {
+    ++i;
+    while (i < text.size() && text[i].isDigit()) {
+      ++i;
+      digits = true;
+    }
+  }
+  if (!digits) return false;
+  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    qsizetype j = i + 1;
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
+    if (j < text.size() && text[j].isDigit()) {
+      while (j < text.size() && text[j].isDigit()) ++j;
+      i = j;
+    }
+  }
+  at = i;
+  bool ok = false;
+  const double read = text.sliced(start, i - start).toDouble(&ok);
+  // Values past a billion units are drawn off any page; kept finite for the sums.
+  value = ok ? std::clamp(read, -1e9, 1e9) : 0;
+  return true;
+}
+
+// An arc's flag: a single 0 or 1, which may stand against the next number.
+bool ReadFlag(QStringView text, qsizetype& at, double& value) {
+  while (at < text.size() && (text[at].isSpace() || text[at] == u',')) ++at;
+  if (at >= text.size() || (text[at] != u'0' && text[at] != u'1')) return false;
+  value = text[at] == u'1' ? 1 : 0;
+  ++at;
+  return true;
+}
+
+// An outline's run across and down, the box it lies in (from top to bottom), and its segments.
+struct Outline {
+  double length = 0;
+  double top = 1e30;
+  double bottom = -1e30;
+  qint64 segments = 0;
+  double x = 0;
+  double y = 0;
+
+  void Reach(double toY) {
+    top = std::min(top, toY);
+    bottom = std::max(bottom, toY);
+  }
+  void MoveTo(double toX, double toY) {
+    x = toX;
+    y = toY;
+    Reach(toY);
+  }
+  // A segment through control points (none for a line) to (toX, toY).
+  void To(std::initializer_list<std::pair<double, double>> through, double toX, double toY) {
+    for (const auto& [cx, cy] : through) {
+      length += std::abs(cx - x) + std::abs(cy - y);
+      x = cx;
+      y = cy;
+      Reach(cy);
+    }
+    length += std::abs(toX - x) + std::abs(toY - y);
+    MoveTo(toX, toY);
+    ++segments;
+  }
+  double Height() const { return bottom >= top ? bottom - top : 0; }
+};
+
+int ArgumentCount(char16_t command) {
+  switch (command) {
+    case u'M':
+    case u'L':
+    case u'T':
+      return 2;
+    case u'H':
+    case u'V':
+      return 1;
+    case u'C':
+      return 6;
+    case u'S':
+    case u'Q':
+      return 4;
+    case u'A':
+      return 7;
+    default:
+      return 0;
+  }
+}
+
+// Path data as the SVG reader follows it, up to its first error.
+void AddPath(QStringView data, Outline& outline) {
+  char16_t command = 0;
+  double startX = 0;
+  double startY = 0;
+  qsizetype at = 0;
+  while (at < data.size()) {
+    const QChar c = data[at];
+    if (c.isSpace() || c == u',') {
+      ++at;
+      continue;
+    }
+    if (c.isLetter()) {
+      command = c.unicode();
+      ++at;
+      if (command == u'Z' || command == u'z') {
+        outline.To({}, startX, startY);
+        command = 0;
+      } else if (ArgumentCount(QChar(command).toUpper().unicode()) == 0) {
+        return;
+      }
+      continue;
+    }
+    const char16_t upper = QChar(command).toUpper().unicode();
+    const int count = ArgumentCount(upper);
+    if (count == 0) return;
+    double v[7] = {};
+    for (int i = 0; i < count; ++i) {
+      const bool read = upper == u'A' && (i == 3 || i == 4) ? ReadFlag(data, at, v[i])
+                                                            : ReadNumber(data, at, v[i]);
+      if (!read) return;
+    }
+    const bool relative = command != upper;
+    const double ox = relative ? outline.x : 0;
+    const double oy = relative ? outline.y : 0;
+    switch (upper) {
+      case u'M':
+        outline.MoveTo(ox + v[0], oy + v[1]);
+        startX = outline.x;
+        startY = outline.y;
+        command = relative ? u'l' : u'L';  // pairs after a move draw lines
+        break;
+      case u'L':
+      case u'T':
+        outline.To({}, ox + v[0], oy + v[1]);
+        break;
+      case u'H':
+        outline.To({}, ox + v[0], outline.y);
+        break;
+      case u'V':
+        outline.To({}, outline.x, oy + v[0]);
+        break;
+      case u'C':
+        outline.To({{ox + v[0], oy + v[1]}, {ox + v[2], oy + v[3]}}, ox + v[4], oy + v[5]);
+        break;
+      case u'S':
+      case u'Q':
+        outline.To({{ox + v[0], oy + v[1]}}, ox + v[2], oy + v[3]);
+        break;
+      default: {  // an arc: at most its whole ellipse, around its end
+        const double rx = std::abs(v[0]);
+        const double ry = std::abs(v[1]);
+        const double toX = ox + v[5];
+        const double toY = oy + v[6];
+        outline.length += 4 * (rx + ry);
+        outline.Reach(toY - ry);
+        outline.Reach(toY + ry);
+        outline.To({}, toX, toY);
+        break;
+      }
+    }
+  }
+}
+
+double Number(const QXmlStreamAttributes& attributes, const char16_t* name) {
+  const QStringView text = attributes.value(QString::fromUtf16(name));
+  qsizetype at = 0;
+  double value = 0;
+  return ReadNumber(text, at, value) ? std::abs(value) : 0;
+}
+
+// The most a transform list stretches a length.
+double TransformScale(QStringView text) {
+  double scale = 1;
+  qsizetype at = 0;
+  while (at < text.size()) {
+    const qsizetype open = text.indexOf(u'(', at);
+    if (open < 0) break;
+    const QStringView name = text.sliced(at, open - at).trimmed();
+    const qsizetype close = text.indexOf(u')', open);
+    if (close < 0) break;
+    const QStringView arguments = text.sliced(open + 1, close - open - 1);
+    double v[6] = {};
+    int count = 0;
+    for (qsizetype i = 0; count < 6 && ReadNumber(arguments, i, v[count]);) ++count;
+    double factor = 1;
+    if (name.endsWith(u"matrix") && count == 6) {
+      factor = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+    } else if (name.endsWith(u"scale") && count >= 1) {
+      factor = std::max(std::abs(v[0]), count >= 2 ? std::abs(v[1]) : std::abs(v[0]));
+    } else if (name.endsWith(u"skewX") || name.endsWith(u"skewY")) {
+      factor = 1 + std::min(std::abs(std::tan(v[0] * std::numbers::pi / 180)), 1e6);
+    }
+    scale = std::min(scale * std::max(factor, 1e-9), 1e9);
+    at = close + 1;
+  }
+  return scale;
+}
+
+SvgNode ReadNode(QStringView name, const QXmlStreamAttributes& attributes) {
+  SvgNode node;
+  node.hidden = NameIs(name, u"defs") || NameIs(name, u"symbol");
+  node.scale = TransformScale(attributes.value(QStringLiteral("transform")));
+  Outline outline;
+  if (NameIs(name, u"path")) {
+    AddPath(attributes.value(QStringLiteral("d")), outline);
+  } else if (NameIs(name, u"polyline") || NameIs(name, u"polygon")) {
+    const QStringView points = attributes.value(QStringLiteral("points"));
+    qsizetype at = 0;
+    double x = 0;
+    double y = 0;
+    for (bool first = true; ReadNumber(points, at, x) && ReadNumber(points, at, y); first = false) {
+      if (first) {
+        outline.MoveTo(x, y);
+      } else {
+        outline.To({}, x, y);
+      }
+    }
+    ++outline.segments;
+  } else if (NameIs(name, u"rect")) {
+    const double width = Number(attributes, u"width");
+    const double height = Number(attributes, u"height");
+    outline.length = 2 * (width + height);
+    outline.MoveTo(0, 0);
+    outline.Reach(height);
+    outline.segments = 8;
+  } else if (NameIs(name, u"circle") || NameIs(name, u"ellipse")) {
+    const double r = Number(attributes, u"r");
+    const double rx = std::max(r, Number(attributes, u"rx"));
+    const double ry = std::max(r, Number(attributes, u"ry"));
+    outline.length = 4 * (rx + ry);
+    outline.MoveTo(0, 0);
+    outline.Reach(2 * ry);
+    outline.segments = 4;
+  } else if (NameIs(name, u"line")) {
+    outline.MoveTo(Number(attributes, u"x1"), Number(attributes, u"y1"));
+    outline.To({}, Number(attributes, u"x2"), Number(attributes, u"y2"));
+  } else if (NameIs(name, u"use")) {
+    for (const QXmlStreamAttribute& attribute : attributes) {
+      if (!NameIs(attribute.qualifiedName(), u"href")) continue;
+      const QStringView href = attribute.value().trimmed();
+      if (href.startsWith(u'#')) node.reference = href.mid(1).toString();
+    }
+  }
+  node.segments = outline.segments;
+  node.work = outline.length > 0 ? SvgOutlineWork(outline.length, outline.Height()) : 0;
+  return node;
+}
+
+// The size of a view box, as "min-x min-y width height".
+QSizeF ViewBoxOf(const QXmlStreamAttributes& attributes) {
+  const QStringView text = attributes.value(QStringLiteral("viewBox"));
+  double v[4] = {};
+  qsizetype at = 0;
+  for (double& value : v) {
+    if (!ReadNumber(text, at, value)) return QSizeF();
+  }
+  return v[2] > 0 && v[3] > 0 ? QSizeF(v[2], v[3]) : QSizeF();
+}
+
+struct Drawn {
+  qint64 elements = 0;
+  qint64 segments = 0;
+  double work = 0;
+};
+
+// What the document's first element draws: every element what it draws itself, what it holds
+// (<defs> and <symbol> apart) and what it uses, each at its transform's scale. Walked without
+// recursion, as a document may nest thousands deep; a use that leads back to itself is marked.
+Drawn DrawnFrom(const std::vector<SvgNode>& nodes, bool& cyclic) {
+  std::vector<Drawn> totals(nodes.size());
+  std::vector<char> state(nodes.size(), 0);  // 0 not reached, 1 under way, 2 done
+  struct Step {
+    int node;
+    std::size_t next;  // the next of its children, then its target
+  };
+  std::vector<Step> stack{{0, 0}};
+  state[0] = 1;
+  while (!stack.empty()) {
+    Step& step = stack.back();
+    const SvgNode& node = nodes[std::size_t(step.node)];
+    int following = -1;
+    while (following < 0 && step.next <= node.children.size()) {
+      const std::size_t at = step.next++;
+      if (at < node.children.size()) {
+        const int child = node.children[at];
+        if (!nodes[std::size_t(child)].hidden) following = child;
+      } else {
+        following = node.target;
+      }
+    }
+    if (following >= 0) {
+      if (state[std::size_t(following)] == 1) {
+        cyclic = true;
+        continue;
+      }
+      if (state[std::size_t(following)] == 0) {
+        state[std::size_t(following)] = 1;
+        stack.push_back({following, 0});
+      }
+      continue;
+    }
+    // Every child and the target are done: the node's own total.
+    Drawn total{1, node.segments, node.work};
+    const auto add = [&](int other) {
+      const Drawn& part = totals[std::size_t(other)];
+      total.elements = AddCounts(total.elements, part.elements);
+      total.segments = AddCounts(total.segments, part.segments);
+      total.work = std::min(total.work + part.work, kMostWork);
+    };
+    for (int child : node.children) {
+      if (!nodes[std::size_t(child)].hidden) add(child);
+    }
+    if (node.target >= 0 && state[std::size_t(node.target)] == 2) add(node.target);
+    total.work = std::min(total.work * node.scale, kMostWork);
+    totals[std::size_t(step.node)] = total;
+    state[std::size_t(step.node)] = 2;
+    stack.pop_back();
+  }
+  return totals[0];
+}
+
 }  // namespace
 
 GifExtents ReadGifExtents(QByteArrayView data) {
@@ -91,8 +456,10 @@ GifExtents ReadGifExtents(QByteArrayView data) {
     if (block == 0x21) {  // an extension: its label, then data blocks
       at += 2;
     } else if (block == 0x2C) {  // a frame: its place and size, then its pixels' data blocks
-      const int right = b.LittleWord(at + 1) + b.LittleWord(at + 5);
-      const int bottom = b.LittleWord(at + 3) + b.LittleWord(at + 7);
+      const int width = b.LittleWord(at + 5);
+      const int height = b.LittleWord(at + 7);
+      const int right = b.LittleWord(at + 1) + width;
+      const int bottom = b.LittleWord(at + 3) + height;
       extents.largest = std::max(extents.largest, qint64(right) * bottom);
       if (first) {
         extents.canvas =
@@ -102,7 +469,16 @@ GifExtents ReadGifExtents(QByteArrayView data) {
       const int flags = b.At(at + 9);
       at += 10;
       if ((flags & 0x80) != 0) at += qsizetype(3) << ((flags & 7) + 1);
-      at += 1;  // the code size
+      const int codeBits = b.At(at) + 1;  // the first codes' size; later ones are longer
+      at += 1;
+      qint64 dataBytes = 0;
+      for (int length = -1; length != 0 && at < data.size(); at += length) {
+        length = b.At(at);
+        ++at;
+        dataBytes += std::min<qint64>(length, data.size() - at);
+      }
+      extents.paintable += std::min(MostLzwPixels(dataBytes, codeBits), qint64(width) * height);
+      continue;
     } else {
       return extents;  // the trailer, or what no reader goes past
     }
@@ -137,6 +513,7 @@ JpegFrame ReadJpegFrame(QByteArrayView data) {
     if (IsStartOfFrame(marker) && frameAt < 0) {
       frameAt = at + 4;
       progressive = IsProgressive(marker);
+      frame.arithmetic = IsArithmetic(marker);
       frame.size = QSize(b.BigWord(frameAt + 3), b.BigWord(frameAt + 1));
     } else if (marker == 0xDA && frameAt >= 0) {
       multiScan = b.At(at + 4) < b.At(frameAt + 5);
@@ -144,10 +521,16 @@ JpegFrame ReadJpegFrame(QByteArrayView data) {
     }
     at += 2 + length;
   }
-  if (frameAt >= 0 && (progressive || multiScan)) {
-    frame.coefficientBytes = CoefficientBytes(b, frameAt, frame.size);
+  if (frameAt >= 0) {
+    frame.blocks = FrameBlocks(b, frameAt, frame.size);
+    if (progressive || multiScan) frame.coefficientBytes = frame.blocks * 128;
   }
   return frame;
+}
+
+double SvgOutlineWork(double length, double height) {
+  const double work = length * (1 + length / std::max(height, 1.0));
+  return std::min(work, kMostWork);
 }
 
 SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathLimit,
@@ -156,20 +539,48 @@ SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathL
   QXmlStreamReader reader(document);
   // As the SVG reader reads: names as written, prefixes and all.
   reader.setNamespaceProcessing(false);
+  std::vector<SvgNode> nodes;
+  std::vector<int> open;  // the elements not yet closed, innermost last
+  QHash<QString, int> ids;
   while (!reader.atEnd() && content.elements <= elementLimit && content.pathBytes <= pathLimit) {
-    if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::EndElement) {
+      if (!open.empty()) open.pop_back();
+      continue;
+    }
+    if (token != QXmlStreamReader::StartElement) continue;
     ++content.elements;
-    const bool image = NameIs(reader.qualifiedName(), u"image");
+    const QStringView name = reader.qualifiedName();
+    const bool image = NameIs(name, u"image");
     const QXmlStreamAttributes attributes = reader.attributes();
     for (const QXmlStreamAttribute& attribute : attributes) {
-      const QStringView name = attribute.qualifiedName();
-      if (name == u"d" || name == u"points") {
+      const QStringView attributeName = attribute.qualifiedName();
+      if (attributeName == u"d" || attributeName == u"points") {
         content.pathBytes += attribute.value().size();
-      } else if (image && NameIs(name, u"href")) {
+      } else if (image && NameIs(attributeName, u"href")) {
         CountImage(attribute.value(), content, pixelsOf);
       }
     }
+    SvgNode node = ReadNode(name, attributes);
+    node.parent = open.empty() ? -1 : open.back();
+    const int index = int(nodes.size());
+    if (nodes.empty() && NameIs(name, u"svg")) content.viewBox = ViewBoxOf(attributes);
+    const QStringView id = attributes.value(QStringLiteral("id"));
+    if (!id.isEmpty() && !ids.contains(id.toString())) ids.insert(id.toString(), index);
+    if (node.parent >= 0) nodes[std::size_t(node.parent)].children.push_back(index);
+    nodes.push_back(std::move(node));
+    open.push_back(index);
   }
+  if (nodes.empty()) return content;
+  for (SvgNode& node : nodes) {
+    if (node.reference.isEmpty()) continue;
+    const auto found = ids.constFind(node.reference);
+    node.target = found == ids.constEnd() ? -1 : found.value();
+  }
+  const Drawn drawn = DrawnFrom(nodes, content.cyclic);
+  content.drawnElements = drawn.elements;
+  content.segments = drawn.segments;
+  content.work = drawn.work;
   return content;
 }
 

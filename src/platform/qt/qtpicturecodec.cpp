@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/picturecontent.h"
 #include "platform/qt/qtfont.h"
+#include "platform/qt/reducedread.h"
 
 namespace zeph {
 namespace {
@@ -142,12 +144,23 @@ class CRasterPicture final : public CPictureSource {
   QSize m_covered;
 };
 
+qint64 Pixels(QSize size) { return size.isValid() ? qint64(size.width()) * size.height() : -1; }
+
+// What the vector pictures drew; see LastVectorDrawWork.
+VectorDrawWork g_vectorWork;
+
 // A vector picture keeps its document and is drawn anew for every size asked for; the last
-// drawing is kept, so that drawing it again at the same size is one copy.
+// drawing is kept, so that drawing it again at the same size is one copy. Drawn larger than
+// its work allows, it is drawn whole once at the largest scale within it, and every larger
+// view is cut from that drawing and scaled.
 class CVectorPicture final : public CPictureSource {
  public:
-  CVectorPicture(QByteArray data, QByteArray format, QSize size)
-      : m_data(std::move(data)), m_format(std::move(format)), m_size(size) {}
+  // workAtOwnSize: the work of a drawing of it at its own size.
+  CVectorPicture(QByteArray data, QByteArray format, QSize size, double workAtOwnSize)
+      : m_data(std::move(data)),
+        m_format(std::move(format)),
+        m_size(size),
+        m_workAtOwnSize(workAtOwnSize) {}
   int Width() const override { return m_size.width(); }
   int Height() const override { return m_size.height(); }
   bool IsVector() const override { return true; }
@@ -158,7 +171,10 @@ class CVectorPicture final : public CPictureSource {
     if (source.isEmpty()) return nullptr;
     if (m_kept.isNull() || source != m_keptBand || m_kept.size() != QSize(width, height) ||
         background != m_keptBackground) {
-      m_kept = Draw(source, QSize(width, height), background);
+      const double scale =
+          std::max(double(width) / source.width(), double(height) / source.height());
+      m_kept = scale <= MostScale() ? Draw(source, QSize(width, height), scale, background)
+                                    : FromWhole(source, QSize(width, height), background);
       m_keptBand = source;
       m_keptBackground = background;
     }
@@ -167,7 +183,14 @@ class CVectorPicture final : public CPictureSource {
   }
 
  private:
-  QImage Draw(const QRect& source, QSize size, ColourRef background) const {
+  double MostScale() const {
+    return m_workAtOwnSize > 0 ? kVectorPictureDrawWork / m_workAtOwnSize : 1e9;
+  }
+
+  QImage Draw(const QRect& source, QSize size, double scale, ColourRef background) const {
+    ++g_vectorWork.draws;
+    g_vectorWork.lastWork = m_workAtOwnSize * scale;
+    g_vectorWork.lastSize = size;
     QByteArray data = m_data;
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return QImage();
@@ -185,29 +208,66 @@ class CVectorPicture final : public CPictureSource {
     return canvas;
   }
 
+  // The band cut from the whole picture drawn at the most scale (within the pixel budget as
+  // well), scaled to size.
+  QImage FromWhole(const QRect& source, QSize size, ColourRef background) const {
+    const QRect own(QPoint(0, 0), m_size);
+    if (m_whole.isNull() || background != m_wholeBackground) {
+      const double scale =
+          std::min(MostScale(), std::sqrt(double(kPicturePixelBudget) / (double(Pixels(m_size)))));
+      const QSize whole(std::max(1, int(m_size.width() * scale)),
+                        std::max(1, int(m_size.height() * scale)));
+      m_whole = Draw(own, whole, scale, background);
+      m_wholeBackground = background;
+      if (m_whole.isNull()) return QImage();
+    }
+    const double across = double(m_whole.width()) / m_size.width();
+    const double down = double(m_whole.height()) / m_size.height();
+    const QRectF part(source.x() * across, source.y() * down, source.width() * across,
+                      source.height() * down);
+    QImage canvas = Canvas(size.width(), size.height(), background);
+    if (canvas.isNull()) return QImage();
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, size.width(), size.height()), m_whole, part);
+    painter.end();
+    return canvas;
+  }
+
   QByteArray m_data;
   QByteArray m_format;
   QSize m_size;
-  mutable QImage m_kept;  // the last drawing: of m_keptBand at its size, on m_keptBackground
+  double m_workAtOwnSize;  // the work of a drawing of it at its own size
+  mutable QImage m_kept;   // the last drawing: of m_keptBand at its size, on m_keptBackground
   mutable QRect m_keptBand;
   mutable ColourRef m_keptBackground = 0;
+  mutable QImage m_whole;  // drawn whole at the most scale, once needed
+  mutable ColourRef m_wholeBackground = 0;
 };
 
-// Every raster picture is drawn from 4 bytes a pixel, whatever its file stores: the limit holds
-// for the picture as converted, so that an 8-bit picture cannot grow past it fourfold.
-constexpr qint64 kPixelLimit = (qint64(kPictureAllocationLimitMb) << 20) / 4;
+// The most bytes a reader may make a picture of, and the most pixels of a picture at 4 bytes a
+// pixel, as every raster picture is drawn.
+constexpr qint64 kAllocationLimitBytes = qint64(kPictureAllocationLimitMb) << 20;
+constexpr qint64 kPixelLimit = kAllocationLimitBytes / 4;
+// The most pixels a reader makes, at the 4 bytes a pixel that it counts.
+constexpr qint64 kReaderPixelLimit = (qint64(kPictureReaderLimitMb) << 20) / 4;
 
-bool WithinLimit(qint64 width, qint64 height) {
-  return width >= 0 && height >= 0 && (width == 0 || height <= kPixelLimit / width);
+// The bits a pixel takes in the format a reader makes; 32 where it does not say.
+int BitsPerPixel(QImage::Format format) {
+  return format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
 }
 
-qint64 Pixels(QSize size) { return size.isValid() ? qint64(size.width()) * size.height() : -1; }
+// The bytes a picture of pixels takes at bits a pixel.
+qint64 BytesOf(qint64 pixels, int bits) { return (pixels * bits + 7) / 8; }
 
 // The smallest of 1, 2, 4 ... that the sides of a picture of size are divided by to keep it
 // within the budget.
 int Reduction(QSize size) {
   int by = 1;
-  while (qint64(size.width() / by) * (size.height() / by) > kPicturePixelBudget) by *= 2;
+  while (qint64(std::max(1, size.width() / by)) * std::max(1, size.height() / by) >
+         kPicturePixelBudget) {
+    by *= 2;
+  }
   return by;
 }
 
@@ -217,33 +277,78 @@ bool IsJpeg(const QByteArray& format) { return format == "jpeg" || format == "jp
 // decoded.
 struct RasterRead {
   int status = kPictureOk;  // otherwise refused so
-  int reduction = 1;        // read at this part of each side by its format's own reader
+  int reduction = 1;        // read at this part of each side
+  bool pngRows = false;     // read a row at a time by our own reading, else by its format's reader
+  qint64 largest = 0;       // refused as too large: the most pixels a picture of its kind may have
 };
 
-RasterRead PlanRasterRead(QByteArrayView data, const QByteArray& format, QSize declared) {
+RasterRead TooLarge(qint64 largest) { return {kPictureOutOfMemory, 1, false, largest}; }
+RasterRead Damaged() { return {kPictureGenericError}; }
+
+// A picture is judged by what its format says it holds, not by the size of its file: a few
+// bytes that claim millions of pixels cannot hold them, while a scan of black and white packs
+// millions of pixels into a few kilobytes.
+RasterRead PlanRasterRead(QByteArrayView data, const QByteArray& format, QSize declared,
+                          QImage::Format produced) {
   qint64 pixels = Pixels(declared);
   if (format == "gif") {
     // A GIF is painted on its screen, or on its first frame's extent where the screen has none,
-    // while the size declared may be its first frame's; every frame's extent from the screen's
-    // corner is bounded too. A damaged or cut-off file is left to the reader.
+    // while the size declared may be its first frame's. Every frame's extent from the screen's
+    // corner is bounded; and a screen far larger than what its frames' data can paint holds
+    // nothing but its background: it is refused, as a few bytes would cost it all.
     const GifExtents gif = ReadGifExtents(data);
-    if (gif.largest > kPixelLimit) return {kPictureOutOfMemory};
+    if (gif.largest > kPixelLimit) return TooLarge(kPixelLimit);
     pixels = std::max(pixels, Pixels(gif.canvas));
+    if (pixels > 4 * gif.paintable + (qint64(1) << 20)) return Damaged();
   }
-  // Every picture but a JPEG is read whole first.
-  if (pixels > kPixelLimit && !IsJpeg(format)) return {kPictureOutOfMemory};
-  if (pixels <= kPicturePixelBudget) return {};
-  if (pixels / kPicturePixelsPerFileByte > data.size()) return {kPictureOutOfMemory};
-  if (!IsJpeg(format)) return {};  // read whole, then reduced
-  // A JPEG is read at an eighth of its sides at the least; one read whole keeps all its
-  // coefficients meanwhile, which must stay within twice the limit.
-  const JpegFrame frame = ReadJpegFrame(data);
-  if (frame.coefficientBytes > (qint64(kPictureAllocationLimitMb) << 20) * 2) {
-    return {kPictureOutOfMemory};
+  if (format == "png") {
+    const PngInfo png = ReadPngInfo(data);
+    if (png.valid) {
+      // Its rows must be in its image data: packed tighter than that, they are next to
+      // nothing but the same byte (a few bytes that claim millions of pixels).
+      if (png.InflatedBytes() > png.MostInflatedBytes()) return Damaged();
+      const bool wide = png.bitDepth == 16;  // read whole at 8 bytes a pixel
+      if (!png.interlaced && (pixels > kPicturePixelBudget ||
+                              BytesOf(pixels, wide ? 64 : 32) > kAllocationLimitBytes)) {
+        const int reduction = Reduction(declared);
+        if (reduction > kPngMostReduction) {
+          return TooLarge(kPicturePixelBudget * kPngMostReduction * kPngMostReduction);
+        }
+        return {kPictureOk, reduction, true};
+      }
+    }
   }
-  const int reduction = Reduction(declared);
-  if (reduction > 8) return {kPictureOutOfMemory};
-  return {kPictureOk, reduction};
+  if (IsJpeg(format)) {
+    const JpegFrame frame = ReadJpegFrame(data);
+    if (pixels > kPicturePixelBudget) {
+      // Read at an eighth of its sides at the least; one read whole keeps all its
+      // coefficients meanwhile, which must stay within twice the limit.
+      if (frame.coefficientBytes > kAllocationLimitBytes * 2) {
+        return TooLarge(pixels * (kAllocationLimitBytes * 2) / frame.coefficientBytes);
+      }
+      if (Reduction(declared) > kJpegMostReduction) {
+        return TooLarge(kPicturePixelBudget * kJpegMostReduction * kJpegMostReduction);
+      }
+    }
+    // Each block of each component takes at least a bit of Huffman-coded data (a sixteenth of
+    // one where coded arithmetically): a file shorter than that cannot hold the picture.
+    if (frame.blocks > qint64(data.size()) * 8 * (frame.arithmetic ? 16 : 1)) return Damaged();
+    if (pixels <= kPicturePixelBudget) return {};
+    return {kPictureOk, Reduction(declared)};
+  }
+  // Every other picture is read whole first, in the format its reader makes (a picture of
+  // black and white at a bit a pixel), then reduced if beyond the budget. A TIFF or a WebP may
+  // pack a scan of black and white tighter than any ratio; a picture of another format beyond
+  // the budget must come in a file of at least a byte for kPicturePixelsPerFileByte pixels
+  // (a run-length bitmap can end its picture in two bytes).
+  if (pixels > kPicturePixelBudget && format != "gif" && format != "png" && format != "tiff" &&
+      format != "webp" && pixels / kPicturePixelsPerFileByte > data.size()) {
+    return Damaged();
+  }
+  const int bits = format == "gif" ? 32 : BitsPerPixel(produced);
+  const qint64 largest = std::min(kAllocationLimitBytes * 8 / bits, kReaderPixelLimit);
+  if (pixels > largest) return TooLarge(largest);
+  return {};
 }
 
 int StatusOf(QImageReader::ImageReaderError error) {
@@ -304,8 +409,14 @@ std::unique_ptr<CPictureSource> DecodeVector(QByteArray data, QByteArray format,
     status = kPictureGenericError;
     return nullptr;
   }
+  if (content.cyclic) {
+    status = kPictureGenericError;
+    return nullptr;
+  }
   if (content.elements > kVectorPictureElementLimit ||
-      content.pathBytes > kVectorPicturePathLimitBytes || content.embeddedPixels < 0 ||
+      content.drawnElements > kVectorPictureElementLimit ||
+      content.pathBytes > kVectorPicturePathLimitBytes ||
+      content.segments > kVectorPictureSegmentLimit || content.embeddedPixels < 0 ||
       content.embeddedPixels > kPicturePixelBudget) {
     status = kPictureOutOfMemory;
     return nullptr;
@@ -323,17 +434,24 @@ std::unique_ptr<CPictureSource> DecodeVector(QByteArray data, QByteArray format,
     status = kPictureGenericError;
     return nullptr;
   }
+  // The document's units to the picture's pixels.
+  const double perUnit = content.viewBox.isEmpty()
+                             ? 1.0
+                             : std::max(size.width() / content.viewBox.width(),
+                                        size.height() / content.viewBox.height());
+  const double work = content.work * perUnit;
+  if (work / 8 > kVectorPictureDrawWork) {
+    status = kPictureOutOfMemory;
+    return nullptr;
+  }
   status = kPictureOk;
-  return std::make_unique<CVectorPicture>(std::move(data), format, size);
+  return std::make_unique<CVectorPicture>(std::move(data), format, size, work);
 }
 
-// Reduced by halves until within the budget, when it was read whole.
-QImage WithinBudget(QImage image) {
-  const int by = Reduction(image.size());
-  if (by == 1) return image;
-  return image.scaled(std::max(1, image.width() / by), std::max(1, image.height() / by),
-                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+// What the last load made; see LastPictureLoadWork.
+PictureLoadWork g_lastLoadWork;
+// The most pixels of a picture of the kind last refused as too large.
+qint64 g_largestPixels = 0;
 
 std::unique_ptr<CPictureSource> DecodeRaster(QByteArray data, const QByteArray& format,
                                              int& status) {
@@ -351,35 +469,55 @@ std::unique_ptr<CPictureSource> DecodeRaster(QByteArray data, const QByteArray& 
     // gave, and a shared picture cannot be converted in place.
     QImageReader reader(&buffer, format);
     const QSize declared = reader.size();
-    const RasterRead plan = PlanRasterRead(data, format, declared);
+    const RasterRead plan = PlanRasterRead(data, format, declared, reader.imageFormat());
     if (plan.status != kPictureOk) {
       status = plan.status;
+      g_largestPixels = plan.largest;
       return nullptr;
     }
-    if (plan.reduction > 1) {
-      // Read at a part of its sides by the reader itself, whole blocks of pixels each; the
-      // last few columns and rows short of a whole block are left out.
-      const QSize kept(declared.width() / plan.reduction, declared.height() / plan.reduction);
-      covered = kept * plan.reduction;
-      reader.setClipRect(QRect(QPoint(0, 0), covered));
-      reader.setScaledSize(kept);
+    if (plan.pngRows) {
+      qint64 decoded = 0;
+      const bool read = ReadPngReduced(data, plan.reduction, image, covered, decoded);
+      g_lastLoadWork.decodedPixels = decoded;
+      if (!read) {
+        status = kPictureGenericError;
+        return nullptr;
+      }
       size = declared;
       reduced = true;
-    }
-    if (!reader.read(&image) || image.isNull()) {
-      status = StatusOf(reader.error());
-      return nullptr;
+    } else {
+      if (plan.reduction > 1) {
+        // Read at a part of its sides by the reader itself, whole blocks of pixels each; the
+        // last few columns and rows short of a whole block are left out.
+        const QSize kept(declared.width() / plan.reduction, declared.height() / plan.reduction);
+        covered = kept * plan.reduction;
+        reader.setClipRect(QRect(QPoint(0, 0), covered));
+        reader.setScaledSize(kept);
+        size = declared;
+        reduced = true;
+      }
+      if (!reader.read(&image) || image.isNull()) {
+        status = StatusOf(reader.error());
+        return nullptr;
+      }
+      g_lastLoadWork.decodedPixels = Pixels(image.size());
     }
   }
   if (!reduced) {
-    // A reader that made more than it declared is refused before the conversion.
-    if (!WithinLimit(image.width(), image.height())) {
+    // A reader that made more than it declared is refused before anything more is made of it.
+    if (image.sizeInBytes() > kAllocationLimitBytes) {
       status = kPictureOutOfMemory;
+      g_largestPixels = kAllocationLimitBytes * 8 / image.depth();
       return nullptr;
     }
     size = image.size();
     covered = size;
-    image = WithinBudget(std::move(image));
+    const int by = Reduction(size);
+    if (by > 1) {
+      // A band of rows at a time, so that a picture of a bit a pixel never takes four.
+      image = ReduceImage(image, by);
+      covered = CoveredSize(size, by);
+    }
   }
   if (image.format() != QImage::Format_ARGB32_Premultiplied) {
     // In place where the pixels keep their size.
@@ -389,6 +527,7 @@ std::unique_ptr<CPictureSource> DecodeRaster(QByteArray data, const QByteArray& 
     status = kPictureOutOfMemory;
     return nullptr;
   }
+  g_lastLoadWork.keptPixels = Pixels(image.size());
   status = kPictureOk;
   return std::make_unique<CRasterPicture>(std::move(image), size, covered);
 }
@@ -449,9 +588,11 @@ int ReadPictureFile(const QString& path, QByteArray& data) {
 
 }  // namespace
 
-CQtPictureCodec::CQtPictureCodec() { QImageReader::setAllocationLimit(kPictureAllocationLimitMb); }
+CQtPictureCodec::CQtPictureCodec() { QImageReader::setAllocationLimit(kPictureReaderLimitMb); }
 
 std::unique_ptr<CPictureSource> CQtPictureCodec::LoadFile(const QString& path, int& status) {
+  g_lastLoadWork = {};
+  g_largestPixels = 0;
   QByteArray data;
   status = ReadPictureFile(path, data);
   if (status != kPictureOk) return nullptr;
@@ -459,12 +600,20 @@ std::unique_ptr<CPictureSource> CQtPictureCodec::LoadFile(const QString& path, i
 }
 
 std::unique_ptr<CPictureSource> CQtPictureCodec::LoadBytes(QByteArrayView bytes, int& status) {
+  g_lastLoadWork = {};
+  g_largestPixels = 0;
   if (bytes.isEmpty()) {
     status = kPictureUnknownFormat;
     return nullptr;
   }
   return Decode(bytes.toByteArray(), QByteArray(), status);
 }
+
+qint64 CQtPictureCodec::LargestPixels() const { return g_largestPixels; }
+
+PictureLoadWork LastPictureLoadWork() { return g_lastLoadWork; }
+
+VectorDrawWork LastVectorDrawWork() { return g_vectorWork; }
 
 const QImage* PictureBitmapImage(const CPictureBitmap& bitmap) {
   const auto* qt = dynamic_cast<const CQtBitmap*>(&bitmap);

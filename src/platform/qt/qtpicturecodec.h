@@ -2,6 +2,8 @@
 // The imaging library over Qt: raster pictures through QImageReader (every format Qt and its
 // installed image plugins read), vector pictures (SVG) through Qt's SVG renderer, which draws
 // them afresh at every size.
+#include <QSize>
+
 #include "platform/picturecodec.h"
 
 class QImage;
@@ -10,11 +12,31 @@ namespace zeph {
 
 class CQtPictureCodec final : public IPictureCodec {
  public:
-  // Sets the readers' allocation limit to kPictureAllocationLimitMb.
+  // Sets the readers' allocation limit to kPictureReaderLimitMb.
   CQtPictureCodec();
   std::unique_ptr<CPictureSource> LoadFile(const QString& path, int& status) override;
   std::unique_ptr<CPictureSource> LoadBytes(QByteArrayView bytes, int& status) override;
+  qint64 LargestPixels() const override;
 };
+
+// What the last load made: the pixels its reader decoded (a picture read a row at a time
+// counts every row it read, whole) and the pixels the picture is kept with. For tests and
+// benchmarks, which judge a picture's cost by them.
+struct PictureLoadWork {
+  qint64 decodedPixels = 0;
+  qint64 keptPixels = 0;
+};
+PictureLoadWork LastPictureLoadWork();
+
+// What vector pictures drew since the program started: how many drawings the SVG renderer
+// made, and the work (see kVectorPictureDrawWork) and size of the last. For tests and
+// benchmarks.
+struct VectorDrawWork {
+  qint64 draws = 0;
+  double lastWork = 0;
+  QSize lastSize;
+};
+VectorDrawWork LastVectorDrawWork();
 
 // A rendered picture as a Qt image (32-bit RGB), for contexts and tests that show it.
 const QImage* PictureBitmapImage(const CPictureBitmap& bitmap);

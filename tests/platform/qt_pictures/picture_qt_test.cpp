@@ -206,7 +206,7 @@ TEST_F(QtPictureTest, BitmapsHonourTheClip) {
 TEST_F(QtPictureTest, PicturesPastTheAllocationLimitAreRefused) {
   QImageReader::setAllocationLimit(1);
   zeph::CQtPictureCodec codec;
-  EXPECT_EQ(QImageReader::allocationLimit(), zeph::kPictureAllocationLimitMb);
+  EXPECT_EQ(QImageReader::allocationLimit(), zeph::kPictureReaderLimitMb);
   EXPECT_GE(zeph::kPictureAllocationLimitMb, 128);
 
   QByteArray bmp("BM");
@@ -298,21 +298,28 @@ TEST_F(QtPictureTest, PicturesAreBoundedBeforeTheyAreDecoded) {
   struct Case {
     const char* name;
     QByteArray bytes;
-    int width;  // 0: refused
+    int width;  // 0: refused with status
     int height;
+    int status;
   };
+  constexpr int kDamaged = zeph::kPictureGenericError;
+  constexpr int kTooLarge = zeph::kPictureOutOfMemory;
   const Case cases[] = {
-      // Within the limit, but 32.5 million pixels from 26 bytes: beyond the budget, where a
-      // file must hold a byte for every 1,024 pixels.
-      {"26 bytes, a screen 65,066 wide", Gif(65066, 500, {{0, 0, 1, 1}}), 0, 0},
-      {"26 bytes, a screen of 4,096 x 4,096", Gif(4096, 4096, {{0, 0, 1, 1}}), 4096, 4096},
-      {"a screen of 65,535 x 65,535", Gif(65535, 65535, {{0, 0, 1, 1}}), 0, 0},
-      {"no screen, a frame of 20,000 x 20,000", Gif(0, 0, {{0, 0, 20000, 20000}}), 0, 0},
-      {"a frame reaching 8,192 x 4,096", Gif(1, 1, {{0, 0, 1, 1}, {8191, 4095, 1, 1}}), 1, 1},
-      {"a frame reaching one row further", Gif(1, 1, {{0, 0, 1, 1}, {8191, 4096, 1, 1}}), 0, 0},
-      {"2,000 frames on a screen of 3,000 x 3,000", Gif(3000, 3000, many), 3000, 3000},
-      {"an 8-bit picture of 8,000 x 8,000", greyHeader, 0, 0},
-      {"a real picture of 4,096 x 4,096", real, 4096, 4096},
+      // A screen that its frames' data could not paint holds nothing but its background.
+      {"26 bytes, a screen 65,066 wide", Gif(65066, 500, {{0, 0, 1, 1}}), 0, 0, kDamaged},
+      {"26 bytes, a screen of 4,096 x 4,096", Gif(4096, 4096, {{0, 0, 1, 1}}), 0, 0, kDamaged},
+      {"a screen of 65,535 x 65,535", Gif(65535, 65535, {{0, 0, 1, 1}}), 0, 0, kTooLarge},
+      {"no screen, a frame of 20,000 x 20,000", Gif(0, 0, {{0, 0, 20000, 20000}}), 0, 0, kTooLarge},
+      {"a frame reaching 8,192 x 4,096", Gif(1, 1, {{0, 0, 1, 1}, {8191, 4095, 1, 1}}), 1, 1, 0},
+      {"a frame reaching one row further", Gif(1, 1, {{0, 0, 1, 1}, {8191, 4096, 1, 1}}), 0, 0,
+       kTooLarge},
+      {"2,000 frames of a pixel on a screen of 3,000 x 3,000", Gif(3000, 3000, many), 0, 0,
+       kDamaged},
+      {"2,000 frames of a pixel on a screen of 1,000 x 1,000", Gif(1000, 1000, many), 1000, 1000,
+       0},
+      // Its image data could not hold a row of it.
+      {"an 8-bit picture of 8,000 x 8,000", greyHeader, 0, 0, kDamaged},
+      {"a real picture of 4,096 x 4,096", real, 4096, 4096, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,13 +338,20 @@ TEST_F(QtPictureTest, PicturesAreBoundedBeforeTheyAreDecoded) {
       EXPECT_TRUE(fromMemory.IsOk());
       continue;
     }
-    // Refused as too large for memory, with the picture's own message.
-    EXPECT_EQ(fromFile.GetState(), kImageOtherError);
-    EXPECT_EQ(fromFile.GetStateMessage(), QStringLiteral("Error when showing a picture"));
-    EXPECT_EQ(fromMemory.GetState(), kImageMissingFromMemory);
+    // Refused with the picture's own message: too large, or damaged.
+    if (c.status == kTooLarge) {
+      EXPECT_EQ(fromFile.GetState(), kImageTooLarge);
+      EXPECT_EQ(fromMemory.GetState(), kImageTooLarge);
+      EXPECT_TRUE(fromFile.GetStateMessage().startsWith(
+          QStringLiteral("This picture is too large to be shown.")));
+    } else {
+      EXPECT_EQ(fromFile.GetState(), kImageOtherError);
+      EXPECT_EQ(fromFile.GetStateMessage(), QStringLiteral("Error when showing a picture"));
+      EXPECT_EQ(fromMemory.GetState(), kImageMissingFromMemory);
+    }
     ASSERT_EQ(g_logPosition, 4);
-    EXPECT_EQ(g_logValues[1], zeph::kPictureOutOfMemory);
-    EXPECT_EQ(g_logValues[3], zeph::kPictureOutOfMemory);
+    EXPECT_EQ(g_logValues[1], c.status);
+    EXPECT_EQ(g_logValues[3], c.status);
   }
 }
 
