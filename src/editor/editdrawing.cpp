@@ -724,6 +724,10 @@ void CEditDrawing::AbandonGesture() {
   EraseFeedback();
   switch (g_currentTool) {
     case kToolLine:
+      m_construction.reset();
+      // The chain still starts where it did: its mark, cleared with the feedback, shows again.
+      if (g_lineStartSet != 0 && GetMarkCount() == 0) ToggleLineStartMark(nullptr);
+      break;
     case kToolArc:
     case kToolCircle:
     case kToolEllipse:

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "editor/prompts.h"
+#include "items/bezieritem.h"
 #include "items/valuefields.h"
 #include "program/program_fixture.h"
 
@@ -193,6 +194,8 @@ TEST_F(GestureStepsTest, TheValuesBarShowsThePickedItemAsEscapeUndoOrRedoLeavesI
     CtrlKey(Qt::Key_Z);
     ASSERT_EQ(circle->GetRadius(), radius);
     EXPECT_EQ(g_valueRadius, radius);
+    CtrlKey(Qt::Key_Y);
+    EXPECT_EQ(g_valueRadius, 200000);
   }
 }
 
@@ -259,8 +262,11 @@ TEST_F(GestureStepsTest, ALineDragReleasedOverThePaletteEndsThere) {
   PickTool(kToolNewLine);
   Click({200, 300});
   ASSERT_EQ(g_currentTool, kToolLine);
-  const QPoint palette = View().mapTo(&Window(), ToolRow(kToolCircle));
+  const QPoint palette = Window().mapFrom(&View(), ToolRow(kToolCircle));
   ASSERT_GE(palette.x(), Window().width()) << "the palette is not beside the drawing";
+  MoveTo(&Window(), {500, 400});
+  Settle(30);
+  const QImage idle = DrawingScreen();
   MoveTo(&Window(), {200, 300});
   PressAt(&Window(), {200, 300});
   MoveTo(&Window(), {400, 300});
@@ -269,14 +275,21 @@ TEST_F(GestureStepsTest, ALineDragReleasedOverThePaletteEndsThere) {
   ReleaseAt(&Window(), palette);
   Settle(30);
   EXPECT_EQ(Window().GetClickStep(), kStepIdle);
-  // Back over the drawing with the button up: no rubber band follows, and a click adds nothing.
-  MoveTo(&Window(), {500, 400});
+  EXPECT_EQ(Count(), 0);
+  // Back over the drawing with the button up: no rubber band follows.
   MoveTo(&Window(), {520, 410});
+  MoveTo(&Window(), {500, 400});
   Settle(30);
   EXPECT_EQ(Window().GetClickStep(), kStepIdle);
-  ExpectScreenIsARedraw(QStringLiteral("line-released-over-palette"));
+  EXPECT_EQ(ComparePictures(idle, DrawingScreen(), QStringLiteral("palette-release-before.png"),
+                            QStringLiteral("palette-release-after.png")),
+            0)
+      << "the drawing shows more than before the drag";
+  // The next click draws from the chain's start as any other.
   Click({600, 420});
-  EXPECT_EQ(Count(), 0) << "a line was added by the click after the release";
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(StartOf(Last()), At({200, 300}));
+  ExpectScreenIsARedraw(QStringLiteral("line-released-over-palette"));
 }
 
 TEST_F(GestureStepsTest, UndoDuringACopyDragLeavesTheScreenARedraw) {
@@ -363,6 +376,7 @@ TEST_F(GestureStepsTest, UndoDuringAnyToolsFeedbackLeavesTheScreenARedraw) {
     while (Count() > 0) CtrlKey(Qt::Key_Z);
     PickTool(kToolNewLine);
   }
+  while (Doc().CanRedo()) CtrlKey(Qt::Key_Y);
 }
 
 }  // namespace
