@@ -328,6 +328,7 @@ void CEditDrawing::RepublishPicked() {
   GetOwnerView().DrawFieldValues();
   // A fill's place among the fills may have changed too.
   if (g_currentTool == kToolModify && group == 0 && item->GetType() == kItemFill) {
-    GetOwnerView().ShowOrderButtons(document->IsFrontmostFill(item), document->IsBackmostFill(item));
+    GetOwnerView().ShowOrderButtons(document->IsFrontmostFill(item),
+                                    document->IsBackmostFill(item));
   }
 }

@@ -379,5 +379,28 @@ TEST_F(GestureStepsTest, UndoDuringAnyToolsFeedbackLeavesTheScreenARedraw) {
   while (Doc().CanRedo()) CtrlKey(Qt::Key_Y);
 }
 
+// The pieces Break offers are cut from an item an undo may take away: the offer goes first.
+TEST_F(GestureStepsTest, UndoWhileBreakOffersPiecesGivesTheOfferUp) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* crossed = DrawLine({100, 300}, {500, 300});
+  ASSERT_NE(crossed, nullptr);
+  ASSERT_NE(DrawLine({300, 200}, {300, 400}), nullptr);
+  const DrawingPoint start = StartOf(crossed);
+  const DrawingPoint end = EndOf(crossed);
+  PickTool(kToolBreak);
+  Click({200, 300});
+  ASSERT_TRUE(Window().IsBreakOffered());
+  CtrlKey(Qt::Key_Z);
+  EXPECT_FALSE(Window().IsBreakOffered());
+  EXPECT_EQ(View().GetPromptButton(kIdPromptYes), nullptr);
+  ASSERT_EQ(Count(), 1) << "the undo did not take the upright line away";
+  EXPECT_EQ(StartOf(Item(0)), start);
+  EXPECT_EQ(EndOf(Item(0)), end);
+  ExpectScreenIsARedraw(QStringLiteral("break-offer-undone"));
+  CtrlKey(Qt::Key_Y);
+  ASSERT_EQ(Count(), 2);
+}
+
 }  // namespace
 }  // namespace zeph::testing
