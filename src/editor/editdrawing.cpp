@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QMouseEvent>
 #include <algorithm>
 
 #include "document/document.h"
@@ -333,6 +334,15 @@ void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
   LogScope trace(2419);
   if (g_currentTool != kToolModify) {
     const int oldTool = g_currentTool;
+    // Modify goes on with what Values picked only when chosen from the palette: the right
+    // click picks the item under it, and only that one.
+    if (oldTool == kToolValues) {
+      if (m_textState == kTextKept) {
+        m_textState = kTextEditing;
+        FinishText();
+      }
+      DropModifyPicks();
+    }
     GetOwnerView().DrawToolButton(oldTool, 0);
     if (SetTool(kToolModify, -1) == 0) {
       GetOwnerView().DrawToolButton(oldTool, 3);
@@ -342,16 +352,7 @@ void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
     GetOwnerView().DrawToolButton(kToolModify, 3);
   } else {
     CancelOperation();
-    if ((g_toolState == kStateCurveHandles || g_toolState == kStateControlPointDrag) &&
-        GetPickCount() > 0) {
-      DrawCurveHandles(2, nullptr);
-      g_toolState = kStateModifyWaiting;
-    }
-    for (CDrawItem* item : m_pickList) {
-      item->Select();
-      DrawItem(item, kDrawHighlight);
-    }
-    m_pickList.clear();
+    DropModifyPicks();
     GetOwnerView().RemovePromptButtons();
   }
   SetCursorPoint(point.x(), point.y());
@@ -410,6 +411,17 @@ void CEditDrawing::leaveEvent(QEvent* event) {
   if (!HasCapture() && m_cursorInside != 0) {
     m_cursorInside = 0;
     HideCrossHairs();
+  }
+}
+
+void CEditDrawing::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const bool lost = event->button() == Qt::LeftButton && !rect().contains(point) && !HasCapture();
+  CDrawingWindow::mouseReleaseEvent(event);
+  // A release outside the drawing, after the window gave up the capture, never reaches the
+  // tool: the gesture it would have ended is given up, so that none outlives its button.
+  if (lost && m_clickStep != kStepIdle && ClickPhaseOf(m_clickStep) == kPhaseDown) {
+    AbandonGesture();
   }
 }
 
@@ -712,6 +724,10 @@ void CEditDrawing::AbandonGesture() {
   EraseFeedback();
   switch (g_currentTool) {
     case kToolLine:
+      m_construction.reset();
+      // The chain still starts where it did: its mark, cleared with the feedback, shows again.
+      if (g_lineStartSet != 0 && GetMarkCount() == 0) ToggleLineStartMark(nullptr);
+      break;
     case kToolArc:
     case kToolCircle:
     case kToolEllipse:

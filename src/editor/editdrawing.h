@@ -183,6 +183,9 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // ---- Tool handlers ----
   void ClickNewLine();
   void ClickLine();
+  // The segment being dragged starts again where the chain now starts, its end hunting past
+  // the lines that meet there: an undo or redo may have moved the start and renumbered them.
+  void ReanchorLine();
 
   // ---- Drawing tools ----
   void ClickArcThreePoints();
@@ -438,7 +441,17 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void PickForModify();
   // A drag cut short: what it changed is taken back and the picked item painted afresh.
   void AbandonModifyDrag();
+  // The items Modify or Values picked go back to the dormant choice, the curve's handles off
+  // the screen: a right click then picks the item under it alone.
+  void DropModifyPicks();
   ModifyGesture m_modify;
+
+ public:
+  // Modify and Values: the picked item shows in the values bar as the drawing now holds it,
+  // after anything changed it that the values bar did not (an undo, a redo, a drag given up).
+  void RepublishPicked();
+
+ private:
 
  public:
 
@@ -585,6 +598,10 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
 
  private:
   void UndoOrRedo(int redo, int keepForRedo);
+  // After a journal step: the gesture that went on across it is given up when the step took
+  // its ground away, else anchored again and its feedback drawn again. copied is the count of
+  // the Copy tool's list before the step.
+  void ResumeGestureAfterStep(std::size_t copied);
   std::array<std::uint32_t, kEditorTimerCount> m_timerIds{};
   std::int16_t m_timerToResume = -1;
   std::int16_t m_flashPhase = 0;
@@ -611,6 +628,7 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
 
  protected:
   void leaveEvent(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void TakeCapture();

@@ -134,56 +134,90 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
     AbandonGesture();
     if (redo == 0 && recorded) return;
   }
-  CClientDC dc(*this);
-  // Before the step.
-  if (tool == kToolLine) {
-    if (g_lineStartSet != 0) ToggleLineStartMark(&dc.get());
-  } else if (tool == kToolModify || tool == kToolValues) {
-    if (g_toolState == kStateCurveHandles) {
-      DrawCurveHandles(2, &dc.get());
-    } else if (m_textState == kTextEditing && GetPickCount() == 1) {
-      // The typing is abandoned: the text keeps what it held before the edit began.
-      StopTimer(kTimerCaret);
-      CDrawItem* text = GetPicked(0);
-      text->EndEdit(&dc.get(), &GetMapping());
-      EndText(-1);
-      DrawItem(text, kDrawOwnColour);
-    }
-    SetPrompt(m_promptId);
-  } else if (tool == kToolMove) {
-    if (redo != 0 && g_toolSubMode != kMovePoints) {
-      ClearGrips();
-      if (g_toolSubMode == kMoveItem || g_toolSubMode == kMoveItems) document->GetSelectedPoints().RemoveAll();
+  // The pieces offered by Break are cut from an item the step may take away or change.
+  if (IsBreakOffered()) OnPromptCancel();
+  const CCrossHairsHidden crossHairs(*this);
+  // A gesture that holds no step goes on across this one. Its feedback, drawn in
+  // exclusive-or, leaves the screen first: the step erases and redraws items under it, after
+  // which a second exclusive-or would smear them. It comes back below, from the drawing as the
+  // step leaves it. A rubber band is given up here.
+  EraseFeedback();
+  const std::size_t copied = m_copyList.size();
+  {
+    CClientDC dc(*this);
+    // Before the step.
+    if (tool == kToolLine) {
+      // The chain's start mark is the Line tool's only mark; it follows the start.
+      ClearMarks();
+    } else if (tool == kToolModify || tool == kToolValues) {
+      if (g_toolState == kStateCurveHandles) {
+        DrawCurveHandles(2, &dc.get());
+      } else if (m_textState == kTextEditing && GetPickCount() == 1) {
+        // The typing is abandoned: the text keeps what it held before the edit began.
+        StopTimer(kTimerCaret);
+        CDrawItem* text = GetPicked(0);
+        text->EndEdit(&dc.get(), &GetMapping());
+        EndText(-1);
+        DrawItem(text, kDrawOwnColour);
+      }
       SetPrompt(m_promptId);
+    } else if (tool == kToolMove) {
+      if (redo != 0 && g_toolSubMode != kMovePoints) {
+        ClearGrips();
+        if (g_toolSubMode == kMoveItem || g_toolSubMode == kMoveItems) {
+          document->GetSelectedPoints().RemoveAll();
+        }
+        SetPrompt(m_promptId);
+      }
+      if (g_toolSubMode == kMovePoints) RecordPointItems();
+    } else if (tool == kToolCopy && g_copyPlacing != 0) {
+      // The grips are shown again afterwards; items the step wipes off must not cut into them.
+      ClearGrips();
     }
-    if (g_toolSubMode == kMovePoints) RecordPointItems();
-  } else if (tool == kToolCopy && g_copyPlacing != 0) {
-    // The grips are shown again afterwards; items the step wipes off must not cut into them.
-    ClearGrips();
-  }
 
-  if (redo != 0) {
-    document->Redo(&dc.get(), &GetMapping());
-  } else {
-    document->Undo(&dc.get(), &GetMapping(), keepForRedo);
-  }
+    if (redo != 0) {
+      document->Redo(&dc.get(), &GetMapping());
+    } else {
+      document->Undo(&dc.get(), &GetMapping(), keepForRedo);
+    }
 
-  if (tool == kToolMove && g_toolSubMode != kMoveItem && g_toolSubMode != kMoveItems) {
-    ResyncMovePoints();
-  } else {
-    ResyncChoice();
-  }
-  ResyncHiddenObjects();
+    if (tool == kToolMove && g_toolSubMode != kMoveItem && g_toolSubMode != kMoveItems) {
+      ResyncMovePoints();
+    } else {
+      ResyncChoice();
+    }
+    ResyncHiddenObjects();
+    // What the step wiped off is painted again before any feedback comes back over it.
+    RepairErased();
 
-  if (tool == kToolLine) {
-    if (g_lineStartSet != 0) ToggleLineStartMark(&dc.get());
-  } else if (g_toolState == kStateCurveHandles) {
-    DrawCurveHandles(0, &dc.get());
-  } else if (tool == kToolCopy && g_copyPlacing != 0) {
-    ShowGripsOfList(m_copyList);
-  } else if (tool == kToolMove && g_toolSubMode == kMoveItems && g_moveDragging != 0) {
-    ShowGripsOfList(m_pickList);
+    if (tool == kToolLine) {
+      if (g_lineStartSet != 0) ToggleLineStartMark(&dc.get());
+    } else if (g_toolState == kStateCurveHandles) {
+      DrawCurveHandles(0, &dc.get());
+    } else if (tool == kToolCopy && g_copyPlacing != 0) {
+      ShowGripsOfList(m_copyList);
+    } else if (tool == kToolMove && g_toolSubMode == kMoveItems && g_moveDragging != 0) {
+      ShowGripsOfList(m_pickList);
+    }
   }
+  // The picked item shows in the values bar as the step left it.
+  RepublishPicked();
+  ResumeGestureAfterStep(copied);
+}
+
+void CEditDrawing::ResumeGestureAfterStep(std::size_t copied) {
+  if (m_clickStep == kStepIdle || ClickPhaseOf(m_clickStep) == kPhaseReleased) return;
+  // Copies of an item the step took away have nothing left to copy: the row is given up.
+  if (g_currentTool == kToolCopy && m_copyList.size() != copied) {
+    AbandonGesture();
+    return;
+  }
+  // The segment being dragged starts where the chain now ends.
+  if (g_currentTool == kToolLine) ReanchorLine();
+  // A band still to be drawn follows the next move; the feedback of every other gesture is
+  // drawn again where the cursor is, as a move would draw it.
+  if (IsRubberBandTool() || m_cursorInside == 0) return;
+  DispatchClick();
 }
 
 void CEditDrawing::RecordPointItems() {

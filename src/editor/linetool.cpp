@@ -85,13 +85,30 @@ void CEditDrawing::ClickNewLine() {
   }
 }
 
+namespace {
+
+// How the end of a segment is found: without a constraint it hunts within the join distance
+// even with snapping off.
+int LineSnapMode() {
+  if (g_snapMode == kSnapNone && g_lineLengthSet == 0 && g_lineAngleSet == 0) return kSnapHunt;
+  return g_snapMode;
+}
+
+}  // namespace
+
+void CEditDrawing::ReanchorLine() {
+  CZephDoc* document = GetDocument();
+  if (g_currentTool != kToolLine || !m_construction || document == nullptr) return;
+  m_construction->SetStart(g_lineStart.x, g_lineStart.y);
+  document->GetSelectedPoints().RemoveAll();
+  if (LineSnapMode() == kSnapHunt) document->SelectLinesAtPoint(g_lineStart.x, g_lineStart.y);
+}
+
 void CEditDrawing::ClickLine() {
   CClickTrace trace(2431);
   CZephDoc* document = BeginClick(trace, kClickSnaps);
   if (document == nullptr) return;
-  int mode = g_snapMode;
-  // Without a constraint the end hunts within the join distance even with snapping off.
-  if (mode == kSnapNone && g_lineLengthSet == 0 && g_lineAngleSet == 0) mode = kSnapHunt;
+  const int mode = LineSnapMode();
   if (m_clickStep == kStepIdle) {
     DrawItemPtr line = CreateToolItem(kItemLine);
     if (!line) {

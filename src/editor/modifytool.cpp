@@ -289,7 +289,46 @@ void CEditDrawing::AbandonModifyDrag() {
   g_toolState = curve ? kStateCurveHandles : kStateDimensionPicked;
   RollBackGesture();
   if (curve && GetPickCount() > 0) DrawCurveHandles(1, nullptr);
+  // The values bar showed the drag as it went: it shows the item as it is back again.
+  RepublishPicked();
   // The drag's exclusive-or lines may still be on the screen; a paint shows the item as the
   // drawing now holds it.
   Invalidate();
+}
+
+void CEditDrawing::DropModifyPicks() {
+  if ((g_toolState == kStateCurveHandles || g_toolState == kStateControlPointDrag) &&
+      GetPickCount() > 0) {
+    DrawCurveHandles(2, nullptr);
+  }
+  if (g_currentTool == kToolModify) g_toolState = kStateModifyWaiting;
+  for (CDrawItem* item : m_pickList) {
+    item->Select();
+    DrawItem(item, kDrawHighlight);
+  }
+  m_pickList.clear();
+}
+
+void CEditDrawing::RepublishPicked() {
+  if (g_currentTool != kToolModify && g_currentTool != kToolValues) return;
+  CDrawItem* item = GetPicked(0);
+  CZephDoc* document = GetDocument();
+  if (item == nullptr || document == nullptr) return;
+  // A text being typed into shows what is typed, not what the drawing holds.
+  if (m_textState == kTextEditing) return;
+  const int group = item->GetGroupNumber();
+  if (g_currentTool == kToolModify) {
+    item->PublishProperties();
+    if (group != 0) g_valueFieldCount = 1;
+  } else if (group != 0) {
+    document->PublishShapeValues(group);
+  } else {
+    item->PublishInformation();
+  }
+  GetOwnerView().DrawFieldValues();
+  // A fill's place among the fills may have changed too.
+  if (g_currentTool == kToolModify && group == 0 && item->GetType() == kItemFill) {
+    GetOwnerView().ShowOrderButtons(document->IsFrontmostFill(item),
+                                    document->IsBackmostFill(item));
+  }
 }

@@ -296,7 +296,6 @@ CEditDrawing::ClickHandler CEditDrawing::ResolveClickHandler(int tool, int& glit
 }
 
 void CEditDrawing::LeaveTool(int oldTool, int oldState, int newTool) {
-  if (oldTool == kToolLine && g_lineStartSet != 0) ToggleLineStartMark(nullptr);
   if (oldTool == kToolMove || oldTool == kToolCopy) ClearGrips();
   if (oldTool == kToolDelete) StopTimer(kTimerFlashChosen);
   if ((oldState == kStateCurveHandles || oldState == kStateControlPointDrag) &&
@@ -312,6 +311,8 @@ void CEditDrawing::LeaveTool(int oldTool, int oldState, int newTool) {
     m_textState = kTextEditing;
   }
   CancelOperation();
+  // The chain's start mark goes with the Line tool, after a gesture given up showed it again.
+  if (oldTool == kToolLine) ClearMarks();
   GetOwnerView().RemovePromptButtons();
   CZephDoc* document = GetDocument();
   if (oldState == kStateObjectHide && document != nullptr) {

@@ -112,26 +112,28 @@ TEST_F(EllipseCurveTest, AControlPointDragLeavingTheDrawingLeavesNoLineBehind) {
     Use(kToolCurve);
     Click({40, 90});
     Click({120, 90});
-    for (int point = 0; point < 2; ++point) {
+    bool givenUp = false;
+    for (int point = 0; point < 2 && !givenUp; ++point) {
       const QPoint from = point == 0 ? QPoint(50, 60) : QPoint(110, 60);
       const QPoint to = point == 0 ? QPoint(60, 50) : QPoint(100, 50);
       QTest::mouseMove(m_window.get(), from);
       QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from);
       if (point == outAt) {
-        // Out of the drawing with the button held, released there, and back in.
+        // Out of the drawing with the button held and released there: the release never
+        // reaches the tool, and the curve is given up.
         const QPoint outside(kWidth + 30, 60);
         m_window->OnMouseMove(kMkLButton, outside);
         QMouseEvent release(QEvent::MouseButtonRelease, outside, m_window->mapToGlobal(outside),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_window.get(), &release);
-        ASSERT_NE(m_window->GetClickStep() % 3, 2) << "the release outside is lost";
-        QTest::mouseMove(m_window.get(), from);
-        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from);
+        EXPECT_EQ(m_window->GetConstructionItem(), nullptr);
+        givenUp = true;
+        continue;
       }
       QTest::mouseMove(m_window.get(), to);
       QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, to);
     }
-    ASSERT_EQ(m_doc.GetItemCount(), 1);
+    ASSERT_EQ(m_doc.GetItemCount(), 0);
     EXPECT_EQ(m_window->GetClickStep(), 0);
     m_window->HideCrossHairs();
     ExpectCleanScreen();

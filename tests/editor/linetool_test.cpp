@@ -105,10 +105,9 @@ TEST_F(LineToolTest, DraggingShowsARubberBandThatLeavesNothingBehind) {
   EXPECT_EQ(m_window->IsFeedbackDrawn(), 1);
   EXPECT_NE(m_window->BackBuffer(), before);
   m_window->CancelOperation();
-  // Cancelling takes the marks away with the band; the start's mark comes back at the next
-  // press. Put back here, the picture is as it was.
-  EXPECT_EQ(m_window->GetMarkCount(), 0);
-  m_window->ToggleLineStartMark(nullptr);
+  // Cancelling takes the band away and leaves the chain's start marked: the picture is as
+  // it was.
+  EXPECT_EQ(m_window->GetMarkCount(), 1);
   EXPECT_EQ(m_window->BackBuffer(), before);
   EXPECT_EQ(m_window->GetConstructionItem(), nullptr);
   EXPECT_EQ(m_doc.GetItemCount(), 0);
