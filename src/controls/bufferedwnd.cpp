@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -143,6 +144,13 @@ void CBufferedWnd::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   EnsureBuffer();
   OnSize(width(), height());
+}
+
+void CBufferedWnd::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A window is painted whole when it is shown: what changed while it was hidden (a list
+  // filled again) was never painted into the buffer.
+  if (!event->spontaneous()) Invalidate();
 }
 
 bool CBufferedWnd::Delivers(const QPoint& point) const {

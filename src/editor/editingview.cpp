@@ -343,8 +343,10 @@ void CEditingView::DrawValuesBar(CDrawContext& dc) {
 void CEditingView::PrepareToShow() {
   LogScope trace(2807);
   Create();
+  // Every way back to this view (a new or opened drawing, the start screen, the preview)
+  // attaches the drawing again: hiding the view stopped the window following its size.
+  m_drawing->AttachDrawing();
   if (m_created == 0) {
-    m_drawing->AttachDrawing();
     CViewMapping& mapping = m_drawing->GetMapping();
     // Until the drawing window has been given a size, the view area tells what it will be
     // (the view's own size when the area was not measured).

@@ -281,6 +281,18 @@ constexpr std::array<ToolStart, kToolCount> kToolStarts = MakeToolStarts();
 
 }  // namespace
 
+int CEditDrawing::GetToolPrompt() const {
+  if (g_currentTool < 0 || g_currentTool >= kToolCount) return 0;
+  if (g_currentTool == kToolCopy && g_copyPlacing != 0) return kPromptCopyGrips;
+  if (g_currentTool == kToolMove && g_moveDragging != 0 &&
+      (g_toolSubMode == kMoveItems || g_toolSubMode == kMovePoints)) {
+    return kPromptMoveGrips;
+  }
+  const ToolStart& start = kToolStarts[static_cast<std::size_t>(g_currentTool)];
+  if (start.bySubMode.empty()) return start.values.prompt;
+  return start.ValuesFor(*start.subModeOf).prompt;
+}
+
 CEditDrawing::ClickHandler CEditDrawing::ResolveClickHandler(int tool, int& glitchNumber) {
   glitchNumber = 0;
   if (tool < 0 || tool >= kToolCount) return nullptr;
