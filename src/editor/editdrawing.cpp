@@ -9,6 +9,7 @@
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
 #include "editor/prompts.h"
+#include "editor/toolprompt.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
 #include "items/textitem.h"

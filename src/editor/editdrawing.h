@@ -91,9 +91,6 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // Shows the current prompt again, and lays the values bar out again; while a text is typed or
   // edited its typing prompt stays.
   void RefreshPrompt();
-  // The prompt the current tool shows between its gestures, as it now stands (choosing,
-  // placing copies, dragging what was chosen): 0 for tools whose prompts belong to a gesture.
-  int GetToolPrompt() const;
   int GetActionId() const { return m_actionId; }
   int GetPromptId() const { return m_promptId; }
   int IsCursorReadoutOn() const { return m_cursorReadout; }

@@ -9,6 +9,7 @@
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
 #include "editor/prompts.h"
+#include "editor/toolprompt.h"
 #include "items/valuefields.h"
 #include "support/log.h"
 #include "support/options.h"
@@ -281,7 +282,7 @@ constexpr std::array<ToolStart, kToolCount> kToolStarts = MakeToolStarts();
 
 }  // namespace
 
-int CEditDrawing::GetToolPrompt() const {
+int GetToolPrompt() {
   if (g_currentTool < 0 || g_currentTool >= kToolCount) return 0;
   if (g_currentTool == kToolCopy && g_copyPlacing != 0) return kPromptCopyGrips;
   if (g_currentTool == kToolMove && g_moveDragging != 0 &&

@@ -26,6 +26,21 @@ constexpr int kScrollPage = 10;
 
 int ScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
+// The tick the object of a row has from its visible items: 0 all dormant, 1 all chosen, 2
+// mixed, -1 without visible items.
+int TickFromItems(const CZephDoc& document, int row) {
+  const int number = document.GetObjectNumberAt(row);
+  int dormant = 0;
+  int chosen = 0;
+  for (int i = 0; i < document.GetItemCount(); ++i) {
+    const CDrawItem* item = document.GetItem(i);
+    if (item->IsInvisible() || item->GetObjectNumber() != number) continue;
+    (item->IsSelected() ? dormant : chosen) += 1;
+  }
+  if (dormant + chosen == 0) return kTickUnknown;
+  return chosen == 0 ? 0 : dormant == 0 ? 1 : kTickPartly;
+}
+
 }  // namespace
 
 CTickElements::CTickElements(CEditingView* owner) : CBufferedWnd(owner), m_owner(owner) {
@@ -211,19 +226,6 @@ int CTickElements::TickAt(int row) const {
   if (document == nullptr) return 0;
   const int tick = document->GetObjectTick(row);
   return tick == 255 ? kTickUnknown : tick;
-}
-
-int CTickElements::TickFromItems(const CZephDoc& document, int row) {
-  const int number = document.GetObjectNumberAt(row);
-  int dormant = 0;
-  int chosen = 0;
-  for (int i = 0; i < document.GetItemCount(); ++i) {
-    const CDrawItem* item = document.GetItem(i);
-    if (item->IsInvisible() || item->GetObjectNumber() != number) continue;
-    (item->IsSelected() ? dormant : chosen) += 1;
-  }
-  if (dormant + chosen == 0) return kTickUnknown;
-  return chosen == 0 ? 0 : dormant == 0 ? 1 : kTickPartly;
 }
 
 int CTickElements::UpdateTicks() {

@@ -86,9 +86,6 @@ class CTickElements : public zeph::CBufferedWnd, public IObjectListWindow {
   void DrawBox(zeph::CDrawContext& dc, const zeph::DcRect& box, int tick);
   void DrawTriangle(zeph::CDrawContext& dc, int corner, zeph::ColourRef colour);
   int TickAt(int row) const;
-  // The tick the object of a row has from its visible items: 0 all dormant, 1 all chosen, 2
-  // mixed, -1 without visible items.
-  static int TickFromItems(const CZephDoc& document, int row);
   // Tells the view to choose (ticked) or un-choose the object; reversed in Object > Hide.
   void TellView(int objectNumber, int ticked);
 
