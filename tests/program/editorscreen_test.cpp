@@ -6,6 +6,7 @@
 // picking; the guide line, the rubber band and the colour swatch outlive a turn of the wheel;
 // and the fill's order buttons move past the hatch fields.
 #include <QAbstractScrollArea>
+#include <QDir>
 #include <QFile>
 #include <QAction>
 #include <QScrollBar>
@@ -176,7 +177,8 @@ TEST_F(EditorScreenTest, PointsAreFoundWithinTheWindowAsItIsAfterTheMainWindowIs
 TEST_F(EditorScreenTest, TheDrawingFollowsTheWindowAfterEveryWayBackToTheEditingView) {
   StartProgram();
   CreateDrawing();
-  const QString shapes = QStringLiteral(ZEPH_RENDER_DIR "/../../resources/Samples/Shapes.zpd");
+  const QString shapes =
+      QDir::cleanPath(QStringLiteral(ZEPH_RENDER_DIR "/../../resources/Samples/Shapes.zpd"));
   ASSERT_TRUE(QFile::exists(shapes)) << shapes.toStdString();
   struct Way {
     const char* name;

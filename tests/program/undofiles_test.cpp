@@ -283,6 +283,8 @@ TEST_F(UndoFilesTest, TheObjectListShowsTheChoiceAsItIsAfterAnUndoAndWhenShownAg
     EXPECT_EQ(ticks(), (std::vector<int>{0, 0, 0}));
     expectListIsARedraw(QStringLiteral("delete-again"));
   }
+  // A step of its own ends the history with nothing left to redo.
+  ASSERT_NE(DrawLine({100, 400}, {300, 400}), nullptr);
 }
 
 // Undo of a damaged journal record says so and leaves that drawing without undo; a new drawing
