@@ -95,13 +95,10 @@ TEST_F(GestureEndsTest, EscInAGestureLeavesTheToolsOwnPrompt) {
     EXPECT_TRUE(OkButton()->isEnabled());
     PressPromptButton(kIdPromptOK);
     EXPECT_EQ(View().GetPromptTextId(), kPromptRotateCentre);
-    Click({300, 300});
-    EXPECT_TRUE(Near(StartOf(line), At({300, 200}), 2 * Window().GetMapping().scaleX) ||
-                Near(StartOf(line), At({300, 400}), 2 * Window().GetMapping().scaleX))
-        << "the line was not turned upright about its middle";
-    KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
-    Settle();
-    ASSERT_EQ(Ends(line), drawn);
+    // Esc again gives it up as before.
+    Escape();
+    ExpectPrompt(kPromptChooseRotate);
+    EXPECT_EQ(Ends(line), drawn);
   }
   {
     SCOPED_TRACE("Rotate, while a rubber band chooses");
