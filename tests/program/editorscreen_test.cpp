@@ -6,9 +6,9 @@
 // picking; the guide line, the rubber band and the colour swatch outlive a turn of the wheel;
 // and the fill's order buttons move past the hatch fields.
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QAction>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -230,8 +230,7 @@ TEST_F(EditorScreenTest, TheDrawingFollowsTheWindowAfterEveryWayBackToTheEditing
     EXPECT_TRUE(shown.contains(PixelOf(StartOf(line))) && shown.contains(PixelOf(EndOf(line))))
         << "F8 left the line cut off: its ends at " << PixelOf(StartOf(line)).x() << ","
         << PixelOf(StartOf(line)).y() << " and " << PixelOf(EndOf(line)).x() << ","
-        << PixelOf(EndOf(line)).y() << " in a window of " << shown.width() << "x"
-        << shown.height();
+        << PixelOf(EndOf(line)).y() << " in a window of " << shown.width() << "x" << shown.height();
   }
   SaveShot(Frame(), QStringLiteral("fits-after-preview.png"));
   Frame().showMaximized();

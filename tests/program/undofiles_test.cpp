@@ -213,7 +213,8 @@ TEST_F(UndoFilesTest, TheObjectListShowsTheChoiceAsItIsAfterAnUndoAndWhenShownAg
   };
   const auto ticks = [this] {
     std::vector<int> found;
-    for (int row = 0; row < Doc().GetObjectCount(); ++row) found.push_back(Doc().GetObjectTick(row));
+    for (int row = 0; row < Doc().GetObjectCount(); ++row)
+      found.push_back(Doc().GetObjectTick(row));
     return found;
   };
   // What the list shows on the screen is what it draws afresh.
