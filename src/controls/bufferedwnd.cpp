@@ -121,6 +121,9 @@ void CBufferedWnd::OnKillFocus() {}
 void CBufferedWnd::OnTimer(int) {}
 
 bool CBufferedWnd::event(QEvent* event) {
+  // A window is painted whole when it is shown: what changed while it was hidden (a list
+  // filled again) was never painted into the buffer.
+  if (event->type() == QEvent::Show && !event->spontaneous()) Invalidate();
   // Tab and Shift+Tab would move Qt's focus before keyPressEvent saw them.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -265,12 +265,10 @@ void CEditDrawing::ResyncChoice() {
       enableOk = true;
       break;
     case kToolObject:
-      if (g_objectSubMode == kObjectTransfer) {
-        recount = true;
-        enableOk = true;
-      } else {
-        listsTouched = false;
-      }
+      // Every sub-mode lists the objects, which the step may have brought back or taken away.
+      // Object > Hide marks hidden objects with the bit, not a choice.
+      recount = g_objectSubMode != kObjectHide;
+      enableOk = g_objectSubMode == kObjectTransfer || g_objectSubMode == kObjectDelete;
       break;
     default:
       if (g_toolState == kStateModifyWaiting || g_toolState == kStateCurveHandles ||
@@ -291,7 +289,13 @@ void CEditDrawing::ResyncChoice() {
   if (GetOwnerView().IsObjectListShown() != 0) GetOwnerView().ShowObjectList(1);
   if (!recount) return;
   m_chosenCount = CountVisibleChosen();
-  if (enableOk) GetOwnerView().EnableOKButton(m_chosenCount != 0 ? 1 : 0);
+  if (!enableOk) return;
+  // Object > Delete counts a ticked object as much as chosen items.
+  if (g_toolState == kStateObjectDelete) {
+    EnableOkForChoice();
+  } else {
+    GetOwnerView().EnableOKButton(m_chosenCount != 0 ? 1 : 0);
+  }
 }
 
 bool CEditDrawing::ShowsChoosingDisplay() const {

@@ -10,6 +10,7 @@
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
 #include "editor/prompts.h"
+#include "editor/toolprompt.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
 #include "items/textitem.h"
@@ -760,8 +761,15 @@ void CEditDrawing::AbandonGesture() {
   }
   // A step a gesture left open is closed, so that the next action is a step of its own.
   CloseGestureStep();
-  GetOwnerView().SetPromptText(0);
+  // A transform given up while its centre or line is placed goes back to its choice, which
+  // stays: OK takes it up again.
+  const bool placing = (g_currentTool == kToolRotate || g_currentTool == kToolReflect ||
+                        g_currentTool == kToolEnlarge || g_currentTool == kToolStretch) &&
+                       m_clickStep >= ClickStepOf(1, kPhaseBeforeDown);
   m_clickStep = kStepIdle;
+  if (placing) GetOwnerView().SetAction(m_actionId, m_chosenCount != 0 ? 1 : 0);
+  // The prompt area tells what the tool does next, never nothing at all.
+  SetPrompt(GetToolPrompt());
   RestoreCrossHairs();
 }
 

@@ -343,24 +343,22 @@ void CEditingView::DrawValuesBar(CDrawContext& dc) {
 void CEditingView::PrepareToShow() {
   LogScope trace(2807);
   Create();
-  if (m_created == 0) {
-    m_drawing->AttachDrawing();
-    CViewMapping& mapping = m_drawing->GetMapping();
-    // Until the drawing window has been given a size, the view area tells what it will be
-    // (the view's own size when the area was not measured).
-    if (mapping.windowWidth <= 0 || mapping.windowHeight <= 0) {
-      const QSize area = g_viewAreaSize.isEmpty() ? size() : g_viewAreaSize;
-      const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-      const int extentWidth = std::max(area.width() - m_paletteWidth - bar, 1);
-      const int extentHeight = std::max(area.height() - m_valuesBarHeight - bar, 1);
-      mapping.SetWindowExtent(extentWidth, extentHeight);
-      mapping.SetClientSize(0, extentHeight);
-    }
-    ResetForNewDrawing();
-    m_created = 1;
-  } else {
-    ResetForNewDrawing();
+  // Every way back to this view (a new or opened drawing, the start screen) attaches the
+  // drawing again: hiding the view stopped the window following its size.
+  m_drawing->AttachDrawing();
+  CViewMapping& mapping = m_drawing->GetMapping();
+  // Until the drawing window has been given a size, the view area tells what it will be
+  // (the view's own size when the area was not measured).
+  if (mapping.windowWidth <= 0 || mapping.windowHeight <= 0) {
+    const QSize area = g_viewAreaSize.isEmpty() ? size() : g_viewAreaSize;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int extentWidth = std::max(area.width() - m_paletteWidth - bar, 1);
+    const int extentHeight = std::max(area.height() - m_valuesBarHeight - bar, 1);
+    mapping.SetWindowExtent(extentWidth, extentHeight);
+    mapping.SetClientSize(0, extentHeight);
   }
+  ResetForNewDrawing();
+  m_created = 1;
   trace.Exit();
 }
 

@@ -1,4 +1,5 @@
 // The prompt area of the editing view: its buttons, the prompt text and the Break question.
+#include <QApplication>
 #include <QPushButton>
 
 #include "controls/controls.h"
@@ -76,6 +77,11 @@ void CEditingView::OnPromptCommand(int id) {
 
 void CEditingView::RemovePromptButtons() {
   if (m_buttonsShown == 0) return;
+  // A button going with the keyboard focus (OK just pressed) hands it to the view: otherwise
+  // no window would hear Esc or the tool letters until the next click.
+  QWidget* focused = QApplication::focusWidget();
+  const bool hadFocus = focused != nullptr && focused != this && isAncestorOf(focused) &&
+                        qobject_cast<CViewButton*>(focused) != nullptr;
   m_controlGroup->Clear();
   m_okButton.reset();
   m_restartButton.reset();
@@ -86,6 +92,7 @@ void CEditingView::RemovePromptButtons() {
   m_frontButton.reset();
   m_backButton.reset();
   m_buttonsShown = 0;
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 
 CViewButton* CEditingView::GetPromptButton(int id) const {

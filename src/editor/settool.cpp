@@ -9,6 +9,7 @@
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
 #include "editor/prompts.h"
+#include "editor/toolprompt.h"
 #include "items/valuefields.h"
 #include "support/log.h"
 #include "support/options.h"
@@ -280,6 +281,18 @@ constexpr std::array<ToolStart, kToolCount> MakeToolStarts() {
 constexpr std::array<ToolStart, kToolCount> kToolStarts = MakeToolStarts();
 
 }  // namespace
+
+int GetToolPrompt() {
+  if (g_currentTool < 0 || g_currentTool >= kToolCount) return 0;
+  if (g_currentTool == kToolCopy && g_copyPlacing != 0) return kPromptCopyGrips;
+  if (g_currentTool == kToolMove && g_moveDragging != 0 &&
+      (g_toolSubMode == kMoveItems || g_toolSubMode == kMovePoints)) {
+    return kPromptMoveGrips;
+  }
+  const ToolStart& start = kToolStarts[static_cast<std::size_t>(g_currentTool)];
+  if (start.bySubMode.empty()) return start.values.prompt;
+  return start.ValuesFor(*start.subModeOf).prompt;
+}
 
 CEditDrawing::ClickHandler CEditDrawing::ResolveClickHandler(int tool, int& glitchNumber) {
   glitchNumber = 0;

@@ -154,10 +154,18 @@ void CEditDrawing::ClickRectangle() {
     mode = kSnapHunt;
   }
   DrawingPoint& first = m_toolGesture.first;
-  // Level with or straight above the first corner, a constrained corner is undefined: such an
-  // event changes nothing, not even a release, and the next move settles it.
+  // Level with or straight above the first corner, a constrained corner is undefined: a move
+  // there leaves the rubber band as it was. The release still ends the gesture: with the
+  // corner last shown, or, when none was ever shown, by giving the rectangle up.
   if (m_clickStep > kStepFirstReleased && !bothFixed && mode == kSnapNone &&
       (g_cursorPoint.x == first.x || g_cursorPoint.y == first.y)) {
+    if (m_clickStep > kStepOtherCornerDown) {
+      if (m_feedbackDrawn != 0) {
+        FinishShape();
+      } else {
+        AbandonGesture();
+      }
+    }
     trace.Exit(kLogHandled, 2);
     return;
   }
@@ -211,25 +219,38 @@ void CEditDrawing::ClickRectangle() {
       SetPrompt(kPromptPressDown);
     }
   } else if (!bothFixed) {
-    DrawingPoint q;
-    if (mode != kSnapNone) {
-      SnapPoint(mode);
-      q = g_snapPoint;
-      const double e = VectorLength(q.x - first.x, q.y - first.y);
-      const double a = AngleTo(first, q);
-      g_readoutLength = std::fabs(std::cos(a - theta) * e);
-      g_readoutWidth = std::fabs(std::sin(a - theta) * e);
-    } else {
-      const double dx = static_cast<double>(g_cursorPoint.x) - first.x;
-      const double dy = static_cast<double>(g_cursorPoint.y) - first.y;
+    // The corner opposite the first from a point: a fixed length or width keeps its size and
+    // the point gives only the other side, so the corners stay square along the rotation.
+    const auto constrainedCorner = [&](double dx, double dy) {
       const double e = Hypot(dx, dy);
       const double a = AngleOf(dy, dx);
       const double c = g_rectangleLengthSet != 0 ? g_rectangleLength : std::cos(a - theta) * e;
       const double b = g_rectangleWidthSet != 0 ? g_rectangleWidth : std::sin(a - theta) * e;
-      q = {first.x + RoundToInt(cosT * c - sinT * b), first.y + RoundToInt(sinT * c + cosT * b)};
-      g_snapPoint = q;
       g_readoutLength = std::fabs(c);
       g_readoutWidth = std::fabs(b);
+      return DrawingPoint{first.x + RoundToInt(cosT * c - sinT * b),
+                          first.y + RoundToInt(sinT * c + cosT * b)};
+    };
+    DrawingPoint q;
+    if (mode != kSnapNone) {
+      SnapPoint(mode);
+      q = g_snapPoint;
+      if (g_rectangleLengthSet != 0 || g_rectangleWidthSet != 0) {
+        // The snap yields to the fixed size: a snapped corner taken as it is would make the
+        // four lines a parallelogram.
+        q = constrainedCorner(static_cast<double>(q.x) - first.x,
+                              static_cast<double>(q.y) - first.y);
+        g_snapPoint = q;
+      } else {
+        const double e = VectorLength(q.x - first.x, q.y - first.y);
+        const double a = AngleTo(first, q);
+        g_readoutLength = std::fabs(std::cos(a - theta) * e);
+        g_readoutWidth = std::fabs(std::sin(a - theta) * e);
+      }
+    } else {
+      q = constrainedCorner(static_cast<double>(g_cursorPoint.x) - first.x,
+                            static_cast<double>(g_cursorPoint.y) - first.y);
+      g_snapPoint = q;
     }
     const double h = Hypot(static_cast<double>(q.x) - first.x, static_cast<double>(q.y) - first.y);
     const double g = AngleTo(first, q);

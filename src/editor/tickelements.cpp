@@ -26,6 +26,21 @@ constexpr int kScrollPage = 10;
 
 int ScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
+// The tick the object of a row has from its visible items: 0 all dormant, 1 all chosen, 2
+// mixed, -1 without visible items.
+int TickFromItems(const CZephDoc& document, int row) {
+  const int number = document.GetObjectNumberAt(row);
+  int dormant = 0;
+  int chosen = 0;
+  for (int i = 0; i < document.GetItemCount(); ++i) {
+    const CDrawItem* item = document.GetItem(i);
+    if (item->IsInvisible() || item->GetObjectNumber() != number) continue;
+    (item->IsSelected() ? dormant : chosen) += 1;
+  }
+  if (dormant + chosen == 0) return kTickUnknown;
+  return chosen == 0 ? 0 : dormant == 0 ? 1 : kTickPartly;
+}
+
 }  // namespace
 
 CTickElements::CTickElements(CEditingView* owner) : CBufferedWnd(owner), m_owner(owner) {
@@ -101,7 +116,14 @@ int CTickElements::Refill() {
         document->SetObjectTickByNumber(item->GetObjectNumber(), 1);
       }
     }
+  } else if (m_owner != nullptr && m_owner->IsSelectionShown() != 0) {
+    // A list filled again while items are chosen (after an undo) shows them ticked: cleared
+    // boxes over a choice would take two clicks to un-choose an object.
+    for (int row = 0; row < m_rowCount; ++row) {
+      document->SetObjectTick(row, std::max(TickFromItems(*document, row), 0));
+    }
   }
+  UpdateAllTick();
   m_hoveredRow = -1;
   m_allHovered = 0;
   if (isVisible()) {
@@ -212,16 +234,9 @@ int CTickElements::UpdateTicks() {
   int changed = 0;
   for (int row = 0; row < m_rowCount; ++row) {
     if (TickAt(row) != kTickUnknown) continue;
-    const int number = document->GetObjectNumberAt(row);
-    int dormant = 0;
-    int chosen = 0;
-    for (int i = 0; i < document->GetItemCount(); ++i) {
-      const CDrawItem* item = document->GetItem(i);
-      if (item->IsInvisible() || item->GetObjectNumber() != number) continue;
-      (item->IsSelected() ? dormant : chosen) += 1;
-    }
-    if (dormant + chosen == 0) continue;  // stays to be worked out
-    document->SetObjectTick(row, chosen == 0 ? 0 : dormant == 0 ? 1 : kTickPartly);
+    const int tick = TickFromItems(*document, row);
+    if (tick == kTickUnknown) continue;  // stays to be worked out
+    document->SetObjectTick(row, tick);
     if (row >= m_firstRow && row < m_firstRow + m_visibleRows) {
       const zeph::DcRect box = BoxRect(row);
       InvalidateRect(box);

@@ -115,24 +115,24 @@ TEST_F(ShapeToolTest, Rectangles) {
   EXPECT_EQ(corners[3], At({40, 60}));
   UndoOnce();
   Repaint();
-  // A fixed length without snapping: a cursor level with the first corner changes nothing,
-  // not even the release, and the next move finishes the rectangle.
+  // A fixed length without snapping: a cursor level with the first corner leaves the rubber
+  // band where it was, and a release there finishes the rectangle shown.
   g_rectangleLength = 30.0 * s;
   g_rectangleLengthSet = 1;
   Click({40, 100});
   QTest::mousePress(m_window.get(), Qt::LeftButton, {}, {60, 80});
   QTest::mouseMove(m_window.get(), {60, 100});
-  QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, {60, 100});
-  EXPECT_EQ(m_doc.GetItemCount(), 0);
-  EXPECT_EQ(m_window->GetClickStep(), 5);
   EXPECT_EQ(m_window->IsFeedbackDrawn(), 1) << "the band stays where it was";
-  QTest::mouseMove(m_window.get(), {60, 90});
+  QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, {60, 100});
   corners = Corners(4);
   ASSERT_EQ(corners.size(), 4U);
   EXPECT_EQ(corners[1], (DrawingPoint{corners[0].x + 30 * s, corners[0].y}));
-  EXPECT_EQ(corners[2], (DrawingPoint{corners[0].x + 30 * s, At({60, 90}).y}));
+  EXPECT_EQ(corners[2], (DrawingPoint{corners[0].x + 30 * s, At({60, 80}).y}));
   EXPECT_EQ(m_window->GetClickStep(), 0);
   ExpectCleanScreen();
+  // A later move adds nothing more.
+  QTest::mouseMove(m_window.get(), {60, 90});
+  EXPECT_EQ(m_doc.GetItemCount(), 4);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 // and the fill's order buttons move past the hatch fields.
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "controls/viewcontrols.h"
 #include "editor/prompts.h"
 #include "items/textitem.h"
+#include "items/viewmapping.h"
 #include "program/program_fixture.h"
 
 namespace zeph::testing {
@@ -165,6 +169,72 @@ TEST_F(EditorScreenTest, PointsAreFoundWithinTheWindowAsItIsAfterTheMainWindowIs
   Drag(grabbed + QPoint(3, 3), grabbed + QPoint(3, 43));
   EXPECT_NE(StartOf(right), rightStart) << "the right line's start did not move";
   EXPECT_EQ(EndOf(right), rightEnd);
+}
+
+// The drawing window follows the main window's size whichever way the editing view came back:
+// a drawing opened, a new drawing, the print preview closed. F8 then fits a line drawn across
+// the whole window into the smaller window.
+TEST_F(EditorScreenTest, TheDrawingFollowsTheWindowAfterEveryWayBackToTheEditingView) {
+  StartProgram();
+  CreateDrawing();
+  const QString shapes =
+      QDir::cleanPath(QStringLiteral(ZEPH_RENDER_DIR "/../../resources/Samples/Shapes.zpd"));
+  ASSERT_TRUE(QFile::exists(shapes)) << shapes.toStdString();
+  struct Way {
+    const char* name;
+    std::function<void()> take;
+  };
+  const Way ways[] = {
+      {"File > Open",
+       [&] {
+         m_person.Expect(QStringLiteral("the file to open"),
+                         [shapes](QWidget& window) { ChooseFile(window, shapes); });
+         KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+         EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+       }},
+      {"File > New",
+       [&] {
+         ExpectMessage(QStringLiteral("saving the drawing"), QStringLiteral("&No"));
+         KeyOnFocus(Qt::Key_N, Qt::ControlModifier);
+       }},
+      {"the print preview closed",
+       [&] {
+         ASSERT_TRUE(Frame().RunCommand(cmd::kFilePreview));
+         Settle(100);
+         Frame().EndPreview();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Frame().showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }, 3000));
+    Settle(50);
+    way.take();
+    Settle(100);
+    ASSERT_EQ(App().GetActiveViewCode(), kViewEditing);
+    const QSize full = Window().size();
+    CDrawItem* line = DrawLine({20, full.height() - 40}, {full.width() - 20, 40});
+    ASSERT_NE(line, nullptr);
+
+    Frame().showNormal();
+    Frame().resize(900, 650);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().width() < full.width() - 200; }, 3000))
+        << "the main window did not shrink";
+    Settle(50);
+    const CViewMapping& mapping = Window().GetMapping();
+    EXPECT_EQ(QSize(mapping.windowWidth, mapping.windowHeight), Window().size())
+        << "the drawing does not know the window's size";
+    KeyOnFocus(Qt::Key_F8);
+    Settle(50);
+    const QRect shown = Window().rect();
+    EXPECT_TRUE(shown.contains(PixelOf(StartOf(line))) && shown.contains(PixelOf(EndOf(line))))
+        << "F8 left the line cut off: its ends at " << PixelOf(StartOf(line)).x() << ","
+        << PixelOf(StartOf(line)).y() << " and " << PixelOf(EndOf(line)).x() << ","
+        << PixelOf(EndOf(line)).y() << " in a window of " << shown.width() << "x" << shown.height();
+  }
+  SaveShot(Frame(), QStringLiteral("fits-after-preview.png"));
+  Frame().showMaximized();
+  Settle(100);
 }
 
 TEST_F(EditorScreenTest, TheTypingPromptStaysForATextOpenedByTheRightButtonOrFromValues) {

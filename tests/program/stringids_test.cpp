@@ -56,6 +56,9 @@ const std::vector<Carried>& CarriedIds() {
   static const std::vector<Carried> carried = {
       // The prompt and the action in force, shown again.
       {"editor/editdrawing.cpp", "SetPrompt(m_promptId)", nullptr, {}},
+      // The tool's own prompt and action after a gesture given up: those the tool starts with.
+      {"editor/editdrawing.cpp", "SetPrompt(GetToolPrompt())", nullptr, {}},
+      {"editor/editdrawing.cpp", "SetAction(m_actionId)", nullptr, {}},
       {"editor/choosing.cpp", "SetPrompt(m_promptId)", nullptr, {}},
       {"editor/editorclipboard.cpp", "SetPrompt(m_promptId)", nullptr, {}},
       {"editor/prompthandlers.cpp", "SetPrompt(drawing.GetPromptId())", nullptr, {}},

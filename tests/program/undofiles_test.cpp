@@ -187,6 +187,107 @@ TEST_F(UndoFilesTest, UndoAndRedoRefillTheObjectListShown) {
   EXPECT_EQ(ObjectList()->GetRowCount(), 2) << "the redone copy's object is back";
 }
 
+// The object list shows the choice as it is after an undo or a redo, and when it is shown
+// again: an object brought back by Ctrl+Z is listed, objects whose items stay chosen stay
+// ticked (one click un-chooses them), and a list shown again shows no tick of an earlier choice.
+TEST_F(UndoFilesTest, TheObjectListShowsTheChoiceAsItIsAfterAnUndoAndWhenShownAgain) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_NE(DrawLine({100, 100}, {300, 100}), nullptr);
+  // Two copies, each an object of its own.
+  for (const int y : {200, 300}) {
+    PickTool(kToolCopy);
+    Click({200, 100});
+    PressPromptButton(kIdPromptOK);
+    Drag({300, 100}, {300, y});
+  }
+  ASSERT_EQ(Count(), 3);
+  ASSERT_EQ(Doc().GetObjectCount(), 3);
+  const auto tickRow = [this](int row) {
+    CTickElements* list = ObjectList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    MoveTo(list, list->RowPoint(row));
+    ClickAt(list, list->RowPoint(row));
+    Settle();
+  };
+  const auto ticks = [this] {
+    std::vector<int> found;
+    for (int row = 0; row < Doc().GetObjectCount(); ++row)
+      found.push_back(Doc().GetObjectTick(row));
+    return found;
+  };
+  // What the list shows on the screen is what it draws afresh.
+  const auto expectListIsARedraw = [this](const QString& what) {
+    CTickElements* list = ObjectList();
+    ASSERT_NE(list, nullptr);
+    const QImage shown = list->grab().toImage();
+    list->Invalidate();
+    list->UpdateWindow();
+    const QImage fresh = list->grab().toImage();
+    EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("objectlist-%1-shown.png").arg(what),
+                              QStringLiteral("objectlist-%1-fresh.png").arg(what)),
+              0)
+        << what.toStdString() << ": the list shows an old picture";
+  };
+
+  {
+    SCOPED_TRACE("Move items, every object ticked, Ctrl+Z");
+    PickTool(kToolMove, 1);
+    for (int row = 0; row < 3; ++row) tickRow(row);
+    ASSERT_EQ(ticks(), (std::vector<int>{1, 1, 1}));
+    KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Count(), 2);
+    ASSERT_EQ(ObjectList()->GetRowCount(), 2);
+    EXPECT_EQ(ticks(), (std::vector<int>{1, 1})) << "the items still chosen are ticked";
+    EXPECT_EQ(ObjectList()->GetAllTick(), 1);
+    expectListIsARedraw(QStringLiteral("after-undo"));
+    ASSERT_NE(View().GetPromptButton(kIdPromptOK), nullptr);
+    EXPECT_TRUE(View().GetPromptButton(kIdPromptOK)->isEnabled());
+    tickRow(0);
+    EXPECT_TRUE(Item(0)->IsSelected()) << "one click un-chooses the first object";
+    EXPECT_FALSE(Item(1)->IsSelected());
+    KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Count(), 3);
+  }
+  {
+    SCOPED_TRACE("Object > Delete of every object, Ctrl+Z");
+    PickTool(kToolObject, 4);
+    for (int row = 0; row < 3; ++row) tickRow(row);
+    PressPromptButton(kIdPromptOK);
+    ASSERT_EQ(Count(), 0);
+    KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Count(), 3);
+    ASSERT_NE(ObjectList(), nullptr);
+    EXPECT_TRUE(ObjectList()->isVisible());
+    EXPECT_EQ(ObjectList()->GetRowCount(), 3) << "the objects brought back are listed";
+    expectListIsARedraw(QStringLiteral("object-delete-undone"));
+    // They can be chosen from the list again.
+    tickRow(2);
+    EXPECT_EQ(Doc().CountTickedObjects(), 1);
+    ASSERT_NE(View().GetPromptButton(kIdPromptOK), nullptr);
+    EXPECT_TRUE(View().GetPromptButton(kIdPromptOK)->isEnabled());
+  }
+  {
+    SCOPED_TRACE("Delete, an object chosen, another tool, Delete again");
+    PickTool(kToolDelete);
+    Click({200, 200});
+    ASSERT_EQ(ticks(), (std::vector<int>{0, 1, 0}));
+    expectListIsARedraw(QStringLiteral("delete-chosen"));
+    PickTool(kToolNewLine);
+    EXPECT_FALSE(ObjectList()->isVisible());
+    PickTool(kToolDelete);
+    ASSERT_TRUE(ObjectList()->isVisible());
+    EXPECT_EQ(ticks(), (std::vector<int>{0, 0, 0}));
+    expectListIsARedraw(QStringLiteral("delete-again"));
+  }
+  // A step of its own ends the history with nothing left to redo.
+  ASSERT_NE(DrawLine({100, 400}, {300, 400}), nullptr);
+}
+
 // Undo of a damaged journal record says so and leaves that drawing without undo; a new drawing
 // and an opened one can be undone again.
 TEST_F(UndoFilesTest, AfterADamagedUndoRecordNewAndOpenedDrawingsUndoAgain) {
