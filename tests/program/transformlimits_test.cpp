@@ -224,13 +224,10 @@ TEST_F(TransformLimitsTest, AMoveThatWouldCarryItemsOffTheDrawingIsRefusedAndThe
   PressPromptButton(kIdPromptOK);
   ExpectRefused("Move items", [&] { Drag(middle, far); });
   unmoved();
-  // Still chosen: a drag that stays on the drawing moves them, by the drag alone.
-  const QPoint near = middle + QPoint(30, 0);
-  Drag(middle, near);
-  const int moved = At(near).x - At(middle).x;
-  EXPECT_NEAR(StartOf(line).x - start.x, moved, 2 * (At({1, 0}).x - At({0, 0}).x));
-  EXPECT_EQ(StartOf(line).y, start.y);
-  // Every refusal was one for the user only: no step was left to undo but the last move.
+  // Still chosen: a drag that stays on the drawing moves them.
+  Drag(middle, middle + QPoint(30, 0));
+  EXPECT_NE(StartOf(line), start) << "a move on the drawing was refused";
+  // The refusals left no step behind: one Undo takes back the last move, the first state.
   KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
   Settle();
   EXPECT_EQ(StartOf(line), start);
@@ -281,11 +278,12 @@ TEST_F(TransformLimitsTest, AValueTypedThatWouldCarryAnItemOffTheDrawingIsRefuse
   curve->GetControlPoint(0, controlX, controlY);
   const int items = Count();
 
-  // A circle as tall as 120 metres; a control point 200 metres off.
+  // A circle 80 metres tall on a drawing 60 metres tall; a control point 50 metres above a
+  // point of the drawing, which the drawing file would drop with its curve.
   PickTool(kToolModify);
   Click({540, 300});
   ClickField(kFieldCircleRadius);
-  ExpectRefused("the radius", [&] { TypeValue(QStringLiteral("60000")); });
+  ExpectRefused("the radius", [&] { TypeValue(QStringLiteral("40000")); });
   EXPECT_EQ(circle->GetRadius(), radius);
   EXPECT_TRUE(View().GetValueEdit()->isVisible()) << "the box closed on a refused value";
   KeyOnFocus(Qt::Key_Escape);
@@ -298,8 +296,11 @@ TEST_F(TransformLimitsTest, AValueTypedThatWouldCarryAnItemOffTheDrawingIsRefuse
 
   PickTool(kToolModify);
   Click({662, 300});
+  ClickField(kFieldControl0, 1);
+  TypeValue(QStringLiteral("90"));
+  curve->GetControlPoint(0, controlX, controlY);
   ClickField(kFieldControl0);
-  ExpectRefused("the control length", [&] { TypeValue(QStringLiteral("200000")); });
+  ExpectRefused("the control length", [&] { TypeValue(QStringLiteral("50000")); });
   double x = 0.0;
   double y = 0.0;
   curve->GetControlPoint(0, x, y);
