@@ -106,7 +106,7 @@ int CEditorDialogs::ChooseValue(double& value, int promptId, int helpTopic) {
   dialog->m_helpTopic = helpTopic;
   if (dialog->DoModal() != kIdOk) return 0;
   value = dialog->m_value;
-  return 1;
+  return dialog->m_blank ? kValueLeftBlank : kValueTyped;
 }
 
 int CEditorDialogs::ChoosePolygonSides(std::int16_t& sides) {

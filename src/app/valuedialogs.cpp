@@ -223,7 +223,7 @@ bool CChooseSettingDialog::OnInitDialog() {
 }
 
 void CChooseSettingDialog::DoDataExchange(CDataExchange& dx) {
-  DDX_NumberOrBlank(dx, kIdcValue, m_value);
+  DDX_NumberOrBlank(dx, kIdcValue, m_value, m_blank);
 }
 
 // ---- CPolygonSidesDialog ----

@@ -75,6 +75,7 @@ class CChooseSettingDialog : public CDialogPlus {
   void DoDataExchange(CDataExchange& dx) override;
 
   double m_value = -1.0;           // -1: empty
+  bool m_blank = false;            // OK found the box empty (m_value -1), not a typed -1
   std::int32_t m_prompt = 0;       // string id; 0 keeps the dialog's own question
   std::int32_t m_helpTopic = kHelpTopicNotSet;
 };

@@ -198,13 +198,19 @@ void DDX_Number(CDataExchange& dx, int id, double& value) {
 }
 
 void DDX_NumberOrBlank(CDataExchange& dx, int id, double& value) {
+  bool blank = false;
+  DDX_NumberOrBlank(dx, id, value, blank);
+}
+
+void DDX_NumberOrBlank(CDataExchange& dx, int id, double& value, bool& blank) {
   if (dx.Failed()) return;
   QLineEdit* edit = dx.PrepareEditCtrl(id);
   if (edit == nullptr) return;
   if (dx.IsSaving()) {
     QString text = EditText(*edit);
     TrimText(text);
-    if (text.isEmpty()) {
+    blank = text.isEmpty();
+    if (blank) {
       value = -1;
       return;
     }

@@ -55,6 +55,8 @@ class CDataExchange {
 void DDX_Number(CDataExchange& dx, int id, double& value);
 // An empty (or blank) box is -1; a negative value shows an empty box.
 void DDX_NumberOrBlank(CDataExchange& dx, int id, double& value);
+// The same, telling where saving found the box empty (blank true) from a typed -1 (false).
+void DDX_NumberOrBlank(CDataExchange& dx, int id, double& value, bool& blank);
 void DDX_Short(CDataExchange& dx, int id, std::int16_t& value);
 // An empty box is 0; a value of 0 or less shows an empty box.
 void DDX_ShortOrBlank(CDataExchange& dx, int id, std::int16_t& value);

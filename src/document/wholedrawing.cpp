@@ -495,21 +495,28 @@ DrawItemPtr MakeTransformable(CZephDoc& doc, const CDrawItem* original, bool une
 
 }  // namespace
 
+bool LiesWithinLimits(const CDrawItem& item) {
+  return IsBoxWithinLimits(CSpatialIndex::CurveBoxOf(item));
+}
+
+bool StaysOnDrawing(const CDrawItem& item, bool wasWithin) {
+  // An item that already reached beyond the limits is judged by its validity alone.
+  return item.IsValid() && (!wasWithin || LiesWithinLimits(item));
+}
+
 bool CanTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times) {
   const bool uneven = IsUnevenStretch(transform);
   for (int index = 0; index < doc.GetItemCount(); ++index) {
     const CDrawItem* original = doc.GetItem(index);
     if (original == nullptr || !original->IsValid()) continue;
     if (which != kTransformAllItems && original->GetState() != 0) continue;
-    // An item that already reached beyond the limits is judged by its validity alone.
-    const bool inside = IsBoxWithinLimits(CSpatialIndex::CurveBoxOf(*original));
+    const bool inside = LiesWithinLimits(*original);
     DrawItemPtr made = MakeTransformable(doc, original, uneven);
     if (!made) return true;
     // Each action transforms what the one before made.
     for (int i = 0; i < times; ++i) {
       made->Transform(transform);
-      if (!made->IsValid()) return false;
-      if (inside && !IsBoxWithinLimits(CSpatialIndex::CurveBoxOf(*made))) return false;
+      if (!StaysOnDrawing(*made, inside)) return false;
     }
   }
   return true;

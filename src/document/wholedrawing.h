@@ -5,6 +5,7 @@
 #include "items/valuefields.h"
 #include "platform/globals.h"
 
+class CDrawItem;
 class CTransform;
 class CZephDoc;
 
@@ -33,6 +34,13 @@ inline constexpr int kTransformChosenKeepOriginals = 2;
 // lay within them) nor shrunk or bent into no item at all. True as well when memory runs out,
 // which the transform itself then reports.
 bool CanTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times);
+
+// Whether the item lies wholly within the coordinate limits, a curve's control points included.
+bool LiesWithinLimits(const CDrawItem& item);
+// Whether a change that made item of one that lay within the limits or not (wasWithin) keeps
+// it on the drawing, as CanTransformItems judges each item: sound, so that the drawing file
+// keeps it, and still wholly within the limits when it was.
+bool StaysOnDrawing(const CDrawItem& item, bool wasWithin);
 
 // The margin around the drawing's box in the extents.
 inline constexpr int kExtentsMargin = 200;

@@ -2,7 +2,10 @@
 // their own colours. A grouped item (a shape) is always chosen with its whole group.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "document/document.h"
 #include "document/itemref.h"
@@ -11,6 +14,7 @@
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
 #include "editor/ownerview.h"
+#include "editor/prompts.h"
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/screen.h"
@@ -399,14 +403,24 @@ void CEditDrawing::RepeatCopy() {
   }
   if (sources.empty()) return trace.Exit();
   const int repeat = g_actionCount;
+  // Every copy is made and judged before any is added: one that would lie off the drawing
+  // would be lost, so none is placed and the person is told, as when copies are dragged.
+  std::vector<std::pair<const CDrawItem*, DrawItemPtr>> copies;
+  bool outOfMemory = false;
+  try {
+    copies.reserve(sources.size() * static_cast<std::size_t>(std::max(repeat, 0)));
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
   HideCrossHairs();
   CUndoStep step(document);
   document->SetGroupRemapping(1);
   document->PrepareCopyNumbers(g_makeNewObject != 0 ? repeat : 0);
-  bool stopped = false;
-  bool outOfMemory = false;
+  bool off = false;
   for (CDrawItem* source : sources) {
-    for (int j = 0; j < repeat && !stopped; ++j) {
+    if (outOfMemory) break;
+    const bool wasWithin = LiesWithinLimits(*source);
+    for (int j = 0; j < repeat; ++j) {
       DrawItemPtr copy;
       try {
         copy = CreateItem(source->GetType());
@@ -415,16 +429,40 @@ void CEditDrawing::RepeatCopy() {
       }
       if (!copy) {
         outOfMemory = true;
-        stopped = true;
         break;
       }
       copy->Select();
       copy->CopyFrom(source);
-      copy->MoveBy((j + 1) * dx, (j + 1) * dy);
+      // Taken in 64 bits: a far copy is judged off the drawing, never wrapped round onto it.
+      copy->MoveBy(ClampInt64ToInt(std::int64_t{j + 1} * dx),
+                   ClampInt64ToInt(std::int64_t{j + 1} * dy));
       if (g_makeNewObject != 0) {
         copy->SetObjectNumber(
             static_cast<std::int16_t>(document->GetCopyObjectNumber(source->GetObjectNumber(), j)));
       }
+      if (source->IsValid() && !StaysOnDrawing(*copy, wasWithin)) off = true;
+      copies.emplace_back(source, std::move(copy));  // room was made above
+    }
+  }
+  if (outOfMemory || off) {
+    copies.clear();
+    document->SetGroupRemapping(0);
+    step.Close();
+    RestoreCrossHairs();
+    if (outOfMemory) {
+      ShowWarning(kIdsNotEnoughMemory);
+      trace.Exit(kLogMemory);
+      return;
+    }
+    ShowWarning(kIdsBeyondTheDrawing);
+    trace.Exit(kLogHandled);
+    return;
+  }
+  bool stopped = false;
+  std::size_t next = 0;
+  for (CDrawItem* source : sources) {
+    for (int j = 0; j < repeat && !stopped; ++j) {
+      DrawItemPtr& copy = copies[next++].second;
       const CDrawItem* added = copy.get();
       const int result = document->AddItem(copy);
       if (result == 1) {
@@ -438,15 +476,10 @@ void CEditDrawing::RepeatCopy() {
     source->Select();
     if (stopped) break;
   }
-  if (g_makeNewObject != 0 && !outOfMemory) document->NameCopiedObjects(1);
+  if (g_makeNewObject != 0) document->NameCopiedObjects(1);
   document->SetGroupRemapping(0);
   step.Close();
   RestoreCrossHairs();
-  if (outOfMemory) {
-    ShowWarning(kIdsNotEnoughMemory);
-    trace.Exit(kLogMemory);
-    return;
-  }
   trace.Exit();
 }
 

@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "document/undostep.h"
+#include "document/wholedrawing.h"
 #include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
@@ -209,9 +210,21 @@ void CEditDrawing::DragCopies(DrawingPoint snap) {
 void CEditDrawing::PlaceCopies() {
   CZephDoc* document = GetDocument();
   // A copy carried off the drawing would be lost: none is placed, and the person can drag
-  // them again to a nearer place or make fewer.
-  const auto offTheDrawing = [](const CDrawItem* copy) { return !copy->IsValid(); };
-  if (std::any_of(m_pickList.begin(), m_pickList.end(), offTheDrawing)) {
+  // them again to a nearer place or make fewer. Each is judged as a move of the item it
+  // copies, which lay where the copy lies less its offset.
+  const int repeat = std::max<int>(m_copyRepeat, 1);
+  const std::int64_t moveX = std::int64_t{m_copyLast.x} - m_copyReference.x;
+  const std::int64_t moveY = std::int64_t{m_copyLast.y} - m_copyReference.y;
+  bool off = false;
+  for (int j = 0; j < GetPickCount() && !off; ++j) {
+    CDrawItem* copy = m_pickList[static_cast<std::size_t>(j)];
+    const DrawingPoint offset = CopyOffset(j % repeat, moveX, moveY);
+    copy->MoveBy(-offset.x, -offset.y);
+    const bool wasWithin = LiesWithinLimits(*copy);
+    copy->MoveBy(offset.x, offset.y);
+    off = !StaysOnDrawing(*copy, wasWithin);
+  }
+  if (off) {
     DiscardCopies();
     m_copyRepeat = 0;
     ShowWarning(kIdsBeyondTheDrawing);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "editor/drawingwindow.h"
@@ -344,6 +345,16 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void DrawPickedInPlace();
   // Ends Drag out a line's borrowing of the values bar's move angle.
   void RestoreMoveAngle();
+  // Notes, at a drag's press, which picked items already lie beyond the coordinate limits or
+  // are not sound.
+  void NotePickedBeyondLimits();
+  // At a drag's release: when it would carry a picked item off the drawing (Move keeps to
+  // what Rotate keeps to), what it changed is taken back and true is answered; the caller
+  // shows the items where they were, then message 243. points: the points a point drag moved,
+  // null for a drag of whole items.
+  bool TakeBackMoveOffDrawing(const CItemRefList* points);
+  // The picked items noted at the press, with what was noted of each.
+  std::vector<std::pair<const CDrawItem*, int>> m_pickedBeyond;
   DrawingPoint m_moveRef;     // the point that follows the snap point
   DrawingPoint m_moveLast;    // where it has been moved to so far
   DrawingPoint m_moveOffset;  // the drags since OK

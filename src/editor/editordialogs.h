@@ -36,12 +36,17 @@ struct PrintingScaleSettings {
 // What the symbol transformations do to the selected symbol.
 enum class SymbolTransform { kReflect, kRotate, kEnlarge, kStretch };
 
+// What IEditorDialogs::ChooseValue answers after OK.
+inline constexpr int kValueTyped = 1;
+inline constexpr int kValueLeftBlank = 2;
+
 class IEditorDialogs {
  public:
   virtual ~IEditorDialogs() = default;
 
-  // A number typed by the user: -1 stands for an empty box. promptId is a string-table id
-  // shown as the question (0 keeps the dialog's own); helpTopic the topic of its Help.
+  // A number typed by the user: kValueTyped with the number, kValueLeftBlank when OK found
+  // the box empty (value -1, as the box stores it), 0 for Cancel. promptId is a string-table
+  // id shown as the question (0 keeps the dialog's own); helpTopic the topic of its Help.
   virtual int ChooseValue(double& /*value*/, int /*promptId*/, int /*helpTopic*/) { return 0; }
   // The number of sides of a polygon, 3..500.
   virtual int ChoosePolygonSides(std::int16_t& /*sides*/) { return 0; }

@@ -3,6 +3,7 @@
 // undo step and puts the symbol's items back where they are stored.
 #include "document/document.h"
 #include "document/undostep.h"
+#include "document/wholedrawing.h"
 #include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
@@ -10,6 +11,7 @@
 #include "editor/prompts.h"
 #include "items/geometry.h"
 #include "support/log.h"
+#include "support/uiutil.h"
 
 namespace {
 
@@ -21,6 +23,21 @@ bool AddSymbolCopy(CZephDoc& document, const CDrawItem& item) {
   if (!copy) return false;
   copy->SetGroupNumber(document.MapGroupNumber(item.GetGroupNumber()));
   return document.AddItem(copy) == 1;
+}
+
+// Whether every item of the symbol, moved by displacement from where it is stored, stays on
+// the drawing as a transform must keep it: the drawing file would drop an item beyond the
+// limits. An item unsound where it is stored is the document's to refuse.
+bool SymbolStaysOnDrawing(CZephDoc& symbol, DrawingPoint displacement) {
+  for (int i = 0; i < symbol.GetItemCount(); ++i) {
+    CDrawItem* item = symbol.GetItem(i);
+    item->MoveBy(-displacement.x, -displacement.y);
+    const bool sound = item->IsValid();
+    const bool within = LiesWithinLimits(*item);
+    item->MoveBy(displacement.x, displacement.y);
+    if (sound && !StaysOnDrawing(*item, within)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -78,7 +95,16 @@ void CEditDrawing::ClickInsert() {
     m_feedbackDrawn = 1;
     return;
   }
-  // The release: one undo step, each group of the symbol a fresh group of the drawing.
+  // The release: the symbol goes in whole or not at all.
+  if (!SymbolStaysOnDrawing(*g_symbolDoc, m_symbolDisplacement)) {
+    RestoreSymbolPlace();
+    m_clickStep = kStepIdle;
+    SetPrompt(0);
+    ShowWarning(kIdsBeyondTheDrawing);
+    trace.Exit(kLogHandled);
+    return;
+  }
+  // One undo step, each group of the symbol a fresh group of the drawing.
   CUndoStep step(document);
   {
     CCrossHairsHidden hidden(*this);

@@ -291,10 +291,10 @@ void CPromptHandlers::OkTransform(CEditDrawing& drawing) {
       prompt = kPromptStretchLine;
     }
     double value = -1.0;  // an empty box
-    // An empty box sets nothing, as Cancel does. A factor that cannot scale an item is refused
-    // as the values bar refuses it, and asked for again with what was typed.
-    while (*set == 0 && GetEditorDialogs().ChooseValue(value, question, help) != 0 &&
-           value != -1.0) {
+    // An empty box sets nothing, as Cancel does; a typed -1 is a value like any other. A
+    // factor that cannot scale an item is refused as the values bar refuses it, and asked for
+    // again with what was typed.
+    while (*set == 0 && GetEditorDialogs().ChooseValue(value, question, help) == kValueTyped) {
       if (g_currentTool == kToolRotate) {
         if (!std::isfinite(value)) break;
         *fixed = value * std::numbers::pi / 180.0;

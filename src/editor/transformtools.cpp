@@ -45,9 +45,12 @@ bool IsGuideVertical() {
   return g_stretchDirection == 1;
 }
 
-// A scale factor is to blame for Enlarge and Stretch, the place chosen for the others.
+// The factor is to blame only when its own box would refuse it; otherwise the place chosen
+// carries the items off the drawing, whatever the tool.
 void ShowTransformRefusal() {
-  if (g_currentTool == kToolEnlarge || g_currentTool == kToolStretch) {
+  const bool badFactor = (g_currentTool == kToolEnlarge && !IsProperScaleFactor(g_enlargeFactor)) ||
+                         (g_currentTool == kToolStretch && !IsProperScaleFactor(g_stretchFactor));
+  if (badFactor) {
     ShowValueMessage(kMsgScale);
   } else {
     ShowWarning(kIdsBeyondTheDrawing);

@@ -12,10 +12,12 @@
 #include "controls/viewcontrols.h"
 #include "document/document.h"
 #include "document/undostep.h"
+#include "document/wholedrawing.h"
 #include "editor/editdrawing.h"
 #include "editor/editingview.h"
 #include "editor/editordialogs.h"
 #include "editor/editorstate.h"
+#include "editor/prompts.h"
 #include "editor/toolparams.h"
 #include "editor/valuesbar_fieldtable.h"
 #include "editor/valuesbarparams.h"
@@ -454,8 +456,17 @@ int CEditingView::ApplyValueEdit() {
     const int message = line->message;
     if (ReadFieldValue(*line, text, value) == 0) return refuse(message);
     if (line->after == FieldAfter::kArcAngleCheck) {
+      const bool wasWithin = LiesWithinLimits(*item);
       DrawItem(item, static_cast<int>(g_backgroundColour));
       line->setItem(*item, value);
+      if (item->IsValid() && !StaysOnDrawing(*item, wasWithin)) {
+        // A sound arc that bulges off the drawing: taken back as a move beyond it would be.
+        m_document->Undo(nullptr, &m_drawing->GetMapping(), 0);
+        g_valueArcAngle = item->GetAngle();
+        DrawItem(item, kDrawOwnColour);
+        InvalidateValuesBar();
+        return refuse(kIdsBeyondTheDrawing);
+      }
       if (item->IsValid()) {
         item->Recalculate();
         line->store(value);
@@ -473,7 +484,23 @@ int CEditingView::ApplyValueEdit() {
     line->store(value);
     if (line->set != nullptr) *line->set = 1;
     if (item != nullptr) {
-      ChangeShownItem(*m_drawing, item, [&] { line->setItem(*item, value); });
+      // A value that would carry the item off the drawing is taken back, as a move is: the
+      // drawing file would drop the item. An item unsound already is not this value's doing.
+      const bool wasSound = item->IsValid();
+      const bool wasWithin = LiesWithinLimits(*item);
+      bool recorded = false;
+      {
+        const CUndoStep step(m_document);
+        ChangeShownItem(*m_drawing, item, [&] { line->setItem(*item, value); });
+        recorded = m_document->UndoStepHasRecords();
+      }
+      if (wasSound && recorded && !StaysOnDrawing(*item, wasWithin)) {
+        ChangeShownItem(*m_drawing, item,
+                        [&] { m_document->Undo(nullptr, &m_drawing->GetMapping(), 0); });
+        item->PublishProperties();
+        InvalidateValuesBar();
+        return refuse(kIdsBeyondTheDrawing);
+      }
     }
     if (line->after == FieldAfter::kFocusDrawing) FocusDrawing();
   }

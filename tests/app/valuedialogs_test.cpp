@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFontDialog>
 #include <cmath>
+#include <utility>
 
 #include "app/editordialogsimpl.h"
 #include "app/valuedialogs.h"
@@ -376,8 +377,20 @@ TEST_F(ValueDialogsTest, EditorInterfaceHandsValuesInAndOutOnlyOnOk) {
     Ok(d);
   });
   SetDialogRunner(&typed);
-  EXPECT_EQ(editor.ChooseValue(value, 0, 57), 1);
+  EXPECT_EQ(editor.ChooseValue(value, 0, 57), kValueTyped);
   EXPECT_EQ(value, 2.5);
+  // A typed -1 and an empty box both store -1; the answer tells them apart.
+  for (const auto& [text, answer] : {std::pair{QStringLiteral("-1"), kValueTyped},
+                                     std::pair{QStringLiteral("  "), kValueLeftBlank}}) {
+    CScriptedDialogRunner minusOne([text](QDialog& d) {
+      SetText(d, kIdcValue, text);
+      Ok(d);
+    });
+    SetDialogRunner(&minusOne);
+    value = 4.0;
+    EXPECT_EQ(editor.ChooseValue(value, 0, 57), answer) << text.toStdString();
+    EXPECT_EQ(value, -1.0);
+  }
   SetDialogRunner(nullptr);
   SetEditorDialogs(nullptr);
   // The stand-in cancels without showing anything.

@@ -2,6 +2,7 @@
 // taking the chosen items up, the transforms' value questions, removing shape protection, the
 // fill order buttons and the glitches of buttons pressed for the wrong tool.
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "editor/editordialogs.h"
@@ -40,15 +41,18 @@ class ValueDialogs final : public IEditorDialogs {
   int lastPrompt = 0;
   int lastHelp = 0;
   int answer = 0;  // 1 OK, 0 Cancel
-  // What is typed at each question in turn; Cancel once they run out.
-  std::vector<double> values;
+  // What is typed at each question in turn (none: the box left empty); Cancel once they run
+  // out.
+  std::vector<std::optional<double>> values;
   int ChooseValue(double& v, int promptId, int helpTopic) override {
     ++asked;
     lastPrompt = promptId;
     lastHelp = helpTopic;
     if (answer == 0 || asked > static_cast<int>(values.size())) return 0;
-    v = values[static_cast<std::size_t>(asked - 1)];
-    return 1;
+    const std::optional<double>& typed = values[static_cast<std::size_t>(asked - 1)];
+    // The box stores -1 for an empty box.
+    v = typed.value_or(-1.0);
+    return typed ? kValueTyped : kValueLeftBlank;
   }
 };
 
@@ -151,7 +155,7 @@ TEST_F(PromptHandlersTest, TransformsAskForTheirValueUnlessItIsFixed) {
     int tool;
     int alreadySet;
     int answer;
-    std::vector<double> typed;
+    std::vector<std::optional<double>> typed;
     int asked;
     int setAfter;
     double valueAfter;
@@ -165,10 +169,13 @@ TEST_F(PromptHandlersTest, TransformsAskForTheirValueUnlessItIsFixed) {
       {kToolRotate, 0, 1, {90.0}, 1, 1, pi / 2, 163},
       // Cancel still goes on to the centre, without a fixed angle.
       {kToolRotate, 0, 0, {90.0}, 1, 0, 0.25, 163},
-      // An empty box (-1) fixes nothing, as Cancel does.
-      {kToolRotate, 0, 1, {-1.0}, 1, 0, 0.25, 163},
+      // An empty box fixes nothing, as Cancel does.
+      {kToolRotate, 0, 1, {std::nullopt}, 1, 0, 0.25, 163},
       {kToolEnlarge, 0, 1, {2.5}, 1, 1, 2.5, 165},
-      {kToolEnlarge, 0, 1, {-1.0}, 1, 0, 0.25, 165},
+      {kToolEnlarge, 0, 1, {std::nullopt}, 1, 0, 0.25, 165},
+      // A typed -1 is a value: -1 degrees, or a factor refused as -5 is.
+      {kToolRotate, 0, 1, {-1.0}, 1, 1, -pi / 180.0, 163},
+      {kToolEnlarge, 0, 1, {-1.0}, 2, 0, 0.25, 165, 1},
       {kToolStretch, 0, 1, {0.5}, 1, 1, 0.5, 169},
       // A factor that can scale no item is refused and asked for again, until one can or
       // the question is cancelled.
@@ -194,7 +201,9 @@ TEST_F(PromptHandlersTest, TransformsAskForTheirValueUnlessItIsFixed) {
     const int set = c.tool == kToolEnlarge   ? g_enlargeFactorSet
                     : c.tool == kToolStretch ? g_stretchFactorSet
                                              : g_rotateAngleSet;
-    SCOPED_TRACE(::testing::Message() << "tool " << c.tool << " typed " << c.typed.front());
+    SCOPED_TRACE(::testing::Message()
+                 << "tool " << c.tool << " typed " << c.typed.front().value_or(-1.0)
+                 << (c.typed.front() ? "" : " (empty)"));
     EXPECT_EQ(m_dialogs.asked, c.asked);
     ASSERT_EQ(m_presenter.shown().size(), static_cast<std::size_t>(c.refused));
     for (const auto& shown : m_presenter.shown()) {

@@ -317,7 +317,10 @@ TEST_F(TransformToolTest, ATransformThatCannotMakeTheChosenItemsIsRefusedAndTheC
     QString message;
   } cases[] = {
       {kToolRotate, std::numbers::pi / 2.0, TransformStrings(kMessageBeyondTheDrawing)},
-      {kToolEnlarge, 1e-9, QStringLiteral("Please type a proper value for the scale factor.")},
+      // A factor the box takes: the place is to blame, not the factor.
+      {kToolEnlarge, 2.0, TransformStrings(kMessageBeyondTheDrawing)},
+      {kToolEnlarge, 1e-9, TransformStrings(kMessageBeyondTheDrawing)},
+      // Only a factor the box itself refuses is blamed.
       {kToolEnlarge, 0.0, QStringLiteral("Please type a proper value for the scale factor.")},
   };
   for (const auto& c : cases) {

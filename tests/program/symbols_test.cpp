@@ -301,6 +301,46 @@ TEST_F(SymbolsTest, AFactorThatWouldRuinTheSymbolIsRefusedAndTheDialogStays) {
   EXPECT_EQ(Count(), items) << "Insert did not place the symbol";
 }
 
+// A symbol placed across the drawing's edge would go in partly, the rest refused by the
+// drawing: it goes in whole or not at all, and the person is told.
+TEST_F(SymbolsTest, ASymbolPlacedAcrossTheDrawingsEdgeIsRefusedWhole) {
+  StartProgram();
+  CreateDrawing();
+  ChooseShippedLibrary();
+  const int items = SelectSymbol(kLamp);
+  ASSERT_EQ(items, 5);
+  // A hundred times larger, so that it is a few pixels wide however far out the view is.
+  Transform(QStringLiteral("&Enlarge..."), QStringLiteral("Scaling a symbol"),
+            QStringLiteral("symbols_enlarged.png"), [](QWidget& window) {
+              CPerson::TypeInto(window, 0, QStringLiteral("100"));
+              CPerson::Press(window, QStringLiteral("OK"));
+            });
+  PickTool(kToolInsert);
+  for (int step = 0; step < kZoomLevelCount; ++step) {
+    Frame().RunCommand(cmd::kViewZoomOut);
+    Settle(10);
+  }
+  int minX = 0;
+  int minY = 0;
+  int maxX = 0;
+  int maxY = 0;
+  ASSERT_EQ(g_symbolDoc->GetExtents(&Window().GetMapping(), minX, minY, maxX, maxY, 1), 1);
+  ASSERT_GT(maxX - minX, 1000000) << "the symbol was not enlarged";
+  // Its middle on the drawing's right edge.
+  const QPoint edge = PixelOf({50000000 - (minX + maxX) / 2, -(minY + maxY) / 2});
+  ASSERT_TRUE(Window().rect().contains(edge)) << "the drawing's edge is not in sight";
+  ExpectMessage(
+      QStringLiteral("the refusal"), QStringLiteral("OK"),
+      QStringLiteral("Sorry - this would take the chosen items\nbeyond the edges of the drawing."));
+  Click(edge);
+  EXPECT_EQ(m_person.Waiting(), 0) << "the symbol was not refused";
+  m_person.ForgetAnswers();
+  EXPECT_EQ(Count(), 0) << "part of the symbol went in";
+  // Placed on the drawing, it goes in whole, from where it is stored.
+  Click(PixelOf({0, 0}));
+  EXPECT_EQ(Count(), items);
+}
+
 TEST_F(SymbolsTest, EveryTransformationsPreviewShowsTheWholeSymbol) {
   StartProgram();
   CreateDrawing();

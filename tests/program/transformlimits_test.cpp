@@ -3,18 +3,28 @@
 // question OK asks, like any other improper value; a factor that would carry the chosen items
 // off the drawing is refused when the fixed point is clicked, with the items left as they were
 // and still chosen, so that another factor and another click finish the job. Copies that
-// would lie off the drawing are refused with a message too, rather than left out.
+// would lie off the drawing are refused with a message too, rather than left out, and so is
+// every move, typed value and copy that would carry an item off the drawing: the drawing file
+// drops such an item, so a drawing saved with one would not open whole.
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <functional>
+#include <numbers>
 
+#include "app/mainframe.h"
 #include "controls/edits.h"
 #include "editor/valuesbarparams.h"
 #include "items/valuefields.h"
+#include "items/viewmapping.h"
 #include "program/program_fixture.h"
 
 namespace zeph::testing {
 namespace {
 
 const QString kImproperFactor = QStringLiteral("Please type a proper value for the scale factor.");
+const QString kBeyondTheEdges =
+    QStringLiteral("Sorry - this would take the chosen items\nbeyond the edges of the drawing.");
 
 class TransformLimitsTest : public ProgramTest {
  protected:
@@ -32,6 +42,25 @@ class TransformLimitsTest : public ProgramTest {
     EXPECT_TRUE(View().GetValueEdit()->isVisible()) << "the edit box closed";
     KeyOnFocus(Qt::Key_Escape);
     Settle();
+  }
+
+  // Out as far as the view goes, where the drawing's edges are in sight.
+  void ZoomOutFully() {
+    for (int step = 0; step < kZoomLevelCount; ++step) {
+      Frame().RunCommand(cmd::kViewZoomOut);
+      Settle(10);
+    }
+  }
+
+  // A gesture that should be refused with message 243, changing nothing.
+  void ExpectRefused(const char* what, const std::function<void()>& gesture) {
+    SCOPED_TRACE(what);
+    ExpectMessage(QStringLiteral("the refusal"), QStringLiteral("OK"), kBeyondTheEdges);
+    gesture();
+    if (m_person.Waiting() != 0) {
+      ADD_FAILURE() << "not refused";
+      m_person.ForgetAnswers();
+    }
   }
 
   // An arc through three clicks; its ends and angle, to tell whether it changed.
@@ -104,7 +133,8 @@ TEST_F(TransformLimitsTest, AStretchThatWouldCarryAnArcOffTheDrawingLeavesItAsIt
   ASSERT_EQ(g_stretchFactorSet, 1);
   Click({350, 300});
   PressPromptButton(kIdPromptOK);
-  ExpectMessage(QStringLiteral("the refusal"), QStringLiteral("OK"), kImproperFactor);
+  // The factor is a proper one: the place chosen carries the arc off the drawing.
+  ExpectMessage(QStringLiteral("the refusal"), QStringLiteral("OK"), kBeyondTheEdges);
   Click({350, 200});
   EXPECT_EQ(m_person.Waiting(), 0) << "the stretch was not refused";
   m_person.ForgetAnswers();
@@ -150,6 +180,216 @@ TEST_F(TransformLimitsTest, CopiesThatWouldLieOffTheDrawingAreRefusedWithAMessag
   // Fewer of them fit, and are placed.
   copy("3");
   EXPECT_EQ(Count(), 4);
+}
+
+TEST_F(TransformLimitsTest, AMoveThatWouldCarryItemsOffTheDrawingIsRefusedAndTheSaveOpensWhole) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* line = DrawLine({300, 200}, {400, 200});
+  ASSERT_NE(line, nullptr);
+  const DrawingPoint start = StartOf(line);
+  const DrawingPoint end = EndOf(line);
+  ZoomOutFully();
+  // Far right of the drawing's right edge, in sight, level with the line.
+  const QPoint far(Window().width() - 20, PixelOf(start).y());
+  ASSERT_GT(At(far).x, 55000000) << "the drawing's right edge is not in sight";
+  const QPoint first = PixelOf(start);
+  const QPoint last = PixelOf(end);
+  const QPoint middle = (first + last) / 2;
+  const auto unmoved = [&] {
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(StartOf(line), start);
+    EXPECT_EQ(EndOf(line), end);
+  };
+
+  PickTool(kToolMove, kMoveItem);
+  ExpectRefused("Move an item", [&] { Drag(middle, far); });
+  unmoved();
+  PickTool(kToolMove, kMovePoint);
+  ExpectRefused("Move a point", [&] { Drag(first, far); });
+  unmoved();
+  PickTool(kToolMove, kDragOutLine);
+  ExpectRefused("Drag out a line", [&] { Drag(last, far); });
+  unmoved();
+  PickTool(kToolMove, kSplitPoint);
+  ExpectRefused("Split a point", [&] { Drag(last, far); });
+  unmoved();
+  PickTool(kToolMove, kMovePoints);
+  Click(last);
+  PressPromptButton(kIdPromptOK);
+  ExpectRefused("Move points", [&] { Drag(last, far); });
+  unmoved();
+  PickTool(kToolMove, kMoveItems);
+  Click(middle);
+  PressPromptButton(kIdPromptOK);
+  ExpectRefused("Move items", [&] { Drag(middle, far); });
+  unmoved();
+  // Still chosen: a drag that stays on the drawing moves them.
+  Drag(middle, middle + QPoint(30, 0));
+  EXPECT_NE(StartOf(line), start) << "a move on the drawing was refused";
+  // The refusals left no step behind: one Undo takes back the last move, the first state.
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(StartOf(line), start);
+  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+
+  // Saved and opened again, the drawing is whole.
+  const DrawingPoint kept = StartOf(line);
+  const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("moved off.zpd"));
+  QFile::remove(path);
+  m_person.Expect(QStringLiteral("the file's name"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_S, Qt::ControlModifier);
+  Settle(50);
+  ASSERT_TRUE(QFile::exists(path));
+  KeyOnFocus(Qt::Key_N, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(Count(), 0);
+  m_person.Expect(QStringLiteral("the file to open"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  Settle(50);
+  ASSERT_EQ(Count(), 1) << "the line was lost";
+  EXPECT_EQ(StartOf(Item(0)), kept);
+  QFile::remove(path);
+}
+
+TEST_F(TransformLimitsTest, AValueTypedThatWouldCarryAnItemOffTheDrawingIsRefused) {
+  StartProgram();
+  CreateDrawing();
+  PickTool(kToolCircle);
+  Click({500, 300});
+  Click({540, 300});
+  const std::vector<CDrawItem*> circles = ItemsOfKind(kItemCircle);
+  ASSERT_EQ(circles.size(), 1U);
+  CDrawItem* circle = circles.front();
+  const int radius = circle->GetRadius();
+  PickTool(kToolCurve);
+  Click({660, 300});
+  Click({800, 300});
+  Drag({680, 260}, {690, 250});
+  Drag({780, 260}, {770, 250});
+  const std::vector<CDrawItem*> curves = ItemsOfKind(kItemBezier);
+  ASSERT_EQ(curves.size(), 1U);
+  CDrawItem* curve = curves.front();
+  double controlX = 0.0;
+  double controlY = 0.0;
+  curve->GetControlPoint(0, controlX, controlY);
+  const int items = Count();
+
+  // A circle 80 metres tall on a drawing 60 metres tall; a control point 50 metres above a
+  // point of the drawing, which the drawing file would drop with its curve.
+  PickTool(kToolModify);
+  Click({540, 300});
+  ClickField(kFieldCircleRadius);
+  ExpectRefused("the radius", [&] { TypeValue(QStringLiteral("40000")); });
+  EXPECT_EQ(circle->GetRadius(), radius);
+  EXPECT_TRUE(View().GetValueEdit()->isVisible()) << "the box closed on a refused value";
+  KeyOnFocus(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(g_valueCircleRadius, radius) << "the bar shows the refused radius";
+  // A radius that keeps it on the drawing is taken.
+  ClickField(kFieldCircleRadius);
+  TypeValue(QStringLiteral("100"));
+  EXPECT_EQ(circle->GetRadius(), 100000);
+
+  PickTool(kToolModify);
+  Click({662, 300});
+  ClickField(kFieldControl0, 1);
+  TypeValue(QStringLiteral("90"));
+  curve->GetControlPoint(0, controlX, controlY);
+  ClickField(kFieldControl0);
+  ExpectRefused("the control length", [&] { TypeValue(QStringLiteral("50000")); });
+  double x = 0.0;
+  double y = 0.0;
+  curve->GetControlPoint(0, x, y);
+  EXPECT_EQ(x, controlX);
+  EXPECT_EQ(y, controlY);
+  EXPECT_TRUE(curve->IsValid());
+  KeyOnFocus(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(Count(), items);
+}
+
+TEST_F(TransformLimitsTest, TypedCopiesThatWouldLieOffTheDrawingAreRefusedWhole) {
+  StartProgram();
+  CreateDrawing();
+  ZoomOutFully();
+  // A line from 44 to 46 metres right of the origin: copies 3 metres apart leave the drawing
+  // from the second.
+  CDrawItem* line = DrawLine(PixelOf({44000000, 0}), PixelOf({46000000, 0}));
+  ASSERT_NE(line, nullptr);
+  ASSERT_LT(EndOf(line).x, 47000000);
+  const QPoint middle = (PixelOf(StartOf(line)) + PixelOf(EndOf(line))) / 2;
+  PickTool(kToolCopy);
+  Click(middle);
+  ClickField(kFieldCopyCountNewObject);
+  TypeValue(QStringLiteral("3"));
+  ClickField(kFieldCopyAngleDistance);
+  TypeValue(QStringLiteral("0"));
+  ClickField(kFieldCopyAngleDistance, 1);
+  TypeValue(QStringLiteral("3000"));
+  ExpectRefused("three copies", [&] { PressPromptButton(kIdPromptOK); });
+  EXPECT_EQ(Count(), 1) << "some of the copies were placed";
+  // One copy fits, and is placed.
+  PickTool(kToolCopy);
+  Click(middle);
+  ClickField(kFieldCopyCountNewObject);
+  TypeValue(QStringLiteral("1"));
+  PressPromptButton(kIdPromptOK);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(StartOf(Last()).x, StartOf(line).x + 3000000);
+
+  // Enlarged twice about the origin the line would leave the drawing: the place is to blame,
+  // not the factor.
+  PickTool(kToolEnlarge);
+  ClickField(kFieldEnlargeFactorCount);
+  TypeValue(QStringLiteral("2"));
+  Click(middle);
+  PressPromptButton(kIdPromptOK);
+  ExpectRefused("the enlargement", [&] { Click(PixelOf({0, 0})); });
+  EXPECT_LT(EndOf(line).x, 47000000);
+}
+
+TEST_F(TransformLimitsTest, ATypedMinusOneIsAValueAndAnEmptyBoxIsNone) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_NE(DrawLine({300, 200}, {400, 200}), nullptr);
+  // The question answered with what is typed; then the windows queued by more.
+  const auto ask = [this](int tool, const QString& typed, const std::function<void()>& more) {
+    PickTool(tool);
+    Click({350, 200});
+    m_person.Expect(QStringLiteral("the question"), [typed](QWidget& window) {
+      CPerson::TypeInto(window, 0, typed);
+      CPerson::Press(window, QStringLiteral("OK"));
+    });
+    if (more) more();
+    PressPromptButton(kIdPromptOK);
+    if (m_person.Waiting() != 0) {
+      ADD_FAILURE() << "a window did not come";
+      m_person.ForgetAnswers();
+    }
+  };
+  // A typed -1 fixes -1 degrees, as -2 fixes -2.
+  ask(kToolRotate, QStringLiteral("-1"), {});
+  EXPECT_EQ(g_rotateAngleSet, 1) << "the typed -1 was taken for an empty box";
+  EXPECT_DOUBLE_EQ(g_rotateAngle, -std::numbers::pi / 180.0);
+  KeyOnFocus(Qt::Key_Escape);
+  Settle();
+  // An empty box fixes nothing, and says nothing.
+  g_rotateAngleSet = 0;
+  ask(kToolRotate, QString(), {});
+  EXPECT_EQ(g_rotateAngleSet, 0);
+  KeyOnFocus(Qt::Key_Escape);
+  Settle();
+  // Enlarge by -1 is refused as -5 is, and asked for again; Cancel ends the question.
+  ask(kToolEnlarge, QStringLiteral("-1"), [this] {
+    ExpectMessage(QStringLiteral("the refusal"), QStringLiteral("OK"), kImproperFactor);
+    m_person.Expect(QStringLiteral("the question again"),
+                    [](QWidget& window) { CPerson::Press(window, QStringLiteral("Cancel")); });
+  });
+  EXPECT_EQ(g_enlargeFactorSet, 0);
 }
 
 }  // namespace
