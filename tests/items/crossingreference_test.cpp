@@ -1012,4 +1012,101 @@ TEST_F(CrossingReferenceTest, CurvesWithLinesAndCircles) {
   }
 }
 
+// ---- Where Break cuts: a point's parameter along the item ----
+
+// A point of the item, rounded as a crossing is stored, taken back to the item through its
+// parameter: how far that lands from the point. at(p) is the item's point at parameter p.
+void CheckParameter(Tally& tally, const CDrawItem& item, Point onItem,
+                    const std::function<Point(Real)>& at, const std::string& what) {
+  const int x = static_cast<int>(std::lround(onItem.x));
+  const int y = static_cast<int>(std::lround(onItem.y));
+  const double p = item.GetParameterAt(x, y);
+  if (!(p >= 0.0 && p <= 1.0)) {
+    tally.Fail(what + ": no parameter");
+    return;
+  }
+  g_intersectX[0] = x;
+  g_intersectY[0] = y;
+  const Point back = at(p);
+  tally.Check(what, 1, {}, [&](Point q) { return Distance(q, back); });
+}
+
+TEST_F(CrossingReferenceTest, BreakCutPointsLieWhereTheirParametersSay) {
+  ASSERT_TRUE(EnsureIntersectionCapacity(1));
+  Random random(7407);
+  for (const Place& place : Places()) {
+    for (const Heading& heading : Headings()) {
+      Tally tally(std::string("line parameter ") + heading.name + ", " + place.name, 1);
+      for (int i = 0; i < 200; ++i) {
+        const auto [dx, dy] = heading.make(random);
+        const Line l = LineThrough(random, place.cx, place.cy, place.hi, dx, dy);
+        const auto line = MakeLine(l);
+        const auto at = [&l](Real p) {
+          return Point{l.x1 + p * (Real(l.x2) - l.x1), l.y1 + p * (Real(l.y2) - l.y1)};
+        };
+        CheckParameter(tally, *line, at(random.Uniform(0.01L, 0.99L)), at, "line");
+      }
+    }
+    Tally arcs(std::string("arc parameter, ") + place.name, 1);
+    for (int i = 0; i < 300; ++i) {
+      const Real from = random.Uniform(0, 2 * kPiL);
+      const auto arc = MakeArc(place.cx, place.cy, random.Uniform(place.lo, place.hi), from,
+                               from + random.Uniform(0.3L, 6));
+      if (!arc->IsValid()) continue;
+      const Circle c = CircleOf(*arc);
+      int sx = 0;
+      int sy = 0;
+      int ex = 0;
+      int ey = 0;
+      arc->GetStart(sx, sy);
+      arc->GetEnd(ex, ey);
+      const Real s = std::atan2(sy - c.cy, sx - c.cx);
+      Real sweep = std::atan2(ey - c.cy, ex - c.cx) - s;
+      if (sweep <= 0) sweep += 2 * kPiL;
+      const auto at = [&](Real p) {
+        return Point{c.cx + c.r * std::cos(s + p * sweep), c.cy + c.r * std::sin(s + p * sweep)};
+      };
+      CheckParameter(arcs, *arc, at(random.Uniform(0.01L, 0.99L)), at, "arc");
+    }
+    if (place.hi > 1e6) continue;
+    Tally curves(std::string("curve parameter, ") + place.name, 1);
+    for (int i = 0; i < 300; ++i) {
+      const CurveShape c = RandomCurve(random, place.cx, place.cy, 40000, 1.5L);
+      const auto curve = MakeCurve(c);
+      const Bezier b = BezierOf(c);
+      const auto at = [&b](Real p) { return b.At(p); };
+      CheckParameter(curves, *curve, at(random.Uniform(0.01L, 0.99L)), at, "curve");
+    }
+  }
+}
+
+// ---- Ellipses with circles, away from the origin ----
+
+TEST_F(CrossingReferenceTest, EllipsesWithCircles) {
+  Random random(7408);
+  for (const Place& place : Places()) {
+    Tally tally(std::string("ellipse-circle, ") + place.name, 3);
+    for (int i = 0; i < 300; ++i) {
+      const int cx = static_cast<int>(std::lround(place.cx + random.Uniform(-1000, 1000)));
+      const int cy = static_cast<int>(std::lround(place.cy + random.Uniform(-1000, 1000)));
+      const int a = random.Whole(place.lo, place.hi);
+      const int b = random.Whole(std::max(place.lo, a / 5.0L), a);
+      const double rotation = i % 3 == 0 ? 0.0 : double(random.Uniform(0, kPiL));
+      const int ox = static_cast<int>(std::lround(cx + random.Uniform(-a, a)));
+      const int oy = static_cast<int>(std::lround(cy + random.Uniform(-b, b)));
+      const int r = random.Whole(b / 2.0L, a * 1.2L);
+      const auto ellipse = MakeEllipse(cx, cy, a, b, rotation);
+      const auto circle = MakeCircle(ox, oy, r);
+      const Conic e = EllipseConic(cx, cy, a, b, rotation);
+      const Circle c{Real(ox), Real(oy), Real(r)};
+      char what[160];
+      std::snprintf(what, sizeof what,
+                    "ellipse (%d, %d) %d x %d turned %.4f with circle (%d, %d) r %d", cx, cy, a, b,
+                    rotation, ox, oy, r);
+      tally.Check(what, ellipse->IntersectWith(circle.get()), {},
+                  [&](Point p) { return std::max(e.Off(p), OffCircle(c, p)); });
+    }
+  }
+}
+
 }  // namespace
