@@ -2,9 +2,10 @@
 // with circle. Every other pair involving an arc or a circle is handled by the other item's
 // routine, to which the call is passed on.
 //
-// Both routines reduce the pair to two circles and intersect them through their radical line;
-// the arc routine then keeps only the points that lie on the arcs. The arithmetic is done
-// relative to the receiving item's centre, so that far-off centres keep their precision.
+// Both routines reduce the pair to two circles and intersect them where their radical line
+// crosses the line of centres; the arc routine then keeps only the points that lie on the
+// arcs. The arithmetic is done relative to the receiving item's centre, so that far-off
+// centres keep their precision.
 #include <cmath>
 #include <cstdlib>
 
@@ -74,20 +75,21 @@ CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, d
     points.Add(cx + a, cy - h);
     return points;
   }
-  // The radical line dx x + dy y = K (relative to (cx, cy)); y = (K - dx x) / dy put into the
-  // first circle x^2 + y^2 = r^2.
-  const double k = (r * r - q * q + dx * dx + dy * dy) / 2;
-  const double w = -k / dy;
-  const double qa = dx * dx / (dy * dy) + 1;
-  const double qb = 2 * (dx * w / dy);
-  const double qc = w * w - r * r;
-  const double d = qb * qb - 4 * qa * qc;
-  if (!(d >= 0.0)) return points;
-  const double root = std::sqrt(d);
-  const int roots = (arc && d == 0.0) ? 1 : 2;
+  // Along the line of centres: the radical line crosses it at a from the first centre, and the
+  // points lie h to either side. Dividing by dy instead, as the radical line's y = (K - dx x) /
+  // dy would, loses the points of centres drawn level but derived a little apart.
+  const double d = std::sqrt(dx * dx + dy * dy);
+  const double a = ((r - q) * (r + q) / d + d) / 2;
+  const double h2 = (r - a) * (r + a);
+  if (!(h2 >= 0.0)) return points;
+  const double h = std::sqrt(h2);
+  // The first root is the one of larger x, as the radical line's + root.
+  const double along = a / d;
+  const double across = (dy > 0.0 ? h : -h) / d;
+  const int roots = (arc && h2 == 0.0) ? 1 : 2;
   for (int i = 0; i < roots; ++i) {
-    const double x = (-qb + (i == 0 ? root : -root)) / (2 * qa);
-    points.Add(cx + x, cy + (k - dx * x) / dy);
+    const double side = i == 0 ? across : -across;
+    points.Add(cx + along * dx + side * dy, cy + along * dy - side * dx);
   }
   return points;
 }

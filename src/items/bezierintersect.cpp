@@ -314,6 +314,57 @@ bool Meet(const Point& a, const Point& b, const Point& c, const Point& d) {
   return SegmentsIntersect(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y);
 }
 
+// A piece of a curve: its parameters and the points there.
+struct Piece {
+  double ta;
+  double tb;
+  Point a;
+  Point b;
+};
+
+// Where c and o cross within the pieces p of c and q of o: from where the two chords cross,
+// a few Newton steps on c(t) = o(s), each kept within the pieces. Where the curves run
+// parallel the steps stop and the last parameters stand.
+void CrossingOnCurves(const CubicBezier& c, const CubicBezier& o, const Piece& p, const Piece& q,
+                      double& t, double& s) {
+  constexpr int kSteps = 8;
+  double lambda = 0.5;
+  double mu = 0.5;
+  const double ex = p.b.x - p.a.x;
+  const double ey = p.b.y - p.a.y;
+  const double fx = q.b.x - q.a.x;
+  const double fy = q.b.y - q.a.y;
+  const double den = ex * fy - ey * fx;
+  if (den != 0.0) {
+    const double gx = q.a.x - p.a.x;
+    const double gy = q.a.y - p.a.y;
+    lambda = std::clamp((gx * fy - gy * fx) / den, 0.0, 1.0);
+    mu = std::clamp((gx * ey - gy * ex) / den, 0.0, 1.0);
+  }
+  t = p.ta + lambda * (p.tb - p.ta);
+  s = q.ta + mu * (q.tb - q.ta);
+  for (int step = 0; step < kSteps; ++step) {
+    const double rx = BezierValue(c.x, t) - BezierValue(o.x, s);
+    const double ry = BezierValue(c.y, t) - BezierValue(o.y, s);
+    const double cx = BezierSlope(c.x, t);
+    const double cy = BezierSlope(c.y, t);
+    const double ox = BezierSlope(o.x, s);
+    const double oy = BezierSlope(o.y, s);
+    // c'(t) dt - o'(s) ds = -r
+    const double det = ox * cy - cx * oy;
+    if (!(std::abs(det) > 0.0) || !std::isfinite(det)) return;
+    const double dt = (rx * oy - ry * ox) / det;
+    const double ds = (rx * cy - ry * cx) / det;
+    if (!std::isfinite(dt) || !std::isfinite(ds)) return;
+    const double nt = std::clamp(t + dt, std::min(p.ta, p.tb), std::max(p.ta, p.tb));
+    const double ns = std::clamp(s + ds, std::min(q.ta, q.tb), std::max(q.ta, q.tb));
+    const bool settled = nt == t && ns == s;
+    t = nt;
+    s = ns;
+    if (settled) return;
+  }
+}
+
 Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
   if (!MakeRoom(kMostWithCurve, kGlitchNumberCurve)) return {0, false};
   CFoundPoints results(kMostWithCurve);
@@ -364,12 +415,9 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
         double tb = ti;
         double sa = static_cast<double>(j) / m;
         double sb = static_cast<double>(j + 1) / m;
-        Point mid{};
-        Point otherMid{};
-        bool otherHalved = false;
         for (int pass = 0; pass < kHalvings; ++pass) {
           const double tm = (ta + tb) / 2;
-          mid = at(tm);
+          const Point mid = at(tm);
           if (Meet(prev, mid, u, w)) {
             cur = mid;
             tb = tm;
@@ -380,8 +428,7 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
             break;
           }
           const double sm = (sa + sb) / 2;
-          otherMid = otherAt(sm);
-          otherHalved = true;
+          const Point otherMid = otherAt(sm);
           if (Meet(u, otherMid, prev, cur)) {
             w = otherMid;
             sb = sm;
@@ -392,16 +439,15 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
             break;
           }
         }
-        double px = 0.0;
-        double py = 0.0;
-        if (otherHalved) {
-          px = (mid.x + otherMid.x) / 2;
-          py = (mid.y + otherMid.y) / 2;
-        } else if (!CrossingOfLines(prev.x, prev.y, cur.x, cur.y, u.x, u.y, w.x, w.y, px, py)) {
-          // Not even one halving of the other piece: where the two pieces cross.
-          px = (mid.x + (u.x + w.x) / 2) / 2;
-          py = (mid.y + (u.y + w.y) / 2) / 2;
-        }
+        // The halving stops where neither half of a curved piece meets the other's chord,
+        // up to half a sample step from the crossing: the point is found on the curves.
+        double t = 0.0;
+        double s = 0.0;
+        CrossingOnCurves(c, o, {ta, tb, prev, cur}, {sa, sb, u, w}, t, s);
+        const Point p = at(t);
+        const Point q = otherAt(s);
+        const double px = (p.x + q.x) / 2;
+        const double py = (p.y + q.y) / 2;
         results.Add(RoundToInt(px), RoundToInt(py));
         if (results.Count() > 9) return {results.Count()};
         // The rest of this step is searched from where the halving left its start.

@@ -1,6 +1,7 @@
 #include "items/bezieritem.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -22,9 +23,7 @@
 
 ZEPH_BEZIER_VALUE_FIELDS(ZEPH_GLOBAL_DEFINE)
 
-void ResetBezierValueFields() {
-  ZEPH_BEZIER_VALUE_FIELDS(ZEPH_GLOBAL_RESET)
-}
+void ResetBezierValueFields() { ZEPH_BEZIER_VALUE_FIELDS(ZEPH_GLOBAL_RESET) }
 
 // ---- Cubic Bézier arithmetic ----
 
@@ -244,6 +243,44 @@ double CBezierItem::GetControlPolygonLength() const {
   return BezierControlPolygonLength(GetShape());
 }
 
+namespace {
+
+// A point rounded from a nearly level stretch of the curve meets its level far along the
+// curve from where it lies (the level's root moves by the square root of the rounding over
+// the bend). Where the parameter found puts the curve more than a unit from the point, a few
+// Newton steps towards the nearest point of the curve put it back; elsewhere it stands.
+double PolishParameter(const CubicBezier& c, double x, double y, double t) {
+  constexpr double kTrusted = 1.0;
+  constexpr int kSteps = 8;
+  if (!(t >= 0.0 && t <= 1.0)) return t;
+  const auto distance = [&](double u) {
+    return Hypot(BezierValue(c.x, u) - x, BezierValue(c.y, u) - y);
+  };
+  const double found = distance(t);
+  if (!(found > kTrusted)) return t;
+  const std::array<double, 4> px = BezierPowerForm(c.x);
+  const std::array<double, 4> py = BezierPowerForm(c.y);
+  double u = t;
+  for (int step = 0; step < kSteps; ++step) {
+    // g(u) = (B(u) - P) . B'(u); g'(u) = |B'(u)|^2 + (B(u) - P) . B''(u).
+    const double rx = BezierValue(c.x, u) - x;
+    const double ry = BezierValue(c.y, u) - y;
+    const double dx = BezierSlope(c.x, u);
+    const double dy = BezierSlope(c.y, u);
+    const double ddx = 6.0 * px[3] * u + 2.0 * px[2];
+    const double ddy = 6.0 * py[3] * u + 2.0 * py[2];
+    const double g = rx * dx + ry * dy;
+    const double slope = dx * dx + dy * dy + rx * ddx + ry * ddy;
+    if (!(slope > 0.0)) break;
+    const double next = std::clamp(u - g / slope, 0.0, 1.0);
+    if (!std::isfinite(next) || next == u) break;
+    u = next;
+  }
+  return distance(u) < found ? u : t;
+}
+
+}  // namespace
+
 double CBezierItem::FindParameter(double x, double y) const {
   const int rx = RoundToInt(x);
   const int ry = RoundToInt(y);
@@ -277,7 +314,7 @@ double CBezierItem::FindParameter(double x, double y) const {
       }
     }
   }
-  return best;
+  return PolishParameter(c, x, y, best);
 }
 
 void CBezierItem::GetDerivativeAt(int x, int y, double& dx, double& dy) const {

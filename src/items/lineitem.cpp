@@ -53,10 +53,12 @@ double CLineItem::GetParameterAt(int x, int y) const {
   if (x == m_startX && y == m_startY) return 0.0;
   if (x == m_endX && y == m_endY) return 1.0;
   if (m_startX == m_endX && m_startY == m_endY) return -1.0;
-  if (m_startX != m_endX) {
-    return (static_cast<double>(x) - m_startX) / (static_cast<double>(m_endX) - m_startX);
-  }
-  return (static_cast<double>(y) - m_startY) / (static_cast<double>(m_endY) - m_startY);
+  // Along the axis the line runs further on: a steep line's few units of x would give its
+  // points parameters of 0 and 1 only, and Break would cut it at its ends.
+  const double dx = static_cast<double>(m_endX) - m_startX;
+  const double dy = static_cast<double>(m_endY) - m_startY;
+  if (std::abs(dx) >= std::abs(dy)) return (static_cast<double>(x) - m_startX) / dx;
+  return (static_cast<double>(y) - m_startY) / dy;
 }
 
 int CLineItem::GetEndAt(int x, int y, std::int16_t tolerance) const {

@@ -1,6 +1,10 @@
-// Where curves on one centre cross, as a person meets it: the Fill tool clicked between an
-// ellipse and a circle drawn on the ellipse's centre fills only the region clicked.
+// Where curves cross, as a person meets it: the Fill tool clicked between an ellipse and a
+// circle drawn on the ellipse's centre fills only the region clicked, and the lens between two
+// arcs whose centres were clicked on one row fills.
 #include <cmath>
+#include <tuple>
+
+#include "items/valuefields.h"
 
 #include "items/boundaryloop.h"
 #include "program/program_fixture.h"
@@ -61,6 +65,64 @@ TEST_F(CrossingsTest, FillBetweenAnEllipseAndACircleOnItsCentreFillsTheCrescentC
   EXPECT_NEAR(maxY - o.y, r, 2);
   EXPECT_FALSE(loop->ContainsPoint(o.x, o.y, 0)) << "the ellipse's middle is filled";
   EXPECT_FALSE(loop->ContainsPoint(o.x, o.y - 20000, 0)) << "the lower crescent is filled";
+  CheckGoldens();
+}
+
+TEST_F(CrossingsTest, TheLensOfTwoArcsWithCentresClickedOnOneRowFills) {
+  StartProgram();
+  CreateDrawing();
+  // Arcs of 70 mm by their centre, start and end: the first about (250 mm, 212 mm) from -95 to
+  // 50 degrees, the second about (350 mm, 212 mm), on the same pixel row, from 90 to 255.
+  PickTool(kToolArc);
+  ClickField(kFieldToolArcPoints);
+  ClickField(kFieldToolArcRadiusAngle);
+  TypeValue(QStringLiteral("70"));
+  const QPoint first = PixelOf({250000, 212000});
+  const QPoint second = PixelOf({350000, 212000});
+  ASSERT_EQ(first.y(), second.y());
+  ASSERT_EQ(second.x() - first.x(), 200) << "the scale changed";
+  const auto towards = [](QPoint centre, double degrees) {
+    const double a = degrees * M_PI / 180;
+    return centre + QPoint(static_cast<int>(std::lround(100 * std::cos(a))),
+                           static_cast<int>(std::lround(-100 * std::sin(a))));
+  };
+  for (const auto& [centre, from, to] :
+       {std::tuple{first, -95.0, 50.0}, std::tuple{second, 90.0, 255.0}}) {
+    Click(centre);
+    Click(towards(centre, from));
+    Click(towards(centre, to));
+  }
+  const std::vector<CDrawItem*> arcs = ItemsOfKind(kItemArc);
+  ASSERT_EQ(arcs.size(), 2U);
+  double cx[2] = {0, 0};
+  double cy[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    double radius = 0;
+    arcs[static_cast<std::size_t>(i)]->GetCircle(cx[i], cy[i], radius);
+    ASSERT_NEAR(radius, 70000, 2);
+  }
+  ASSERT_NE(cy[0], cy[1]) << "the centres, derived from the ends, should differ a little";
+
+  PickTool(kToolFill);
+  Click(PixelOf({300000, 212000}));
+  const std::vector<CDrawItem*> fills = ItemsOfKind(kItemFill);
+  ASSERT_EQ(fills.size(), 1U) << "the lens did not fill";
+  SaveShot(Frame(), QStringLiteral("lens_fill.png"));
+  const CBoundaryLoop* loop = fills[0]->GetBoundary();
+  ASSERT_NE(loop, nullptr);
+  // The lens runs from 300 mm -+ 20 mm across and 212 mm -+ sqrt(70^2 - 50^2) mm up and down.
+  const double h = std::sqrt(70000.0 * 70000 - 50000.0 * 50000);
+  int minX = 0;
+  int minY = 0;
+  int maxX = 0;
+  int maxY = 0;
+  loop->GetBoundingBox(minX, minY, maxX, maxY);
+  EXPECT_NEAR(minX, 280000, 3);
+  EXPECT_NEAR(maxX, 320000, 3);
+  EXPECT_NEAR(minY, 212000 - h, 3);
+  EXPECT_NEAR(maxY, 212000 + h, 3);
+  EXPECT_TRUE(loop->ContainsPoint(300000, 212000, 0));
+  EXPECT_FALSE(loop->ContainsPoint(250000, 212000, 0)) << "beyond the lens";
   CheckGoldens();
 }
 
