@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "controls/resources.h"
 #include "support/appservices.h"
@@ -94,8 +94,8 @@ class CWholeCharsValidator final : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override {
     for (qsizetype i = 0; i < input.size();) {
-      const bool pairHere = i + 1 < input.size() && input.at(i).isHighSurrogate() &&
-                            input.at(i + 1).isLowSurrogate();
+      const bool pairHere =
+          i + 1 < input.size() && input.at(i).isHighSurrogate() && input.at(i + 1).isLowSurrogate();
       if (pairHere) {
         i += 2;
       } else if (input.at(i).isSurrogate()) {

@@ -380,7 +380,8 @@ void CEditingView::OpenObjectNameEdit(int objectNumber) {
   if (m_document == nullptr) return;
   m_valueEdit->SetKeyOptions(kValueEditKeys);
   PlaceOverBox(*m_valueEdit, m_editorBox);
-  m_valueEdit->SetWindowText(LeftWholeChars(m_document->GetObjectName(objectNumber, 1), kMaxEditText));
+  m_valueEdit->SetWindowText(
+      LeftWholeChars(m_document->GetObjectName(objectNumber, 1), kMaxEditText));
   m_valueEdit->selectAll();
   m_valueEdit->show();
   m_valueEdit->raise();

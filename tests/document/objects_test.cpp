@@ -397,7 +397,8 @@ TEST_F(ObjectsTest, NamesAreNeverCutBetweenTheHalvesOfACharacter) {
   m_doc->SetObjectTickByNumber(4, kObjectTicked);
   m_doc->PrepareCopyNumbers(1);
   m_doc->NameCopiedObjects(1);
-  EXPECT_TRUE(Names().contains(QString(13, u'd') + QStringLiteral(" 2"))) << Names().join(u'|').toStdString();
+  EXPECT_TRUE(Names().contains(QString(13, u'd') + QStringLiteral(" 2")))
+      << Names().join(u'|').toStdString();
   for (const QString& name : Names()) EXPECT_TRUE(whole(name)) << name.toStdString();
 }
 
