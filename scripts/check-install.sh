@@ -11,7 +11,9 @@
 # - the folder all users share: without it a user's start keeps its usage row in the user's
 #   own state folder; made by the package's script, two users' starts both write their rows
 #   there (the files keep the folder's access); neither start reports a glitch; purging the
-#   package removes it.
+#   package removes it; nothing of the test users' is left in the temporary folder;
+# - a user's desktop entry of an earlier version, quoting a path that needs no quotes, is found
+#   wrong by the File types check, and after its repair xdg-open starts the program again.
 # Exits non-zero at the first failure.
 #
 #   scripts/check-install.sh [build folder]
@@ -57,6 +59,60 @@ wait_for() {
   fail "no $what within a minute"
 }
 
+# ---- The set-up script over a busy package system ----
+# Every state in which a package's files are in place counts as installed: no apt-get runs.
+deps=()
+mapfile -t deps < <(bash -c 'eval "$(sed -n "/^packages=(/,/^)/p" "$1")"; printf "%s\n" "${packages[@]}"' \
+  _ "$source_dir/scripts/install-deps.sh")
+[ "${#deps[@]}" -gt 10 ] || fail "no package list read from install-deps.sh"
+admin="$root/dpkg"
+mkdir -p "$admin/updates" "$admin/info" "$root/stub"
+states=("install ok installed" "install ok triggers-pending" "install ok triggers-awaited"
+  "hold ok installed")
+write_status() { # the package named, if any, is missing
+  local i=0
+  for p in "${deps[@]}"; do
+    local state="${states[$((i++ % ${#states[@]}))]}"
+    [ "$p" != "${1:-}" ] || state="deinstall ok config-files"
+    printf 'Package: %s\nStatus: %s\nMaintainer: check\nArchitecture: all\nVersion: 1\n' "$p" "$state"
+    case "$state" in
+      *triggers-pending) echo "Triggers-Pending: ldconfig" ;;
+      *triggers-awaited) echo "Triggers-Awaited: ${deps[1]}" ;;
+    esac
+    printf 'Description: a package\n\n'
+  done >"$admin/status"
+}
+write_status
+printf '#!/bin/sh\necho "$@" >>"%s/apt-get.log"\nexit 1\n' "$root" >"$root/stub/apt-get"
+cp "$root/stub/apt-get" "$root/stub/sudo"
+chmod +x "$root/stub/apt-get" "$root/stub/sudo"
+DPKG_ADMINDIR="$admin" PATH="$root/stub:$PATH" "$source_dir/scripts/install-deps.sh" \
+  >"$root/deps.log" 2>&1 || { cat "$root/deps.log"; fail "install-deps.sh failed with every package in place"; }
+[ ! -e "$root/apt-get.log" ] || fail "install-deps.sh ran apt-get with every package in place: $(cat "$root/apt-get.log")"
+# A package really missing while another install holds the package system's locks: the
+# script waits for them, then installs (here a package that is in fact there, so that
+# nothing changes).
+if [ "$(id -u)" -eq 0 ]; then
+  write_status wbritish
+  setsid python3 -c '
+import fcntl, sys, time
+held = [open(path, "a") for path in sys.argv[1:]]
+for f in held:
+    fcntl.lockf(f, fcntl.LOCK_EX)
+print("held", flush=True)
+time.sleep(8)
+' /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock >"$root/locks.log" 2>&1 &
+  locker=$!
+  pids+=("$locker")
+  for _ in $(seq 1 40); do grep -q held "$root/locks.log" 2>/dev/null && break; sleep 0.25; done
+  grep -q held "$root/locks.log" || { cat "$root/locks.log"; fail "the package locks could not be taken"; }
+  started_at=$SECONDS
+  DPKG_ADMINDIR="$admin" ZEPH_APT_LOCK_WAIT=120 "$source_dir/scripts/install-deps.sh" \
+    >"$root/deps.log" 2>&1 || { cat "$root/deps.log"; fail "install-deps.sh failed while the package locks were held"; }
+  ((SECONDS - started_at >= 4)) || { cat "$root/deps.log"; fail "install-deps.sh did not wait for the package locks"; }
+  stop "$locker"
+fi
+
 # ---- An install from a build that lacks a part ----
 part="$build/desktop-icons/stamp"
 [ -e "$part" ] || fail "the build has no $part: build it first"
@@ -82,7 +138,10 @@ all_users="$root/var/lib/zephorin"
 
 # A desktop that knows nothing but the install.
 mkdir -p "$root/home" "$root/data" "$root/config" "$root/config-dirs" "$root/cache" "$root/state"
+# A runtime folder of its own, or the program would make one in the temporary folder and leave it.
+mkdir -m 0700 "$root/runtime"
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$share"
+export XDG_RUNTIME_DIR="$root/runtime"
 export XDG_CONFIG_HOME="$root/config" XDG_CONFIG_DIRS="$root/config-dirs"
 export XDG_CACHE_HOME="$root/cache" XDG_STATE_HOME="$root/state"
 unset XDG_CURRENT_DESKTOP DE DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
@@ -151,17 +210,47 @@ exec 5>&-
 for _ in $(seq 1 40); do [ -s "$root/display" ] && break; sleep 0.25; done
 [ -s "$root/display" ] || { cat "$root/xvfb.log"; fail "the X server did not start"; }
 trace="$root/trace"
-DISPLAY=":$(cat "$root/display")" ASAN_OPTIONS=detect_leaks=0 setsid \
-  strace -f -qq -e trace=execve,openat -o "$trace" xdg-open "$sample" >"$root/program.log" 2>&1 &
-opener=$!
-pids+=("$opener")
 opened() { grep -F "\"$1\"" "$trace" 2>/dev/null | grep -v ' = -1 ' | grep -q "openat"; }
 started() { grep -F "execve(\"$program\"" "$trace" 2>/dev/null | grep -qF "\"$sample\""; }
 dictionary="$share/zephorin/ZDICT.SPE"
-wait_for "$opener" "start of $program by xdg-open" started
-wait_for "$opener" "opening of the dictionary" opened "$dictionary"
-wait_for "$opener" "opening of the drawing" opened "$sample"
+# xdg-open of the sample, traced; its pid in opener.
+start_opener() {
+  rm -f "$trace"
+  DISPLAY=":$(cat "$root/display")" ASAN_OPTIONS=detect_leaks=0 setsid \
+    strace -f -qq -e trace=execve,openat -o "$trace" xdg-open "$sample" >"$root/program.log" 2>&1 &
+  opener=$!
+  pids+=("$opener")
+}
+open_with_xdg() {
+  start_opener
+  wait_for "$opener" "start of $program by xdg-open $1" started
+  wait_for "$opener" "opening of the dictionary $1" opened "$dictionary"
+  wait_for "$opener" "opening of the drawing $1" opened "$sample"
+  stop "$opener"
+}
+open_with_xdg ""
+
+# ---- A user's entry of an earlier version, with the path quoted where it needs no quotes ----
+# It shadows the installed entry and xdg-open's generic mode cannot start it; the File types
+# check finds it wrong, and its repair writes the entry xdg-open starts again.
+user_entry="$XDG_DATA_HOME/applications/$id.desktop"
+mkdir -p "$XDG_DATA_HOME/applications"
+sed "s|^Exec=.*|Exec=\"$program\" %f|" "$entry" >"$user_entry"
+update-desktop-database "$XDG_DATA_HOME/applications"
+start_opener
+for _ in $(seq 1 20); do kill -0 "$opener" 2>/dev/null || break; sleep 0.5; done
+! started || fail "xdg-open started $program through the quoted entry"
 stop "$opener"
+if "$build/tools/zeph_desktopfiles" check "$program" >"$root/check.log"; then
+  fail "the File types check found the quoted entry right"
+fi
+grep -qF "Unexpected program link for this file type." "$root/check.log" ||
+  { cat "$root/check.log"; fail "the File types check did not name the quoted entry"; }
+"$build/tools/zeph_desktopfiles" repair "$program" || fail "the File types repair failed"
+grep -qxF "Exec=$program %f" "$user_entry" || fail "the repair wrote $(grep ^Exec= "$user_entry")"
+"$build/tools/zeph_desktopfiles" check "$program" || fail "the File types check after the repair"
+open_with_xdg "after the repair"
+rm -rf "${XDG_DATA_HOME:?}/applications" "${XDG_DATA_HOME:?}/mime" "${XDG_DATA_HOME:?}/icons"
 
 # ---- The folder all users share ----
 # One start of the program as a user (uid; empty for the user running this check), with its
@@ -169,6 +258,9 @@ stop "$opener"
 start_as() {
   local uid="$1" home="$2" log="$3"
   write_name "$home/.config"
+  # The user's runtime folder goes with the home; without one the program would make
+  # /tmp/runtime-<user> and leave it there.
+  mkdir -p -m 0700 "$home/runtime"
   local run=(setsid env)
   if [ -n "$uid" ]; then
     chown -R "$uid:$uid" "$home"
@@ -176,6 +268,7 @@ start_as() {
   fi
   "${run[@]}" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" \
+    XDG_RUNTIME_DIR="$home/runtime" \
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$program" >"$root/start.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
@@ -209,5 +302,11 @@ done
   fail "the usage log was made $(stat -c %a "$shared/ZP3use.csv")"
 DPKG_ROOT="$root" sh "$source_dir/packaging/postrm" purge
 [ ! -e "$all_users" ] || fail "purging left $all_users"
+# Nothing of the test users' is left in the temporary folder.
+for uid in "${users[@]}"; do
+  [ -n "$uid" ] || continue
+  left="$(find "${TMPDIR:-/tmp}" -maxdepth 1 -uid "$uid" -newer "$root/runtime" 2>/dev/null)"
+  [ -z "$left" ] || fail "the starts as user $uid left $left"
+done
 
 echo "check-install: the install of $build is right"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; runs apt-get only when
-# something is missing, so it is cheap to call before every build.
+# something is missing, so it is cheap to call before every build. While another install
+# holds the package system's locks it waits for them (up to ZEPH_APT_LOCK_WAIT seconds,
+# ten minutes by default) rather than fail.
 set -euo pipefail
+
+lock_wait="${ZEPH_APT_LOCK_WAIT:-600}"
 
 packages=(
   cmake ninja-build g++ make pkg-config ccache
@@ -26,11 +30,19 @@ packages=(
   dpkg-dev
 )
 
+# Installed is every state whose files are all in place: "installed", and a package whose
+# trigger is pending or awaited (another install is still busy with it), whatever is wanted of
+# it (install, hold).
+installed() {
+  case "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" in
+    installed | triggers-pending | triggers-awaited) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -43,5 +55,16 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt-get waits for dpkg's locks itself; the lists' lock of an update running elsewhere it
+# does not wait for, so the update is tried again until the wait is over.
+apt_get=("${sudo_cmd[@]}" apt-get -o "DPkg::Lock::Timeout=$lock_wait")
+deadline=$((SECONDS + lock_wait))
+until output="$("${apt_get[@]}" update -qq 2>&1)"; do
+  if ! grep -q "Could not get lock" <<<"$output" || ((SECONDS >= deadline)); then
+    echo "$output" >&2
+    exit 1
+  fi
+  sleep 2
+done
+[ -z "$output" ] || echo "$output"
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -13,6 +13,9 @@
 //   zeph_desktopfiles check <installed program path>
 //       checks the three types as the page does (XDG_DATA_HOME, then XDG_DATA_DIRS); exits 1
 //       with every problem when one is found
+//   zeph_desktopfiles repair <installed program path>
+//       the page's repair: the user's own registration (XDG_DATA_HOME) written afresh; exits 1
+//       when a type could not be repaired
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
@@ -157,6 +160,18 @@ int Check(const QString& program) {
   return problems == 0 ? 0 : 1;
 }
 
+int Repair(const QString& program) {
+  int failures = 0;
+  for (zeph::CFileTypeInfo& type : zeph::g_fileTypes) {
+    if (zeph::RepairFileType(type, program) == 0) ++failures;
+  }
+  if (failures != 0) {
+    QTextStream(stderr) << "zeph_desktopfiles: " << failures << " types not repaired" << Qt::endl;
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,10 +182,12 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 3 && args[1] == QLatin1String("icons")) return Icons(args[2]);
   if (args.size() == 3 && args[1] == QLatin1String("check")) return Check(args[2]);
+  if (args.size() == 3 && args[1] == QLatin1String("repair")) return Repair(args[2]);
   QTextStream(stderr)
       << "usage: zeph_desktopfiles write <share folder> <program path> <version> <YYYY-MM-DD>\n"
          "       zeph_desktopfiles icons <share folder>\n"
-         "       zeph_desktopfiles check <program path>"
+         "       zeph_desktopfiles check <program path>\n"
+         "       zeph_desktopfiles repair <program path>"
       << Qt::endl;
   return 2;
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "controls/resources.h"
 #include "support/appservices.h"
@@ -86,6 +87,28 @@ void LayOutBesideIcon(QWidget& dialog, QToolButton* icon, QLayout* lines, QPushB
   dialog.setLayout(top);
 }
 
+// The line edit's length limit cuts what is typed or pasted unit by unit, which can keep the
+// first half of a character outside the basic plane; such a half is dropped again.
+class CWholeCharsValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    for (qsizetype i = 0; i < input.size();) {
+      const bool pairHere =
+          i + 1 < input.size() && input.at(i).isHighSurrogate() && input.at(i + 1).isLowSurrogate();
+      if (pairHere) {
+        i += 2;
+      } else if (input.at(i).isSurrogate()) {
+        input.remove(i, 1);
+        if (pos > i) --pos;
+      } else {
+        ++i;
+      }
+    }
+    return Acceptable;
+  }
+};
+
 }  // namespace
 
 // ---- CEditNameDialog ----
@@ -95,6 +118,7 @@ CEditNameDialog::CEditNameDialog(QWidget* parent) : CDialogPlus(kIddEditName, pa
   auto* label = new QLabel(QStringLiteral("&Name:"), this);
   m_edit = new QLineEdit(this);
   SetControlId(m_edit, kIdcNameEdit);
+  m_edit->setValidator(new CWholeCharsValidator(m_edit));
   label->setBuddy(m_edit);
   m_keepBox = new QCheckBox(QStringLiteral("&Keep your name on disk"), this);
   SetControlId(m_keepBox, kIdcKeepName);
@@ -245,7 +269,7 @@ int RunEditNameDialog(QWidget* parent) {
   }
   const int answer = dialog.DoModal();
   if (answer != kIdOk) return trace.Return(answer, kLogHandled, 1);
-  QString name = dialog.m_name.left(kNameDialogLimit);
+  QString name = LeftWholeChars(dialog.m_name, kNameDialogLimit);
   TrimText(name);
   g_userName = name;
   if (g_saveNameMode >= 0) {

@@ -99,7 +99,7 @@ class CComboLengthExchange final : public ILengthExchange {
   bool IsSaving() const override { return m_dx.IsSaving(); }
   void PrepareEditControl(int) override {}
   QString GetControlText(int, int maxCharacters) override {
-    return m_combo.currentText().left(maxCharacters);
+    return LeftWholeChars(m_combo.currentText(), maxCharacters);
   }
   void SetControlText(int, const QString& text) override { m_combo.setEditText(text); }
   void Fail() override {

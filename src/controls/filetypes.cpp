@@ -131,9 +131,11 @@ QString ExpectedExecLine(const QString& programPath) {
   return ExecLine(programPath, NeedsQuoting(programPath));
 }
 
-// Entries written before the path was given bare quoted it always; they start the same program.
+// Only the form written now: an entry of an earlier version that quoted a path needing no
+// quotes is one the generic launchers cannot start, and the user's copy shadows the
+// installed one, so it must count as a problem for the repair to be offered.
 bool IsOurExecLine(const QString& line, const QString& programPath) {
-  return line == ExpectedExecLine(programPath) || line == ExecLine(programPath, true);
+  return line == ExpectedExecLine(programPath);
 }
 
 enum class ReadResult { kMissing, kUnreadable, kRead };

@@ -597,7 +597,7 @@ void CTableWnd::OnKeyUp(int key, int, unsigned) {
 void CTableWnd::OnChar(int character, int, unsigned) {
   if (character == kCharBackspace) {
     if (!m_typeAhead.isEmpty()) {
-      m_typeAhead.chop(1);
+      ChopLastChar(m_typeAhead);
       Invalidate();  // the caret moves back
     }
     return;

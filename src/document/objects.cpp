@@ -64,7 +64,7 @@ int CZephDoc::SetObjectName(int number, const QString& name, int noSort) {
   }
   const int index = FindObjectNameIndex(number);
   if (name.isEmpty() && index < 0) return 1;
-  const QString stored = name.left(kObjectNameLength);
+  const QString stored = LeftWholeChars(name, kObjectNameLength);
 
   if (index < 0) {
     // A full table drops further names without a word.
@@ -454,7 +454,7 @@ void CZephDoc::NameCopiedObjects(int clear) {
 void CZephDoc::MakeObjectNameUnique(QString& name, int firstNumber) const {
   QString stem = name;
   SplitTrailingNumber(stem);
-  if (stem.size() > kUniqueStemLength) stem.truncate(kUniqueStemLength);
+  TruncateWholeChars(stem, kUniqueStemLength);
   QString suffix;
   for (;;) {
     int number = firstNumber;
@@ -465,7 +465,7 @@ void CZephDoc::MakeObjectNameUnique(QString& name, int firstNumber) const {
     }
     suffix = QStringLiteral(" ") + QString::number(number);
     if (stem.isEmpty() || stem.size() + suffix.size() <= kObjectNameLength) break;
-    stem.chop(1);
+    ChopLastChar(stem);
   }
   name = stem + suffix;
 }

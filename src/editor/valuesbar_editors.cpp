@@ -39,6 +39,7 @@
 #include "support/screen.h"
 #include "support/strings.h"
 #include "support/textfile.h"
+#include "support/textutil.h"
 #include "support/uiutil.h"
 
 using zeph::DcRect;
@@ -381,7 +382,8 @@ void CEditingView::OpenObjectNameEdit(int objectNumber) {
   if (m_document == nullptr) return;
   m_valueEdit->SetKeyOptions(kValueEditKeys);
   PlaceOverBox(*m_valueEdit, m_editorBox);
-  m_valueEdit->SetWindowText(m_document->GetObjectName(objectNumber, 1).left(kMaxEditText));
+  m_valueEdit->SetWindowText(
+      LeftWholeChars(m_document->GetObjectName(objectNumber, 1), kMaxEditText));
   m_valueEdit->selectAll();
   m_valueEdit->show();
   m_valueEdit->raise();
@@ -416,7 +418,7 @@ int CEditingView::ApplyValueEditorOfKind(int kind) {
 
 int CEditingView::ApplyValueEdit() {
   LogScope trace(2824);
-  const QString text = m_valueEdit->GetWindowText().left(kMaxEditText).trimmed();
+  const QString text = LeftWholeChars(m_valueEdit->GetWindowText(), kMaxEditText).trimmed();
   const int id = m_openField;
   const ValueFieldLine* line = GetValueFieldLine(id);
   if (line == nullptr || line->editor != FieldEditor::kEdit) {
@@ -593,7 +595,7 @@ int CEditingView::ApplyObjectChooser(int fromText) {
   }
   int number = 0;
   if (fromText != 0) {
-    const QString text = m_valueEdit->GetWindowText().left(kMaxEditText).trimmed();
+    const QString text = LeftWholeChars(m_valueEdit->GetWindowText(), kMaxEditText).trimmed();
     if (!text.isEmpty()) {
       number = m_document->FindObjectByName(text);
       if (number <= 0) {
@@ -647,7 +649,7 @@ int CEditingView::ApplyObjectNameEdit() {
     HideValueEditors();
     return trace.Return(1);
   }
-  const QString name = m_valueEdit->GetWindowText().left(kMaxEditText).trimmed();
+  const QString name = LeftWholeChars(m_valueEdit->GetWindowText(), kMaxEditText).trimmed();
   const int owner = name.isEmpty() ? 0 : m_document->FindObjectByName(name);
   const auto refuse = [this, &trace](int message) {
     ShowValueMessage(message);

@@ -9,6 +9,7 @@
 #include "support/filestatus.h"
 #include "support/log.h"
 #include "support/textfile.h"
+#include "support/textutil.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ CDocDict::~CDocDict() {
 }
 
 int CDocDict::AddWord(const QString& text, int length) {
-  QString part = length < 1 || length > text.size() ? text : text.left(length);
+  QString part = length < 1 || length > text.size() ? text : LeftWholeChars(text, length);
   const int nul = int(part.indexOf(QChar(0)));
   if (nul >= 0) part.truncate(nul);
   return AddWord(reinterpret_cast<const char16_t*>(part.utf16()), int(part.size()));

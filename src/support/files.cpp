@@ -214,7 +214,7 @@ void StripExtension(QString& path) { path.truncate(FindExtension(path)); }
 void SetExtension(QString& path, const QString& extension, int keepWhole) {
   StripExtension(path);
   QString text = extension.startsWith(u'.') ? extension.mid(1) : extension;
-  if (keepWhole == 0 && text.size() >= 4) text.truncate(3);
+  if (keepWhole == 0 && text.size() >= 4) TruncateWholeChars(text, 3);
   path += u'.';
   path += text;
 }

@@ -67,7 +67,7 @@ QString PrivilegeLetter() {
 
 // The platform's name queries fill buffers of 257 characters.
 QString Truncated(QString text) {
-  if (text.size() > 256) text.truncate(256);
+  TruncateWholeChars(text, 256);
   return text;
 }
 

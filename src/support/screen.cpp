@@ -356,8 +356,10 @@ int GetWidestLineWidth(const CDrawContext& dc, QStringView text) {
   return widest;
 }
 
-int FitTextToWidth(const CDrawContext& dc, QStringView text, int width, int mode, int length,
-                   int italic) {
+namespace {
+
+int FitUnitsToWidth(const CDrawContext& dc, QStringView text, int width, int mode, int length,
+                    int italic) {
   if (width <= 0) return 0;
   int n = static_cast<int>(std::min<qsizetype>(text.size(), kIntRangeMax));
   if (length >= 0 && length < n) n = length;
@@ -389,6 +391,14 @@ int FitTextToWidth(const CDrawContext& dc, QStringView text, int width, int mode
   }
   if (mode == 1 && d - width < width - e) return lo + 1;
   return lo;
+}
+
+}  // namespace
+
+int FitTextToWidth(const CDrawContext& dc, QStringView text, int width, int mode, int length,
+                   int italic) {
+  // A line wrapped or a caret placed there never splits a character in two.
+  return int(WholeCharsLength(text, FitUnitsToWidth(dc, text, width, mode, length, italic)));
 }
 
 void DrawTextAt(CDrawContext& dc, int x, int y, QStringView text, int alignment, int length) {

@@ -401,7 +401,7 @@ void ReadUserName() {
     if (ReadRegistryString(maker, QStringLiteral("Name"), name, false) == 0) {
       return ExitHandled(trace, 3);
     }
-    g_userName = name.left(kUserNameLimit);
+    g_userName = LeftWholeChars(name, kUserNameLimit);
     // The manager's way of having the name asked for at every start.
     if (CompareNoCase(g_userName, QStringLiteral("Always ask")) == 0) {
       g_userName.clear();
@@ -424,7 +424,7 @@ void ReadUserName() {
   QString line;
   reader.ReadLine(line);
   if (g_fileStatus == kFileOk) {
-    g_userName = line.left(kUserNameLimit);
+    g_userName = LeftWholeChars(line, kUserNameLimit);
     g_userNameKept = 1;
   }
   reader.Close();

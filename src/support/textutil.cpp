@@ -45,6 +45,25 @@ constexpr char16_t kSpecialSecond[kSpecialPairCount] = {
     0x17D  // Ž
 };
 
+// Every accented letter of Latin-1 (and ž beside Ž) with its plain letter, for comparing words
+// without accents; the accent keys keep to the table above.
+struct PlainLetter {
+  char16_t accented;
+  char16_t plain;
+};
+constexpr PlainLetter kPlainLetters[] = {
+    {0xC0, u'A'},  {0xC1, u'A'},  {0xC2, u'A'}, {0xC3, u'A'}, {0xC4, u'A'}, {0xC5, u'A'},
+    {0xC7, u'C'},  {0xC8, u'E'},  {0xC9, u'E'}, {0xCA, u'E'}, {0xCB, u'E'}, {0xCC, u'I'},
+    {0xCD, u'I'},  {0xCE, u'I'},  {0xCF, u'I'}, {0xD1, u'N'}, {0xD2, u'O'}, {0xD3, u'O'},
+    {0xD4, u'O'},  {0xD5, u'O'},  {0xD6, u'O'}, {0xD8, u'O'}, {0xD9, u'U'}, {0xDA, u'U'},
+    {0xDB, u'U'},  {0xDC, u'U'},  {0xDD, u'Y'}, {0xE0, u'a'}, {0xE1, u'a'}, {0xE2, u'a'},
+    {0xE3, u'a'},  {0xE4, u'a'},  {0xE5, u'a'}, {0xE7, u'c'}, {0xE8, u'e'}, {0xE9, u'e'},
+    {0xEA, u'e'},  {0xEB, u'e'},  {0xEC, u'i'}, {0xED, u'i'}, {0xEE, u'i'}, {0xEF, u'i'},
+    {0xF1, u'n'},  {0xF2, u'o'},  {0xF3, u'o'}, {0xF4, u'o'}, {0xF5, u'o'}, {0xF6, u'o'},
+    {0xF8, u'o'},  {0xF9, u'u'},  {0xFA, u'u'}, {0xFB, u'u'}, {0xFC, u'u'}, {0xFD, u'y'},
+    {0x17D, u'Z'}, {0x17E, u'z'},
+};
+
 // Finds c in the accent table: true with its accent row and vowel column.
 bool FindAccentedVowel(char16_t c, int& accent, int& vowel) {
   for (int a = 0; a < 5; ++a) {
@@ -166,12 +185,36 @@ int RemoveAccent(char16_t* c) {
       return 1;
     }
   }
-  int accent = 0;
-  int vowel = 0;
-  if (!FindAccentedVowel(*c, accent, vowel) || accent == kPlain) return 0;
-  *c = kAccentTable[kPlain][vowel];
-  return 1;
+  for (const PlainLetter& letter : kPlainLetters) {
+    if (*c == letter.accented) {
+      *c = letter.plain;
+      return 1;
+    }
+  }
+  return 0;
 }
+
+// ---- Cutting a text to a length ----
+
+qsizetype WholeCharsLength(QStringView text, qsizetype maxLength) {
+  if (maxLength <= 0) return 0;
+  if (maxLength >= text.size()) return text.size();
+  // A cut just after a high surrogate whose low half follows would leave half a character.
+  if (text.at(maxLength - 1).isHighSurrogate() && text.at(maxLength).isLowSurrogate()) {
+    return maxLength - 1;
+  }
+  return maxLength;
+}
+
+QString LeftWholeChars(const QString& text, qsizetype maxLength) {
+  return text.left(WholeCharsLength(text, maxLength));
+}
+
+void TruncateWholeChars(QString& text, qsizetype maxLength) {
+  text.truncate(WholeCharsLength(text, maxLength));
+}
+
+void ChopLastChar(QString& text) { TruncateWholeChars(text, text.size() - 1); }
 
 // ---- Case cycling ----
 
@@ -330,7 +373,7 @@ int CopyLeft(QString& out, const QString& text, int count) {
       --g_copyLeftFailuresForTest;
       throw std::bad_alloc();
     }
-    out = text.left(std::max(count, 0));
+    out = LeftWholeChars(text, std::max(count, 0));
     return 1;
   } catch (const std::bad_alloc& e) {
     constexpr int kExceptionKindMemory = 3;  // GetExceptionKind: memory
@@ -344,14 +387,14 @@ int CopyLeft(QString& out, const QString& text, int count) {
 
 int CopyTextN(char16_t* out, int outSize, const QString& text, int count) {
   if (out == nullptr || outSize <= 0) return 0;
-  const int n = std::max(0, std::min({count, outSize - 1, int(text.size())}));
+  const int n = int(WholeCharsLength(text, std::max(0, std::min(count, outSize - 1))));
   std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), n, out);
   out[n] = 0;
   return n;
 }
 
 void AppendChars(QString& s, const QString& text, int count) {
-  if (count > 0) s += QStringView(text).left(std::min(count, int(text.size())));
+  if (count > 0) s += QStringView(text).left(WholeCharsLength(text, count));
 }
 
 void SkipBlanks(const char16_t*& cursor) {

@@ -43,6 +43,15 @@ int ToggleGrave(char16_t* c);
 int ToggleDiaeresis(char16_t* c);
 int RemoveAccent(char16_t* c);
 
+// ---- Cutting a text to a length counted in UTF-16 units ----
+// The longest start of text of at most maxLength units that does not end between the two
+// halves of a surrogate pair: a character outside the basic plane is kept whole or dropped.
+qsizetype WholeCharsLength(QStringView text, qsizetype maxLength);
+QString LeftWholeChars(const QString& text, qsizetype maxLength);
+void TruncateWholeChars(QString& text, qsizetype maxLength);
+// Removes the last character, both halves of a surrogate pair at the end.
+void ChopLastChar(QString& text);
+
 // ---- Case cycling of the first count characters (1 when changed, 0 when no letter) ----
 int CycleCase(QString& text, int count);
 int CycleCase(char16_t* text, int count);  // the text must hold count characters

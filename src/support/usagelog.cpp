@@ -133,7 +133,7 @@ void LogProgramStop() { WriteUsageRow(CTime::GetCurrentTime(), 0); }
 QString GetLoginName() {
   QString name = g_loginNameSource != nullptr ? g_loginNameSource() : PlatformLoginName();
   // The platform's buffer holds 256 characters and a terminator.
-  if (name.size() > 256) name.truncate(256);
+  TruncateWholeChars(name, 256);
   return name;
 }
 

@@ -2,8 +2,10 @@
 // they show, what OK and Cancel leave behind, and pictures of each for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +108,50 @@ TEST_F(AppDialogsTest, NameIsStoredTrimmedAndKeptWhereTheInstallationKeepsNames)
   ReadUserName();
   EXPECT_EQ(g_userName, QStringLiteral("Jo Bloggs"));
   EXPECT_EQ(g_userNameKept, 1);
+}
+
+// The limit of 36 counts UTF-16 units: a character of two typed at the 36th unit does not fit,
+// and no half of it is kept, in the box, in memory or on disk.
+TEST_F(AppDialogsTest, ANameNeverEndsInHalfACharacter) {
+  const QString smile = QString::fromUtf16(u"\U0001F600");
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678");  // 35
+  for (const int mode : {kSaveNameRegistry, kSaveNameUserCorvDir}) {
+    SCOPED_TRACE(mode);
+    g_saveNameMode = mode;
+    g_userName.clear();
+    const int answer = Play(RunEditNameDialog, [&](QDialog& dialog) {
+      auto* edit = qobject_cast<QLineEdit*>(FindControl(dialog, kIdcNameEdit));
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      QTest::keyClicks(edit, letters);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, smile);
+      QApplication::sendEvent(edit, &press);
+      EXPECT_EQ(edit->text(), letters);
+      // Typed one unit short of the end, it fits whole.
+      edit->setCursorPosition(10);
+      edit->backspace();
+      QApplication::sendEvent(edit, &press);
+      EXPECT_EQ(edit->text(), letters.left(9) + smile + letters.mid(10));
+      EXPECT_EQ(edit->text().size(), kNameDialogLimit);
+      edit->setText(letters);
+      QApplication::sendEvent(edit, &press);
+      qobject_cast<QCheckBox*>(FindControl(dialog, kIdcKeepName))->setChecked(true);
+      Click(dialog, kIdOk);
+    });
+    EXPECT_EQ(answer, kIdOk);
+    EXPECT_EQ(g_userName, letters);
+    g_userName.clear();
+    ReadUserName();
+    EXPECT_EQ(g_userName, letters);
+  }
+  // A name longer than the limit read from the settings keeps its characters whole too.
+  g_saveNameMode = kSaveNameRegistry;
+  g_userName = QString(35, u'x') + smile;
+  g_userNameKept = 1;
+  SaveUserName();
+  g_userName.clear();
+  ReadUserName();
+  EXPECT_EQ(g_userName, QString(35, u'x'));
 }
 
 TEST_F(AppDialogsTest, WhereNamesAreNotKeptTheBoxIsLockedAndOnlyTheNameInMemoryChanges) {

@@ -166,7 +166,7 @@ TEST_F(FileTypesTest, TheProgramPathIsQuotedOnlyWhenTheDesktopEntryFormatAsks) {
   }
 }
 
-TEST_F(FileTypesTest, AnEntryOfTheOldQuotedFormIsOursAndTheRepairWritesItBare) {
+TEST_F(FileTypesTest, AnEntryOfTheOldQuotedFormIsAProblemThatThePageRepairs) {
   RepairAll();
   QFile file(GetFileTypeDesktopPath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -177,8 +177,23 @@ TEST_F(FileTypesTest, AnEntryOfTheOldQuotedFormIsOursAndTheRepairWritesItBare) {
   ASSERT_TRUE(entry.contains(bare));
   entry.replace(bare, quoted);
   Write(GetFileTypeDesktopPath(), entry.toUtf8());
-  for (CFileTypeInfo& type : g_fileTypes) EXPECT_EQ(CheckFileType(type, g_programPath), 0);
-  // Quoted in another way, or naming another program, it is not.
+  // The generic launchers cannot start a path needing no quotes that is quoted: the page
+  // shows the problem for every type and offers the repair, which writes the entry bare.
+  Page();
+  const QString problem = QStringLiteral("Unexpected program link for this file type.");
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Zephorin file|") + problem,
+                                 QStringLiteral("Zephorin backup file|") + problem,
+                                 QStringLiteral("Zephorin symbol file|") + problem}));
+  ASSERT_TRUE(RepairEnabled());
+  qobject_cast<QPushButton*>(m_page->GetDlgItem(kIdcRepairFileTypes))->click();
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Zephorin file|OK"),
+                                 QStringLiteral("Zephorin backup file|OK"),
+                                 QStringLiteral("Zephorin symbol file|OK")}));
+  EXPECT_FALSE(RepairEnabled());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(bare));
+  file.close();
+  // Quoted in another way, or naming another program, it is a problem too.
   Write(GetFileTypeDesktopPath(),
         QString(entry).replace(quoted, QStringLiteral("\nExec='/opt/zeph/bin/zephorin' %f\n")).toUtf8());
   EXPECT_EQ(CheckFileType(g_fileTypes[0], g_programPath), 1);

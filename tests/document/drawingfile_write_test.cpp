@@ -121,6 +121,27 @@ TEST_F(DrawingFileWriteTest, TextsKeepTheirLineBreaksOnOneLine) {
   EXPECT_EQ(back.GetNameCount(), 1);
 }
 
+// A name cut to its 16 units keeps a character outside the basic plane whole or not at all, so
+// that the name read back is the one shown.
+TEST_F(DrawingFileWriteTest, ANameCutToItsLengthReadsBackAsShown) {
+  const QString smile = QString::fromUtf16(u"\U0001F600");
+  for (const QString& given : {QString(15, u'a') + smile, QString(14, u'b') + smile + u'x'}) {
+    CZephDoc doc;
+    DrawItemPtr text = CreateItem(kItemText);
+    text->SetPosition(0, 0);
+    text->SetText(QStringLiteral("tag"));
+    Add(doc, std::move(text));
+    doc.SetObjectName(1, given);
+    const QString shown = doc.GetObjectName(1, -1);
+    EXPECT_EQ(shown, QString::fromUtf8(shown.toUtf8())) << "no half character";
+    Write(doc, PathOf("names.zpd"));
+    CZephDoc back;
+    ASSERT_EQ(back.ReadDrawingFile(PathOf("names.zpd"), kReadOpen), 1);
+    ASSERT_EQ(g_fileStatus, kFileOk);
+    EXPECT_EQ(back.GetObjectName(1, -1), shown);
+  }
+}
+
 TEST_F(DrawingFileWriteTest, TextTagAndEmptyPatternLines) {
   CZephDoc doc;
   DrawItemPtr text = CreateItem(kItemText);

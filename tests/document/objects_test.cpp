@@ -362,6 +362,46 @@ TEST_F(ObjectsTest, CopyNumbersAreHandedOutCopyByCopyRowByRow) {
   EXPECT_EQ(m_doc->GetCopyObjectNumber(1, 0), 1);
 }
 
+TEST_F(ObjectsTest, NamesAreNeverCutBetweenTheHalvesOfACharacter) {
+  const QString smile = QString::fromUtf16(u"\U0001F600");
+  const auto whole = [](const QString& s) { return s == QString::fromUtf8(s.toUtf8()); };
+  // Stored: at most 16 units, a character of two kept whole or dropped.
+  m_doc->SetObjectName(1, QString(15, u'a') + smile);
+  EXPECT_EQ(m_doc->GetObjectName(1, -1), QString(15, u'a'));
+  m_doc->SetObjectName(2, QString(14, u'b') + smile);
+  EXPECT_EQ(m_doc->GetObjectName(2, -1), QString(14, u'b') + smile);
+  m_doc->SetObjectName(3, QString(12, u'c') + smile + QStringLiteral(" 9"));
+  struct Case {
+    QString name;
+    QString expected;
+  };
+  const Case cases[] = {
+      // The stem of 14 units would end in the first half.
+      {QString(13, u'd') + smile, QString(13, u'd') + QStringLiteral(" 2")},
+      // A stem of 14 units that ends in a whole character keeps it.
+      {QString(12, u'e') + smile, QString(12, u'e') + smile + QStringLiteral(" 2")},
+      // " 10" does not fit: the stem loses the whole character, and is free again.
+      {QString(12, u'c') + smile, QString(12, u'c') + QStringLiteral(" 2")},
+  };
+  for (const Case& c : cases) {
+    QString name = c.name;
+    m_doc->MakeObjectNameUnique(name, 2);
+    EXPECT_EQ(name, c.expected);
+    EXPECT_TRUE(whole(name)) << name.toStdString();
+    EXPECT_LE(name.size(), kObjectNameLength);
+  }
+  // The copy of an object so named, as a multiple copy names it.
+  m_doc->SetObjectName(4, QString(13, u'd') + smile);
+  AddLine(4);
+  m_doc->RebuildObjectList();
+  m_doc->SetObjectTickByNumber(4, kObjectTicked);
+  m_doc->PrepareCopyNumbers(1);
+  m_doc->NameCopiedObjects(1);
+  EXPECT_TRUE(Names().contains(QString(13, u'd') + QStringLiteral(" 2")))
+      << Names().join(u'|').toStdString();
+  for (const QString& name : Names()) EXPECT_TRUE(whole(name)) << name.toStdString();
+}
+
 TEST_F(ObjectsTest, CopiesOfNamedObjectsGetUniqueNamesAndAllAreListed) {
   m_doc->SetObjectName(1, QStringLiteral("Box"));
   AddLine(1);

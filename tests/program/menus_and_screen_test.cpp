@@ -4,6 +4,7 @@
 // before; a file that fails to open leaves no word of the drawing before in the status bar;
 // the property sheets' buttons are plain; and what erasing leaves on the screen is what a
 // redraw shows.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include "program/program_fixture.h"
 #include "support/files.h"
 #include "support/options.h"
+#include "support/sharedconfig.h"
 
 namespace zeph::testing {
 namespace {
@@ -93,6 +95,35 @@ TEST_F(MenusAndScreenTest, KeysTypedForTheNameAtTheFirstStartAskForNoHelp) {
   EXPECT_EQ(m_person.LastSeen()->text,
             QStringLiteral("Sorry - the help system is not available.\n\n"
                            "Please contact Corvelle Software."));
+}
+
+TEST_F(MenusAndScreenTest, ANameTypedToItsLimitKeepsNoHalfCharacterOnDisk) {
+  // 35 letters and a character of two units: the 36 units hold no room for all of it.
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678");
+  const QString smile = QString::fromUtf16(u"\U0001F600");
+  PrepareProgram();
+  m_person.Expect(QStringLiteral("the user's name"), [&](QWidget& window) {
+    CPerson::TypeInto(window, 0, letters);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, smile);
+    QApplication::sendEvent(focus, &press);
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+      if (box->isEnabled() && !box->isChecked()) box->click();
+    }
+    CPerson::Press(window, QStringLiteral("OK"));
+  });
+  m_app = std::make_unique<CZephApp>();
+  m_app->InitInstance(QString());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Settle(50);
+  ASSERT_EQ(m_person.Waiting(), 0) << "the name was not asked for";
+  EXPECT_EQ(g_userName, letters);
+  // Read back from the settings as the next start reads it.
+  ASSERT_EQ(g_userNameKept, 1);
+  g_userName.clear();
+  ReadUserName();
+  EXPECT_EQ(g_userName, letters);
 }
 
 TEST_F(MenusAndScreenTest, EachFileMenuLetterLeadsToOneEntryAndAltFDAdds) {

@@ -32,6 +32,38 @@ const ExtractionCase kExtractionCases[] = {
     {"closing hyphen", u"Ca- x", {{"CA-", 0, 3}, {"X", 4, 5}}},
     {"hyphens inside", u"ice-cream, jam", {{"ICE-CREAM", 0, 9}, {"JAM", 11, 14}}},
     {"accents removed", u"\u00c9clair na\u00efve", {{"ECLAIR", 0, 6}, {"NAIVE", 7, 12}}},
+    // Every accented capital, and the rings, tildes and strokes of either case, are letters.
+    {"circumflex capitals", u"CR\u00caPE R\u00d4LE", {{"CREPE", 0, 5}, {"ROLE", 6, 10}}},
+    {"grave and acute capitals",
+     u"D\u00c9J\u00c0 \u00c0 \u00c8RE",
+     {{"DEJA", 0, 4}, {"A", 5, 6}, {"ERE", 7, 10}}},
+    {"ring capital", u"\u00c5ngstr\u00f6m", {{"ANGSTROM", 0, 8}}},
+    {"ring, tilde and stroke",
+     u"\u00e5r s\u00e3o p\u00f5e \u00f8re S\u00c3O \u00d8RE",
+     {{"AR", 0, 2},
+      {"SAO", 3, 6},
+      {"POE", 7, 10},
+      {"ORE", 11, 14},
+      {"SAO", 15, 18},
+      {"ORE", 19, 22}}},
+    {"other capitals",
+     u"\u00ccL \u00cdO \u00ceLE \u00cfLE \u00d2O \u00d3O \u00d9U \u00daU \u00dbU "
+     u"\u00cbL \u00c1S \u00c2S \u00ddR \u00fdr",
+     {{"IL", 0, 2},
+      {"IO", 3, 5},
+      {"ILE", 6, 9},
+      {"ILE", 10, 13},
+      {"OO", 14, 16},
+      {"OO", 17, 19},
+      {"UU", 20, 22},
+      {"UU", 23, 25},
+      {"UU", 26, 28},
+      {"EL", 29, 31},
+      {"AS", 32, 34},
+      {"AS", 35, 37},
+      {"YR", 38, 40},
+      {"YR", 41, 43}}},
+    {"ligatures and eth stay signs", u"\u00c6on \u00d0a", {{"ON", 1, 3}, {"A", 5, 6}}},
     {"digits end a word", u"3D model2go", {{"D", 1, 2}, {"MODEL", 3, 8}, {"GO", 9, 11}}},
     {"stored line break", u"one\u007ftwo", {{"ONE", 0, 3}, {"TWO", 4, 7}}},
     {"only signs", u" -- ' 42 ", {}},
@@ -139,6 +171,9 @@ class KnownWordTest : public testing::Test {
 
 TEST_F(KnownWordTest, PlainWordsFromTheDictionaryAndTheLists) {
   CSpell& c = *m_checker;
+  // An accented capital no longer splits a misspelt word into two known ones.
+  EXPECT_TRUE(Knows(c, QStringLiteral("CR\u00caAM")));
+  EXPECT_FALSE(Knows(c, QStringLiteral("J\u00c2M\u00c9S")));
   for (const char* text : {"a", "x", "An", "ice", "CREAM", "Tom's", "don't", "stars", "stars'"})
     EXPECT_TRUE(Knows(c, QString::fromLatin1(text))) << text;
   for (const char* text : {"ices", "dont", "do'nt", "creams", "zebra"})

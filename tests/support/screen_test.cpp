@@ -476,6 +476,15 @@ TEST_F(ScreenTest, FitTextToWidthCases) {
   }
 }
 
+TEST_F(ScreenTest, FitTextToWidthNeverSplitsACharacter) {
+  // "ab", a character of two units, "cd": 8 pixels a unit.
+  const QString text = QString::fromUtf16(u"ab\U0001F600cd");
+  EXPECT_EQ(FitTextToWidth(m_dc, text, 24, 0, -1, 0), 2);
+  EXPECT_EQ(FitTextToWidth(m_dc, text, 28, 1, -1, 0), 2);
+  EXPECT_EQ(FitTextToWidth(m_dc, text, 32, 0, -1, 0), 4);
+  EXPECT_EQ(FitTextToWidth(m_dc, text, 100, 0, 3, 0), 2);
+}
+
 TEST_F(ScreenTest, FitTextToWidthAgreesWithCountingEveryPrefix) {
   const QString text = Q("Wii: mixed WIDTHS, lllmmm and more words @ the end!");
   for (bool italic : {false, true}) {

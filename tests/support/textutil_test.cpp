@@ -223,11 +223,18 @@ TEST(TextUtilAccents, RemoveAccent) {
     char16_t to;
     int result;
   };
+  // From 0xC0 on, past the accent keys' own letters: every accented capital, the rings, tildes
+  // and strokes of either case, ý and ž; the ligatures, eth, thorn and × are no accented letters.
   const Removal removals[] = {
-      {0x17D, u'Z', 1}, {231, u'c', 1}, {161, u'!', 1}, {191, u'?', 1},  {223, u's', 1},
-      {196, u'A', 1},   {201, u'E', 1}, {241, u'n', 1}, {225, u'a', 1},  {234, u'e', 1},
-      {236, u'i', 1},   {246, u'o', 1}, {252, u'u', 1}, {u'a', u'a', 0}, {u'S', u'S', 0},
-      {u'x', u'x', 0},  {255, 255, 0},
+      {0x17D, u'Z', 1}, {231, u'c', 1},  {161, u'!', 1},  {191, u'?', 1},  {223, u's', 1},
+      {196, u'A', 1},   {201, u'E', 1},  {241, u'n', 1},  {225, u'a', 1},  {234, u'e', 1},
+      {236, u'i', 1},   {246, u'o', 1},  {252, u'u', 1},  {u'a', u'a', 0}, {u'S', u'S', 0},
+      {u'x', u'x', 0},  {255, 255, 0},   {0xC0, u'A', 1}, {0xC1, u'A', 1}, {0xC2, u'A', 1},
+      {0xC3, u'A', 1},  {0xC5, u'A', 1}, {0xC8, u'E', 1}, {0xCA, u'E', 1}, {0xCB, u'E', 1},
+      {0xCC, u'I', 1},  {0xCF, u'I', 1}, {0xD2, u'O', 1}, {0xD4, u'O', 1}, {0xD5, u'O', 1},
+      {0xD8, u'O', 1},  {0xD9, u'U', 1}, {0xDB, u'U', 1}, {0xDD, u'Y', 1}, {0xE3, u'a', 1},
+      {0xE5, u'a', 1},  {0xF5, u'o', 1}, {0xF8, u'o', 1}, {0xFD, u'y', 1}, {0x17E, u'z', 1},
+      {0xC6, 0xC6, 0},  {0xE6, 0xE6, 0}, {0xD0, 0xD0, 0}, {0xDE, 0xDE, 0}, {0xD7, 0xD7, 0},
   };
   for (const Removal& r : removals) {
     char16_t c = r.from;
@@ -428,6 +435,47 @@ TEST(TextUtilSearch, IsWebAddress) {
 }
 
 // ---- Copy, trim and edit ----
+
+// A character outside the basic plane is two UTF-16 units; a cut to a length keeps it whole or
+// drops it, never keeping its first half.
+TEST(TextUtilEdit, CutsToALengthKeepCharactersWhole) {
+  const QString smile = QString::fromUtf16(u"\U0001F600");
+  const QString text = QStringLiteral("ab") + smile + QStringLiteral("c");  // a b hi lo c
+  struct Case {
+    qsizetype length;
+    qsizetype kept;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{4, 4},
+                        Case{5, 5}, Case{9, 5}}) {
+    EXPECT_EQ(WholeCharsLength(text, c.length), c.kept) << c.length;
+    EXPECT_EQ(LeftWholeChars(text, c.length), text.left(c.kept)) << c.length;
+    QString cut = text;
+    TruncateWholeChars(cut, c.length);
+    EXPECT_EQ(cut, text.left(c.kept)) << c.length;
+  }
+  // A lone half already in the text is cut as any other unit.
+  const QString lone = QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b");
+  EXPECT_EQ(WholeCharsLength(lone, 2), 2);
+  // The last character goes whole.
+  QString chopped = QStringLiteral("ab") + smile;
+  ChopLastChar(chopped);
+  EXPECT_EQ(chopped, QStringLiteral("ab"));
+  ChopLastChar(chopped);
+  EXPECT_EQ(chopped, QStringLiteral("a"));
+  chopped.clear();
+  ChopLastChar(chopped);
+  EXPECT_TRUE(chopped.isEmpty());
+  // The copying helpers cut the same way.
+  QString out;
+  EXPECT_EQ(CopyLeft(out, text, 3), 1);
+  EXPECT_EQ(out, QStringLiteral("ab"));
+  std::array<char16_t, 4> buffer;
+  EXPECT_EQ(CopyTextN(buffer.data(), 4, text, 9), 2);  // room for three units: the pair is cut
+  EXPECT_EQ(QString::fromUtf16(buffer.data()), QStringLiteral("ab"));
+  QString appended = QStringLiteral("x");
+  AppendChars(appended, text, 3);
+  EXPECT_EQ(appended, QStringLiteral("xab"));
+}
 
 TEST(TextUtilEdit, CopyLeft) {
   QString out = QStringLiteral("old");

@@ -66,6 +66,14 @@ bool FailedBelowHttp(QNetworkReply& reply) {
   return !HasAnswered(reply) || (error > 0 && error < 200);
 }
 
+// A redirect followed to an address that never answered (refused, timed out, a loop): the
+// status line seen is a redirect's, and the reply failed. A page that answered and was then
+// cut short is a reply with what was read.
+bool RedirectEndedInError(QNetworkReply& reply, bool redirected) {
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  return redirected && reply.error() != QNetworkReply::NoError && status >= 300 && status < 400;
+}
+
 // Runs on the worker thread of a blocking request.
 HttpResponse RunBlockingGet(const QString& url, const QString& userAgent,
                             const HttpTimeouts& timeouts, int limit, bool useSystemProxy) {
@@ -88,6 +96,8 @@ HttpResponse RunBlockingGet(const QString& url, const QString& userAgent,
     response.body += piece;
   };
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
+  bool redirected = false;
+  QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [&] { redirected = true; });
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   // A server that trickles its reply still ends within the three time-outs together.
   QTimer deadline;
@@ -97,7 +107,7 @@ HttpResponse RunBlockingGet(const QString& url, const QString& userAgent,
   if (!reply->isFinished()) loop.exec();
   take();
 
-  response.opened = HasAnswered(*reply);
+  response.opened = HasAnswered(*reply) && !RedirectEndedInError(*reply, redirected);
   if (response.opened && reply->hasRawHeader("Content-Length")) {
     response.hasContentLength = true;
     response.contentLength = reply->rawHeader("Content-Length");

@@ -213,4 +213,58 @@ TEST_F(QtBlockingGetTest, RepliesThatCannotBeUsed) {
             kHttpResultNoConnection);
 }
 
+// The status line of a redirect is no answer when the address it leads to never answers; a
+// page that answers and is then cut short is a reply with what was read.
+TEST_F(QtBlockingGetTest, RedirectsAreAnsweredOnlyWhereTheyLead) {
+  const QString closed = QStringLiteral("http://127.0.0.1:") + QString::number(ClosedPort());
+  const QByteArray page = "<html>here</html>";
+  m_server.SetHandler([&](const LoopbackServer::Request& request) {
+    LoopbackServer::Answer answer;
+    if (request.target == "/nowhere") {
+      answer.status = "302 Found";
+      answer.headers = "Location: " + closed.toLatin1() + "/page\r\n";
+    } else if (request.target == "/loop") {
+      answer.status = "302 Found";
+      answer.headers = "Location: /loop\r\n";
+    } else if (request.target == "/moved") {
+      answer.status = "301 Moved Permanently";
+      answer.headers = "Location: /page\r\n";
+    } else if (request.target == "/short" || request.target == "/moved-short") {
+      if (request.target == "/moved-short") {
+        answer.status = "302 Found";
+        answer.headers = "Location: /short\r\n";
+      } else {
+        // Announces 100 bytes and closes after the first 10.
+        answer.contentLength = false;
+        answer.headers = "Content-Length: 100\r\n";
+        answer.body = "0123456789";
+      }
+    } else {
+      answer.body = page;
+    }
+    return answer;
+  });
+  struct Case {
+    const char* target;
+    int result;
+    QByteArray body;
+  };
+  const Case cases[] = {
+      {"/nowhere", kHttpResultNoConnection, {}},
+      {"/loop", kHttpResultNoConnection, {}},
+      {"/moved", kHttpResultOk, page},
+      {"/short", kHttpResultOk, "0123456789"},
+      {"/moved-short", kHttpResultOk, "0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const QString url = m_server.address() + QString::fromLatin1(c.target);
+    EXPECT_EQ(HttpGetToBuffer(url, true, false, false), c.result);
+    if (c.result == kHttpResultOk) {
+      ASSERT_EQ(g_httpLength, c.body.size() + 1);
+      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g_httpBuffer), c.body.size()), c.body);
+    }
+  }
+}
+
 }  // namespace

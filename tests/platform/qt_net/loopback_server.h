@@ -1,7 +1,7 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the tests, on a thread of its own so that it answers
 // while the test's own thread waits in a blocking request. Each request is answered by the
-// test's handler: a reply with a status and a body, or silence (the connection stays open
+// test's handler: a reply with a status, headers and a body, or silence (the connection stays open
 // and nothing is ever sent).
 #include <QByteArray>
 #include <QList>
@@ -21,6 +21,7 @@ class LoopbackServer {
     QByteArray body;
     bool contentLength = true;
     bool silent = false;
+    QByteArray headers;  // more header lines, each ending in "\r\n"
   };
   struct Request {
     QByteArray target;  // "/versions.html"
@@ -88,6 +89,7 @@ class LoopbackServer {
         }
         if (answer.silent) return;
         QByteArray reply = "HTTP/1.1 " + answer.status + "\r\nContent-Type: text/html\r\n";
+        reply += answer.headers;
         if (answer.contentLength) {
           reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         }
