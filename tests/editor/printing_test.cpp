@@ -292,7 +292,7 @@ TEST_F(PrintFooterTest, ALongTextStopsShortOfThePageNumber) {
   s.SetPrintFilename(1);
   s.SetPrintTime(1);
   CFontSpec wide;
-  wide.Set(QStringLiteral("Arial"), 14, true, true);
+  wide.Set(QStringLiteral("Arial"), 24, true, true);
   s.SetFooterFont(wide);
   Measure();
   ASSERT_EQ(m_view->ComputePrintPages(PrinterDc()), 1);
