@@ -61,6 +61,9 @@ inline constexpr int kIdsNameNotText = 430;          // "%1" the path
 // UTF-8; kFileIncompatible for "Zephorin" followed by 6..9 that is no known tag (a newer
 // version); kFileNotDrawing otherwise.
 int IdentifyDrawingFileTag(const QString& line, DrawingFileVersion& version, bool& utf8);
+// The bytes a first line may take before it is known to be no tag: room for every tag and
+// for a newer version's.
+inline constexpr std::int64_t kDrawingTagLineLimit = 64;
 
 // The colour of an old ten-colour palette index (0..9); -1 for any other index.
 std::int64_t OldPaletteColour(int index);

@@ -808,6 +808,12 @@ int CZephDoc::MapLoadedObjectNumber(int number, int mode) {
 
 namespace {
 
+// The longest line a drawing holds: a text at its longest, whose length the item counts in
+// 16 bits, each of its units at most three bytes in UTF-8 and one in the 8-bit encodings.
+std::int64_t DrawingLineLimit(bool utf8) {
+  return static_cast<std::int64_t>(kShortRangeMax) * (utf8 ? 3 : 1);
+}
+
 // Temporary files that an ended save left beside the drawing go when it is opened.
 void RemoveTemporariesBeside(const QString& path) {
   const QString target = ResolveFileLinks(path);
@@ -842,19 +848,30 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
   }
   RemoveTemporariesBeside(path);
 
-  // The tag decides everything: a file of another kind leaves the drawing as it is.
+  // The tag decides everything: a file of another kind leaves the drawing as it is. A tag is
+  // a few characters, so a first line longer than any tag is refused after its first bytes.
   QString tag;
+  file->SetLineLimit(kDrawingTagLineLimit);
   file->ReadLine(tag);
   DrawingFileVersion version = 0;
   bool utf8 = false;
-  const int known = g_fileStatus != kFileOk ? kFileNotDrawing
-                                            : IdentifyDrawingFileTag(tag, version, utf8);
+  int known = kFileOk;
+  if (g_fileStatus == kFileHardwareFault || g_fileStatus == kFileNoMemory) {
+    // The disk or the memory failed, not the file: say so, as for any later line.
+    known = g_fileStatus;
+  } else if (g_fileStatus != kFileOk) {
+    known = kFileNotDrawing;
+  } else {
+    known = IdentifyDrawingFileTag(tag, version, utf8);
+  }
   if (known != kFileOk) {
     file->Close();
     g_fileStatus = known;
     return trace.Return(0, kLogFailed, 4);
   }
   if (utf8) file->SetUtf8Encoding();
+  // No value of a drawing is longer than a text can be, counted in the file's encoding.
+  file->SetLineLimit(DrawingLineLimit(utf8));
   // Every line the program writes ends with CR LF: a last line without one was cut inside.
   file->RequireLineEnds();
   trace.Step(1);

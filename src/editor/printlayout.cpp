@@ -391,14 +391,34 @@ void CZephView::PrintFooter(zeph::CDrawContext& dc, CPrintInfo& info) {
   }
   SetTextColourUi(dc, 0);
   SetOpaqueBkColourUi(dc, 15);
-  if (!text.isEmpty()) DrawTextInBox(dc, left, y, text, right, textAlign);
-
   const std::int64_t pages = static_cast<std::int64_t>(m_pagesAcross) * m_pagesDown;
+  QString number;
   if (pages > 1) {
-    const QString number = QStringLiteral("Page ") + QString::number(info.currentPage) +
-                           QStringLiteral(" of ") + QString::number(pages);
-    DrawTextInBox(dc, left, y, number, right, numberAlign);
+    number = QStringLiteral("Page ") + QString::number(info.currentPage) + QStringLiteral(" of ") +
+             QString::number(pages);
   }
+  if (!text.isEmpty()) {
+    // The page number shares the line: a text too long for the line stops a blank short of
+    // the number instead of running under it, and a centred text stays centred on the page
+    // while it clears the number.
+    int textLeft = left;
+    int textRight = right;
+    if (!number.isEmpty()) {
+      const int reserved = GetTextWidth(dc, number, -1, 1) + GetTextWidth(dc, u" ", -1, 1);
+      if (numberAlign == kAlignRight) {
+        textRight = std::max(left, right - reserved);
+      } else {
+        textLeft = std::min(right, left + reserved);
+      }
+      const int width = GetTextWidth(dc, text, -1, 1);
+      if (textAlign == kAlignCentre && (left + right) / 2 + (width + 1) / 2 < textRight) {
+        textLeft = left;
+        textRight = right;
+      }
+    }
+    DrawTextInBox(dc, textLeft, y, text, textRight, textAlign);
+  }
+  if (!number.isEmpty()) DrawTextInBox(dc, left, y, number, right, numberAlign);
   if (scaleLine) {
     y += lineHeight + kFooterGap;
     const double scale = doc->GetPrintingScale();

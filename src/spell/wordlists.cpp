@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::int64_t kWordListLineLimit = 65536;
+
 constexpr int kCodeAddWord = 3920;
 constexpr int kCodeLoadUserDictionary = 3921;
 constexpr int kCodeCreateDocDict = 3922;
@@ -200,6 +202,8 @@ void CSpell::LoadUserDictionary(const QString& programFolder) {
   AddBackslash(path);
   path += QString::fromUtf16(kUserDictionaryFileName);
   CTextFileReader reader;  // the user's list is a Windows-1252 file
+  // A word is a few dozen characters; a line far longer is no list's and ends the reading.
+  reader.SetLineLimit(kWordListLineLimit);
   if (reader.Open(path)) {
     // Every line is read, whatever the file holds: with the words hashed, each line costs the
     // same however full the list is.

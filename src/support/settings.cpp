@@ -118,6 +118,7 @@ int ReadSettingsKey(const QString& path, const QString& header, const QString& k
     LogString(key);
     auto reader = std::make_unique<CTextFileReader>();
     reader->SetOemEncoding();
+    reader->SetLineLimit(kSettingsLineLimit);
     if (reader->Open(path) == 0) return trace.Return(0, kLogOk, 1);
     QString line;
     if (!header.isEmpty()) {
@@ -157,13 +158,14 @@ int WriteSettingsKey(const QString& path, const QString& header, const QString& 
     // A key or value that would not read back as written, or would split into more lines,
     // is refused before anything is touched.
     if (WithoutSpaces(key).isEmpty() || key.contains(u'=') || !FitsOneOemLine(key) ||
-        !FitsOneOemLine(value)) {
+        !FitsOneOemLine(value) || key.size() + 1 + value.size() > kSettingsLineLimit) {
       return trace.Return(0, kLogInvalid, 2);
     }
 
     // 1. The old lines: after the header when there is one, else from the first line.
     const bool exists = GetFileAttributesOf(path) != -1;
     auto reader = std::make_unique<CTextFileReader>();
+    reader->SetLineLimit(kSettingsLineLimit);
     QString line;
     bool lineAtHand = false;
     if (reader->Open(path) != 0) {

@@ -24,6 +24,10 @@
 // clang-format on
 ZEPH_SETTINGS_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
+// The longest line of a settings file, in bytes (one a character): keys and values such as
+// folder paths, far below it. A longer line ends the reading as a damaged one would.
+inline constexpr std::int64_t kSettingsLineLimit = 65536;
+
 // 1 and value = the key's value when the file (after its header, when header is not empty)
 // holds the key; else 0 and value unchanged. g_fileStatus is left as the reader left it.
 int ReadSettingsKey(const QString& path, const QString& header, const QString& key, QString& value);
@@ -31,7 +35,8 @@ int ReadSettingsKey(const QString& path, const QString& header, const QString& k
 // which are kept byte for byte; a missing file is created with the header. 1 on success; 0 on
 // failure, with the old file unchanged: the new content is written to a temporary file in the
 // same folder and renamed over the old one only when complete. A file whose first line is not
-// the header, a read-only file and a value that encoding 0 cannot hold give 0.
+// the header, a read-only file, a value that encoding 0 cannot hold and a line longer than
+// kSettingsLineLimit (it would not read back) give 0.
 int WriteSettingsKey(const QString& path, const QString& header, const QString& key,
                      const QString& value);
 

@@ -157,6 +157,7 @@ void ReadManagerFile() {
   if (g_sharedSettingsFolder.isEmpty()) return ExitHandled(trace, 1);
   CTextFileReader reader;
   reader.SetOemEncoding();
+  reader.SetLineLimit(kSettingsLineLimit);
   if (reader.Open(ManagerFilePath()) == 0) {
     // A missing manager file is no failure for whatever file operation comes next.
     g_fileStatus = kFileOk;
@@ -344,6 +345,7 @@ void ReadPrinterSettings() {
   GetMakerSettingsPath(path);
   CTextFileReader reader;
   reader.SetOemEncoding();
+  reader.SetLineLimit(kSettingsLineLimit);
   if (reader.Open(path) == 0) {
     g_fileStatus = kFileOk;
     return trace.Exit(kLogFailed, 1);
@@ -417,6 +419,7 @@ void ReadUserName() {
   if (path.isEmpty()) return ExitHandled(trace, 5);
   CTextFileReader reader;
   reader.SetOemEncoding();
+  reader.SetLineLimit(kSettingsLineLimit);
   if (reader.Open(path) == 0) {
     g_fileStatus = kFileOk;
     return ExitHandled(trace, 6);

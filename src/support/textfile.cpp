@@ -424,10 +424,11 @@ const ByteTable& ByteTableOf(int encoding) {
 
 }  // namespace
 
-bool CTextFileReader::AppendPlainRun(QString& line) {
+bool CTextFileReader::AppendPlainRun(QString& line, std::int64_t limit) {
   const ByteTable& table = ByteTableOf(m_encoding);
   const std::uint8_t* const begin = m_buffer.get() + m_position;
-  const std::uint8_t* const end = m_buffer.get() + m_fill;
+  const std::uint8_t* const end =
+      begin + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(m_fill - m_position, limit));
   const std::uint8_t* p = begin;
   while (p < end && table[*p] != 0) ++p;
   const qsizetype run = p - begin;
@@ -480,15 +481,29 @@ int CTextFileReader::ReadLineInto(QString& line) {
   if (g_fileStatus != kFileOk) return 0;
   try {
     bool anyByte = false;  // a byte of this line has been taken
+    std::int64_t taken = 0;  // bytes of this line taken so far, zero bytes included
     char utf8[4];
     int utf8Length = 0;  // bytes of the sequence in progress (0: none)
     int utf8Needed = 0;
     for (;;) {
-      // Most of a line is taken a run at a time; the bytes below go one by one.
-      if (utf8Length == 0 && m_position < m_fill &&
-          (AppendPlainRun(line) || (m_encoding == kEncodingUtf8 && AppendUtf8Sequence(line)))) {
-        anyByte = true;
-        continue;
+      if (taken > m_lineLimit) {
+        // No line of this file is so long: what follows is not read at all.
+        ++g_fileLineNumber;
+        line.clear();
+        g_fileStatus = kFileIllegalValue;
+        Close();
+        return 1;
+      }
+      // Most of a line is taken a run at a time; the bytes below go one by one. A run stops
+      // one byte past the limit, so that a line of exactly the limit still ends.
+      if (utf8Length == 0 && m_position < m_fill) {
+        const int before = m_position;
+        if (AppendPlainRun(line, m_lineLimit - taken + 1) ||
+            (m_encoding == kEncodingUtf8 && AppendUtf8Sequence(line))) {
+          taken += m_position - before;
+          anyByte = true;
+          continue;
+        }
       }
       std::uint8_t byte = 0;
       if (NextByte(byte) == 0) {
@@ -509,6 +524,7 @@ int CTextFileReader::ReadLineInto(QString& line) {
         return 1;
       }
       anyByte = true;
+      if (byte != kCr && byte != kLf) ++taken;
       if (utf8Length > 0) {
         if ((byte & 0xC0) == 0x80) {
           utf8[utf8Length++] = static_cast<char>(byte);

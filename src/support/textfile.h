@@ -23,6 +23,8 @@ inline constexpr int kEncodingWindows1252 = 1;  // the default
 inline constexpr int kEncodingUtf8 = 2;
 
 inline constexpr int kTextFileBufferSize = 65536;
+// The longest line, in bytes, a reader takes unless its caller sets a limit of its own.
+inline constexpr std::int64_t kTextLineLimitDefault = 1 << 20;
 
 // ---- Byte and character conversions of the two 8-bit encodings ----
 char16_t DecodeOemByte(std::uint8_t byte);
@@ -59,6 +61,11 @@ class CTextFileReader {
   // without one was cut short, and reads as the end of the data (status 1) with its number.
   // Files people edit by hand keep their last line without it.
   void RequireLineEnds() { m_lineEndsRequired = true; }
+  // The most bytes a line may take in the file, its line end not counted. A longer line is no
+  // line of the file's kind: reading stops at the first byte past the limit with status 12
+  // (an illegal value at that line), so a file without line ends costs no more than the limit.
+  // Each kind of file sets its own; the default bounds a reader nobody set.
+  void SetLineLimit(std::int64_t bytes) { m_lineLimit = bytes; }
 
   // 1 when the file is open for reading; status 0 then. Sets g_fileLineNumber to 0 first.
   // Failures: 11 without a buffer, 3 when the file cannot be opened (5 is kept for a file
@@ -96,7 +103,8 @@ class CTextFileReader {
   int ReadLineInto(QString& line);
   // The bytes from the reading position that stand for one character each (no line end, no
   // zero byte, no part of a UTF-8 sequence), appended at once; false when there are none.
-  bool AppendPlainRun(QString& line);
+  // At most limit bytes are taken.
+  bool AppendPlainRun(QString& line, std::int64_t limit);
   // A whole, well-formed UTF-8 sequence at the reading position, appended; false otherwise.
   bool AppendUtf8Sequence(QString& line);
   template <typename T, typename Parse>
@@ -111,6 +119,7 @@ class CTextFileReader {
   QString m_valueLine;  // the line of the value being read
   std::int64_t m_openedSize = 0;
   bool m_lineEndsRequired = false;
+  std::int64_t m_lineLimit = kTextLineLimitDefault;
 };
 
 class CTextFileWriter final : public ITextOutput {

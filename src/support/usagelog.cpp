@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr std::int64_t kUsageLogLineLimit = 4096;
+
 QString (*g_loginNameSource)() = nullptr;
 
 CUsageLogFile& UsageLogFile() {
@@ -153,6 +155,8 @@ void CProglog::Read() {
 
   const QString folder = GetSharedDataFolder(0) != 0 ? g_sharedDataFolder : FallbackFolder();
   CTextFileReader reader;
+  // A row is five short fields; a longer line is no row and ends the history.
+  reader.SetLineLimit(kUsageLogLineLimit);
   if (reader.Open(UsageLogPath(folder)) == 0) {
     runs = -2;
     trace.Exit(kLogFailed, 1);

@@ -21,6 +21,7 @@
 #include "drawingfile_fixture.h"
 #include "support/log.h"
 #include "support/lookups.h"
+#include "support/textfile.h"
 
 namespace {
 
@@ -587,6 +588,26 @@ const DamagedCase kDamaged[] = {
        return b.left(b.indexOf("SHED"));
      },
      1, kFileEndedTooSoon, kIdsEndedTooSoon, 11},
+    // A first line is refused after the bytes a tag could take; a later line longer than the
+    // longest text with the file's own message for a damaged value, at its line.
+    {"a megabyte without a line end", [] { return QByteArray(1 << 20, 'Z'); }, 0,
+     kFileNotDrawing, kIdsNotDrawing, 0},
+    {"a megabyte of zero bytes", [] { return QByteArray(1 << 20, '\0'); }, 0, kFileNotDrawing,
+     kIdsNotDrawing, 0},
+    {"a text line longer than any text",
+     [] {
+       QByteArray b = Newest();
+       return b.replace(QByteArray("Caf\xc3\xa9 \xe2\x82\xac\r\n"),
+                        QByteArray(3 * 32767 + 1, 'x') + "\r\n");
+     },
+     1, kFileIllegalValue, kIdsIllegalValue, 7},
+    {"the longest text",
+     [] {
+       QByteArray b = Newest();
+       return b.replace(QByteArray("Caf\xc3\xa9 \xe2\x82\xac\r\n"),
+                        QByteArray("\xe2\x82\xac").repeated(32767) + "\r\n");
+     },
+     1, kFileOk, 0, 11},
     {"picture damaged",
      [] {
        QByteArray b = Newest();
@@ -671,7 +692,8 @@ TEST_F(DrawingFileReadTest, OpeningOrANewDrawingRecordsAgainAfterADamagedRecord)
 // Runs work in a child process in which every statx call fails with EIO, as a failing disk
 // or a file system that cannot answer would make it, and answers the text work gives back;
 // nothing when the system cannot be made to fail the calls.
-std::optional<std::string> RunWithFailingStatx(const std::function<std::string()>& work) {
+std::optional<std::string> RunWithFailingSystemCall(long call,
+                                                    const std::function<std::string()>& work) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return std::nullopt;
   const pid_t child = ::fork();
@@ -679,7 +701,7 @@ std::optional<std::string> RunWithFailingStatx(const std::function<std::string()
     ::close(pipeEnds[0]);
     sock_filter code[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 0, 1),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -707,13 +729,59 @@ std::optional<std::string> RunWithFailingStatx(const std::function<std::string()
   return answer;
 }
 
+// Bytes this process has taken through read calls so far; -1 where the system does not say.
+std::int64_t BytesReadSoFar() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n')) {
+    if (line.startsWith("rchar: ")) return line.mid(7).trimmed().toLongLong();
+  }
+  return -1;
+}
+
+// A file of gigabytes that holds no line end, or nothing but zero bytes, is refused after the
+// first block: neither its length nor its bytes are read to the end.
+TEST_F(DrawingFileReadTest, AFileWithoutLineEndsIsRefusedAfterItsFirstBlock) {
+  const QString path = Put(QStringLiteral("sparse.zpd"), QByteArray("Zephorin7\r\n"));
+  for (const QByteArray& start : {QByteArray(), QByteArray("Zephorin7\r\n")}) {
+    SCOPED_TRACE(start.constData());
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(start);
+      // Two gigabytes of zeros, which a file system keeps as a hole.
+      ASSERT_TRUE(file.resize(std::int64_t{2} << 30));
+    }
+    const std::int64_t before = BytesReadSoFar();
+    if (before < 0) GTEST_SKIP() << "the system does not count the bytes read";
+    CZephDoc doc;
+    EXPECT_EQ(doc.ReadDrawingFile(path, kReadOpen), start.isEmpty() ? 0 : 1);
+    EXPECT_EQ(g_fileStatus, start.isEmpty() ? kFileNotDrawing : kFileIllegalValue);
+    EXPECT_LT(BytesReadSoFar() - before, 4 * kTextFileBufferSize);
+    EXPECT_EQ(doc.GetItemCount(), 0);
+  }
+}
+
+// A disk that fails the first read, or memory that runs out, is said to be so: the file may
+// be a healthy drawing.
+TEST_F(DrawingFileReadTest, AFailedFirstReadKeepsItsOwnStatus) {
+  const QString path = Put(QStringLiteral("healthy.zpd"), Newest());
+  const std::optional<std::string> read = RunWithFailingSystemCall(__NR_read, [&] {
+    CZephDoc doc;
+    const int result = doc.ReadDrawingFile(path, kReadOpen);
+    return "result " + std::to_string(result) + " status " + std::to_string(g_fileStatus);
+  });
+  if (!read) GTEST_SKIP() << "system calls cannot be made to fail here";
+  EXPECT_EQ(*read, "result 0 status 2");
+}
+
 // The size the reader bounds its counts by is the opened file's: the name looked up again
 // while every statx fails would say 0 bytes and refuse a healthy drawing's first count.
 TEST_F(DrawingFileReadTest, FailingStatxNeverMakesAHealthyDrawingDamaged) {
   const QString path = Put(QStringLiteral("healthy.zpd"), Newest());
   for (const int mode : {kReadOpen, kReadInsert, kReadSymbolLibrary}) {
     SCOPED_TRACE(mode);
-    const std::optional<std::string> read = RunWithFailingStatx([&] {
+    const std::optional<std::string> read = RunWithFailingSystemCall(__NR_statx, [&] {
       CZephDoc doc;
       const int result = doc.ReadDrawingFile(path, mode);
       const std::string line =

@@ -282,6 +282,52 @@ TEST_F(PrintFooterTest, MultiPagePrintNumbersItsPages) {
   EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Scale: "))) << texts[2].toStdString();
 }
 
+// A footer text too long for its line stops short of the page number, which stays whole,
+// wherever the alignment puts the two.
+TEST_F(PrintFooterTest, ALongTextStopsShortOfThePageNumber) {
+  AddLineOfWidth(12 * kPrinterDpi, 0);
+  Add(MakePrintLine(0, -15 * kPrinterDpi * 100, 10, -15 * kPrinterDpi * 100));
+  m_doc.SetFilePath(QStringLiteral("/home/ann/ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.zpd"));
+  CPrintSettings& s = m_doc.GetPrintSettings();
+  s.SetPrintFilename(1);
+  s.SetPrintTime(1);
+  CFontSpec wide;
+  wide.Set(QStringLiteral("Arial"), 24, true, true);
+  s.SetFooterFont(wide);
+  Measure();
+  ASSERT_EQ(m_view->ComputePrintPages(PrinterDc()), 1);
+  ASSERT_GT(m_view->GetPagesAcross() * m_view->GetPagesDown(), 1);
+  for (const int alignment : {0, 1, 2}) {
+    SCOPED_TRACE(alignment);
+    s.SetFooterAlignment(static_cast<std::int16_t>(alignment));
+    PrintPage(2);
+    const DcCall* text = nullptr;
+    const DcCall* number = nullptr;
+    for (const DcCall& call : PrinterDc().calls()) {
+      if (call.op != DcOp::kTextOutClipped) continue;
+      if (call.text.startsWith(QStringLiteral("ABCDEF"))) text = &call;
+      if (call.text.startsWith(QStringLiteral("Page 2 of "))) number = &call;
+    }
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(number, nullptr);
+    // The text is wider than the line: it is clipped, and never where the number stands.
+    const DcFont previous = PrinterDc().SelectFont(number->font);
+    const int numberWidth = GetTextWidth(PrinterDc(), number->text, -1, 1);
+    PrinterDc().SelectFont(previous);
+    const int left = g_printableOrigin.x;
+    const int right = left + g_printableWidth;
+    if (alignment == 2) {
+      EXPECT_EQ(number->points[0].x, left);
+      EXPECT_GE(text->rect.left, left + numberWidth);
+      EXPECT_EQ(text->rect.right, right + 1);
+    } else {
+      EXPECT_EQ(number->points[0].x, right);
+      EXPECT_EQ(text->rect.left, left);
+      EXPECT_LE(text->rect.right, right - numberWidth);
+    }
+  }
+}
+
 TEST_F(PrintFooterTest, SinglePageAtAutomaticScaleHasNoPageNumber) {
   AddLineOfWidth(20 * kPrinterDpi, 0);
   m_doc.SetPrintingScale(0.0);

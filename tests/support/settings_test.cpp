@@ -173,12 +173,27 @@ TEST_F(Settings, AFailedRewriteLeavesTheFileAsItWas) {
       {"a character encoding 0 does not have", "LogFile", Q("\xC5\x82")},
       {"an equals sign in the key", "Log=File", Q("Yes")},
       {"an empty key", " ", Q("Yes")},
+      // "LogFile=" and the value would be a byte longer than a line is read.
+      {"a line longer than is read", "LogFile", QString(kSettingsLineLimit - 7, u'y')},
   };
   for (const Case& c : cases) {
     WriteBytes(m_file, old);
     EXPECT_EQ(WriteSettingsKey(m_file, kHeader, Q(c.key), c.value), 0) << c.name;
     EXPECT_EQ(ReadBytes(m_file), old) << c.name;
   }
+
+  // The longest line that reads back is written, and read back whole; a file holding a longer
+  // line is never rewritten without it.
+  WriteBytes(m_file, old);
+  const QString longest(kSettingsLineLimit - 8, u'y');
+  ASSERT_EQ(WriteSettingsKey(m_file, kHeader, Q("LogFile"), longest), 1);
+  QString value;
+  EXPECT_EQ(ReadSettingsKey(m_file, kHeader, Q("LogFile"), value), 1);
+  EXPECT_EQ(value, longest);
+  const QByteArray tooLong = "[Zephorin]\r\nNote=" + QByteArray(kSettingsLineLimit, 'n') + "\r\n";
+  WriteBytes(m_file, tooLong);
+  EXPECT_EQ(WriteSettingsKey(m_file, kHeader, Q("LogFile"), Q("Yes")), 0);
+  EXPECT_EQ(ReadBytes(m_file), tooLong);
 
   // A file that begins otherwise is not this program's settings file.
   const QByteArray foreign = "[Other]\r\nLogFile=No\r\n";

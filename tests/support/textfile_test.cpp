@@ -359,6 +359,51 @@ TEST_F(TextFileTest, WhereLinesMustEndALastLineWithoutOneEndsTheData) {
   }
 }
 
+// Each case read with a limit of 10 bytes a line: a line of the limit reads, one byte more
+// (a zero byte or a byte of a character counts as any other) ends the data there with an
+// illegal value at that line, whatever the encoding and wherever the buffer ends.
+TEST_F(TextFileTest, ALineLongerThanItsLimitEndsTheDataAtThatLine) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int encoding;
+    QStringList lines;
+    int status;
+    int lineNumber;
+  };
+  const QByteArray ten(10, 'x');
+  const QByteArray eleven(11, 'x');
+  const Case cases[] = {
+      {"a line of the limit", "ab\r\n" + ten + "\r\n", kEncodingOem,
+       {"ab", QString(10, u'x')}, kFileEndedTooSoon, 2},
+      {"a byte more", "ab\r\n" + eleven + "\r\nnext\r\n", kEncodingOem, {"ab"},
+       kFileIllegalValue, 2},
+      {"a byte more without a line end", "ab\r\n" + eleven, kEncodingWindows1252, {"ab"},
+       kFileIllegalValue, 2},
+      {"zero bytes count", "ab\r\n" + QByteArray(11, '\0') + "\r\n", kEncodingWindows1252,
+       {"ab"}, kFileIllegalValue, 2},
+      {"the limit in two-byte characters", QByteArray("\xC3\xA9").repeated(5) + "\r\n",
+       kEncodingUtf8, {QString(5, QChar(0xE9))}, kFileEndedTooSoon, 1},
+      {"one character more", QByteArray("\xC3\xA9").repeated(6) + "\r\n", kEncodingUtf8, {},
+       kFileIllegalValue, 1},
+      {"line ends are not counted", ten + "\r\n\r\n" + ten + "\n", kEncodingUtf8,
+       {QString(10, u'x'), "", QString(10, u'x')}, kFileEndedTooSoon, 3},
+      {"no line end in a whole buffer", QByteArray(kTextFileBufferSize + 5, 'q'), kEncodingOem, {},
+       kFileIllegalValue, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFileStatus();
+    CTextFileReader reader;
+    SetEncoding(reader, c.encoding);
+    reader.SetLineLimit(10);
+    ASSERT_EQ(reader.Open(WriteBytes(c.bytes)), 1);
+    EXPECT_EQ(ReadAllLines(reader), c.lines);
+    EXPECT_EQ(g_fileStatus, c.status);
+    EXPECT_EQ(g_fileLineNumber, c.lineNumber);
+  }
+}
+
 TEST_F(TextFileTest, LineEndAcrossTheBufferBoundary) {
   // CR as the last byte of the first block: the LF at the start of the next is skipped,
   // anything else stays in the next line.
