@@ -73,10 +73,13 @@ bool RunChooseLibraryFile(QWidget* parent, QString& path) {
 bool LoadSymbolLibrary(const QString& path) {
   if (g_symbolLibraryDoc == nullptr) return false;
   g_symbolLibraryDoc->ReadDrawingFile(path, 2);
+  // The library keeps its path, so that choosing the library again starts at the one in use.
   if (g_fileStatus != 0) {
+    g_symbolLibraryDoc->SetFilePath(QString());
     ShowDrawingFileError(path);
     return false;
   }
+  g_symbolLibraryDoc->SetFilePath(path);
   return true;
 }
 

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -70,11 +72,46 @@ void CSpellEdit::ShowText(const QString& text) {
   selectAll();
 }
 
+namespace {
+
+// A character that a text can hold as typed: no control character, and 127 only as the line
+// break it stands for.
+bool IsTextCharacter(QChar c) { return c.unicode() >= 32 && c.unicode() != kLayoutLineBreak; }
+
+}  // namespace
+
 QString CSpellEdit::GetEncodedText() const {
-  QString text = GetWindowText();
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QChar(u'\n'), QStringLiteral("\r\n"));
+  // The raw text: the plain one would also turn a no-break space of the text into a blank.
+  const QString raw = document()->toRawText();
+  QString text;
+  text.reserve(raw.size());
+  for (const QChar c : raw) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') {
+      text += QStringLiteral("\r\n");  // one of the text's own line breaks, shown as a line
+    } else if (IsTextCharacter(c)) {
+      text += c;
+    }
+  }
   return EncodeLineBreaks(text);
+}
+
+void CSpellEdit::insertFromMimeData(const QMimeData* source) {
+  if (source == nullptr || !source->hasText()) return;
+  // What is pasted goes into the text: its line breaks and tabs become blanks, and the other
+  // characters a text cannot hold are left out.
+  QString pasted;
+  const QString text = source->text();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') continue;
+    if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar::ParagraphSeparator ||
+        c == QChar::LineSeparator) {
+      pasted += u' ';
+    } else if (IsTextCharacter(c)) {
+      pasted += c;
+    }
+  }
+  insertPlainText(pasted);
 }
 
 void CSpellEdit::SetEdited(std::int32_t edited) {

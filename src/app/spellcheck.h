@@ -56,6 +56,7 @@ class CSpellEdit : public CZephoEdit {
  protected:
   void OnSetFocus() override;
   void paintEvent(QPaintEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   UiRect LayoutRect() const;

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,6 +121,13 @@ CChooseLibraryDialog::CChooseLibraryDialog(QWidget* parent) : CDialogPlus(kIddCh
   label->setBuddy(m_list);
   m_list->setMinimumSize(240, 180);
   connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
+  // A row looks chosen only while it is the one OK takes: a row left current after its
+  // selection went (Ctrl and a click) stops being marked.
+  connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+    if (m_list->selectedItems().isEmpty() && m_list->currentItem() != nullptr) {
+      m_list->setCurrentIndex(QModelIndex());
+    }
+  });
   auto* fields = new QVBoxLayout;
   fields->addWidget(label);
   fields->addWidget(m_list, 1);
@@ -153,6 +161,23 @@ bool CChooseLibraryDialog::OnInitDialog() {
     item->setData(Qt::UserRole, path);
   }
   m_list->sortItems();
+  // The library in use is the one chosen, or the only one there is; otherwise no row is, and
+  // none looks it (the list would mark its first row current when it gets the focus).
+  QListWidgetItem* chosen = m_list->count() == 1 ? m_list->item(0) : nullptr;
+  const QString inUse = g_symbolLibraryDoc != nullptr ? g_symbolLibraryDoc->GetFilePath() : QString();
+  for (int i = 0; i < m_list->count() && !inUse.isEmpty(); ++i) {
+    if (QFileInfo(m_list->item(i)->data(Qt::UserRole).toString()) == QFileInfo(inUse)) {
+      chosen = m_list->item(i);
+    }
+  }
+  if (chosen != nullptr) {
+    m_list->setCurrentItem(chosen);
+    chosen->setSelected(true);
+    m_list->scrollToItem(chosen);
+  } else {
+    // Set through the view, so that the focus does not make the first row current.
+    m_list->setCurrentIndex(QModelIndex());
+  }
   return trace.Return(true);
 }
 

@@ -24,6 +24,7 @@
 #include "items/itemservices.h"
 #include "platform/presenter.h"
 #include "platform/printersystem.h"
+#include "platform/qt/modalrun.h"
 #include "platform/qt/qtprintersystem.h"
 #include "support/files.h"
 #include "support/filestatus.h"
@@ -140,7 +141,7 @@ bool ShowPrinterSetup(QWidget* parent) {
       ok->setIcon(QIcon());  // not the printer of a Print button
     }
   }
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (zeph::ExecModal(dialog) != QDialog::Accepted) return false;
   if (printers != nullptr) printers->ChoosePrinter(*printer);
   return true;
 }

@@ -490,6 +490,11 @@ void CZephApp::StartSpellChecker() {
     g_spellChecker.reset();
     g_dictionaryStatus = 803;
   }
+  // The drawing was made with the main window, before the checker existed, and so without a
+  // word list: without one Add would keep nothing and Edit > Dictionary would stay grey.
+  if (g_spellChecker && m_document && m_document->GetDocDict() == nullptr) {
+    m_document->ResetDictionary();
+  }
   // Spell check: finished texts are checked through the program's checker and its dialogs.
   zeph::InstallTextSpellCheck();
   // End of spell check.

@@ -319,6 +319,17 @@ int CControlGroup::HandleMnemonic(int character) {
   return 0;
 }
 
+int CControlGroup::AnswersMnemonic(int character) const {
+  for (int i = 0; i < m_count; ++i) {
+    const CControl* control = m_controls[static_cast<std::size_t>(i)];
+    if (!control->MatchesMnemonic(character)) continue;
+    const QWidget* window = control->GetWindow();
+    if (window == nullptr) return 1;
+    if (window->isEnabled() && window->isVisible()) return 1;
+  }
+  return 0;
+}
+
 int CControlGroup::MoveFocus(int index, int forward) {
   if (index < 0 || index >= m_count) return 0;
   int i = index;

@@ -148,6 +148,8 @@ class CControlGroup {
   // Ignored once 30 controls are held.
   void AddControl(CControl* control, std::int32_t canTakeFocus);
   int HandleMnemonic(int character);
+  // Whether HandleMnemonic would answer the character (1) without acting on it.
+  int AnswersMnemonic(int character) const;
   // Moves the focus from the control at index to the next one that can take it.
   int MoveFocus(int index, int forward);
   int MoveFocusFrom(CControl* control, int forward);

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include "controls/controlsglobals.h"
+#include "platform/qt/modalrun.h"
 #include "platform/qt/qtdialogwindow.h"
 #include "support/fontspec.h"
 #include "support/help.h"
@@ -35,7 +36,7 @@ QString EditText(const QLineEdit& edit) { return edit.text(); }
 
 class CQtDialogRunner final : public IDialogRunner {
  public:
-  int RunModal(QDialog& dialog) override { return dialog.exec(); }
+  int RunModal(QDialog& dialog) override { return ExecModal(dialog); }
 };
 
 // A top-level widget as CentreWindow sees it.

@@ -253,11 +253,12 @@ void CZephoEdit::HandleKeyPress(QKeyEvent& event) {
     event.accept();
     return;
   }
-  // Enter of a one-line edit and Esc belong to the dialog's buttons; a Tab that is not handed
-  // to the parent never becomes text.
+  // Enter (the keypad's too, with or without Shift or Ctrl) and Esc belong to the dialog's
+  // buttons, also in a multi-line edit: the texts it shows keep their lines as they are and
+  // take no new line break. A Tab that is not handed to the parent never becomes text.
   const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
   const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
-  if ((enter && !m_multiLine) || event.key() == Qt::Key_Escape || tab) {
+  if (enter || event.key() == Qt::Key_Escape || tab) {
     event.ignore();
     return;
   }

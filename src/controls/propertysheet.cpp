@@ -226,7 +226,6 @@ int CPropertySheetPlus::DoModal() {
 
 bool CPropertySheetPlus::OnInitDialog() {
   LogScope trace(27104);
-  if (m_fraction != 0.5) CentreWidget(*this, m_fraction);
   m_pageCount = static_cast<std::uint32_t>(m_tabs->count());
   try {
     m_fontApplied.assign(m_pageCount, 0);
@@ -264,6 +263,9 @@ bool CPropertySheetPlus::OnInitDialog() {
     other->layout()->activate();
   }
   FitToLayout(*this);
+  // The scaling grew the sheet about the place it had before anything placed it, and so
+  // placed it there, in the screen's corner: it is centred as it will open, as every dialog.
+  CentreWidget(*this, m_fraction);
   const int index = m_tabs->currentIndex();
   if (index >= 0 && static_cast<std::uint32_t>(index) < m_pageCount) {
     m_fontApplied[static_cast<std::size_t>(index)] = 1;

@@ -27,6 +27,17 @@ bool IsTabKey(const QEvent* event) {
 
 QRect ToQRect(const DcRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// Qt offers a key to the focus widget before the shortcuts see it: an Alt letter that the
+// control's group answers is claimed there, so that it reaches the group as a system
+// character instead of opening a menu whose title has the same letter.
+bool IsGroupAltLetter(const QEvent* event, const CControl& control) {
+  if (event->type() != QEvent::ShortcutOverride || control.GetGroup() == nullptr) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+  const KeyInput input = TranslateKey(press);
+  return input.system && control.GetGroup()->AnswersMnemonic(input.character) != 0;
+}
+
 }  // namespace
 
 // ---- CViewButton ----
@@ -101,6 +112,10 @@ bool CViewButton::IsChecked() const { return isChecked(); }
 bool CViewButton::event(QEvent* event) {
   if (IsTabKey(event)) {
     HandleKeyPress(*static_cast<QKeyEvent*>(event));
+    return true;
+  }
+  if (IsGroupAltLetter(event, *this)) {
+    event->accept();
     return true;
   }
   return QPushButton::event(event);
@@ -202,6 +217,10 @@ void CViewList::SendGroupKey(int code) { emit groupKey(m_id, code); }
 bool CViewList::event(QEvent* event) {
   if (IsTabKey(event)) {
     HandleKeyPress(*static_cast<QKeyEvent*>(event));
+    return true;
+  }
+  if (IsGroupAltLetter(event, *this)) {
+    event->accept();
     return true;
   }
   const bool result = QListWidget::event(event);

@@ -7,6 +7,7 @@
 #include "editor/zephview.h"
 #include "platform/printersystem.h"
 #include "platform/qt/printercontext.h"
+#include "platform/qt/modalrun.h"
 #include "platform/qt/qtprintersystem.h"
 
 namespace {
@@ -31,7 +32,7 @@ class CQtPrintJobDriver final : public IPrintJobDriver {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setMinMax(static_cast<int>(info.minPage), static_cast<int>(choices.maxPage));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (zeph::ExecModal(dialog) != QDialog::Accepted) return false;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
       choices.fromPage = static_cast<std::uint16_t>(printer.fromPage());
       choices.toPage = static_cast<std::uint16_t>(std::max(printer.fromPage(), printer.toPage()));

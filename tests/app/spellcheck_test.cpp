@@ -1,6 +1,9 @@
 // The spell check of a text and the dictionary dialog, played through the scripted runner over
 // a checker whose only known words are a small fixture list.
+#include <QApplication>
+#include <QClipboard>
 #include <QListWidget>
+#include <QTextDocument>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -184,6 +187,37 @@ TEST_F(SpellCheckTest, TypingThenChangeRestartsAtTheBeginningOfTheTypedText) {
   EXPECT_EQ(starts, (std::vector<int>{4, 0}));
   EXPECT_EQ(result, kSpellTextChanged);
   EXPECT_EQ(m_spell->GetCorrectedText(), QStringLiteral("hous cat teh"));
+}
+
+// The edit shows a text's own line breaks as lines and gives them back; what is typed or pasted
+// brings no character a text cannot hold: Enter in every form types nothing, and a pasted line
+// break or tab becomes a blank.
+TEST_F(SpellCheckTest, AnEditedTextKeepsItsOwnLineBreaksAndTakesNoOther) {
+  const QString nbsp(QChar(0xA0));
+  const QString text = QStringLiteral("The cat") + QChar(127) + QStringLiteral("sat") + nbsp +
+                       QStringLiteral("on teh mat");
+  const int result = Check(text, {[](QDialog& d) {
+                             CSpellCheckDialog& check = AsCheck(d);
+                             CSpellEdit& edit = *check.GetSpellEdit();
+                             EXPECT_EQ(edit.document()->blockCount(), 2) << "not two lines";
+                             edit.moveCursor(QTextCursor::End);
+                             for (const auto modifiers :
+                                  {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
+                               QTest::keyClick(&edit, Qt::Key_Return, modifiers);
+                             }
+                             QTest::keyClick(&edit, Qt::Key_Enter, Qt::KeypadModifier);
+                             EXPECT_EQ(edit.document()->blockCount(), 2) << "Enter made a line";
+                             QApplication::clipboard()->setText(
+                                 QStringLiteral(" cat\r\nmat\ton") + QChar(1) + QChar(127));
+                             edit.paste();
+                             EXPECT_EQ(edit.document()->blockCount(), 2) << "a pasted line";
+                             ClickAs(d, kIdcSpellChange);
+                             ClickAs(d, kIdcSpellIgnore);
+                           }});
+  EXPECT_EQ(result, kSpellTextChanged);
+  EXPECT_EQ(m_spell->GetCorrectedText(), QStringLiteral("The cat") + QChar(127) +
+                                             QStringLiteral("sat") + nbsp +
+                                             QStringLiteral("on teh mat cat mat on"));
 }
 
 TEST_F(SpellCheckTest, AddPutsTheWordInTheDrawingsList) {

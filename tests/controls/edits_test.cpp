@@ -158,6 +158,15 @@ TEST_F(EditTest, KeysGoToTheParentAsTheOptionsSay) {
     }
     EXPECT_TRUE(edit->GetWindowText().isEmpty()) << c.name;
   }
+  // A multi-line edit types no line break either: Enter, also the keypad's and with Shift or
+  // Ctrl, is the dialog's.
+  auto lines = MakeEdit(m_host.get(), 0, true);
+  lines->setFocus();
+  for (const auto modifiers : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
+    QTest::keyClick(lines.get(), Qt::Key_Return, modifiers);
+    QTest::keyClick(lines.get(), Qt::Key_Enter, modifiers | Qt::KeypadModifier);
+  }
+  EXPECT_TRUE(lines->GetWindowText().isEmpty());
   CZephoEdit edit;
   EXPECT_EQ(edit.SetKeyOptions(0x1F), 0x10u);
   EXPECT_EQ(edit.SetKeyOptions(0x0F), 0u);

@@ -1,8 +1,8 @@
 // The program's windows as a person meets them: every dialog and sheet the menus open, grabbed
 // under render/dialogs/ for a person to look at and checked for what a person would see amiss
 // (an empty strip under the controls, tabs out of sight, a sheet changing size from tab to
-// tab); the values bar's edit box and lists; the Real world scale list; the main window's
-// place on the screen.
+// tab, a window off the screen or away from the main window's middle); the values bar's edit
+// box and lists; the Real world scale list; the main window's place on the screen.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +80,24 @@ void ExpectNoEmptyStrip(const QWidget& window, const QString& name) {
   }
 }
 
+// The window opens whole on the screen, its title bar included, centred over the main window
+// (which fills the screen): to within the frame the window manager adds and the change of size
+// as the window fits its layout, which the centring could not count before it was shown.
+void ExpectPlacedOverTheMainWindow(const QWidget& window, const QWidget& main,
+                                   const QString& name) {
+  const QRect screen = window.screen()->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  EXPECT_TRUE(screen.contains(frame))
+      << name.toStdString() << " reaches off the screen: at (" << frame.x() << ", " << frame.y()
+      << ") size " << frame.width() << " x " << frame.height();
+  const QPoint centre = frame.center();
+  const QPoint over = main.frameGeometry().center();
+  EXPECT_LE(std::abs(centre.x() - over.x()), 24)
+      << name.toStdString() << " is not centred across the main window";
+  EXPECT_LE(std::abs(centre.y() - over.y()), 40)
+      << name.toStdString() << " is not centred down the main window";
+}
+
 // Closes a dialog as a person does: Cancel or Close, or OK where there is neither.
 void Close(QWidget& window) {
   // A list left open (the Real world scale's) closes first, as Escape closes it.
@@ -99,10 +117,11 @@ class DialogsTest : public ProgramTest {
  protected:
   // The next dialog is grabbed and checked, then closed.
   void ExpectDialog(const QString& name) {
-    m_person.Expect(name, [name](QWidget& window) {
+    m_person.Expect(name, [this, name](QWidget& window) {
       Settle(30);
       SaveDialogShot(window, name);
       ExpectNoEmptyStrip(window, name);
+      ExpectPlacedOverTheMainWindow(window, Frame(), name);
       Close(window);
     });
   }
@@ -110,8 +129,9 @@ class DialogsTest : public ProgramTest {
   // The next sheet: every tab clicked in turn, each grabbed; the tabs are all in sight and
   // the sheet keeps its opening size.
   void ExpectSheet(const QString& name) {
-    m_person.Expect(name, [name](QWidget& window) {
+    m_person.Expect(name, [this, name](QWidget& window) {
       Settle(30);
+      ExpectPlacedOverTheMainWindow(window, Frame(), name);
       auto* tabs = window.findChild<QTabWidget*>();
       if (tabs == nullptr) {
         ADD_FAILURE() << name.toStdString() << " has no tabs";
@@ -163,6 +183,7 @@ TEST_F(DialogsTest, EveryDialogFitsItsLayoutAndEverySheetItsTabs) {
       {cmd::kHelpCheckUpdates, "check_for_updates", false},
       {cmd::kViewObjectList, "object_list", false},
       {cmd::kSymbolLibrary, "symbol_library", false},
+      {cmd::kEditDictionary, "dictionary", false},
       {cmd::kOptionsPreferences, "preferences", true},
       {cmd::kOptionsManager, "manager", true},
       {cmd::kFilePageSetup, "page_setup", true},

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     const QString why = server.Start();
     if (why.isEmpty()) {
       qputenv("QT_QPA_PLATFORM", "xcb");
+      SetTestXServer(&server);
     } else if (!qEnvironmentVariableIsEmpty("CI")) {
       std::fprintf(stderr, "No X server for the program tests: %s\n", qPrintable(why));
       return 1;
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     result = RUN_ALL_TESTS();
   }
+  SetTestXServer(nullptr);
   server.Stop();
   return result;
 }

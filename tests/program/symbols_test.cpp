@@ -2,11 +2,15 @@
 // its symbols are shown and one is chosen and inserted; the preview of every transformation
 // shows the whole symbol as it stands, centred when it fits and scrollable from its top-left
 // corner when it does not.
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -380,6 +384,103 @@ TEST_F(SymbolsTest, EveryTransformationsPreviewShowsTheWholeSymbol) {
   PickTool(kToolInsert);
   Click({400, 300});
   EXPECT_EQ(Count(), g_symbolDoc->GetItemCount());
+}
+
+// "Choosing the symbol library": the row that looks chosen is the one OK takes. The only
+// library there is opens chosen, and OK alone loads it; opened again, the library in use is the
+// one chosen. Among several with none in use no row looks chosen, not even once the list has
+// the focus, and OK cancels; a row whose selection Ctrl and a click took away no longer looks
+// chosen either.
+TEST_F(SymbolsTest, TheLibraryThatLooksChosenIsTheOneOKTakes) {
+  StartProgram();
+  CreateDrawing();
+  struct Look {
+    QStringList rows;
+    QString current;  // the row the list marks, empty for none
+    QStringList selected;
+  };
+  const auto lookAt = [](QListWidget& list) {
+    Look look;
+    for (int i = 0; i < list.count(); ++i) look.rows << list.item(i)->text();
+    if (list.currentItem() != nullptr) look.current = list.currentItem()->text();
+    for (const QListWidgetItem* item : list.selectedItems()) look.selected << item->text();
+    return look;
+  };
+  // The list as it opens and once it has the focus; then the answer.
+  const auto open = [this, lookAt](Look& seen, const std::function<void(QListWidget&)>& answer) {
+    m_person.Expect(QStringLiteral("the library"), [&seen, lookAt, answer](QWidget& window) {
+      auto* list = window.findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      Settle(20);
+      for (int i = 0; i < 8 && QApplication::focusWidget() != list; ++i) {
+        KeyOnFocus(Qt::Key_Tab);
+      }
+      EXPECT_EQ(QApplication::focusWidget(), list) << "Tab never reached the list";
+      Settle(20);
+      seen = lookAt(*list);
+      answer(*list);
+    });
+    ChooseMenu(QStringLiteral("&Symbol"), QStringLiteral("&Library..."));
+    EXPECT_EQ(m_person.Waiting(), 0) << "the library dialog did not open";
+  };
+  const auto press = [](const char* button) {
+    return [button](QListWidget& list) {
+      CPerson::Press(*list.window(), QString::fromLatin1(button));
+    };
+  };
+
+  Look seen;
+  open(seen, [press](QListWidget& list) {
+    SaveShot(*list.window(), QStringLiteral("symbols_library_one.png"));
+    press("OK")(list);
+  });
+  ASSERT_EQ(seen.rows, QStringList{kLibraryName}) << "the program folder holds one library";
+  EXPECT_EQ(seen.current, kLibraryName);
+  EXPECT_EQ(seen.selected, QStringList{kLibraryName});
+  ASSERT_GT(g_symbolLibraryDoc->GetItemCount(), 0) << "OK did not take the library shown chosen";
+  const QString shipped = g_symbolLibraryDoc->GetFilePath();
+
+  // A folder of two libraries, neither of them the one in use.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const char* name : {"Circuits.ZSY", "Shapes.ZSY"}) {
+    ASSERT_TRUE(QFile::copy(shipped, folder.filePath(QString::fromLatin1(name))));
+  }
+  const QString programFolder = g_programFolder;
+  g_programFolder = folder.path() + u'/';
+  open(seen, [press](QListWidget& list) {
+    SaveShot(*list.window(), QStringLiteral("symbols_library_none.png"));
+    press("OK")(list);
+  });
+  EXPECT_EQ(seen.rows, (QStringList{QStringLiteral("Circuits"), QStringLiteral("Shapes")}));
+  EXPECT_EQ(seen.current, QString()) << "a row looks chosen that OK does not take";
+  EXPECT_TRUE(seen.selected.isEmpty());
+  EXPECT_EQ(g_symbolLibraryDoc->GetFilePath(), shipped) << "OK without a choice is Cancel";
+
+  // Shapes clicked and taken; then it opens chosen.
+  open(seen, [press](QListWidget& list) {
+    ClickAt(list.viewport(), list.visualItemRect(list.item(1)).center());
+    press("OK")(list);
+  });
+  EXPECT_EQ(QFileInfo(g_symbolLibraryDoc->GetFilePath()).canonicalFilePath(),
+            QFileInfo(folder.filePath(QStringLiteral("Shapes.ZSY"))).canonicalFilePath());
+  Look afterCtrlClick;
+  open(seen, [press, lookAt, &afterCtrlClick](QListWidget& list) {
+    QListWidgetItem* shapes = list.currentItem();
+    ASSERT_NE(shapes, nullptr);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list.visualItemRect(shapes).center());
+    Settle(20);
+    afterCtrlClick = lookAt(list);
+    press("OK")(list);
+  });
+  EXPECT_EQ(seen.current, QStringLiteral("Shapes"));
+  EXPECT_EQ(seen.selected, QStringList{QStringLiteral("Shapes")});
+  EXPECT_TRUE(afterCtrlClick.selected.isEmpty()) << "Ctrl and a click kept the selection";
+  EXPECT_EQ(afterCtrlClick.current, QString()) << "a row looks chosen that OK does not take";
+  EXPECT_EQ(QFileInfo(g_symbolLibraryDoc->GetFilePath()).canonicalFilePath(),
+            QFileInfo(folder.filePath(QStringLiteral("Shapes.ZSY"))).canonicalFilePath());
+  g_programFolder = programFolder;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 namespace {
 
 QString g_noDisplayReason;
+CTestXServer* g_testXServer = nullptr;
 
 // Starts program with arguments, its output to /dev/null but for keepFd (left open as it is);
 // the child ends when the test program does.
@@ -59,6 +60,8 @@ void EndChild(pid_t& pid) {
 
 const QString& NoDisplayReason() { return g_noDisplayReason; }
 void SetNoDisplayReason(const QString& reason) { g_noDisplayReason = reason; }
+CTestXServer* TestXServer() { return g_testXServer; }
+void SetTestXServer(CTestXServer* server) { g_testXServer = server; }
 
 QString CTestXServer::Start() {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -91,6 +94,16 @@ QString CTestXServer::Start() {
   m_display = u':' + QString::fromLatin1(number.trimmed());
   qputenv("DISPLAY", m_display.toLocal8Bit());
 
+  const QString why = StartWindowManager();
+  if (!why.isEmpty()) Stop();
+  return why;
+}
+
+QString CTestXServer::StartWindowManager() {
+  if (m_windowManager > 0) return {};
+  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (openbox.isEmpty())
+    return QStringLiteral("openbox is not installed (scripts/install-deps.sh)");
   // openbox runs its start-up command once it manages the screen.
   const QString marker =
       QDir(QDir::tempPath()).filePath(QStringLiteral("openbox-started-%1").arg(getpid()));
@@ -101,11 +114,13 @@ QString CTestXServer::Start() {
                           -1);
   for (int i = 0; i < 500 && !QFile::exists(marker); ++i) QThread::msleep(20);
   if (!QFile::remove(marker)) {
-    Stop();
+    EndChild(m_windowManager);
     return QStringLiteral("openbox did not start on the X server");
   }
   return {};
 }
+
+void CTestXServer::StopWindowManager() { EndChild(m_windowManager); }
 
 void CTestXServer::Stop() {
   EndChild(m_windowManager);

@@ -15,6 +15,11 @@ class CTestXServer {
   // Starts the server and the window manager; empty when both run, else why they do not.
   QString Start();
   void Stop();
+  // The window manager alone, for what a display without one shows: stopped, and started
+  // again (empty when it runs, else why not).
+  void StopWindowManager();
+  QString StartWindowManager();
+  bool HasWindowManager() const { return m_windowManager > 0; }
   // ":N" while the server runs.
   const QString& Display() const { return m_display; }
 
@@ -27,3 +32,6 @@ class CTestXServer {
 // Why the program tests cannot run on a real X server; empty when they can.
 const QString& NoDisplayReason();
 void SetNoDisplayReason(const QString& reason);
+// The tests' X server while it runs (null before and after).
+CTestXServer* TestXServer();
+void SetTestXServer(CTestXServer* server);

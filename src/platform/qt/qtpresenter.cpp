@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/qt/modalrun.h"
+
 namespace zeph {
 namespace {
 
@@ -59,7 +61,7 @@ int CQtPresenter::ShowMessageBox(const QString& text, const QString& caption, un
   } else if (buttons == kMbOk) {
     box.setEscapeButton(QMessageBox::Ok);
   }
-  box.exec();
+  ExecModal(box);
   const auto clicked = box.standardButton(box.clickedButton());
   for (const Choice& choice : choices) {
     if (choice.button == clicked) return choice.answer;

@@ -1,0 +1,13 @@
+#pragma once
+// A modal run of a dialog that gives the keyboard back when the dialog closes. A window
+// manager activates the window a closed dialog belonged to; without one nothing does, and
+// every key typed afterwards would go nowhere until the window was clicked.
+class QDialog;
+
+namespace zeph {
+
+// Runs the dialog (QDialog::exec) and answers its result; the window it belongs to is then
+// active again, with the focus on the widget that had it before the dialog opened.
+int ExecModal(QDialog& dialog);
+
+}  // namespace zeph

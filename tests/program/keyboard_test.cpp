@@ -1,0 +1,162 @@
+// The keyboard as a person meets it around the windows the program opens and the buttons of its
+// views: Alt with a button's underlined letter presses that button even where a menu title has
+// the same letter; and on a display without a window manager, the main window has the keys
+// again as soon as a dialog, a sheet or a message box has closed.
+#include <QApplication>
+#include <QStyleHints>
+#include <QTest>
+
+#include "app/frontview.h"
+#include "app/mainframe.h"
+#include "controls/frontbutton.h"
+#include "program/program_fixture.h"
+#include "program/xserver.h"
+
+namespace zeph::testing {
+namespace {
+
+class KeyboardTest : public ProgramTest {
+ protected:
+  // The window manager comes back once the program has gone, for the tests after.
+  void TearDown() override {
+    ProgramTest::TearDown();
+    if (m_windowManagerStopped && TestXServer() != nullptr) {
+      EXPECT_EQ(TestXServer()->StartWindowManager(), QString());
+    }
+  }
+  // Stops the window manager of the tests' X server; false where there is none of its own.
+  bool StopWindowManager() {
+    if (TestXServer() == nullptr) return false;
+    TestXServer()->StopWindowManager();
+    m_windowManagerStopped = true;
+    return true;
+  }
+
+  // The main window active again, with the focus where it was: what a closed window leaves.
+  void ExpectKeysBackOn(QWidget* focus, const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }, 3000))
+        << "the main window is not active: "
+        << (QApplication::activeWindow() != nullptr
+                ? QApplication::activeWindow()->metaObject()->className()
+                : "no window is");
+    EXPECT_EQ(QApplication::focusWidget(), focus) << "the focus is not where it was";
+  }
+
+  CFrontButton* FrontButton(int id) {
+    auto* front = qobject_cast<CFrontView*>(m_app->GetFrontView());
+    if (front == nullptr) return nullptr;
+    for (int i = 0; i < front->GetButtonCount(); ++i) {
+      if (front->GetButton(i) != nullptr && front->GetButton(i)->GetId() == id) {
+        return front->GetButton(i);
+      }
+    }
+    return nullptr;
+  }
+
+  bool m_windowManagerStopped = false;
+};
+
+// The start screen's "&Finish the program" with Alt+F, although the File menu is Alt+F too.
+TEST_F(KeyboardTest, AltFOnTheStartScreenFinishesTheProgram) {
+  StartProgram();
+  CFrontButton* finish = FrontButton(kIdFrontFinish);
+  ASSERT_NE(finish, nullptr);
+  ASSERT_NE(qobject_cast<CFrontButton*>(QApplication::focusWidget()), nullptr)
+      << "no button of the start screen has the focus";
+  // A key pressed right after the name's would be taken for one more typed for it.
+  QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
+  KeyOnFocus(Qt::Key_F, Qt::AltModifier);
+  Settle(50);
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_EQ(menu, nullptr) << "Alt+F opened a menu";
+  if (menu != nullptr) menu->close();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Frame().isVisible(); }, 3000))
+      << "Alt+F did not finish the program";
+}
+
+// The Break prompt's "&Help" and "&No" by Alt and their letters, Help although the Help menu
+// is Alt+H.
+TEST_F(KeyboardTest, AltAndALetterPressTheBreakPromptsButtons) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* line = DrawLine({100, 200}, {500, 200});
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(DrawLine({300, 160}, {300, 240}), nullptr);
+  PickTool(kToolBreak);
+  Click({150, 200});
+  ASSERT_NE(Window().IsBreakOffered(), 0);
+  ASSERT_NE(qobject_cast<CViewButton*>(QApplication::focusWidget()), nullptr)
+      << "no prompt button has the focus";
+
+  m_person.Expect(QStringLiteral("the help box"), [](QWidget& window) {
+    CPerson::Press(window, QStringLiteral("OK"));
+  });
+  KeyOnFocus(Qt::Key_H, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 3000))
+      << "Alt+H did not press Help";
+  if (QWidget* menu = QApplication::activePopupWidget()) {
+    ADD_FAILURE() << "Alt+H opened a menu";
+    menu->close();
+    m_person.ForgetAnswers();
+  }
+  Settle(50);
+  ASSERT_NE(Window().IsBreakOffered(), 0) << "Help ended the question";
+
+  // No, for each piece offered: the line is kept whole.
+  for (int i = 0; i < 2 && Window().IsBreakOffered() != 0; ++i) {
+    if (qobject_cast<CViewButton*>(QApplication::focusWidget()) == nullptr) {
+      ADD_FAILURE() << "no prompt button has the focus again";
+      break;
+    }
+    KeyOnFocus(Qt::Key_N, Qt::AltModifier);
+    Settle(50);
+  }
+  EXPECT_EQ(Window().IsBreakOffered(), 0) << "Alt+N did not answer No";
+  EXPECT_EQ(Count(), 2);
+}
+
+// A display without a window manager: after a dialog closed with the mouse, a property sheet,
+// and a message box, the main window is active again with the focus where it was, and Ctrl+Z
+// takes the line back.
+TEST_F(KeyboardTest, WithoutAWindowManagerAClosedDialogGivesTheKeysBack) {
+  if (!StopWindowManager()) GTEST_SKIP() << "not on the tests' own X server";
+  Settle(200);
+
+  StartProgram();
+  CreateDrawing();
+  PickTool(kToolNewLine);
+  Click({100, 100});
+  Click({300, 150});
+  ASSERT_EQ(Count(), 1);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr) << "nothing has the focus before the dialog";
+
+  const auto cancel = [](QWidget& window) { CPerson::Press(window, QStringLiteral("Cancel")); };
+  m_person.Expect(QStringLiteral("the printing scale"), cancel);
+  EXPECT_TRUE(Frame().RunCommand(cmd::kEditPrintingScale));
+  EXPECT_EQ(m_person.Waiting(), 0);
+  ExpectKeysBackOn(focus, "the printing scale");
+
+  m_person.Expect(QStringLiteral("the preferences"), cancel);
+  EXPECT_TRUE(Frame().RunCommand(cmd::kOptionsPreferences));
+  EXPECT_EQ(m_person.Waiting(), 0);
+  ExpectKeysBackOn(focus, "the preferences");
+
+  m_person.Expect(QStringLiteral("the help box"), [](QWidget& window) {
+    CPerson::Press(window, QStringLiteral("OK"));
+  });
+  EXPECT_TRUE(Frame().RunCommand(cmd::kHelpContents));
+  EXPECT_EQ(m_person.Waiting(), 0);
+  ExpectKeysBackOn(focus, "the help box");
+
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 0) << "Ctrl+Z did not take the line back";
+  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 1) << "Ctrl+Y did not bring the line again";
+}
+
+}  // namespace
+}  // namespace zeph::testing
