@@ -480,6 +480,10 @@ class CConic {
   // The left side is the right side turned about the centre.
   std::int64_t LeftColumnAt(std::int64_t y) const { return -RightColumnAt(-y); }
 
+  // The gradient of the equation at (x, y), halved.
+  Int128 GradientX(std::int64_t x, std::int64_t y) const { return m_a * x + m_b * y; }
+  Int128 GradientY(std::int64_t x, std::int64_t y) const { return m_b * x + m_c * y; }
+
   // The x of the highest point (device y smallest): A x + B y = 0 with y = -sqrt(A).
   long double TopPointX() const {
     return static_cast<long double>(m_b) / std::sqrt(static_cast<long double>(m_a));
@@ -537,7 +541,17 @@ bool BoxMissesClip(const DcRect& clip, std::int64_t cx, std::int64_t cy, std::in
          cy + halfY + margin < clip.top || cy - halfY - margin >= clip.bottom;
 }
 
-Int128 Cross(Int128 ax, Int128 ay, Int128 bx, Int128 by) { return ax * by - ay * bx; }
+// A place along the outline, counter-clockwise as the drawing sees it: the piece (0 top, 1 left
+// side, 2 bottom, 3 right side) and the distance along it. The pieces are traced by column or
+// row, so a place is the piece and its column or row, negated to run counter-clockwise.
+struct OutlinePlace {
+  int piece = 0;
+  std::int64_t along = 0;
+  friend bool operator<=(const OutlinePlace& p, const OutlinePlace& q) {
+    return p.piece != q.piece ? p.piece < q.piece : p.along <= q.along;
+  }
+  friend bool operator==(const OutlinePlace&, const OutlinePlace&) = default;
+};
 
 }  // namespace
 
@@ -793,25 +807,6 @@ void CEllipsePlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int ux, int u
   const std::int64_t halfY = static_cast<std::int64_t>(conic.ExtentY()) + 1;
   if (clip.IsEmpty() || BoxMissesClip(clip, cx, cy, halfX, halfY, m_penWidth)) return;
 
-  // Arc membership by direction from the centre, in the drawing's sense (y upwards).
-  const Int128 sx = m_startX;
-  const Int128 sy = -Int128(m_startY);
-  const Int128 ex = m_endX;
-  const Int128 ey = -Int128(m_endY);
-  const Int128 span = Cross(sx, sy, ex, ey);
-  const Int128 along = sx * ex + sy * ey;
-  auto inArc = [&](std::int64_t x, std::int64_t y) {
-    if (!arc) return true;
-    const Int128 dx = x;
-    const Int128 dy = -Int128(y);
-    const Int128 fromStart = Cross(sx, sy, dx, dy);
-    const Int128 toEnd = Cross(dx, dy, ex, ey);
-    if (span > 0) return fromStart >= 0 && toEnd >= 0;
-    if (span < 0) return fromStart >= 0 || toEnd >= 0;
-    if (along > 0) return fromStart == 0 && sx * dx + sy * dy > 0;
-    return fromStart >= 0;  // half a turn
-  };
-
   try {
     // The outline in four pieces: the top (one pixel per column, between the two 45-degree
     // points of the upper side), the right side (one pixel per row), and the bottom and left
@@ -852,6 +847,60 @@ void CEllipsePlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int ux, int u
     const std::int64_t rightFirst = std::min(conic.TopRowAt(topLast) + 1, rightRow);
     const std::int64_t rightLast = std::max(-(conic.TopRowAt(topFirst) + 1), rightRow);
 
+    // An arc is cut where the trace reaches its end's own column (on the top or bottom) or
+    // row (on a side): the ends come rounded to pixels apart from the centre and the axes, so
+    // they lie a little off the outline, and a cut by direction from the centre would move
+    // far along a thin ellipse for that half pixel.
+    auto placeOf = [&](std::int64_t ex, std::int64_t ey) {
+      // The piece whose pixel at the end's column or row (or its nearest in the piece) lies
+      // nearest the end; a tie goes to the piece the outline's slope there points to.
+      const Int128 gx = conic.GradientX(ex, ey);
+      const Int128 gy = conic.GradientY(ex, ey);
+      const Int128 agx = gx < 0 ? -gx : gx;
+      const Int128 agy = gy < 0 ? -gy : gy;
+      const int sloped = agy >= agx ? (gy < 0 ? 0 : 2) : (gx < 0 ? 1 : 3);
+      OutlinePlace best;
+      Int128 bestDistance = -1;
+      for (int piece = 0; piece < 4; ++piece) {
+        const bool turned = piece == 1 || piece == 2;
+        const bool byColumn = piece == 0 || piece == 2;
+        const std::int64_t lo = byColumn ? topFirst : rightFirst;
+        const std::int64_t hi = byColumn ? topLast : rightLast;
+        const std::int64_t own =
+            std::clamp(byColumn ? (turned ? -ex : ex) : (turned ? -ey : ey), lo, hi);
+        // The end's own column or row, or a neighbour of it where the end lies off the
+        // outline diagonally from that neighbour's pixel.
+        for (const std::int64_t param : {own, own - 1, own + 1}) {
+          if (param < lo || param > hi) continue;
+          std::int64_t px = byColumn ? param : conic.RightColumnAt(param);
+          std::int64_t py = byColumn ? conic.TopRowAt(param) : param;
+          if (turned) {
+            px = -px;
+            py = -py;
+          }
+          const Int128 distance = Int128(px - ex) * (px - ex) + Int128(py - ey) * (py - ey);
+          if (bestDistance < 0 || distance < bestDistance ||
+              (distance == bestDistance && param == own && piece == sloped)) {
+            bestDistance = distance;
+            best = OutlinePlace{piece, -param};
+          }
+        }
+      }
+      return best;
+    };
+    OutlinePlace startPlace;
+    OutlinePlace endPlace;
+    if (arc) {
+      startPlace = placeOf(m_startX, m_startY);
+      endPlace = placeOf(m_endX, m_endY);
+    }
+    auto inArc = [&](int piece, std::int64_t param) {
+      if (!arc) return true;
+      const OutlinePlace place{piece, -param};
+      if (startPlace <= endPlace) return startPlace <= place && place <= endPlace;
+      return startPlace <= place || place <= endPlace;
+    };
+
     const std::int64_t reach = m_penWidth + 1;
     CPixelSink sink(clip, m_penWidth, std::int64_t(cx) - halfX - reach,
                     std::int64_t(cy) - halfY - reach, std::int64_t(cx) + halfX + reach,
@@ -863,8 +912,8 @@ void CEllipsePlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int ux, int u
       std::int64_t y = conic.TopRowAt(columns.lo);
       for (std::int64_t x = columns.lo; x <= columns.hi; ++x) {
         if (x > columns.lo) y = conic.TopRowFrom(x, y);
-        if (inArc(x, y)) sink.Run(cx + x, cy + y, true);
-        if (inArc(-x, -y)) sink.Run(cx - x, cy - y, true);
+        if (inArc(0, x)) sink.Run(cx + x, cy + y, true);
+        if (inArc(2, x)) sink.Run(cx - x, cy - y, true);
       }
     }
     for (const Interval& rows :
@@ -874,8 +923,8 @@ void CEllipsePlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int ux, int u
       std::int64_t x = conic.RightColumnAt(rows.lo);
       for (std::int64_t y = rows.lo; y <= rows.hi; ++y) {
         if (y > rows.lo) x = conic.RightColumnFrom(y, x);
-        if (inArc(x, y)) sink.Run(cx + x, cy + y, false);
-        if (inArc(-x, -y)) sink.Run(cx - x, cy - y, false);
+        if (inArc(3, y)) sink.Run(cx + x, cy + y, false);
+        if (inArc(1, y)) sink.Run(cx - x, cy - y, false);
       }
     }
     sink.Flush(dc, colour);

@@ -91,10 +91,10 @@ class CEllipsePlotter {
   int GetPenWidth() const { return m_penWidth; }
 
   // Later draws give only the arc from the start counter-clockwise (as the drawing sees it,
-  // y upwards) to the end; both points relative to the centre, in device pixels. A pixel of
-  // the ellipse belongs to the arc when its direction from the centre lies within the
-  // directions of the two ends, both included; ends in the same direction give just the
-  // pixels in that direction.
+  // y upwards) to the end; both points relative to the centre, in device pixels, on or next
+  // to the outline. The arc starts and stops where the trace reaches each end's own column
+  // (where the outline runs flatter than 45 degrees) or row (where steeper), both included;
+  // ends at one place give just the pixel there.
   void SetArcEnds(int startX, int startY, int endX, int endY);
   bool IsArcMode() const { return m_arcMode != 0; }
 

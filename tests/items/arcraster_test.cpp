@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -504,6 +506,92 @@ TEST_F(ArcRasterTest, EllipseArcAndComplementMakeTheWholeEllipse) {
   const Pixel lowest = *std::max_element(whole.begin(), whole.end(), byHeight);
   EXPECT_TRUE(quarter.count(topmost));
   EXPECT_FALSE(quarter.count(lowest));
+}
+
+// Turned arcs as the item gives them: the ends, the centre and the half-axes each rounded to
+// device pixels on their own, so the ends lie a little off the plotted ellipse. The drawn arc
+// must still reach every end that lies on the screen.
+TEST_F(ArcRasterTest, TurnedEllipseArcsReachTheirOwnEnds) {
+  struct Arc {
+    int cx, cy, ux, uy, vx, vy;
+    Pixel start, end;  // absolute device pixels
+  };
+  // The nearest drawn pixel's distance from the point, squared.
+  auto nearest = [](const zeph::CRecordingContext& dc, Pixel p) {
+    long long best = -1;
+    for (const zeph::DcCall& call : dc.calls()) {
+      if (call.op != zeph::DcOp::kSetPixel) continue;
+      const long long dx = call.points[0].x - p.first;
+      const long long dy = call.points[0].y - p.second;
+      if (best < 0 || dx * dx + dy * dy < best) best = dx * dx + dy * dy;
+    }
+    return best;
+  };
+  auto drawn = [](const Arc& arc, int width, int height) {
+    auto dc = std::make_unique<zeph::CRecordingContext>(width, height);
+    CEllipsePlotter plotter;
+    plotter.SetArcEnds(arc.start.first - arc.cx, arc.start.second - arc.cy, arc.end.first - arc.cx,
+                       arc.end.second - arc.cy);
+    plotter.Draw(*dc, arc.cx, arc.cy, arc.ux, arc.uy, arc.vx, arc.vy, kInk);
+    return dc;
+  };
+
+  // The thin arc: the whole ellipse passes next to its start.
+  {
+    const Arc probe{2000, 2000, -938, -52, 0, 4, {2434, 2020}, {1820, 1994}};
+    const auto dc = drawn(probe, 4000, 4000);
+    EXPECT_LE(nearest(*dc, probe.start), 2);
+    EXPECT_LE(nearest(*dc, probe.end), 2);
+  }
+
+  std::mt19937 random(77);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int ends = 0;
+  int missed = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const double a = 2.0 + 500.0 * unit(random);
+    const double b = 1.0 + (a - 1.0) * unit(random) * unit(random);
+    const double turn = 0.05 + (std::numbers::pi - 0.1) * unit(random);
+    const double centreX = 200.0 + 600.0 * unit(random);
+    const double centreY = 150.0 + 500.0 * unit(random);
+    const double from = 2.0 * std::numbers::pi * unit(random);
+    const double to = 2.0 * std::numbers::pi * unit(random);
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    // A point of the exact ellipse at parameter t, device y downwards.
+    auto at = [&](double t) {
+      const double x = a * std::cos(t);
+      const double y = b * std::sin(t);
+      return Pixel{static_cast<int>(std::lround(centreX + x * c - y * s)),
+                   static_cast<int>(std::lround(centreY - (x * s + y * c)))};
+    };
+    Arc arc{static_cast<int>(std::lround(centreX)),
+            static_cast<int>(std::lround(centreY)),
+            static_cast<int>(std::lround(a * c)),
+            -static_cast<int>(std::lround(a * s)),
+            static_cast<int>(std::lround(b * s)),
+            static_cast<int>(std::lround(b * c)),
+            at(from),
+            at(to)};
+    if (1LL * arc.ux * arc.vy == 1LL * arc.uy * arc.vx) continue;
+    if (arc.start == Pixel{arc.cx, arc.cy} || arc.end == Pixel{arc.cx, arc.cy}) continue;
+    const auto dc = drawn(arc, 1000, 800);
+    for (const Pixel& end : {arc.start, arc.end}) {
+      // On the screen, away from its edges, whose clipping may hide the pixel next to an end.
+      if (end.first < 2 || end.first >= 998 || end.second < 2 || end.second >= 798) continue;
+      ++ends;
+      // Within 1.5 pixels: a neighbour, diagonal ones included.
+      if (nearest(*dc, end) > 2) {
+        ++missed;
+        ADD_FAILURE() << "arc " << n << " (" << arc.ux << ", " << arc.uy << " / " << arc.vx << ", "
+                      << arc.vy << "): no pixel next to the end " << end.first << ", "
+                      << end.second;
+        if (missed > 10) return;
+      }
+    }
+  }
+  EXPECT_GT(ends, 4000);
+  EXPECT_EQ(missed, 0);
 }
 
 TEST_F(ArcRasterTest, EllipseClippingKeepsExactlyTheVisiblePixels) {
