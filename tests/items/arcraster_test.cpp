@@ -536,7 +536,8 @@ TEST_F(ArcRasterTest, TurnedEllipseArcsReachTheirOwnEnds) {
     return dc;
   };
 
-  // The thin arc: the whole ellipse passes next to its start.
+  // A thin arc whose start a direction cut misses by 18 pixels, though the whole ellipse
+  // passes next to it: the cut by the end's own column or row reaches it.
   {
     const Arc probe{2000, 2000, -938, -52, 0, 4, {2434, 2020}, {1820, 1994}};
     const auto dc = drawn(probe, 4000, 4000);
