@@ -3,6 +3,7 @@
 #include <png.h>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -208,7 +209,13 @@ bool DecodeRows(RowRead* read) {
 
 qint64 PngInfo::InflatedBytes() const {
   const qint64 bits = qint64(size.width()) * Channels(colourType) * bitDepth;
-  return qint64(size.height()) * (1 + (bits + 7) / 8);
+  const qint64 row = 1 + (bits + 7) / 8;
+  // A header may claim more than any count holds: such a picture is only ever too large.
+  const qint64 height = size.height();
+  if (height > 0 && row > std::numeric_limits<qint64>::max() / height) {
+    return std::numeric_limits<qint64>::max();
+  }
+  return height * row;
 }
 
 PngInfo ReadPngInfo(QByteArrayView data) {
