@@ -112,6 +112,7 @@ bool g_lazyContinuations = true;
 bool g_passBehind = true;  // and let closed items' continuations wait
 bool g_passPastMarks = true;
 std::int64_t g_passedPastMarks = 0;
+std::int64_t g_stoppedByMarksAhead = 0;
 bool g_keepAngles = true;  // a circle's crossings' angles about its centre
 std::int64_t g_passedBehind = 0;
 std::int64_t g_waitingClosed = 0;
@@ -518,7 +519,11 @@ class CExpansion {
   // may not pass: from the marks as found for the whole expansion, or asked of the item at the
   // junction's own x (measured over y there) and where the marks leave the answer open.
   bool PastOwnLastingMark(int x, int y) const {
-    if (g_passPastMarks && m_marksAhead.known && x != m_nx) return m_marksAhead.Blocks(x, m_nx);
+    if (g_passPastMarks && m_marksAhead.known && x != m_nx) {
+      if (!m_marksAhead.Blocks(x, m_nx)) return false;
+      ++g_stoppedByMarksAhead;
+      return true;
+    }
     return IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y));
   }
 
@@ -672,6 +677,7 @@ void SetLazyContinuationsForTest(bool lazy) { g_lazyContinuations = lazy; }
 void SetPassingBehindForTest(bool pass) { g_passBehind = pass; }
 void SetPassingPastMarksForTest(bool pass) { g_passPastMarks = pass; }
 std::int64_t GetPassedPastMarksForTest() { return g_passedPastMarks; }
+std::int64_t GetStoppedByMarksAheadForTest() { return g_stoppedByMarksAhead; }
 void SetKeptAnglesForTest(bool keep) { g_keepAngles = keep; }
 std::int64_t GetPassedBehindForTest() { return g_passedBehind; }
 std::int64_t GetWaitingClosedContinuationsForTest() { return g_waitingClosed; }
