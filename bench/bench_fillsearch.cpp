@@ -494,8 +494,9 @@ void SheetCheckOf(benchmark::State& state, Sheet sheet) {
         FillAt(doc, p);
         with = FillWithLog(doc, p);
         if (dump) {
-          std::fprintf(out, "%s %d %u (%d, %d): %s\n", sheet == Sheet::kSchool ? "school" : "ellipses",
-                       items, seed, p.x, p.y, with.c_str());
+          std::fprintf(out, "%s %d %u (%d, %d): %s\n",
+                       sheet == Sheet::kSchool ? "school" : "ellipses", items, seed, p.x, p.y,
+                       with.c_str());
           ++same;
           continue;
         }
@@ -512,13 +513,13 @@ void SheetCheckOf(benchmark::State& state, Sheet sheet) {
           const std::size_t at = text.rfind(" records ");
           return at == std::string::npos ? text : text.substr(at);
         };
-        std::fprintf(stderr, "%d items, seed %u, (%d, %d): DIFFERENT, fills %s:%s /%s\n", items,
-                     seed, p.x, p.y,
-                     with.substr(0, with.rfind(" records ")) ==
-                             without.substr(0, without.rfind(" records "))
-                         ? "same"
-                         : "differ",
-                     tail(with).c_str(), tail(without).c_str());
+        std::fprintf(
+            stderr, "%d items, seed %u, (%d, %d): DIFFERENT, fills %s:%s /%s\n", items, seed, p.x,
+            p.y,
+            with.substr(0, with.rfind(" records ")) == without.substr(0, without.rfind(" records "))
+                ? "same"
+                : "differ",
+            tail(with).c_str(), tail(without).c_str());
       }
     }
   }
