@@ -457,9 +457,9 @@ class CExpansion {
   // The continuations at each crossing with b; false when the store ran out.
   bool ContinueAtCrossings(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings) {
     // A neighbour without a lasting mark keeps no crossing from the walk: its marks need not
-    // be asked at each one.
+    // be asked at each of its crossings (with one crossing, asking once is as cheap).
     bool bClear = bUnmarked;
-    if (!bClear && g_passPastMarks && m_useIndex) {
+    if (!bClear && g_passPastMarks && m_useIndex && crossings.n > 1) {
       const CUsedSegmentList* marks = b->GetUsedSegmentList();
       bClear = marks != nullptr && !marks->HasLastingMark();
     }
