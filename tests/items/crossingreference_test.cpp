@@ -513,9 +513,7 @@ const std::vector<Place>& Places() {
   return places;
 }
 
-// Disabled while the line routine keeps its slope-intercept form (a cut-open plan lost its fill
-// with the parametric form; not yet understood).
-TEST_F(CrossingReferenceTest, DISABLED_LinesWithCirclesAndArcs) {
+TEST_F(CrossingReferenceTest, LinesWithCirclesAndArcs) {
   Random random(7402);
   for (const Place& place : Places()) {
     for (const Heading& heading : Headings()) {
@@ -594,8 +592,7 @@ bool WithinEllipseArc(const CEllipseArcItem& arc, Point p, Real margin) {
   return a >= margin && a <= e - margin;
 }
 
-// Disabled with the one above, for the same reason.
-TEST_F(CrossingReferenceTest, DISABLED_LinesWithEllipsesAndEllipticArcs) {
+TEST_F(CrossingReferenceTest, LinesWithEllipsesAndEllipticArcs) {
   Random random(7403);
   for (const Place& place : Places()) {
     for (const Heading& heading : Headings()) {
@@ -717,6 +714,48 @@ TEST_F(CrossingReferenceTest, LinesTangentInWholeNumbersTouch) {
     EXPECT_EQ(g_intersectX[0], c.x);
     EXPECT_EQ(g_intersectY[0], c.y);
     EXPECT_EQ(g_intersectFlags[0], 1);
+  }
+}
+
+// A quarter arc drawn from whole-number ends, tangent to two walls at its ends (a door swing
+// in a corner of a room), meets each wall at its own end: its centre, worked out from the ends,
+// may lie a unit in the last place off, which must not turn the touching into a miss. Without
+// the meeting the fill of the room finds no closed boundary.
+TEST_F(CrossingReferenceTest, WallsTangentToAnArcAtItsEndsMeetItThere) {
+  constexpr int kRoom = 1400000;
+  constexpr int kSwing = 300000;
+  // Rooms whose arcs come out with their centres off by a unit in the last place.
+  const std::pair<int, int> corners[] = {
+      {0, 1400000}, {0, -1400000}, {0, -29400000}, {-700000, -2100000}, {-700000, -29400000}};
+  for (const auto& [x, y] : corners) {
+    auto arc = std::make_unique<CArcItem>();
+    arc->SetStart(x + kSwing, y + kRoom);
+    arc->SetEnd(x, y + kRoom - kSwing);
+    arc->SetAngle(kPi / 2);
+    arc->Recalculate();
+    ASSERT_TRUE(arc->IsValid());
+    const struct {
+      const char* name;
+      Line wall;
+      int x;
+      int y;
+    } walls[] = {
+        {"left wall through the end", {x, y + kRoom, x, y}, x, y + kRoom - kSwing},
+        {"bottom wall through the start",
+         {x, y + kRoom, x + kRoom, y + kRoom},
+         x + kSwing,
+         y + kRoom},
+    };
+    for (const auto& w : walls) {
+      SCOPED_TRACE(std::string(w.name) + " of the room at (" + std::to_string(x) + ", " +
+                   std::to_string(y) + ")");
+      const auto line = MakeLine(w.wall);
+      const int count = line->IntersectWith(arc.get());
+      EXPECT_EQ(count, 1);
+      if (count < 1) continue;
+      EXPECT_EQ(g_intersectX[0], w.x);
+      EXPECT_EQ(g_intersectY[0], w.y);
+    }
   }
 }
 
