@@ -6,8 +6,10 @@
 // crosses the line of centres; the arc routine then keeps only the points that lie on the
 // arcs. The arithmetic is done relative to the receiving item's centre, so that far-off
 // centres keep their precision.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "items/arcitem.h"
 #include "items/ellipsegeom.h"
@@ -80,7 +82,14 @@ CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, d
   // dy would, loses the points of centres drawn level but derived a little apart.
   const double d = std::sqrt(dx * dx + dy * dy);
   const double a = ((r - q) * (r + q) / d + d) / 2;
-  const double h2 = (r - a) * (r + a);
+  double h2 = (r - a) * (r + a);
+  // An arc's centre and radius are worked out from its whole-number ends: an arc touching a
+  // circle at its own end must not miss it by the rounding of those values, a few units in
+  // the last place of the largest coordinate.
+  if (arc && h2 < 0.0) {
+    const double scale = std::max({std::abs(cx), std::abs(cy), std::abs(ox), std::abs(oy), r, q});
+    if (a - r <= 64 * std::numeric_limits<double>::epsilon() * scale) h2 = 0.0;
+  }
   if (!(h2 >= 0.0)) return points;
   const double h = std::sqrt(h2);
   // The first root is the one of larger x, as the radical line's + root.

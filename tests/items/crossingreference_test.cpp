@@ -759,6 +759,58 @@ TEST_F(CrossingReferenceTest, WallsTangentToAnArcAtItsEndsMeetItThere) {
   }
 }
 
+// An arc that starts where it touches a circle from outside meets the circle at its start,
+// whichever way it is asked, with the touching point in whole numbers (Pythagorean triples)
+// anywhere in the drawing and the arc's other end anywhere on its own circle.
+TEST_F(CrossingReferenceTest, ArcsStartingWhereTheyTouchACircleMeetItThere) {
+  const int triples[][3] = {{3, 4, 5}, {5, 12, 13}, {20, 21, 29}};
+  int cases = 0;
+  int missed = 0;
+  for (const auto& [p, q, hypotenuse] : triples) {
+    for (const int k : {7000, 23000}) {
+      const int a = p * k;
+      const int b = q * k;
+      const int r = hypotenuse * k;
+      const std::pair<int, int> directions[] = {{a, b},  {b, a},  {-a, b},  {-b, a},
+                                                {a, -b}, {b, -a}, {-a, -b}, {-b, -a},
+                                                {r, 0},  {0, r},  {-r, 0},  {0, -r}};
+      for (const auto& [x, y] : {std::pair{0, 0}, std::pair{-9100000, 13300000}}) {
+        for (const auto& [ux, uy] : directions) {
+          // The circle about (x, y); the arc about (x + 2u), from the touching point x + u.
+          const int px = x + ux;
+          const int py = y + uy;
+          for (const auto& [vx, vy] : directions) {
+            if (vx == -ux && vy == -uy) continue;  // the other end at the start
+            auto arc = std::make_unique<CArcItem>();
+            arc->SetStart(px, py);
+            arc->SetEnd(x + 2 * ux + vx, y + 2 * uy + vy);
+            arc->SetAngleFromCentre(x + 2.0 * ux, y + 2.0 * uy);
+            arc->Recalculate();
+            if (!arc->IsValid()) continue;
+            const auto circle = MakeCircle(x, y, r);
+            for (const bool fromCircle : {false, true}) {
+              ++cases;
+              const int count =
+                  fromCircle ? circle->IntersectWith(arc.get()) : arc->IntersectWith(circle.get());
+              bool found = false;
+              for (int i = 0; i < count; ++i) {
+                found = found || (std::abs(g_intersectX[static_cast<std::size_t>(i)] - px) <= 1 &&
+                                  std::abs(g_intersectY[static_cast<std::size_t>(i)] - py) <= 1);
+              }
+              if (!found && ++missed <= 5) {
+                ADD_FAILURE() << "the arc from (" << px << ", " << py << ") about (" << x + 2 * ux
+                              << ", " << y + 2 * uy << ") misses the circle about (" << x << ", "
+                              << y << ") of " << r;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(missed, 0) << "of " << cases;
+}
+
 // ---- Lines with lines ----
 
 TEST_F(CrossingReferenceTest, LinesWithLines) {
