@@ -759,15 +759,17 @@ TEST_F(CrossingReferenceTest, WallsTangentToAnArcAtItsEndsMeetItThere) {
   }
 }
 
-// An arc that starts where it touches a circle from outside meets the circle at its start,
-// whichever way it is asked, with the touching point in whole numbers (Pythagorean triples)
-// anywhere in the drawing and the arc's other end anywhere on its own circle.
-TEST_F(CrossingReferenceTest, ArcsStartingWhereTheyTouchACircleMeetItThere) {
+// An arc that starts where it touches a circle, from outside or from inside, meets the circle
+// at its start, whichever way it is asked, with the touching point in whole numbers
+// (Pythagorean triples) anywhere in the drawing and the arc's other end anywhere on its own
+// circle. An arc whose circle lies inside the circle, or holds it, meets it nowhere.
+TEST_F(CrossingReferenceTest, ArcsTouchingACircleAtTheirStartMeetItThere) {
   const int triples[][3] = {{3, 4, 5}, {5, 12, 13}, {20, 21, 29}};
+  enum Place { kOutside, kInside, kWithin, kAround };
   int cases = 0;
-  int missed = 0;
+  int wrong = 0;
   for (const auto& [p, q, hypotenuse] : triples) {
-    for (const int k : {7000, 23000}) {
+    for (const int k : {8000, 24000}) {
       const int a = p * k;
       const int b = q * k;
       const int r = hypotenuse * k;
@@ -775,32 +777,46 @@ TEST_F(CrossingReferenceTest, ArcsStartingWhereTheyTouchACircleMeetItThere) {
                                                 {a, -b}, {b, -a}, {-a, -b}, {-b, -a},
                                                 {r, 0},  {0, r},  {-r, 0},  {0, -r}};
       for (const auto& [x, y] : {std::pair{0, 0}, std::pair{-9100000, 13300000}}) {
-        for (const auto& [ux, uy] : directions) {
-          // The circle about (x, y); the arc about (x + 2u), from the touching point x + u.
-          const int px = x + ux;
-          const int py = y + uy;
-          for (const auto& [vx, vy] : directions) {
-            if (vx == -ux && vy == -uy) continue;  // the other end at the start
-            auto arc = std::make_unique<CArcItem>();
-            arc->SetStart(px, py);
-            arc->SetEnd(x + 2 * ux + vx, y + 2 * uy + vy);
-            arc->SetAngleFromCentre(x + 2.0 * ux, y + 2.0 * uy);
-            arc->Recalculate();
-            if (!arc->IsValid()) continue;
-            const auto circle = MakeCircle(x, y, r);
-            for (const bool fromCircle : {false, true}) {
-              ++cases;
-              const int count =
-                  fromCircle ? circle->IntersectWith(arc.get()) : arc->IntersectWith(circle.get());
-              bool found = false;
-              for (int i = 0; i < count; ++i) {
-                found = found || (std::abs(g_intersectX[static_cast<std::size_t>(i)] - px) <= 1 &&
-                                  std::abs(g_intersectY[static_cast<std::size_t>(i)] - py) <= 1);
-              }
-              if (!found && ++missed <= 5) {
-                ADD_FAILURE() << "the arc from (" << px << ", " << py << ") about (" << x + 2 * ux
-                              << ", " << y + 2 * uy << ") misses the circle about (" << x << ", "
-                              << y << ") of " << r;
+        for (const Place place : {kOutside, kInside, kWithin, kAround}) {
+          for (const auto& [ux, uy] : directions) {
+            // The circle about (x, y) of r, u pointing from its centre to the touching point.
+            // The arc's centre and the scale of its radius against r, as a fraction n / 4.
+            const int n = place == kOutside ? 4 : place == kInside ? 2 : place == kWithin ? 1 : 8;
+            const int centreX = x + (place == kOutside  ? 2 * ux
+                                     : place != kWithin ? ux / 2
+                                                        : ux / 4);
+            const int centreY = y + (place == kOutside  ? 2 * uy
+                                     : place != kWithin ? uy / 2
+                                                        : uy / 4);
+            const int side = place == kOutside ? -1 : 1;  // the start faces the circle
+            const int sx = centreX + side * ux * n / 4;
+            const int sy = centreY + side * uy * n / 4;
+            const bool touching = place == kOutside || place == kInside;
+            for (const auto& [vx, vy] : directions) {
+              const int ex = centreX + vx * n / 4;
+              const int ey = centreY + vy * n / 4;
+              if (ex == sx && ey == sy) continue;
+              auto arc = std::make_unique<CArcItem>();
+              arc->SetStart(sx, sy);
+              arc->SetEnd(ex, ey);
+              arc->SetAngleFromCentre(centreX, centreY);
+              arc->Recalculate();
+              if (!arc->IsValid()) continue;
+              const auto circle = MakeCircle(x, y, r);
+              for (const bool fromCircle : {false, true}) {
+                ++cases;
+                const int count = fromCircle ? circle->IntersectWith(arc.get())
+                                             : arc->IntersectWith(circle.get());
+                bool found = false;
+                for (int i = 0; i < count; ++i) {
+                  found = found || (std::abs(g_intersectX[static_cast<std::size_t>(i)] - sx) <= 1 &&
+                                    std::abs(g_intersectY[static_cast<std::size_t>(i)] - sy) <= 1);
+                }
+                if ((touching ? found : count == 0) || ++wrong > 5) continue;
+                ADD_FAILURE() << (touching ? "misses" : "meets") << " the circle about (" << x
+                              << ", " << y << ") of " << r << ": the arc about (" << centreX << ", "
+                              << centreY << ") from (" << sx << ", " << sy << ") to (" << ex << ", "
+                              << ey << "), " << count << " points";
               }
             }
           }
@@ -808,7 +824,7 @@ TEST_F(CrossingReferenceTest, ArcsStartingWhereTheyTouchACircleMeetItThere) {
       }
     }
   }
-  EXPECT_EQ(missed, 0) << "of " << cases;
+  EXPECT_EQ(wrong, 0) << "of " << cases;
 }
 
 // ---- Lines with lines ----
