@@ -6,8 +6,10 @@
 // crosses the line of centres; the arc routine then keeps only the points that lie on the
 // arcs. The arithmetic is done relative to the receiving item's centre, so that far-off
 // centres keep their precision.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "items/arcitem.h"
 #include "items/ellipsegeom.h"
@@ -46,6 +48,14 @@ enum class CircleRules {
   kCircle,  // exact zero tests; both roots always kept
 };
 
+// An arc's centre and radius are worked out from its whole-number ends: an arc touching the
+// other circle, from outside or inside, must not miss it by the rounding of those values, a
+// few units in the last place of the largest coordinate (slack). a is where the radical line
+// crosses the line of centres, from this centre; the square h2 of the half chord is then 0.
+void TouchWithinRounding(double& h2, double a, double r, double slack) {
+  if (h2 < 0.0 && std::abs(a) - r <= slack) h2 = 0.0;
+}
+
 // The circles (cx, cy, r) (the receiving item's) and (ox, oy, q).
 CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, double q,
                          CircleRules rules) {
@@ -53,6 +63,8 @@ CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, d
   const double dx = ox - cx;
   const double dy = oy - cy;
   const bool arc = rules == CircleRules::kArc;
+  const double slack = 64 * std::numeric_limits<double>::epsilon() *
+                       std::max({std::abs(cx), std::abs(cy), std::abs(ox), std::abs(oy), r, q});
   const bool level = arc ? IsNearlyZero(dy) : dy == 0.0;
   if (level) {
     const bool concentric = arc ? IsNearlyZero(dx) : dx == 0.0;
@@ -68,7 +80,8 @@ CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, d
       if (gap > 0.0) return points;
     }
     const double a = arc ? ((r * r - q * q) / dx + dx) / 2 : (dx * dx + r * r - q * q) / (2 * dx);
-    const double h2 = r * r - a * a;
+    double h2 = r * r - a * a;
+    if (arc) TouchWithinRounding(h2, a, r, slack);
     if (!(h2 >= 0.0)) return points;
     const double h = std::sqrt(h2);
     points.Add(cx + a, cy + h);
@@ -80,7 +93,8 @@ CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, d
   // dy would, loses the points of centres drawn level but derived a little apart.
   const double d = std::sqrt(dx * dx + dy * dy);
   const double a = ((r - q) * (r + q) / d + d) / 2;
-  const double h2 = (r - a) * (r + a);
+  double h2 = (r - a) * (r + a);
+  if (arc) TouchWithinRounding(h2, a, r, slack);
   if (!(h2 >= 0.0)) return points;
   const double h = std::sqrt(h2);
   // The first root is the one of larger x, as the radical line's + root.

@@ -4,9 +4,11 @@
 //
 // The other item is read only through its virtual operations, so each kind answers here as
 // soon as it overrides the getters its routine reads.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "items/ellipsegeom.h"
 #include "items/geometry.h"
@@ -97,8 +99,62 @@ int WithLine(const Segment& s, const CDrawItem& other, bool beyondEnds) {
   return 1;
 }
 
-// The roots of the line with the circle (cx, cy, r), + root first; D is the discriminant of
-// the quadratic the roots come from. Both are written whether or not D is negative.
+// The line through the segment seen from a curve's centre (cx, cy): its unit direction u,
+// turned so that it points to larger x (up for a vertical line), and the foot (fx, fy) of the
+// perpendicular from the centre, relative to the centre. The points of the line are then
+// (fx, fy) + t u. Working about the centre and along the line keeps the precision that a
+// slope (huge for nearly vertical lines) or absolute coordinates far from the origin lose.
+struct LineAbout {
+  double ux;
+  double uy;
+  double fx;
+  double fy;
+  double distance;  // from the centre to the line, |(fx, fy)|
+};
+
+LineAbout LineAboutCentre(const Segment& s, double cx, double cy) {
+  double dx = s.dx;
+  double dy = s.dy;
+  if (dx < 0.0 || (dx == 0.0 && dy < 0.0)) {
+    dx = -dx;
+    dy = -dy;
+  }
+  double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0.0)) {
+    dx = 0.0;  // a line without length stands for the vertical line through it
+    dy = 1.0;
+    length = 1.0;
+  }
+  const double ux = dx / length;
+  const double uy = dy / length;
+  const double ax = s.x1 - cx;
+  const double ay = s.y1 - cy;
+  // The signed distance from the centre to the line, along the normal (-uy, ux); from the
+  // cross product of whole numbers, so that a line tangent in whole numbers stays so.
+  const double e = (ay * dx - ax * dy) / length;
+  return {ux, uy, -e * uy, e * ux, std::abs(e)};
+}
+
+// The discriminant allowance of the slope-intercept quadratic, whose discriminant is 4 / ux^2
+// times (4 times, for a vertical line) the discriminant of the quadratic along the line.
+double AllowanceAlongLine(const Segment& s, const LineAbout& line, double allowance) {
+  return s.IsVertical() ? allowance / 4 : allowance / 4 * line.ux * line.ux;
+}
+
+// How far a line may pass outside a curve and still touch it: the rounding of the curve's
+// own values (an arc's centre and radius are worked out from its whole-number ends, an
+// elliptic arc's centre is a fraction) and of the distance taken from them, a few units in
+// the last place of the largest coordinate involved. A wall through an arc's end and tangent
+// there must meet it there even when the centre comes out a unit in the last place off.
+double RoundingSlack(const Segment& s, double cx, double cy, double size) {
+  const double scale = std::max({std::abs(cx), std::abs(cy), std::abs(static_cast<double>(s.x1)),
+                                 std::abs(static_cast<double>(s.y1)), size});
+  return 64 * std::numeric_limits<double>::epsilon() * scale;
+}
+
+// The roots of the line with the circle (cx, cy, r), + root first (larger x, or larger y on
+// a vertical line); discriminant is the half chord's square h^2, taken as 0 from the
+// allowance up. Both roots are written whether or not it is negative.
 struct CircleRoots {
   double discriminant = 0.0;
   double x[2] = {0.0, 0.0};
@@ -110,30 +166,19 @@ double Square(double v) { return v * v; }
 CircleRoots SolveWithCircle(const Segment& s, double cx, double cy, double r,
                             double discriminantAllowance) {
   CircleRoots roots;
-  if (s.IsVertical()) {
-    const double c = Square(cy) + Square(s.x1 - cx) - Square(r);
-    double d = 4 * Square(cy) - 4 * c;
-    if (d < 0 && d >= discriminantAllowance) d = 0;
-    roots.discriminant = d;
-    const double root = std::sqrt(std::max(d, 0.0));
-    roots.x[0] = roots.x[1] = s.x1;
-    roots.y[0] = (2 * cy + root) / 2;
-    roots.y[1] = (2 * cy - root) / 2;
-    return roots;
-  }
-  const double m = s.dy / s.dx;
-  const double k = s.y1 - m * s.x1;
-  const double a = Square(m) + 1;
-  const double b = 2 * (m * k - m * cy - cx);
-  const double c = Square(cx) + Square(k) - 2 * cy * k + Square(cy) - Square(r);
-  double d = Square(b) - 4 * a * c;
-  if (d < 0 && d >= discriminantAllowance) d = 0;
+  const LineAbout line = LineAboutCentre(s, cx, cy);
+  const double e = line.distance;
+  double d = (r - e) * (r + e);
+  // Touching from the allowance, or where the line passes outside by no more than rounding.
+  const double slack = -(r + e) * RoundingSlack(s, cx, cy, r);
+  if (d < 0 && d >= std::min(AllowanceAlongLine(s, line, discriminantAllowance), slack)) d = 0;
   roots.discriminant = d;
-  const double root = std::sqrt(std::max(d, 0.0));
-  roots.x[0] = (-b + root) / (2 * a);
-  roots.x[1] = (-b - root) / (2 * a);
-  roots.y[0] = m * roots.x[0] + k;
-  roots.y[1] = m * roots.x[1] + k;
+  const double h = std::sqrt(std::max(d, 0.0));
+  for (int i = 0; i < 2; ++i) {
+    const double t = i == 0 ? h : -h;
+    roots.x[i] = s.IsVertical() ? s.x1 : cx + line.fx + t * line.ux;
+    roots.y[i] = cy + line.fy + t * line.uy;
+  }
   return roots;
 }
 
@@ -221,39 +266,30 @@ EllipseRoots SolveWithEllipse(const Segment& s, double cx, double cy, double a, 
   const double r = Square(a1) + Square(b1);
   const double sq = Square(a) * Square(b);
 
+  // Along the line from the foot of the perpendicular from the centre:
+  // qa t^2 + 2 qb t + qc = 0.
   EllipseRoots roots;
-  double qa = 0.0;
-  double qb = 0.0;
-  double qc = 0.0;
-  double m = 0.0;
-  double k = 0.0;
-  double fixedX = 0.0;
-  if (s.IsVertical()) {
-    fixedX = s.x1 - cx;
-    qa = r;
-    qb = 2 * q * fixedX;
-    qc = p * Square(fixedX) - sq;
-  } else {
-    m = s.dy / s.dx;
-    k = (s.y1 - cy) - m * (s.x1 - cx);
-    qa = p + 2 * q * m + r * Square(m);
-    qb = 2 * q * k + 2 * r * m * k;
-    qc = r * Square(k) - sq;
-  }
-  double d = Square(qb) - 4 * qa * qc;
-  if (d < 0 && d >= kDiscriminantAllowance) d = 0;
+  const LineAbout line = LineAboutCentre(s, cx, cy);
+  const double qa = p * Square(line.ux) + 2 * q * line.ux * line.uy + r * Square(line.uy);
+  const double qb =
+      p * line.fx * line.ux + q * (line.fx * line.uy + line.fy * line.ux) + r * line.fy * line.uy;
+  const double qc = p * Square(line.fx) + 2 * q * line.fx * line.fy + r * Square(line.fy) - sq;
+  double d = Square(qb) - qa * qc;
+  // d is qa^2 times the half chord's square, which for a line passing outside by a small
+  // distance is about -2 times that distance times the radius of curvature where it would
+  // touch, at most major^2 / minor.
+  const double major = std::max(a, b);
+  const double minor = std::min(a, b);
+  const double curvature = minor > 0 ? Square(major) / minor : major;
+  const double slack = -2 * Square(qa) * curvature * RoundingSlack(s, cx, cy, major);
+  if (d < 0 && d >= std::min(AllowanceAlongLine(s, line, kDiscriminantAllowance), slack)) d = 0;
   if (!(d >= 0)) return roots;
   const double root = std::sqrt(d);
   roots.count = root == 0.0 ? 1 : 2;
   for (int i = 0; i < roots.count; ++i) {
-    const double v = (-qb + (i == 0 ? root : -root)) / (2 * qa);
-    if (s.IsVertical()) {
-      roots.x[i] = s.x1;
-      roots.y[i] = v + cy;
-    } else {
-      roots.x[i] = v + cx;
-      roots.y[i] = m * v + k + cy;
-    }
+    const double t = (-qb + (i == 0 ? root : -root)) / qa;
+    roots.x[i] = s.IsVertical() ? s.x1 : cx + line.fx + t * line.ux;
+    roots.y[i] = cy + line.fy + t * line.uy;
   }
   return roots;
 }

@@ -513,9 +513,7 @@ const std::vector<Place>& Places() {
   return places;
 }
 
-// Disabled while the line routine keeps its slope-intercept form (a cut-open plan lost its fill
-// with the parametric form; not yet understood).
-TEST_F(CrossingReferenceTest, DISABLED_LinesWithCirclesAndArcs) {
+TEST_F(CrossingReferenceTest, LinesWithCirclesAndArcs) {
   Random random(7402);
   for (const Place& place : Places()) {
     for (const Heading& heading : Headings()) {
@@ -594,8 +592,7 @@ bool WithinEllipseArc(const CEllipseArcItem& arc, Point p, Real margin) {
   return a >= margin && a <= e - margin;
 }
 
-// Disabled with the one above, for the same reason.
-TEST_F(CrossingReferenceTest, DISABLED_LinesWithEllipsesAndEllipticArcs) {
+TEST_F(CrossingReferenceTest, LinesWithEllipsesAndEllipticArcs) {
   Random random(7403);
   for (const Place& place : Places()) {
     for (const Heading& heading : Headings()) {
@@ -718,6 +715,116 @@ TEST_F(CrossingReferenceTest, LinesTangentInWholeNumbersTouch) {
     EXPECT_EQ(g_intersectY[0], c.y);
     EXPECT_EQ(g_intersectFlags[0], 1);
   }
+}
+
+// A quarter arc drawn from whole-number ends, tangent to two walls at its ends (a door swing
+// in a corner of a room), meets each wall at its own end: its centre, worked out from the ends,
+// may lie a unit in the last place off, which must not turn the touching into a miss. Without
+// the meeting the fill of the room finds no closed boundary.
+TEST_F(CrossingReferenceTest, WallsTangentToAnArcAtItsEndsMeetItThere) {
+  constexpr int kRoom = 1400000;
+  constexpr int kSwing = 300000;
+  // Rooms whose arcs come out with their centres off by a unit in the last place.
+  const std::pair<int, int> corners[] = {
+      {0, 1400000}, {0, -1400000}, {0, -29400000}, {-700000, -2100000}, {-700000, -29400000}};
+  for (const auto& [x, y] : corners) {
+    auto arc = std::make_unique<CArcItem>();
+    arc->SetStart(x + kSwing, y + kRoom);
+    arc->SetEnd(x, y + kRoom - kSwing);
+    arc->SetAngle(kPi / 2);
+    arc->Recalculate();
+    ASSERT_TRUE(arc->IsValid());
+    const struct {
+      const char* name;
+      Line wall;
+      int x;
+      int y;
+    } walls[] = {
+        {"left wall through the end", {x, y + kRoom, x, y}, x, y + kRoom - kSwing},
+        {"bottom wall through the start",
+         {x, y + kRoom, x + kRoom, y + kRoom},
+         x + kSwing,
+         y + kRoom},
+    };
+    for (const auto& w : walls) {
+      SCOPED_TRACE(std::string(w.name) + " of the room at (" + std::to_string(x) + ", " +
+                   std::to_string(y) + ")");
+      const auto line = MakeLine(w.wall);
+      const int count = line->IntersectWith(arc.get());
+      EXPECT_EQ(count, 1);
+      if (count < 1) continue;
+      EXPECT_EQ(g_intersectX[0], w.x);
+      EXPECT_EQ(g_intersectY[0], w.y);
+    }
+  }
+}
+
+// An arc that starts where it touches a circle, from outside or from inside, meets the circle
+// at its start, whichever way it is asked, with the touching point in whole numbers
+// (Pythagorean triples) anywhere in the drawing and the arc's other end anywhere on its own
+// circle. An arc whose circle lies inside the circle, or holds it, meets it nowhere.
+TEST_F(CrossingReferenceTest, ArcsTouchingACircleAtTheirStartMeetItThere) {
+  const int triples[][3] = {{3, 4, 5}, {5, 12, 13}, {20, 21, 29}};
+  enum Place { kOutside, kInside, kWithin, kAround };
+  int cases = 0;
+  int wrong = 0;
+  for (const auto& [p, q, hypotenuse] : triples) {
+    for (const int k : {8000, 24000}) {
+      const int a = p * k;
+      const int b = q * k;
+      const int r = hypotenuse * k;
+      const std::pair<int, int> directions[] = {{a, b},  {b, a},  {-a, b},  {-b, a},
+                                                {a, -b}, {b, -a}, {-a, -b}, {-b, -a},
+                                                {r, 0},  {0, r},  {-r, 0},  {0, -r}};
+      for (const auto& [x, y] : {std::pair{0, 0}, std::pair{-9100000, 13300000}}) {
+        for (const Place place : {kOutside, kInside, kWithin, kAround}) {
+          for (const auto& [ux, uy] : directions) {
+            // The circle about (x, y) of r, u pointing from its centre to the touching point.
+            // The arc's centre and the scale of its radius against r, as a fraction n / 4.
+            const int n = place == kOutside ? 4 : place == kInside ? 2 : place == kWithin ? 1 : 8;
+            const int centreX = x + (place == kOutside  ? 2 * ux
+                                     : place != kWithin ? ux / 2
+                                                        : ux / 4);
+            const int centreY = y + (place == kOutside  ? 2 * uy
+                                     : place != kWithin ? uy / 2
+                                                        : uy / 4);
+            const int side = place == kOutside ? -1 : 1;  // the start faces the circle
+            const int sx = centreX + side * ux * n / 4;
+            const int sy = centreY + side * uy * n / 4;
+            const bool touching = place == kOutside || place == kInside;
+            for (const auto& [vx, vy] : directions) {
+              const int ex = centreX + vx * n / 4;
+              const int ey = centreY + vy * n / 4;
+              if (ex == sx && ey == sy) continue;
+              auto arc = std::make_unique<CArcItem>();
+              arc->SetStart(sx, sy);
+              arc->SetEnd(ex, ey);
+              arc->SetAngleFromCentre(centreX, centreY);
+              arc->Recalculate();
+              if (!arc->IsValid()) continue;
+              const auto circle = MakeCircle(x, y, r);
+              for (const bool fromCircle : {false, true}) {
+                ++cases;
+                const int count = fromCircle ? circle->IntersectWith(arc.get())
+                                             : arc->IntersectWith(circle.get());
+                bool found = false;
+                for (int i = 0; i < count; ++i) {
+                  found = found || (std::abs(g_intersectX[static_cast<std::size_t>(i)] - sx) <= 1 &&
+                                    std::abs(g_intersectY[static_cast<std::size_t>(i)] - sy) <= 1);
+                }
+                if ((touching ? found : count == 0) || ++wrong > 5) continue;
+                ADD_FAILURE() << (touching ? "misses" : "meets") << " the circle about (" << x
+                              << ", " << y << ") of " << r << ": the arc about (" << centreX << ", "
+                              << centreY << ") from (" << sx << ", " << sy << ") to (" << ex << ", "
+                              << ey << "), " << count << " points";
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << cases;
 }
 
 // ---- Lines with lines ----
