@@ -301,21 +301,25 @@ void BM_FillGridCheck(benchmark::State& state) {
       });
 }
 
-// A fill with what the search wrote to the activity log: how many records, and the last
-// ones the ring still holds.
+// Every record the log takes while a search runs, hashed as it comes: the ring keeps only the
+// last 10,000 of the millions a slow search writes.
+std::uint64_t g_recordHash = 0;
+void HashRecord(int code, int value) {
+  g_recordHash = (g_recordHash ^ static_cast<std::uint32_t>(code)) * 1099511628211ULL;
+  g_recordHash = (g_recordHash ^ static_cast<std::uint32_t>(value)) * 1099511628211ULL;
+}
+
+// A fill with what the search wrote to the activity log: how many records, a hash of every
+// one in order, and the glitches reported.
 std::string FillWithLog(CZephDoc& doc, DrawingPoint p) {
   const std::int64_t before = g_logActionCount;
+  const int glitches = g_glitchCount;
+  g_recordHash = 1469598103934665603ULL;
+  SetLogRecordObserverForTest(&HashRecord);
   std::string text = FillAt(doc, p);
-  const std::int64_t written = g_logActionCount - before;
-  text += " records " + std::to_string(written);
-  const int shown = static_cast<int>(std::min<std::int64_t>(written, g_logCapacity));
-  std::uint64_t hash = 1469598103934665603ULL;
-  for (int k = shown; k > 0; --k) {
-    const int slot = (g_logPosition - k + g_logCapacity) % g_logCapacity;
-    hash = (hash ^ static_cast<std::uint32_t>(g_logCodes[slot])) * 1099511628211ULL;
-    hash = (hash ^ static_cast<std::uint32_t>(g_logValues[slot])) * 1099511628211ULL;
-  }
-  return text + " " + std::to_string(hash) + " glitches " + std::to_string(g_glitchCount);
+  SetLogRecordObserverForTest(nullptr);
+  return text + " records " + std::to_string(g_logActionCount - before) + " hash " +
+         std::to_string(g_recordHash) + " glitches " + std::to_string(g_glitchCount - glitches);
 }
 
 // Every grid click of both drawings with a shortcut of the search (`use` turns it on and off)
@@ -452,25 +456,28 @@ void SheetClicksOf(benchmark::State& state, Sheet sheet) {
   }
 }
 
-// A fill with the glitches its search reported: how many, and the first of the run.
-std::string FillWithGlitches(CZephDoc& doc, DrawingPoint p) {
-  const int before = g_glitchCount;
-  std::string text = FillAt(doc, p);
-  return text + " glitches " + std::to_string(g_glitchCount - before) + " (first of the run " +
-         std::to_string(g_firstGlitchCode) + "/" + std::to_string(g_firstGlitchNumber) + ")";
-}
-
-// Every click of one drawing with the angles of crossings on circles, arcs and ellipses kept
-// and worked out afresh: the same fill and the same glitches (the benchmarks write no activity
-// log; the unit tests compare its records). ZEPH_BENCH_SHEET_CHECK=1 runs
-// it instead of the benchmarks, and =plain against the plain search (fills only).
+// Every click of one drawing with the shortcuts that read the items' kept facts (the angles of
+// crossings on circles, arcs and ellipses, the lasting marks asked once an expansion) and with
+// them turned off: the same fill and the same activity log, record for record.
+// ZEPH_BENCH_SHEET_CHECK=1 runs it instead of the benchmarks; =plain checks the fills against
+// the plain search instead (fills only); =dump:file writes every click's fill and log to the
+// file, one line a click, so that two builds can be compared.
 void SheetCheckOf(benchmark::State& state, Sheet sheet) {
   const int items = static_cast<int>(state.range(0));
   const auto seed = static_cast<unsigned>(state.range(1));
   CZephDoc& doc = SheetDrawing(sheet, items, seed);
   const std::vector<DrawingPoint> points = SheetClicks();
-  const char* check = std::getenv("ZEPH_BENCH_SHEET_CHECK");
-  const bool plain = check != nullptr && std::string(check) == "plain";
+  const std::string check = std::getenv("ZEPH_BENCH_SHEET_CHECK");
+  const bool plain = check == "plain";
+  const bool dump = check.rfind("dump:", 0) == 0;
+  std::FILE* out = nullptr;
+  if (dump) {
+    out = std::fopen(check.substr(5).c_str(), "a");
+    if (out == nullptr) {
+      state.SkipWithError("cannot write the dump");
+      return;
+    }
+  }
   int same = 0;
   for (auto _ : state) {
     same = 0;
@@ -485,28 +492,38 @@ void SheetCheckOf(benchmark::State& state, Sheet sheet) {
       } else {
         // The path-node store grows (and says so in the log) the first time a walk needs it.
         FillAt(doc, p);
-        with = FillWithGlitches(doc, p);
+        with = FillWithLog(doc, p);
+        if (dump) {
+          std::fprintf(out, "%s %d %u (%d, %d): %s\n",
+                       sheet == Sheet::kSchool ? "school" : "ellipses", items, seed, p.x, p.y,
+                       with.c_str());
+          ++same;
+          continue;
+        }
         SetKeptAnglesForTest(false);
-        without = FillWithGlitches(doc, p);
+        SetPassingPastMarksForTest(false);
+        without = FillWithLog(doc, p);
+        SetPassingPastMarksForTest(true);
         SetKeptAnglesForTest(true);
       }
       if (with == without) {
         ++same;
       } else {
         const auto tail = [](const std::string& text) {
-          const std::size_t at = text.rfind(" glitches ");
+          const std::size_t at = text.rfind(" records ");
           return at == std::string::npos ? text : text.substr(at);
         };
-        std::fprintf(stderr, "%d items, seed %u, (%d, %d): DIFFERENT, fills %s:%s / %s\n", items,
-                     seed, p.x, p.y,
-                     with.substr(0, with.rfind(" glitches ")) ==
-                             without.substr(0, without.rfind(" glitches "))
-                         ? "same"
-                         : "differ",
-                     tail(with).c_str(), tail(without).c_str());
+        std::fprintf(
+            stderr, "%d items, seed %u, (%d, %d): DIFFERENT, fills %s:%s /%s\n", items, seed, p.x,
+            p.y,
+            with.substr(0, with.rfind(" records ")) == without.substr(0, without.rfind(" records "))
+                ? "same"
+                : "differ",
+            tail(with).c_str(), tail(without).c_str());
       }
     }
   }
+  if (out != nullptr) std::fclose(out);
   state.counters["checked"] = static_cast<double>(points.size());
   state.counters["same"] = same;
   if (same != static_cast<int>(points.size())) state.SkipWithError("a fill or its log differs");

@@ -78,10 +78,13 @@ void SetPassingBehindForTest(bool pass);
 void SetKeptAnglesForTest(bool keep);
 std::int64_t GetPassedBehindForTest();
 // For tests: whether neighbours whose kept crossings all lie past the expanded item's lasting
-// marks (or behind or at its junction) are passed over unread (true by default), and how many
-// have been since the program started.
+// marks (or behind or at its junction) are passed over unread, the item's lasting marks are
+// asked once an expansion and a neighbour's only when it has any (true by default); how many
+// neighbours have been passed over, and how many crossings found past the item's marks from
+// what the expansion asked once, since the program started.
 void SetPassingPastMarksForTest(bool pass);
 std::int64_t GetPassedPastMarksForTest();
+std::int64_t GetStoppedByMarksAheadForTest();
 std::int64_t GetWaitingClosedContinuationsForTest();
 std::int64_t GetPairsMetForLanesForTest();
 // Frees what the tracer kept for the walks of the search that ends.

@@ -414,6 +414,8 @@ bool WriteGlitchReport(int code, int n, std::int64_t& total) {
 int g_logProbeDepth = 0;
 bool g_logProbeWrote = false;
 
+LogRecordObserver g_logObserver = nullptr;
+
 // True, noting it, where a probe holds back what would be written.
 bool HeldBackByProbe() {
   if (g_logProbeDepth == 0) return false;
@@ -448,6 +450,7 @@ void LogAction(int code, int phase, int value) {
                     ? static_cast<std::int32_t>(static_cast<std::int64_t>(phase) + value)
                     : phase;
   UpdateCallStack(code, b);
+  if (g_logObserver != nullptr) g_logObserver(code, b);
   if (StoreInRing(code, b)) {
     if (g_logFolderOverride == -1) CheckLogFolderOverride();
     if (g_loggingOn || g_logFolderOverride == 1) WriteRecordToLogFile(code, b);
@@ -628,4 +631,7 @@ void ResetLogState() {
   g_logBusy = false;
   g_glitchBusy = false;
   GetLogHooks() = DefaultLogHooks();
+  g_logObserver = nullptr;
 }
+
+void SetLogRecordObserverForTest(LogRecordObserver observer) { g_logObserver = observer; }

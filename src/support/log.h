@@ -169,3 +169,9 @@ LogHooks& GetLogHooks();
 // Puts the log back as at program start (ring, strings, stack, glitch state, switches, files,
 // hooks). For tests.
 void ResetLogState();
+
+// Sees every record the log takes (code, and phase with value as the ring keeps it), so that a
+// comparison can cover more records than the ring holds; null for none. For tests and
+// benchmarks; ResetLogState takes it away.
+using LogRecordObserver = void (*)(int code, int value);
+void SetLogRecordObserverForTest(LogRecordObserver observer);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -80,19 +81,23 @@ class FillIndexTest : public DocumentTest {
     return filled;
   }
 
-  // One indexed search's fill or message, with the records it writes to the log and how many.
+  // One indexed search's fill or message, with how many records it writes to the log and a
+  // hash of every one in order (a search writes more than the ring holds).
   std::string SearchWithLog(CZephDoc& doc, int x, int y) {
     const std::int64_t before = g_logActionCount;
+    s_recordHash = 1469598103934665603ULL;
+    SetLogRecordObserverForTest(&HashRecord);
     std::string text = Search(doc, x, y, false);
-    const std::int64_t written = g_logActionCount - before;
-    text += " records " + std::to_string(written) + ":";
-    const int shown = static_cast<int>(std::min<std::int64_t>(written, g_logCapacity));
-    for (int k = shown; k > 0; --k) {
-      const int slot = (g_logPosition - k + g_logCapacity) % g_logCapacity;
-      text += " " + std::to_string(g_logCodes[slot]) + "/" + std::to_string(g_logValues[slot]);
-    }
-    return text;
+    SetLogRecordObserverForTest(nullptr);
+    return text + " records " + std::to_string(g_logActionCount - before) + " hash " +
+           std::to_string(s_recordHash);
   }
+
+  static void HashRecord(int code, int value) {
+    s_recordHash = (s_recordHash ^ static_cast<std::uint32_t>(code)) * 1099511628211ULL;
+    s_recordHash = (s_recordHash ^ static_cast<std::uint32_t>(value)) * 1099511628211ULL;
+  }
+  static inline std::uint64_t s_recordHash = 0;
 
   std::vector<std::pair<int, int>> RandomPoints(int count, int lo, int hi) {
     std::vector<std::pair<int, int>> points;
@@ -118,14 +123,17 @@ class FillIndexTest : public DocumentTest {
     }
   }
 
-  // compare(x, y) at eight random clicks under each bound on a walk's junctions (none, 300
-  // and 3000), each click searched once first: the path-node store grows (and says so in the
-  // log) the first time a walk needs it.
+  // compare(x, y) at eight random clicks (and the `more` given) under each bound on a walk's
+  // junctions (none, 300 and 3000), each click searched once first: the path-node store grows
+  // (and says so in the log) the first time a walk needs it.
   template <typename Compare>
-  void AtClicksUnderBounds(CZephDoc& doc, Compare compare) {
+  void AtClicksUnderBounds(CZephDoc& doc, Compare compare,
+                           const std::vector<std::pair<int, int>>& more = {}) {
     for (const int limit : {0, 300, 3000}) {
       SetPathNodeLimitForTest(limit);
-      for (const auto& [x, y] : RandomPoints(8, 20000, 260000)) {
+      std::vector<std::pair<int, int>> points = RandomPoints(8, 20000, 260000);
+      points.insert(points.end(), more.begin(), more.end());
+      for (const auto& [x, y] : points) {
         SCOPED_TRACE(testing::Message() << "click " << x << ", " << y << ", bound " << limit);
         Search(doc, x, y, false);
         compare(x, y);
@@ -137,15 +145,16 @@ class FillIndexTest : public DocumentTest {
   // Every click under every bound gives the same fill and records with a shortcut of the
   // search on as off: `use(on)` turns it on and off.
   template <typename Use>
-  void ExpectSameWithAndWithout(CZephDoc& doc, Use use) {
+  void ExpectSameWithAndWithout(CZephDoc& doc, Use use,
+                                const std::vector<std::pair<int, int>>& more = {}) {
     const auto logOf = [&](int x, int y, bool on) {
       use(on);
       std::string text = SearchWithLog(doc, x, y);
       use(true);
       return text;
     };
-    AtClicksUnderBounds(doc,
-                        [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); });
+    AtClicksUnderBounds(
+        doc, [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); }, more);
   }
 
   static void Rect(CZephDoc& doc, int x0, int y0, int x1, int y1) {
@@ -461,15 +470,33 @@ TEST_F(FillIndexTest, EllipsesKeepingTheirCrossingsAnglesChangeNeitherFillsNorLo
 }
 
 // Where a walk comes back to an item its earlier walks left lasting marks on, the neighbours
-// crossing it only beyond those marks (or behind or at the junction) are passed over unread:
-// each click gives the same fill and the same records as reading every one of them.
+// crossing it only beyond those marks (or behind or at the junction) are passed over unread,
+// the item's marks are asked once an expansion for every crossing, and a neighbour's only
+// when it has a lasting one: each click gives the same fill and the same records as reading
+// every neighbour and asking the marks at every crossing. Walks stopped by the bounds on
+// their junctions leave rejected starts marked for the next walks; rectangles nested in one
+// another, clicked between the two, give holes, and upright sides whose crossings lie at
+// their junctions' own x, where the marks are measured over y.
 TEST_F(FillIndexTest, NeighboursPastLastingMarksPassedOverChangeNeitherFillsNorLog) {
   CZephDoc doc;
   FramedLinesAndCircles(
-      doc, 300, [](int i) { return i % 5 < 3; }, 500, 20000);
+      doc, 150, [](int i) { return i % 3 != 2; }, 500, 8000);
+  std::vector<std::pair<int, int>> between;
+  for (int k = 0; k < 6; ++k) {
+    const int x = Uniform(20000, kWidth - 60000);
+    const int y = Uniform(20000, kHeight - 60000);
+    const int w = Uniform(10000, 40000);
+    const int h = Uniform(10000, 40000);
+    Rect(doc, x, y, x + w, y + h);
+    Rect(doc, x + w / 4, y + h / 4, x + 3 * w / 4, y + 3 * h / 4);
+    between.emplace_back((x + w / 8) | 1, (y + h / 2) | 1);
+  }
   const std::int64_t passedBefore = GetPassedPastMarksForTest();
-  ExpectSameWithAndWithout(doc, [](bool pass) { SetPassingPastMarksForTest(pass); });
+  const std::int64_t stoppedBefore = GetStoppedByMarksAheadForTest();
+  ExpectSameWithAndWithout(
+      doc, [](bool pass) { SetPassingPastMarksForTest(pass); }, between);
   EXPECT_GT(GetPassedPastMarksForTest(), passedBefore);
+  EXPECT_GT(GetStoppedByMarksAheadForTest(), stoppedBefore);
 }
 
 // While holes are sought, the neighbours of a line, arc or circle that cross it only away from

@@ -533,6 +533,31 @@ TEST_F(LogTest, GlitchDuringReportIsIgnored) {
 
 // A probe holds back every record, glitch value and report made under it, nested probes
 // included, and tells whether any would have been written.
+// An observer sees every record the log takes, in order, with the value the ring stores,
+// past what the ring holds; none while a probe holds the log back, and none once taken away
+// or after ResetLogState.
+TEST_F(LogTest, AnObserverSeesEveryRecordBeyondTheRing) {
+  static std::vector<std::pair<int, int>> seen;
+  seen.clear();
+  SetLogRecordObserverForTest([](int code, int value) { seen.emplace_back(code, value); });
+  LogAction(2101, 3, kLogProgress);
+  for (int i = 1; i <= kLogRingSize + 5; ++i) LogNumber(i);
+  {
+    const LogProbe probe;
+    LogNumber(-1);
+  }
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kLogRingSize) + 6);
+  EXPECT_EQ(seen.front(), std::make_pair(2101, 3 + kLogProgress));
+  EXPECT_EQ(seen[1], std::make_pair(0, 1));
+  EXPECT_EQ(seen.back(), std::make_pair(0, kLogRingSize + 5));
+  SetLogRecordObserverForTest(nullptr);
+  LogNumber(7);
+  SetLogRecordObserverForTest([](int code, int value) { seen.emplace_back(code, value); });
+  ResetLogState();
+  LogNumber(8);
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kLogRingSize) + 6);
+}
+
 TEST_F(LogTest, AProbeWritesNothingAndTellsWhetherItWould) {
   g_showGlitch = true;
   LogAction(2101, 0, kLogProgress);

@@ -112,6 +112,7 @@ bool g_lazyContinuations = true;
 bool g_passBehind = true;  // and let closed items' continuations wait
 bool g_passPastMarks = true;
 std::int64_t g_passedPastMarks = 0;
+std::int64_t g_stoppedByMarksAhead = 0;
 bool g_keepAngles = true;  // a circle's crossings' angles about its centre
 std::int64_t g_passedBehind = 0;
 std::int64_t g_waitingClosed = 0;
@@ -344,7 +345,8 @@ class CExpansion {
     g_visitSteps.clear();
     g_visitItems.clear();
     if (!m_useIndex) return;
-    if (m_cached != nullptr) m_marksAhead = FindMarksAhead(m_a->GetUsedSegmentList(), m_nx);
+    // Asked once here for every crossing of the expansion (and for the neighbours passed over).
+    m_marksAhead = FindMarksAhead(m_a->GetUsedSegmentList(), m_nx);
     const std::vector<int>* nearOuter = NeighboursNearOuter();
     std::size_t r = 0;
     for (std::size_t step = 0; step < looked.size(); ++step) {
@@ -454,10 +456,17 @@ class CExpansion {
 
   // The continuations at each crossing with b; false when the store ran out.
   bool ContinueAtCrossings(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings) {
+    // A neighbour without a lasting mark keeps no crossing from the walk: its marks need not
+    // be asked at each of its crossings (with one crossing, asking once is as cheap).
+    bool bClear = bUnmarked;
+    if (!bClear && g_passPastMarks && m_useIndex && crossings.n > 1) {
+      const CUsedSegmentList* marks = b->GetUsedSegmentList();
+      bClear = marks != nullptr && !marks->HasLastingMark();
+    }
     int k = 0;
     try {
       for (k = 0; k < crossings.n; ++k) {
-        if (!ContinueAt(b, i, bUnmarked, crossings, k)) return false;
+        if (!ContinueAt(b, i, bClear, crossings, k)) return false;
       }
     } catch (const std::exception&) {
       SetGlitchValue(m_a->GetType());
@@ -469,9 +478,9 @@ class CExpansion {
     return true;
   }
 
-  // The continuations at crossing k, if the walk may go on there; false when the store ran
-  // out.
-  bool ContinueAt(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings, int k) {
+  // The continuations at crossing k, if the walk may go on there (`bClear`: b has no lasting
+  // mark to stop it); false when the store ran out.
+  bool ContinueAt(CDrawItem* b, int i, bool bClear, const Crossings& crossings, int k) {
     const auto at = static_cast<std::size_t>(k);
     const bool kept = crossings.hits != nullptr;
     const int x = kept ? crossings.hits[at].x : m_xs[at];
@@ -480,14 +489,14 @@ class CExpansion {
     CCrossingCache::AtHit* atHit = crossings.atHits != nullptr ? &crossings.atHits[at] : nullptr;
     if (m_outer != nullptr && !OuterHolds(crossings.inside, at, x, y)) return true;
     if (IsNear(x, y, m_nx, m_ny)) return true;
-    if (IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y))) return true;
+    if (PastOwnLastingMark(x, y)) return true;
     const double travel = TravelTo(crossings, at, x, y);
     if (!(travel >= 0.0)) return true;
     int s = 0;
     int m = 1;
     if (!SidesAt(b, x, y, flag, atHit, s, m)) return true;
     // Both continuations of a junction share b's marks, tangent and turn there.
-    if (!bUnmarked && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
+    if (!bClear && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
     NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
     // A closed item's continuations wait too, once their directions are known to be worked
     // out without a word to the log: all lie on one side, so only their travels order them.
@@ -504,6 +513,18 @@ class CExpansion {
       atHit->SetContinuationQuiet(m_d);
     }
     return true;
+  }
+
+  // Whether a lasting mark of the item lies between the junction and (x, y), where the walk
+  // may not pass: from the marks as found for the whole expansion, or asked of the item at the
+  // junction's own x (measured over y there) and where the marks leave the answer open.
+  bool PastOwnLastingMark(int x, int y) const {
+    if (g_passPastMarks && m_marksAhead.known && x != m_nx) {
+      if (!m_marksAhead.Blocks(x, m_nx)) return false;
+      ++g_stoppedByMarksAhead;
+      return true;
+    }
+    return IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y));
   }
 
   // The travel along the item from the junction to crossing `at`, at (x, y): a circle's, an
@@ -656,6 +677,7 @@ void SetLazyContinuationsForTest(bool lazy) { g_lazyContinuations = lazy; }
 void SetPassingBehindForTest(bool pass) { g_passBehind = pass; }
 void SetPassingPastMarksForTest(bool pass) { g_passPastMarks = pass; }
 std::int64_t GetPassedPastMarksForTest() { return g_passedPastMarks; }
+std::int64_t GetStoppedByMarksAheadForTest() { return g_stoppedByMarksAhead; }
 void SetKeptAnglesForTest(bool keep) { g_keepAngles = keep; }
 std::int64_t GetPassedBehindForTest() { return g_passedBehind; }
 std::int64_t GetWaitingClosedContinuationsForTest() { return g_waitingClosed; }

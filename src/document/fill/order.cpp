@@ -21,31 +21,40 @@ using namespace fill_detail;
 namespace fill_detail {
 
 // Sorts keys (SortKey) by key, equal keys keeping their order, a byte of the key at a time
-// from the lowest: many comparisons of keys in no order are each a likely misprediction. The
-// counts of every byte are taken in one pass over the keys, and a byte all keys share takes
-// no pass.
+// from the lowest: many comparisons of keys in no order are each a likely misprediction. A
+// byte all keys share takes no pass and is not counted; the counts of the others are taken in
+// one pass over the keys.
 template <typename Keys>
 void SortByKeyKeepingOrder(Keys& keys, Keys& spare) {
   const std::size_t n = keys.size();
   if (n < 2) return;
-  std::array<std::array<std::uint32_t, 256>, 8> counts{};
   std::uint64_t all = ~std::uint64_t{0};
   std::uint64_t any = 0;
   for (const SortKey& k : keys) {
     all &= k.key;
     any |= k.key;
-    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(k.key >> (8 * b)) & 0xFF];
   }
   const std::uint64_t differing = all ^ any;
-  spare.resize(n);
+  // The shifts of the bytes that differ, lowest first.
+  std::array<std::size_t, 8> shifts{};
+  std::size_t passes = 0;
   for (std::size_t b = 0; b < 8; ++b) {
-    const std::size_t shift = 8 * b;
-    if (((differing >> shift) & 0xFF) == 0) continue;
+    if (((differing >> (8 * b)) & 0xFF) != 0) shifts[passes++] = 8 * b;
+  }
+  if (passes == 0) return;
+  std::array<std::array<std::uint32_t, 256>, 8> counts;
+  for (std::size_t p = 0; p < passes; ++p) counts[p].fill(0);
+  for (const SortKey& k : keys) {
+    for (std::size_t p = 0; p < passes; ++p) ++counts[p][(k.key >> shifts[p]) & 0xFF];
+  }
+  spare.resize(n);
+  for (std::size_t p = 0; p < passes; ++p) {
+    const std::size_t shift = shifts[p];
     std::array<std::size_t, 256> start{};
     std::size_t sum = 0;
     for (std::size_t v = 0; v < 256; ++v) {
       start[v] = sum;
-      sum += counts[b][v];
+      sum += counts[p][v];
     }
     for (const SortKey& k : keys) spare[start[(k.key >> shift) & 0xFF]++] = k;
     keys.swap(spare);
