@@ -1,14 +1,15 @@
-# `make test`: install what is missing, build with the sanitizers, run every test.
+# `make test`: install what is missing, build with the sanitizers (clang, with the fuzz targets
+# and the libraries they reach instrumented for libFuzzer, docs/fuzzing.md), run every test.
 # `make run`: install what is missing, build an optimised program without the sanitizers (and
 # what its install takes, so `cmake --install` of that folder works) and start it from the
 # build tree, where it finds its data files.
 # `make deb`: install what is missing, build an optimised program for /usr with Debian's
 # hardening flags and make the Debian package zephorin_<version>_<arch>.deb in build-deb/ with
 # CPack.
-# `make fuzz`: the fuzz build with clang (docs/fuzzing.md), every target run FUZZ_SECONDS.
+# `make fuzz`: the fuzz targets of that same build (docs/fuzzing.md), every target run
+# FUZZ_SECONDS; it builds only what the targets need.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= $(JOBS)
 RUN_DIR ?= build-run
@@ -20,8 +21,8 @@ deps:
 	scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DZEPH_SANITIZE=ON -DZEPH_WERROR=ON
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DZEPH_SANITIZE=ON -DZEPH_FUZZ=ON -DZEPH_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -46,11 +47,9 @@ deb: deps
 	cd $(DEB_DIR) && cpack -G DEB
 	@ls $(DEB_DIR)/*.deb
 
-fuzz: deps
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_COMPILER=clang++ -DZEPH_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
-	fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+fuzz: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzz_targets
+	fuzz/run.sh $(BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -244,7 +244,7 @@ void CMainFrame::AddCommands() {
       [printView] { if (CZephView* v = printView()) v->OnFilePrint(kIdFilePrint); }, items, QKeySequence::Print,
       QStringLiteral("tb_print"));
   add(cmd::kFilePreview, tr("Print pre&view"),
-      [this, printView] {
+      [printView] {
         if (CZephView* v = printView()) v->OnFilePrintPreview(kIdEditorPrintPreview);
       },
       items, {}, QStringLiteral("tb_preview"));

@@ -251,7 +251,6 @@ class CSearchIndex {
   const CZephDoc* m_doc = nullptr;
   int m_itemCount = 0;
   CellGridShape m_grid;
-  double m_margin = 0.0;
   double m_extentDiagonal = 0.0;
   double m_centreX = 0.0;
   double m_centreY = 0.0;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kLogRedo = 1609;
 constexpr int kLogUndo = 1610;
-constexpr int kGlitchRestoreName = 1261;
 
 // Kinds whose item is not erased before the exchange: they do not change its look, or (the
 // text tag) change nothing drawn.

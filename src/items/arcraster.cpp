@@ -550,7 +550,6 @@ struct OutlinePlace {
   friend bool operator<=(const OutlinePlace& p, const OutlinePlace& q) {
     return p.piece != q.piece ? p.piece < q.piece : p.along <= q.along;
   }
-  friend bool operator==(const OutlinePlace&, const OutlinePlace&) = default;
 };
 
 }  // namespace

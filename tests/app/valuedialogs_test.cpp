@@ -382,7 +382,7 @@ TEST_F(ValueDialogsTest, EditorInterfaceHandsValuesInAndOutOnlyOnOk) {
   // A typed -1 and an empty box both store -1; the answer tells them apart.
   for (const auto& [text, answer] : {std::pair{QStringLiteral("-1"), kValueTyped},
                                      std::pair{QStringLiteral("  "), kValueLeftBlank}}) {
-    CScriptedDialogRunner minusOne([text](QDialog& d) {
+    CScriptedDialogRunner minusOne([text = text](QDialog& d) {
       SetText(d, kIdcValue, text);
       Ok(d);
     });

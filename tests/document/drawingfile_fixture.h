@@ -251,7 +251,9 @@ inline const CDrawItem* FirstOfType(const CZephDoc& doc, int type, int skip = 0)
   return nullptr;
 }
 
-// Valid items of every kind with random values.
+// Valid items of every kind with random values. Where a call takes several draws, each is
+// drawn in a statement of its own, the last argument's first: the order a call's arguments are
+// worked out in is the compiler's, and the golden files keep the drawings made in that order.
 class CRandomDrawing {
  public:
   explicit CRandomDrawing(unsigned seed) : m_random(seed) {}
@@ -281,8 +283,10 @@ class CRandomDrawing {
   CFontSpec Font() {
     static const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New"};
     CFontSpec font;
-    font.Set(QString::fromLatin1(kFaces[Pick(3)]), static_cast<std::int16_t>(4 + Pick(60)),
-             Pick(2) == 1, Pick(2) == 1);
+    const bool italic = Pick(2) == 1;
+    const bool bold = Pick(2) == 1;
+    const auto size = static_cast<std::int16_t>(4 + Pick(60));
+    font.Set(QString::fromLatin1(kFaces[Pick(3)]), size, bold, italic);
     font.SetWidthPercent(static_cast<std::int16_t>(10 + Pick(300)));
     return font;
   }
@@ -316,7 +320,8 @@ class CRandomDrawing {
         }
         case 2: {
           auto ellipse = std::make_unique<CEllipseEdge>();
-          ellipse->SetEllipseCentre(Exact(x + Real(10)), Exact(y + Real(10)));
+          const double cy = Exact(y + Real(10));
+          ellipse->SetEllipseCentre(Exact(x + Real(10)), cy);
           ellipse->SetRadii(size * 1.0, size * 0.5);
           ellipse->SetRotation(Real(3));
           ellipse->SetDirection(static_cast<std::int16_t>(Pick(2)));
@@ -327,8 +332,10 @@ class CRandomDrawing {
           auto curve = std::make_unique<CBezierEdge>();
           curve->SetCurveStart(x0, y0);
           curve->SetCurveEnd(x1, y1);
-          curve->SetControlPoint(0, Exact(x0 + Real(1000)), Exact(y0 + Real(1000)));
-          curve->SetControlPoint(1, Exact(x1 + Real(1000)), Exact(y1 + Real(1000)));
+          const double c0y = Exact(y0 + Real(1000));
+          curve->SetControlPoint(0, Exact(x0 + Real(1000)), c0y);
+          const double c1y = Exact(y1 + Real(1000));
+          curve->SetControlPoint(1, Exact(x1 + Real(1000)), c1y);
           edge = std::move(curve);
           break;
         }
@@ -343,6 +350,13 @@ class CRandomDrawing {
     return loop;
   }
 
+  // The end of a line-like item from (x, y): right by `least` to `least` + `span` - 1, up or
+  // down by at most `span`.
+  void SetEnd(CDrawItem& item, int x, int y, int span, int least) {
+    const int dy = Coordinate(span);
+    item.SetEnd(x + least + Pick(span), y + dy);
+  }
+
   DrawItemPtr Item(int type) {
     DrawItemPtr item = CreateItem(type);
     const int x = Coordinate(20000000);
@@ -350,12 +364,12 @@ class CRandomDrawing {
     switch (type) {
       case kItemLine:
         item->SetStart(x, y);
-        item->SetEnd(x + 1 + Pick(100000), y + Coordinate(100000));
+        SetEnd(*item, x, y, 100000, 1);
         item->SetLineStyle(static_cast<std::uint8_t>(1 + Pick(6)));
         break;
       case kItemArc:
         item->SetStart(x, y);
-        item->SetEnd(x + 1000 + Pick(100000), y + Coordinate(100000));
+        SetEnd(*item, x, y, 100000, 1000);
         item->SetAngle(Exact(0.1 + Pick(6000) / 1000.0));
         break;
       case kItemCircle:
@@ -364,21 +378,30 @@ class CRandomDrawing {
         break;
       case kItemEllipse:
         item->SetCentre(x, y);
-        item->SetSemiAxes(1 + Pick(100000), 1 + Pick(100000));
+        {
+          const int b = 1 + Pick(100000);
+          item->SetSemiAxes(1 + Pick(100000), b);
+        }
         item->SetRotation(Real(3.1));
         break;
       case kItemEllipseArc:
         item->SetStart(x, y);
-        item->SetEnd(x + 1000 + Pick(10000), y + Coordinate(10000));
-        item->SetCentreExact(Exact(x + Real(5000)), Exact(y + Real(5000)));
-        item->SetRadii(Exact(1000 + Real(900)), Exact(2000 + Real(900)));
+        SetEnd(*item, x, y, 10000, 1000);
+        {
+          const double cy = Exact(y + Real(5000));
+          item->SetCentreExact(Exact(x + Real(5000)), cy);
+          const double ry = Exact(2000 + Real(900));
+          item->SetRadii(Exact(1000 + Real(900)), ry);
+        }
         item->SetRotation(Real(3.1));
         break;
       case kItemBezier:
         item->SetStart(x, y);
-        item->SetEnd(x + 1 + Pick(100000), y + Coordinate(100000));
-        item->SetControlPoint(0, Exact(x + Real(50000)), Exact(y + Real(50000)));
-        item->SetControlPoint(1, Exact(x + Real(50000)), Exact(y + Real(50000)));
+        SetEnd(*item, x, y, 100000, 1);
+        for (int i = 0; i < 2; ++i) {
+          const double cy = Exact(y + Real(50000));
+          item->SetControlPoint(i, Exact(x + Real(50000)), cy);
+        }
         break;
       case kItemText:
         item->SetPosition(x, y);
@@ -390,7 +413,7 @@ class CRandomDrawing {
         break;
       case kItemDimension:
         item->SetStart(x, y);
-        item->SetEnd(x + 1 + Pick(100000), y + Coordinate(100000));
+        SetEnd(*item, x, y, 100000, 1);
         item->SetOffset(Coordinate(10000));
         item->SetArrowSize(Pick(5000));
         item->SetExtensionGap(Pick(5000));
@@ -416,9 +439,13 @@ class CRandomDrawing {
             auto line = std::make_unique<CHatchLine>();
             line->SetAngle(std::fabs(Real(6.2)));
             line->SetSpacing(100 + Pick(10000));
-            line->SetOrigin(Real(10000), Real(10000));
+            const double oy = Real(10000);
+            line->SetOrigin(Real(10000), oy);
             line->SetStagger(Real(1000));
-            if (Pick(2) == 0) line->SetDashes(1 + Pick(5000), -Pick(5000));
+            if (Pick(2) == 0) {
+              const int gap = -Pick(5000);
+              line->SetDashes(1 + Pick(5000), gap);
+            }
             pattern->AddLine(std::move(line));
           }
           item->AttachHatchPattern(std::move(pattern));
@@ -446,7 +473,8 @@ class CRandomDrawing {
     }
     static const char* const kNames[] = {"Wall", "Roof 2", "door", "Garden shed", "Gate"};
     for (int i = 0; i < 3; ++i) {
-      doc.SetObjectName(1 + Pick(30000), QString::fromLatin1(kNames[Pick(5)]));
+      const QString name = QString::fromLatin1(kNames[Pick(5)]);
+      doc.SetObjectName(1 + Pick(30000), name);
     }
     doc.EnableUndo(1);
   }

@@ -80,22 +80,33 @@ void AddScatteredItems(CZephDoc& doc, unsigned seed) {
         item->SetCentre(x, y);
         item->SetRadius(at(500, 30000));
         break;
-      case 1:
+      case 1: {
+        // Each draw its own statement: the order a call's arguments are worked out in is the
+        // compiler's, and the golden files keep the drawings these draws made.
         item = CreateItem(kItemEllipse);
         item->SetCentre(x, y);
-        item->SetSemiAxes(at(500, 30000), at(500, 30000));
+        const int b = at(500, 30000);
+        const int a = at(500, 30000);
+        item->SetSemiAxes(a, b);
         item->SetRotation(at(0, 3000) / 1000.0);
         break;
-      case 2:
+      }
+      case 2: {
         item = CreateItem(kItemArc);
         item->SetStart(x, y);
-        item->SetEnd(x + at(1000, 40000), y + at(-40000, 40000));
+        const int dy = at(-40000, 40000);
+        const int dx = at(1000, 40000);
+        item->SetEnd(x + dx, y + dy);
         item->SetAngle(at(1, 5) * 0.5);
         item->Recalculate();
         break;
-      default:
-        item = MakeLine(x, y, x + at(-40000, 40000), y + at(-40000, 40000));
+      }
+      default: {
+        const int dy = at(-40000, 40000);
+        const int dx = at(-40000, 40000);
+        item = MakeLine(x, y, x + dx, y + dy);
         break;
+      }
     }
     doc.AddItem(item);
   }

@@ -91,8 +91,10 @@ inline int AddRandomOldHatches(CZephDoc& doc, unsigned seed, int keptTenths = 9)
     for (int stray = uniform(0, 3); stray > 0; --stray) {
       const int sx = uniform(x0, x1);
       const int sy = uniform(y0, y1);
-      CLegacySegment r = OldRecord(sx, sy, sx + uniform(-9000, 9000), sy + uniform(1, 9000), object,
-                                   kind, spacing);
+      // Drawn one by one: the order a call's arguments are worked out in is the compiler's.
+      const int dy = uniform(1, 9000);
+      const int dx = uniform(-9000, 9000);
+      CLegacySegment r = OldRecord(sx, sy, sx + dx, sy + dy, object, kind, spacing);
       records.push_back(r);
     }
   }

@@ -532,7 +532,7 @@ std::vector<EditingToolsScriptTest::ScriptStep> EditingToolsScriptTest::Script()
          ASSERT_NE(line, nullptr);
          line->SetObjectNumber(4);
        },
-       [=, this] {
+       [=] {
          EXPECT_EQ(g_objectChosen, 0);
          g_currentObject = 0;
        }},
@@ -570,7 +570,7 @@ std::vector<EditingToolsScriptTest::ScriptStep> EditingToolsScriptTest::Script()
          ASSERT_EQ(Drawing().GetPicked(0)->GetType(), kItemArc);
          TypeValue(27, QStringLiteral("60"));
        },
-       [=, this](CZephDoc& doc) {
+       [=](CZephDoc& doc) {
          CDrawItem* arc = doc.GetItem(2);
          ASSERT_EQ(arc->GetType(), kItemArc);
          arc->SetAngle(NormaliseAngle(60.0 * std::numbers::pi / 180.0, 0));

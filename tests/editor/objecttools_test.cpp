@@ -5,6 +5,7 @@
 // through the prompt button transfers or deletes as one undo step.
 #include <QApplication>
 
+#include "common/findchild.h"
 #include "controls/viewcontrols.h"
 #include "editor/editordialogs.h"
 #include "editor/tickelements.h"
@@ -249,7 +250,7 @@ TEST_F(ObjectToolsTest, ObjectDeleteTakesTheHiddenItemsOfATickedObjectWithItsNam
   Click(OnRow(100));
   Use(kToolObject, 4);
   ASSERT_TRUE(m_doc.GetItem(0)->IsInvisible() && m_doc.GetItem(2)->IsInvisible());
-  auto* list = m_view->findChild<CTickElements*>();
+  auto* list = zeph::testing::FindChildOfType<CTickElements>(*m_view);
   ASSERT_NE(list, nullptr);
   const QPoint row = list->RowPoint(m_doc.FindObjectIndex(3));
   QTest::mouseMove(list, row);
@@ -295,7 +296,7 @@ TEST_F(ObjectToolsTest, DeleteFlashesTheChoiceOnTheClockWhileTheOptionAsks) {
   }
   // An object ticked in the list flashes as a clicked item does.
   SetOptionFlag(kOptionFlashDelete, 1);
-  CTickElements* list = m_view->findChild<CTickElements*>();
+  CTickElements* list = zeph::testing::FindChildOfType<CTickElements>(*m_view);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->isVisible());
   const QPoint row = list->RowPoint(m_doc.FindObjectIndex(4));

@@ -388,7 +388,7 @@ TEST_F(PrintTest, JobIsRefusedWithoutPrinterOrDrawingAndWhenCancelled) {
 // pages that exist are printed.
 TEST_F(PrintTest, PagesAreLaidOutAgainForThePrinterChosenInTheDialog) {
   AddLineOfWidth(12 * kPrinterDpi, 0);  // two pages on portrait paper, one on landscape
-  m_driver.onDialog = [this](CPrintInfo& info) {
+  m_driver.onDialog = [](CPrintInfo& info) {
     info.choices.fromPage = 1;
     info.choices.toPage = 2;
     static_cast<FakePrinterDevice&>(*g_printerDC).Recording().SetDeviceCaps(PageCaps(true));
@@ -397,7 +397,7 @@ TEST_F(PrintTest, PagesAreLaidOutAgainForThePrinterChosenInTheDialog) {
   EXPECT_EQ(m_view->GetPagesAcross(), 1);
   EXPECT_THAT(m_driver.pages, ElementsAre(1));
   // Pages chosen wholly beyond the new grid start no job at all.
-  m_driver.onDialog = [this](CPrintInfo& info) {
+  m_driver.onDialog = [](CPrintInfo& info) {
     info.choices.fromPage = 2;
     info.choices.toPage = 2;
     static_cast<FakePrinterDevice&>(*g_printerDC).Recording().SetDeviceCaps(PageCaps(true));

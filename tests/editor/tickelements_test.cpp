@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "common/findchild.h"
 #include "editor/tickelements.h"
 #include "editor_fixture.h"
 #include "support/uiutil.h"
@@ -33,7 +34,7 @@ class TickElementsTest : public ViewTest {
   }
   CTickElements* ShowList() {
     m_view->ShowObjectList(1);
-    return m_view->findChild<CTickElements*>();
+    return zeph::testing::FindChildOfType<CTickElements>(*m_view);
   }
   // Hovers and clicks a row (-1: "All objects") or a corner.
   static void ClickRow(CTickElements& list, int row) {

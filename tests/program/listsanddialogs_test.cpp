@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 
+#include "common/findchild.h"
 #include "app/mainframe.h"
 #include "controls/filetypes.h"
 #include "editor/tickelements.h"
@@ -65,7 +66,7 @@ class COpenWatch {
 
 class ListsAndDialogsTest : public ProgramTest {
  protected:
-  CTickElements* ObjectList() { return View().findChild<CTickElements*>(); }
+  CTickElements* ObjectList() { return zeph::testing::FindChildOfType<CTickElements>(View()); }
 
   // A menu command as its entry runs it; fails when it is disabled.
   void Run(int command) {

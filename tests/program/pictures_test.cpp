@@ -30,7 +30,7 @@ class PicturesTest : public ProgramTest {
   }
   // The picture dialog's answer, as above, without opening it.
   void ExpectPictureDialog(const QString& path, QImage* preview) {
-    m_person.Expect(QStringLiteral("picture"), [this, path, preview](QWidget& window) {
+    m_person.Expect(QStringLiteral("picture"), [path, preview](QWidget& window) {
       Settle(50);
       CPerson::TypeInto(window, 0, path);
       if (path.isEmpty()) KeyOnFocus(Qt::Key_Delete);  // what was there, selected, goes

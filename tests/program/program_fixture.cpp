@@ -1,6 +1,7 @@
 #include "program/program_fixture.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -45,7 +46,19 @@ bool Near(DrawingPoint a, DrawingPoint b, int tolerance) {
 
 void ProgramTest::SetUp() {
   if (!NoDisplayReason().isEmpty()) GTEST_SKIP() << NoDisplayReason().toStdString();
-  // A run of several tests in one process starts each program afresh.
+  // A run of several tests in one process starts each program afresh, as at a first start:
+  // the settings, the name and the files an earlier test's program kept are gone. Only the
+  // test program's own folders are emptied, those it made beside its TMPDIR.
+  const QString sandbox = QFileInfo(QString::fromLocal8Bit(qgetenv("TMPDIR"))).absolutePath();
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                           "XDG_STATE_HOME"}) {
+    QDir folder(QString::fromLocal8Bit(qgetenv(name)));
+    if (folder.isAbsolute() && folder.dirName() == QLatin1String(name) &&
+        QFileInfo(folder.absolutePath()).absolutePath() == sandbox) {
+      folder.removeRecursively();
+      ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    }
+  }
   ResetProgramStateWithoutDoubles();
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "common/findchild.h"
 #include "editor/tickelements.h"
 #include "items/hatch.h"
 #include "program/program_fixture.h"
@@ -66,7 +67,7 @@ class UndoFilesTest : public ProgramTest {
     std::sort(items.begin(), items.end());
     return items;
   }
-  CTickElements* ObjectList() { return View().findChild<CTickElements*>(); }
+  CTickElements* ObjectList() { return zeph::testing::FindChildOfType<CTickElements>(View()); }
 };
 
 TEST_F(UndoFilesTest, UndoAndRedoByTheirKeysWithNoMenuOpened) {
