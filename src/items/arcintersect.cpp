@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "items/arcitem.h"
 #include "items/ellipsegeom.h"
@@ -63,8 +62,8 @@ CirclePoints MeetCircles(double cx, double cy, double r, double ox, double oy, d
   const double dx = ox - cx;
   const double dy = oy - cy;
   const bool arc = rules == CircleRules::kArc;
-  const double slack = 64 * std::numeric_limits<double>::epsilon() *
-                       std::max({std::abs(cx), std::abs(cy), std::abs(ox), std::abs(oy), r, q});
+  const double slack =
+      RoundingSlack(std::max({std::abs(cx), std::abs(cy), std::abs(ox), std::abs(oy), r, q}));
   const bool level = arc ? IsNearlyZero(dy) : dy == 0.0;
   if (level) {
     const bool concentric = arc ? IsNearlyZero(dx) : dx == 0.0;

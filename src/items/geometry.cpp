@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/drawcontext.h"
 #include "support/constants.h"
@@ -64,6 +65,8 @@ bool IsValidYReal(double y) { return y >= -kLimitY && y <= kLimitY; }
 std::uint8_t IsLinearDirection(int direction) { return (direction >= 0 && direction <= 3) ? 1 : 0; }
 
 bool IsNearlyZero(double x) { return std::fabs(x) < 1e-5; }
+
+double RoundingSlack(double scale) { return 64 * std::numeric_limits<double>::epsilon() * scale; }
 
 double NormaliseAngle(double angle, int mode) {
   if (!std::isfinite(angle)) return 0.0;

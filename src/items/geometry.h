@@ -62,6 +62,10 @@ bool IsValidYReal(double y);
 std::uint8_t IsLinearDirection(int direction);
 // True when |x| < 1e-5.
 bool IsNearlyZero(double x);
+// How far a crossing may miss and still touch: a few units in the last place of `scale`, the
+// largest coordinate involved. A curve's centre and radius worked out from its whole-number
+// ends (an arc's) are off by that much.
+double RoundingSlack(double scale);
 // Into [0, 2 pi); with mode 1 into [0, pi). A value that is not finite gives 0.
 double NormaliseAngle(double angle, int mode);
 // From P to the infinite line through the two points; to (x1, y1) when they coincide.

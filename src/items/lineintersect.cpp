@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "items/ellipsegeom.h"
 #include "items/geometry.h"
@@ -146,10 +145,9 @@ double AllowanceAlongLine(const Segment& s, const LineAbout& line, double allowa
 // elliptic arc's centre is a fraction) and of the distance taken from them, a few units in
 // the last place of the largest coordinate involved. A wall through an arc's end and tangent
 // there must meet it there even when the centre comes out a unit in the last place off.
-double RoundingSlack(const Segment& s, double cx, double cy, double size) {
-  const double scale = std::max({std::abs(cx), std::abs(cy), std::abs(static_cast<double>(s.x1)),
-                                 std::abs(static_cast<double>(s.y1)), size});
-  return 64 * std::numeric_limits<double>::epsilon() * scale;
+double LineRoundingSlack(const Segment& s, double cx, double cy, double size) {
+  return RoundingSlack(std::max({std::abs(cx), std::abs(cy), std::abs(static_cast<double>(s.x1)),
+                                 std::abs(static_cast<double>(s.y1)), size}));
 }
 
 // The roots of the line with the circle (cx, cy, r), + root first (larger x, or larger y on
@@ -170,7 +168,7 @@ CircleRoots SolveWithCircle(const Segment& s, double cx, double cy, double r,
   const double e = line.distance;
   double d = (r - e) * (r + e);
   // Touching from the allowance, or where the line passes outside by no more than rounding.
-  const double slack = -(r + e) * RoundingSlack(s, cx, cy, r);
+  const double slack = -(r + e) * LineRoundingSlack(s, cx, cy, r);
   if (d < 0 && d >= std::min(AllowanceAlongLine(s, line, discriminantAllowance), slack)) d = 0;
   roots.discriminant = d;
   const double h = std::sqrt(std::max(d, 0.0));
@@ -281,7 +279,7 @@ EllipseRoots SolveWithEllipse(const Segment& s, double cx, double cy, double a, 
   const double major = std::max(a, b);
   const double minor = std::min(a, b);
   const double curvature = minor > 0 ? Square(major) / minor : major;
-  const double slack = -2 * Square(qa) * curvature * RoundingSlack(s, cx, cy, major);
+  const double slack = -2 * Square(qa) * curvature * LineRoundingSlack(s, cx, cy, major);
   if (d < 0 && d >= std::min(AllowanceAlongLine(s, line, kDiscriminantAllowance), slack)) d = 0;
   if (!(d >= 0)) return roots;
   const double root = std::sqrt(d);
