@@ -295,6 +295,7 @@ class CExpansion {
         g_pathNodeCount = first + all;
       }
       children = all;
+      ++g_roundCounted;
       g_waitingClosed += all;
       ++g_lazyExpansionCount;
       return true;

@@ -193,6 +193,10 @@ CRoundLane* RoundLaneFor(const CDrawItem* a, int aIndex, int d, const void* oute
 void NoteRoundLaneFailed(CRoundLane& lane);
 // Lets go of the search's round lanes.
 void ReleaseRoundLanes();
+// What the round lanes did since the program started (see GetRoundLaneCountsForTest).
+extern std::int64_t g_roundCounted;
+extern std::int64_t g_roundRuns;
+extern std::int64_t g_roundWhole;
 // The travel round the circle or ellipse a from (nx, ny) in direction d to the point at
 // `angle` about its centre, as its expansion measures it.
 double RoundTravel(const CDrawItem* a, double angle, int nx, int ny, int d);

@@ -390,6 +390,7 @@ void WriteNextRound(CLazyBlock& block) {
       const NodeSpan span{block.runNodes.data(), block.runIndices.data(),
                           static_cast<int>(run.size())};
       if (OrderJunction(block.a, span, order, 0, order.size())) {
+        ++g_roundRuns;
         const std::vector<CPathNode> nodes = block.runNodes;
         const std::vector<int> indices = block.runIndices;
         for (std::size_t k = 0; k < order.size(); ++k) {
@@ -408,7 +409,10 @@ void WriteNextRound(CLazyBlock& block) {
     // leaves every travel in order and a run the tangents order strictly as they order it.
     block.roundOrdered = false;
   }
-  if (!block.whole) MakeRoundWhole(block);
+  if (!block.whole) {
+    ++g_roundWhole;
+    MakeRoundWhole(block);
+  }
   const auto rank = static_cast<std::size_t>(block.made);
   NodeAt(slot) = block.wholeNodes[rank];
   SetNodeIndex(slot, block.wholeIndices[rank]);

@@ -52,6 +52,10 @@ bool FindChanges(CRoundLane& lane, std::vector<const CDrawItem*>& changed) {
 
 namespace fill_detail {
 
+std::int64_t g_roundCounted = 0;
+std::int64_t g_roundRuns = 0;
+std::int64_t g_roundWhole = 0;
+
 CRoundLane* RoundLaneFor(const CDrawItem* a, int aIndex, int d, const void* outer,
                          std::vector<const CDrawItem*>& changed) {
   changed.clear();
@@ -97,3 +101,9 @@ double RoundTravel(const CDrawItem* a, double angle, int nx, int ny, int d) {
 }
 
 }  // namespace fill_detail
+
+void GetRoundLaneCountsForTest(std::int64_t& counted, std::int64_t& runs, std::int64_t& whole) {
+  counted = g_roundCounted;
+  runs = g_roundRuns;
+  whole = g_roundWhole;
+}
