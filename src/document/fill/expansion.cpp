@@ -259,6 +259,12 @@ class CExpansion {
       CRoundLane* lane = RoundLaneFor(m_a, aIndex, m_d, m_outer, changed);
       if (lane == nullptr) return false;
       if (lane->made && !changed.empty() && !UpdateRoundLane(*lane, changed)) lane->made = false;
+      // The item's first expansion this way round in a search asks what the lane is made of:
+      // made in full, it keeps the answers, and a lane made before it would find them missing.
+      if (!lane->made && lane->eagerFirst == 0) {
+        ++lane->eagerFirst;
+        return false;
+      }
       if (!lane->made && !MakeRoundLane(*lane)) {
         NoteRoundLaneFailed(*lane);
         return false;
@@ -407,15 +413,17 @@ class CExpansion {
     if (!kept) return false;
     const auto n = static_cast<std::size_t>(pair.count);
     const CCrossingCache::Hit* hits = g_fillSearch.crossings.HitsOf(pair);
-    const CCrossingCache::Inside* inside = g_fillSearch.crossings.InsideOf(pair);
-    const CCrossingCache::AtHit* atHits = g_fillSearch.crossings.AtHitsOf(pair);
+    CCrossingCache::Inside* inside = g_fillSearch.crossings.InsideOf(pair);
+    CCrossingCache::AtHit* atHits = g_fillSearch.crossings.AtHitsOf(pair);
     double* angles = m_cached->AnglesOf(step, n);
     if (angles == nullptr) return false;
     const bool bClear = unmarked || !marks->HasLastingMark();
+    const int s = m_aHoldsPoint == (m_d == kDirectionClockwise) ? -1 : 1;
     for (std::size_t k = 0; k < n; ++k) {
       const CCrossingCache::Hit& hit = hits[k];
       if (m_outer != nullptr) {
-        if (inside[k] == CCrossingCache::Inside::kNotYet) return false;
+        if (inside[k] == CCrossingCache::Inside::kNotYet && !AskInsideQuietly(inside[k], hit))
+          return false;
         if (inside[k] == CCrossingCache::Inside::kNo) continue;
       }
       if (hit.flag != 0) {
@@ -425,10 +433,10 @@ class CExpansion {
         return false;
       }
       if (!bClear && IsLastingCode(marks->GetCodeAt(hit.x, hit.y))) continue;
-      const CCrossingCache::AtHit& facts = atHits[k];
-      if (!facts.IsKnown()) return false;
+      CCrossingCache::AtHit& facts = atHits[k];
+      if (!facts.IsKnown() && !AskTangentQuietly(facts, b, hit)) return false;
       if (!facts.HasTangent()) continue;
-      if (!facts.IsContinuationQuiet(m_d)) return false;
+      if (!facts.IsContinuationQuiet(m_d) && !AskDirectionQuietly(facts, b, hit, s)) return false;
       double& angle = angles[k];
       if (std::isnan(angle))
         angle = m_ellipse != nullptr ? m_ellipse->GetAngleOf(hit.x, hit.y)
@@ -438,6 +446,40 @@ class CExpansion {
                                  static_cast<std::uint64_t>(k);
       lane.entries.push_back({angle, hit.x, hit.y, i, b, made});
     }
+    return true;
+  }
+
+  // What an expansion asks at a crossing the first time, asked ahead for a lane and kept as
+  // the expansion keeps it where asking writes nothing to the log (and is then asked again
+  // when the expansion comes to it, to write what it writes there); false where it would
+  // write. Whether the outer loop holds the crossing:
+  bool AskInsideQuietly(CCrossingCache::Inside& inside, const CCrossingCache::Hit& hit) const {
+    const LogProbe probe;
+    const bool holds = m_outerScan->ContainsPoint(hit.x, hit.y, kOuterInclusive);
+    if (probe.WouldHaveWritten()) return false;
+    inside = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
+    return true;
+  }
+  // whether the neighbour is a line with a tangent there (NeighbourAtCrossing):
+  static bool AskTangentQuietly(CCrossingCache::AtHit& facts, const CDrawItem* b,
+                                const CCrossingCache::Hit& hit) {
+    const LogProbe probe;
+    CSlope tangent;
+    b->GetTangentAt(tangent, hit.x, hit.y);
+    if (probe.WouldHaveWritten()) return false;
+    facts.SetKnown(b->GetType() == kItemLine, tangent.GetState() >= 0);
+    return true;
+  }
+  // and the direction of the continuation onto it, side code s (ContinueAt, MakeChildren).
+  bool AskDirectionQuietly(CCrossingCache::AtHit& facts, const CDrawItem* b,
+                           const CCrossingCache::Hit& hit, int s) const {
+    const LogProbe probe;
+    CSlope tangent;
+    b->GetTangentAt(tangent, hit.x, hit.y);
+    const JunctionTurn turn = TurnAtJunction(m_a, b, m_d, hit.x, hit.y, s);
+    ContinuationDirection(turn, b, hit.x, hit.y, s, 0, s < 0 ? 1 : 0, tangent);
+    if (probe.WouldHaveWritten()) return false;
+    facts.SetContinuationQuiet(m_d);
     return true;
   }
 

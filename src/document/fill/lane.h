@@ -114,6 +114,8 @@ struct CRoundLane {
   // The neighbours with their list places, sorted: a change to the lasting marks of any of
   // them can change its entries.
   std::vector<std::pair<const CDrawItem*, int>> looked;
+  // Expansions made in full before it was first made: the first asks what it is made from.
+  int eagerFirst = 0;
   // Tries at making it that found something not yet known, in trace `failedTrace`.
   std::uint32_t failedTrace = 0;
   int failures = 0;
