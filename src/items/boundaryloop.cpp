@@ -692,10 +692,9 @@ bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
   const int n =
       m_loop.ScanCrossings(y, m_xs.data(), inclusive, m_bandEdges.data() + first,
                            m_bandStart[static_cast<std::size_t>(b) + 1] - first, m_capacity);
-  // Rows are kept once the scans have come to a share of them: a search that asks a few rows
-  // only would spend more on the room for them all (12 bytes a row), and one that asks many
-  // comes back to rows it has asked.
-  constexpr std::int64_t kRowsPerScanBeforeKeeping = 256;
+  // Rows are kept once the scans have come to a good share of them: a search that asks a
+  // few rows only would spend more on the room for them all.
+  constexpr std::int64_t kRowsPerScanBeforeKeeping = 8;
   ++m_scans;
   if (m_scans * kRowsPerScanBeforeKeeping >= GetRowCount() && !IsLogProbing() &&
       LogMark() == before) {
