@@ -33,10 +33,13 @@ constexpr int kTriesPerTrace = 2;
 std::vector<std::unique_ptr<CRoundLane>> g_roundLanes;
 std::uint64_t g_roundGeneration = 0;
 
-// The neighbours of the lane's item whose lasting marks changed since it was last asked for;
-// false where that is not known (the changes overflowed the record in another trace).
-bool FindChanges(CRoundLane& lane, std::vector<const CDrawItem*>& changed) {
+// The neighbours of the lane's item whose lasting marks changed since it was last asked for,
+// and how many changes have been seen then; false where that is not known (the changes
+// overflowed their record in another trace).
+bool FindChanges(const CRoundLane& lane, std::vector<const CDrawItem*>& changed,
+                 std::size_t& seen) {
   const std::vector<const CDrawItem*>& changes = GetLastingMarkChanges();
+  seen = changes.size();
   if (LastingMarkChangesOverflowed()) return lane.trace == g_traceNumber;
   if (lane.changesSeen > changes.size()) return false;
   for (std::size_t k = lane.changesSeen; k < changes.size(); ++k) {
@@ -44,7 +47,6 @@ bool FindChanges(CRoundLane& lane, std::vector<const CDrawItem*>& changed) {
                                      std::pair<const CDrawItem*, int>(changes[k], -1));
     if (at != lane.looked.end() && at->first == changes[k]) changed.push_back(changes[k]);
   }
-  lane.changesSeen = changes.size();
   return true;
 }
 
@@ -69,7 +71,21 @@ CRoundLane* RoundLaneFor(const CDrawItem* a, int aIndex, int d, const void* oute
   if (g_roundLanes.size() <= slot) g_roundLanes.resize(slot + 1);
   std::unique_ptr<CRoundLane>& lane = g_roundLanes[slot];
   if (!lane) lane = std::make_unique<CRoundLane>();
-  if (lane->made && (lane->outer != outer || !FindChanges(*lane, changed))) lane->made = false;
+  if (lane->made) {
+    std::size_t seen = 0;
+    const bool known = lane->outer == outer && FindChanges(*lane, changed, seen);
+    // The continuations this trace counted from it are still to be written as they were
+    // counted (lasting marks change only between traces, so this is not expected).
+    if (lane->trace == g_traceNumber && (!known || !changed.empty())) {
+      changed.clear();
+      return nullptr;
+    }
+    if (known) {
+      lane->changesSeen = seen;
+    } else {
+      lane->made = false;
+    }
+  }
   if (!lane->made && lane->failedTrace == g_traceNumber && lane->failures >= kTriesPerTrace)
     return nullptr;
   lane->trace = g_traceNumber;
