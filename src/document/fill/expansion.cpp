@@ -197,7 +197,8 @@ class CExpansion {
   // them, leaving them to be written as the walk takes them; false where they are to be made
   // now.
   bool CountForLaterWriting(int first, int& children) {
-    if (m_circle != nullptr || m_ellipse != nullptr) return CountRoundForLaterWriting(first, children);
+    if (m_circle != nullptr || m_ellipse != nullptr)
+      return CountRoundForLaterWriting(first, children);
     if (!g_lazyContinuations || !g_inTrace || !m_deferLines || !m_useIndex || m_cached == nullptr)
       return false;
     if ((m_outer != nullptr && !m_keepInside) || m_d < kDirectionUp || m_d > kDirectionRight)

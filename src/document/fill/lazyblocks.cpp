@@ -80,7 +80,8 @@ CPathNode MakeLazyNode(const CLazyBlock& block, int e, int s, int j, double trav
 // Every slot counted gets a continuation with an item where the count and what was made
 // disagree (never expected): said as a glitch, the slots beyond filled with a copy of the last
 // (or of the junction, leading nowhere).
-void FillCounted(const CLazyBlock& block, std::vector<CPathNode>& nodes, std::vector<int>& indices) {
+void FillCounted(const CLazyBlock& block, std::vector<CPathNode>& nodes,
+                 std::vector<int>& indices) {
   if (static_cast<int>(nodes.size()) == block.count) return;
   SetGlitchValue(block.count);
   SetGlitchValue(static_cast<int>(nodes.size()));
@@ -302,8 +303,8 @@ CPathNode MakeRoundNode(const CLazyBlock& block, const CRoundLane::Entry& e, dou
   return child;
 }
 
-// A circle's or an ellipse's continuations whose travels do not simply follow the angles (two
-// are equal): all made in the expansion's order and sorted as it sorts them.
+// A circle's or an ellipse's continuations where the tangents of a run of equal travels give
+// no strict order: all made in the expansion's order and sorted as it sorts them.
 void MakeRoundWhole(CLazyBlock& block) {
   std::vector<std::pair<const CRoundLane::Entry*, double>> giving;
   for (const CRoundLane::Entry& e : block.round->entries) {
@@ -376,8 +377,9 @@ void WriteNextRound(CLazyBlock& block) {
         return;
       }
       // As the sort meets them: in the order the expansion makes them.
-      std::sort(run.begin(), run.end(),
-                [](const CRoundLane::Entry* p, const CRoundLane::Entry* q) { return p->made < q->made; });
+      std::sort(run.begin(), run.end(), [](const CRoundLane::Entry* p, const CRoundLane::Entry* q) {
+        return p->made < q->made;
+      });
       block.runNodes.clear();
       block.runIndices.clear();
       for (const CRoundLane::Entry* r : run) {
