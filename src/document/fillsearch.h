@@ -50,11 +50,16 @@ void SetPlainFillSearchForTest(bool plain);
 // again), and how many crossings the last search kept.
 void SetKeptCrossingsForTest(bool keep);
 std::size_t GetLastKeptCrossingsForTest();
-// For tests: expansions along a line that make every continuation at once (true makes them
-// as the walk takes them again), and how many expansions made them as taken since the last
-// reset of the trace state.
+// For tests: expansions along a line or round a circle or an ellipse that make every
+// continuation at once (true makes them as the walk takes them again), and how many
+// expansions made them as taken since the last reset of the trace state.
 void SetLazyContinuationsForTest(bool lazy);
 std::int64_t GetLazyExpansionCountForTest();
+// For tests: how many expansions of a circle or an ellipse counted their continuations from
+// its crossings in order of angle, how many runs of them at equal travel were put in order by
+// their tangents as the walk came to them, and how many expansions were sorted whole where
+// the tangents gave no strict order, since the program started.
+void GetRoundLaneCountsForTest(std::int64_t& counted, std::int64_t& runs, std::int64_t& whole);
 // For tests and benchmarks: the traces run since the last reset of the trace state, and how
 // many of them stopped at the bound of junctions.
 void GetTraceCountsForTest(std::int64_t& traces, std::int64_t& atBound);

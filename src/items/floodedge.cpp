@@ -32,6 +32,54 @@ bool IsInSweep(double angle, double a0, double a1, double widen) {
   return a0 - widen <= angle && angle <= a1 + g_twoPi + widen;
 }
 
+namespace {
+
+// atan(r) for r in [0, 1], within 2e-8 (a classic polynomial in r squared).
+double AtanOfUnit(double r) {
+  const double q = r * r;
+  return r * (1.0 +
+              q * (-0.3333314528 +
+                   q * (0.1999355085 +
+                        q * (-0.1420889944 +
+                             q * (0.1065626393 +
+                                  q * (-0.0752896400 +
+                                       q * (0.0429096138 +
+                                            q * (-0.0161657367 + q * 0.0028662257))))))));
+}
+
+}  // namespace
+
+bool IsDirectionInSweep(double dy, double dx, double a0, double a1, double widen) {
+  // Far more than the approximation's error and the roundings of the bounds.
+  constexpr double kMargin = 1e-6;
+  const double ax = std::fabs(dx);
+  const double ay = std::fabs(dy);
+  const bool finite = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(a0) &&
+                      std::isfinite(a1) && std::isfinite(widen);
+  if (finite && (ax > 0.0 || ay > 0.0)) {
+    double angle = AtanOfUnit(ax >= ay ? ay / ax : ax / ay);
+    if (ay > ax) angle = kPi / 2.0 - angle;
+    if (dx < 0.0) angle = kPi - angle;
+    if (dy < 0.0) angle = g_twoPi - angle;
+    const auto clear = [&](double bound) { return std::fabs(angle - bound) > kMargin; };
+    // Near 0 (or 2 pi) the exact angle may come out at either end.
+    if (angle > kMargin && angle < g_twoPi - kMargin) {
+      const double low = a0 - widen;
+      if (a1 >= a0) {
+        const double high = a1 + widen;
+        if (clear(low) && clear(high)) return low <= angle && angle <= high;
+      } else {
+        const double high = a1 + g_twoPi + widen;
+        if (clear(low) && clear(high) && clear(high - g_twoPi) && clear(low - g_twoPi)) {
+          if (angle >= low) return angle <= high;
+          return low <= angle + g_twoPi && angle + g_twoPi <= high;
+        }
+      }
+    }
+  }
+  return IsInSweep(AngleOf(dy, dx), a0, a1, widen);
+}
+
 int AddClamped(int a, int b) {
   return ClampInt64ToInt(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b));
 }
@@ -462,7 +510,7 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
       out = secondX;
       return true;
     }
-    if (IsInSweep(PolarAngle(exactX, y, m_centreX, m_centreY), a0, a1, 0.0)) {
+    if (IsDirectionInSweep(y - m_centreY, exactX - m_centreX, a0, a1, 0.0)) {
       out = candidate;
       return true;
     }

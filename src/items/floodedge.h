@@ -275,6 +275,28 @@ class CEllipseEdge final : public CFloodEdge {
   // Asked for on every scan line of a fill, so computed once.
   mutable EdgeExtentCache m_yExtent;
   mutable EdgeExtentCache m_xExtent;
+  // What every scan line asks of the shape (the conic's coefficients) and of the ends (their
+  // angles about the centre), kept with what each was worked out from: the setters leave it.
+  struct ScanShape {
+    bool conicValid = false;
+    double rx = 0.0;
+    double ry = 0.0;
+    double rotation = 0.0;
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+    double m = 0.0;
+    bool anglesValid = false;
+    std::int32_t sx = 0;
+    std::int32_t sy = 0;
+    std::int32_t ex = 0;
+    std::int32_t ey = 0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double as = 0.0;
+    double ae = 0.0;
+  };
+  mutable ScanShape m_scan;
 };
 
 class CBezierEdge final : public CFloodEdge {

@@ -192,7 +192,17 @@ void CEllipseEdge::GetEllipseShape(double& rx, double& ry, double& rotation) con
 }
 
 std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
-  const Conic q = MakeConic(m_radiusX, m_radiusY, m_rotation, false);
+  ScanShape& kept = m_scan;
+  if (!kept.conicValid || kept.rx != m_radiusX || kept.ry != m_radiusY ||
+      kept.rotation != m_rotation) {
+    const Conic made = MakeConic(m_radiusX, m_radiusY, m_rotation, false);
+    kept = {true, m_radiusX, m_radiusY, m_rotation, made.a, made.b, made.c, made.m};
+  }
+  Conic q;
+  q.a = kept.a;
+  q.b = kept.b;
+  q.c = kept.c;
+  q.m = kept.m;
   if (!(q.a > 0.0)) return 0;  // flat along x: no single crossing
   const double yy = static_cast<double>(y) - m_centreY;
   const double qb = 2.0 * q.b * yy;
@@ -209,8 +219,21 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
     return 2;
   }
   const bool ccw = m_direction == kEdgeCounterClockwise;
-  const double as = PolarAngle(GetStartX(), GetStartY(), m_centreX, m_centreY);
-  const double ae = PolarAngle(GetEndX(), GetEndY(), m_centreX, m_centreY);
+  if (!kept.anglesValid || kept.sx != GetStartX() || kept.sy != GetStartY() ||
+      kept.ex != GetEndX() || kept.ey != GetEndY() || kept.cx != m_centreX ||
+      kept.cy != m_centreY) {
+    kept.anglesValid = true;
+    kept.sx = GetStartX();
+    kept.sy = GetStartY();
+    kept.ex = GetEndX();
+    kept.ey = GetEndY();
+    kept.cx = m_centreX;
+    kept.cy = m_centreY;
+    kept.as = PolarAngle(GetStartX(), GetStartY(), m_centreX, m_centreY);
+    kept.ae = PolarAngle(GetEndX(), GetEndY(), m_centreX, m_centreY);
+  }
+  const double as = kept.as;
+  const double ae = kept.ae;
   const double a0 = ccw ? as : ae;
   const double a1 = ccw ? ae : as;
   const bool onEndLevel = y == GetStartY() || y == GetEndY();
@@ -237,7 +260,7 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
       }
     }
     snapped = 0;
-    if (!endsOnly && IsInSweep(AngleOf(yy, rootX), a0, a1, widen)) {
+    if (!endsOnly && IsDirectionInSweep(yy, rootX, a0, a1, widen)) {
       out = candidate;
       return true;
     }

@@ -14,6 +14,10 @@ double PolarAngle(double x, double y, double cx, double cy);
 // widened by widen at both ends; a sweep with a1 < a0 runs through 0.
 bool IsInSweep(double angle, double a0, double a1, double widen);
 
+// IsInSweep(AngleOf(dy, dx), a0, a1, widen), the angle worked out only where the answer is
+// close: elsewhere an approximation far within its error of every bound decides alike.
+bool IsDirectionInSweep(double dy, double dx, double a0, double a1, double widen);
+
 // a + b clamped to the int range (coordinates moved far never wrap round).
 int AddClamped(int a, int b);
 

@@ -469,6 +469,67 @@ TEST_F(FillIndexTest, EllipsesKeepingTheirCrossingsAnglesChangeNeitherFillsNorLo
   EXPECT_GT(ExpectSameFills(doc, RandomPoints(6, 20000, 260000)), 2);
 }
 
+// A circle's or an ellipse's continuations counted from its crossings in order of their angles
+// and written as the walk takes them change nothing either: among overlapping ellipses and
+// circles whose clusters are holes (so that walks come back to items their earlier walks left
+// lasting marks on), circles too small for the junction's window of angles, and three circles
+// through one point (two crossings of each at one point travel alike, and their tangents
+// order them) or as nearly as whole units allow (crossings at one another's junctions), each
+// click under each bound gives the same fill and the same records as making
+// every continuation at once.
+TEST_F(FillIndexTest, RoundContinuationsWrittenAsTakenChangeNeitherFillsNorLog) {
+  CZephDoc doc;
+  Rect(doc, 0, 0, kWidth, kHeight);
+  for (int k = 0; k < 70; ++k) {
+    const int a = Uniform(5000, 40000);
+    const int cx = Uniform(a, kWidth - a);
+    const int cy = Uniform(a, kHeight - a);
+    if (k % 2 == 0) {
+      DrawItemPtr ellipse = CreateItem(kItemEllipse);
+      ellipse->SetCentre(cx, cy);
+      ellipse->SetSemiAxes(a, a * Uniform(30, 100) / 100);
+      ellipse->SetRotation(Uniform(0, 179) * kPi / 180);
+      Add(doc, std::move(ellipse));
+    } else {
+      Add(doc, MakeCircle(cx, cy, a / 2));
+    }
+  }
+  std::vector<std::pair<int, int>> more;
+  for (int k = 0; k < 6; ++k) {
+    // Centres 5r from the point along (1, 0), (0, 1) and (3, 4) / 5: no two circles touch.
+    const int r = Uniform(1000, 6000);
+    const int px = Uniform(40000, kWidth - 40000);
+    const int py = Uniform(40000, kHeight - 40000);
+    Add(doc, MakeCircle(px + 5 * r, py, 5 * r));
+    Add(doc, MakeCircle(px, py + 5 * r, 5 * r));
+    Add(doc, MakeCircle(px + 3 * r, py + 4 * r, 5 * r));
+    more.emplace_back((px + 3 * r) | 1, (py + 2 * r) | 1);
+    // Small circles crossing one another there.
+    for (int j = 0; j < 4; ++j) Add(doc, MakeCircle(px + 20 * j - 30, py - 200, 20));
+    // Three circles through a point as nearly as whole units allow: their crossings lie a
+    // unit or two apart, at one another's junctions.
+    const int qx = Uniform(40000, kWidth - 40000);
+    const int qy = Uniform(40000, kHeight - 40000);
+    const double turn = Uniform(0, 359) * kPi / 180;
+    for (const double t : {turn, turn + 2.0, turn + 4.0}) {
+      Add(doc, MakeCircle(qx + static_cast<int>(std::lround(5 * r * std::cos(t))),
+                          qy + static_cast<int>(std::lround(5 * r * std::sin(t))), 5 * r));
+    }
+    more.emplace_back((qx + 7) | 1, (qy + 3) | 1);
+  }
+  std::int64_t counted = 0;
+  std::int64_t runs = 0;
+  std::int64_t whole = 0;
+  GetRoundLaneCountsForTest(counted, runs, whole);
+  ExpectSameWithAndWithout(
+      doc, [](bool lazy) { SetLazyContinuationsForTest(lazy); }, more);
+  std::int64_t countedAfter = 0;
+  std::int64_t runsAfter = 0;
+  GetRoundLaneCountsForTest(countedAfter, runsAfter, whole);
+  EXPECT_GT(countedAfter, counted);
+  EXPECT_GT(runsAfter, runs);
+}
+
 // Where a walk comes back to an item its earlier walks left lasting marks on, the neighbours
 // crossing it only beyond those marks (or behind or at the junction) are passed over unread,
 // the item's marks are asked once an expansion for every crossing, and a neighbour's only

@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "items/flood_fixtures.h"
+#include "items/floodedge_detail.h"
 #include "items/itemdocument.h"
 #include "items/transform.h"
 #include "support/constants.h"
 #include "support/filestatus.h"
 #include "support/log.h"
+#include "support/numbers.h"
 #include "support/textfile.h"
 #include "common/statereset.h"
 
@@ -731,6 +734,56 @@ TEST_F(FloodEdgeTest, DamagedRecordsStopAtTheBadLine) {
     EXPECT_EQ(g_fileStatus, c.status) << c.name;
     EXPECT_EQ(edge->GetStartX(), c.startX) << c.name;
   }
+}
+
+// The sweep test that works the angle out only where it is close answers as the angle itself
+// does: in every direction round, for sweeps through 0 and not, widened and not, and for
+// directions a hair either side of a sweep's ends and of 0.
+TEST(FloodEdgeSweepTest, AnsweringFromAnApproximateAngleChangesNoAnswer) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> turn(0.0, g_twoPi);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const double widens[] = {0.0, 1e-4};
+  const double hairs[] = {0.0, 1e-15, -1e-15, 1e-9, -1e-9, 1e-7, -1e-7, 1e-6, -1e-6, 2e-6, -2e-6};
+  const double lengths[] = {1.0, 3e-3, 250000.0};
+  int asked = 0;
+  int differing = 0;
+  const auto check = [&](double dy, double dx, double a0, double a1, double widen) {
+    ++asked;
+    if (flood_detail::IsDirectionInSweep(dy, dx, a0, a1, widen) !=
+        flood_detail::IsInSweep(AngleOf(dy, dx), a0, a1, widen)) {
+      ++differing;
+    }
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const double a0 = turn(random);
+    const double a1 = turn(random);
+    const double widen = widens[k % 2];
+    // Directions anywhere, and at the ends of the sweep (and at 0) give or take a hair.
+    const double anywhere = turn(random);
+    const double length = lengths[k % 3];
+    check(length * std::sin(anywhere), length * std::cos(anywhere), a0, a1, widen);
+    check(unit(random), unit(random), a0, a1, widen);
+    for (const double at : {a0 - widen, a1 + widen, 0.0, kPi}) {
+      for (const double hair : hairs) {
+        check(length * std::sin(at + hair), length * std::cos(at + hair), a0, a1, widen);
+      }
+    }
+  }
+  // The axes, the origin and numbers that are not.
+  for (const double a0 : {0.0, 1.0, kPi, 6.0}) {
+    for (const double a1 : {0.0, 0.5, kPi, g_twoPi}) {
+      for (const auto& [dy, dx] : std::vector<std::pair<double, double>>{
+               {0.0, 1.0}, {-0.0, 1.0}, {0.0, -1.0}, {-0.0, -1.0}, {1.0, 0.0}, {-1.0, 0.0},
+               {0.0, 0.0}, {-1e-300, 1.0}, {1e-300, 1.0}, {std::nan(""), 1.0},
+               {1.0, INFINITY}}) {
+        check(dy, dx, a0, a1, 0.0);
+        check(dy, dx, a0, a1, 1e-4);
+      }
+    }
+  }
+  EXPECT_GT(asked, 900000);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

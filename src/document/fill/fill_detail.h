@@ -28,6 +28,7 @@ namespace fill_detail {
 
 // A long line's lane and the blocks of continuations written from it (lane.h).
 struct CLane;
+struct CRoundLane;
 struct CLazyBlock;
 struct CrossingYield;
 
@@ -180,6 +181,26 @@ const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane);
 // cannot throw, told from the index without reading the item.
 bool IsQuietlyCrossed(int i);
 
+// ---- Round lanes: the kept crossings of a circle or an ellipse by angle (roundlanes.cpp) ----
+
+// The round lane of the circle or ellipse at aIndex for direction d (clockwise or counter-
+// clockwise) and the outer boundary given, to be made afresh where `made` is false; null where
+// making it is not to be tried again in this trace. `changed`: the neighbours whose lasting
+// marks changed since the lane was last asked for, whose entries are to be made afresh.
+CRoundLane* RoundLaneFor(const CDrawItem* a, int aIndex, int d, const void* outer,
+                         std::vector<const CDrawItem*>& changed);
+// Making the lane found something not yet known.
+void NoteRoundLaneFailed(CRoundLane& lane);
+// Lets go of the search's round lanes.
+void ReleaseRoundLanes();
+// What the round lanes did since the program started (see GetRoundLaneCountsForTest).
+extern std::int64_t g_roundCounted;
+extern std::int64_t g_roundRuns;
+extern std::int64_t g_roundWhole;
+// The travel round the circle or ellipse a from (nx, ny) in direction d to the point at
+// `angle` about its centre, as its expansion measures it.
+double RoundTravel(const CDrawItem* a, double angle, int nx, int ny, int d);
+
 // ---- What a lane's crossings give, counted (counts.cpp) ----
 
 inline int AxisOf(int d) { return d == kDirectionUp || d == kDirectionDown ? 1 : 0; }
@@ -203,6 +224,13 @@ struct MarksAhead {
   bool Blocks(int x, int nx) const { return all || (x > nx && x > right) || (x < nx && x < left); }
 };
 MarksAhead FindMarksAhead(const CUsedSegmentList* marks, int nx);
+// Whether a lasting mark of a stops a walk from the junction (nx, ny) short of (x, y): as
+// `ahead` answers where it is used and can, else as a's marks answer for the piece.
+inline bool OwnMarkStops(const CDrawItem* a, const MarksAhead& ahead, bool useAhead, int nx,
+                         int ny, int x, int y) {
+  if (useAhead && ahead.known && x != nx) return ahead.Blocks(x, nx);
+  return IsLastingCode(a->GetUsedCodeOver(nx, ny, x, y));
+}
 
 // How many continuations a walk along a from (nx, ny) in direction d has, and how many of
 // them on side 0; false when something they depend on is not known.

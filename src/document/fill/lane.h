@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/fill/fill_detail.h"
 #include "document/fillsearch.h"
 #include "items/usedsegments.h"
 #include "support/largeblocks.h"
@@ -85,6 +86,41 @@ struct CLane {
   }
 };
 
+// The kept crossings of a circle or an ellipse that give a continuation wherever its junction
+// lies (all but those at the junction itself), for one direction of travel round it, in order
+// of their angles about its centre: travels from a junction follow that order one way round,
+// so an expansion counts them and the walk is handed them nearest or farthest first without
+// their being sorted. What decides them (the lasting marks of the item and its neighbours,
+// the outer boundary) stays within a trace and is checked between traces.
+struct CRoundLane {
+  struct Entry {
+    double angle;
+    int x;
+    int y;
+    int item;  // the neighbour's list place
+    CDrawItem* b;
+    std::uint64_t made;  // the order the expansion makes them in: list place, then hit
+  };
+  bool made = false;
+  std::uint64_t generation = 0;
+  std::uint32_t trace = 0;
+  const void* outer = nullptr;
+  std::size_t changesSeen = 0;  // of the lasting marks' changes
+  int side = 0;                 // of every continuation
+  std::vector<Entry> entries;   // by angle
+  // How far about the centre an entry at a junction may lie from it; 0 where every entry is
+  // to be asked.
+  double nearAngle = 0.0;
+  // The neighbours with their list places, sorted: a change to the lasting marks of any of
+  // them can change its entries.
+  std::vector<std::pair<const CDrawItem*, int>> looked;
+  // Expansions made in full before it was first made: the first asks what it is made from.
+  int eagerFirst = 0;
+  // Tries at making it that found something not yet known, in trace `failedTrace`.
+  std::uint32_t failedTrace = 0;
+  int failures = 0;
+};
+
 // A continuation of a lazy expansion: its travel, its place in the order the expansion
 // would have made it (neighbour, hit, then which of the two), its crossing and side code.
 struct LazyChild {
@@ -113,6 +149,20 @@ struct CLazyBlock {
   double along = 0.0;
   CDrawItem* a = nullptr;
   CLane* lane = nullptr;
+  // A circle's or an ellipse's: its round lane, the entry the next continuation comes from,
+  // and the way round (1 or -1) the walk's order takes the entries.
+  CRoundLane* round = nullptr;
+  int cursor = 0;
+  int step = 1;
+  int visited = 0;  // entries passed
+  bool roundOrdered = true;  // else sorted whole
+  // Continuations of equal travel, put in order as the walk came to them, still to be written.
+  std::vector<CPathNode> runNodes;
+  std::vector<int> runIndices;
+  std::size_t runNext = 0;
+  // The item's lasting marks as the expansion found them, and whether it answered from them.
+  MarksAhead marksAhead;
+  bool marksAheadUsed = false;
   // By side: how far the window reaches, and the continuations known in order.
   std::array<double, 2> radius{};
   std::array<std::vector<LazyChild>, 2> ready;

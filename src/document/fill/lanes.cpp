@@ -343,6 +343,7 @@ void RecycleDroppedLanes() {
 
 // Lets go of the search's lanes, keeping storage for the next; `all`: the storage too.
 void ReleaseLanes(bool all) {
+  ReleaseRoundLanes();
   RecycleDroppedLanes();
   for (std::unique_ptr<CLane>& lane : g_lanes) Recycle(std::move(lane));
   std::vector<std::unique_ptr<CLane>>().swap(g_lanes);

@@ -45,6 +45,9 @@ std::uint64_t EagerKey(const CLane& lane, int e, int j) {
 }
 
 std::vector<CLazyBlock> g_blocks;  // by first node, ascending
+// Scratch of a run of equal travels on a circle or an ellipse.
+std::vector<const CRoundLane::Entry*> g_run;
+std::vector<int> g_runOrder;
 std::size_t g_blockCount = 0;
 
 // Continuation j onto the neighbour at crossing e, as the expansion would have made it.
@@ -74,6 +77,30 @@ CPathNode MakeLazyNode(const CLazyBlock& block, int e, int s, int j, double trav
   return child;
 }
 
+// Every slot counted gets a continuation with an item where the count and what was made
+// disagree (never expected): said as a glitch, the slots beyond filled with a copy of the last
+// (or of the junction, leading nowhere).
+void FillCounted(const CLazyBlock& block, std::vector<CPathNode>& nodes,
+                 std::vector<int>& indices) {
+  if (static_cast<int>(nodes.size()) == block.count) return;
+  SetGlitchValue(block.count);
+  SetGlitchValue(static_cast<int>(nodes.size()));
+  ReportGlitch(kLogExpand, kGlitchCountedContinuations);
+  CPathNode filler = NodeAt(block.node);
+  int fillerIndex = NodeIndex(block.node);
+  if (!nodes.empty()) {
+    filler = nodes.back();
+    fillerIndex = indices.back();
+  } else {
+    filler.SetParent(block.node);
+    filler.SetFirstAlternative(-1);
+    filler.SetAlternativeCount(0);
+    filler.SetCurrentAlternative(0);
+  }
+  nodes.resize(static_cast<std::size_t>(block.count), filler);
+  indices.resize(static_cast<std::size_t>(block.count), fillerIndex);
+}
+
 // All the block's continuations, made in the expansion's order and sorted as it sorts them.
 void MakeWhole(CLazyBlock& block) {
   const CLane& lane = *block.lane;
@@ -100,26 +127,7 @@ void MakeWhole(CLazyBlock& block) {
     block.wholeNodes.push_back(MakeLazyNode(block, c.entry, c.s, c.j, c.travel));
     block.wholeIndices.push_back(lane.items[static_cast<std::size_t>(c.entry)]);
   }
-  if (static_cast<int>(block.wholeNodes.size()) != block.count) {
-    // Never expected: the count and the crossings disagree. Said as a glitch, and every slot
-    // counted still gets a continuation with an item (a copy of the last, or of the junction).
-    SetGlitchValue(block.count);
-    SetGlitchValue(static_cast<int>(block.wholeNodes.size()));
-    ReportGlitch(kLogExpand, kGlitchCountedContinuations);
-    CPathNode filler = NodeAt(block.node);
-    int fillerIndex = NodeIndex(block.node);
-    if (!block.wholeNodes.empty()) {
-      filler = block.wholeNodes.back();
-      fillerIndex = block.wholeIndices.back();
-    } else {
-      filler.SetParent(block.node);
-      filler.SetFirstAlternative(-1);
-      filler.SetAlternativeCount(0);
-      filler.SetCurrentAlternative(0);
-    }
-    block.wholeNodes.resize(static_cast<std::size_t>(block.count), filler);
-    block.wholeIndices.resize(static_cast<std::size_t>(block.count), fillerIndex);
-  }
+  FillCounted(block, block.wholeNodes, block.wholeIndices);
   SortContinuations(block.a, {block.wholeNodes.data(), block.wholeIndices.data(), block.count});
   block.whole = true;
 }
@@ -272,7 +280,149 @@ void Widen(CLazyBlock& block, int side) {
     MakeWhole(block);
 }
 
+// Whether entry e of a circle's or an ellipse's block gives it a continuation, and its travel:
+// not at the junction nor past a lasting mark of the item, as the expansion counted.
+bool RoundEntryGives(const CLazyBlock& block, const CRoundLane::Entry& e, double& travel) {
+  if (IsNear(e.x, e.y, block.nx, block.ny) ||
+      OwnMarkStops(block.a, block.marksAhead, block.marksAheadUsed, block.nx, block.ny, e.x, e.y)) {
+    return false;
+  }
+  travel = RoundTravel(block.a, e.angle, block.nx, block.ny, block.d);
+  return travel >= 0.0;
+}
+
+CPathNode MakeRoundNode(const CLazyBlock& block, const CRoundLane::Entry& e, double travel) {
+  CPathNode child;
+  child.SetItem(e.b);
+  child.SetPoint(e.x, e.y);
+  child.SetTravel(travel);
+  child.SetTangent(CSlope());
+  child.SetSide(block.round->side);
+  child.SetParent(block.node);
+  child.SetDirection(kDirectionNotYet);
+  return child;
+}
+
+// A circle's or an ellipse's continuations where the tangents of a run of equal travels give
+// no strict order: all made in the expansion's order and sorted as it sorts them.
+void MakeRoundWhole(CLazyBlock& block) {
+  std::vector<std::pair<const CRoundLane::Entry*, double>> giving;
+  for (const CRoundLane::Entry& e : block.round->entries) {
+    double travel = 0.0;
+    if (RoundEntryGives(block, e, travel)) giving.emplace_back(&e, travel);
+  }
+  std::sort(giving.begin(), giving.end(),
+            [](const auto& p, const auto& q) { return p.first->made < q.first->made; });
+  block.wholeNodes.clear();
+  block.wholeIndices.clear();
+  for (const auto& [e, travel] : giving) {
+    block.wholeNodes.push_back(MakeRoundNode(block, *e, travel));
+    block.wholeIndices.push_back(e->item);
+  }
+  FillCounted(block, block.wholeNodes, block.wholeIndices);
+  SortContinuations(block.a, {block.wholeNodes.data(), block.wholeIndices.data(), block.count});
+  block.whole = true;
+}
+
+// The next entry of a circle's or an ellipse's block the way round the walk takes them that
+// gives a continuation, and its travel; null past the last.
+const CRoundLane::Entry* NextRoundEntry(CLazyBlock& block, double& travel) {
+  const std::vector<CRoundLane::Entry>& entries = block.round->entries;
+  const int n = static_cast<int>(entries.size());
+  while (block.visited < n) {
+    const CRoundLane::Entry& e = entries[static_cast<std::size_t>(block.cursor)];
+    block.cursor = (block.cursor + block.step + n) % n;
+    ++block.visited;
+    if (RoundEntryGives(block, e, travel)) return &e;
+  }
+  return nullptr;
+}
+
+// The next continuation of a circle's or an ellipse's block: the next entry of its round lane
+// the way round the walk takes them, as the expansion counted. Entries of equal travel (at one
+// point) are put in order as the sort orders such a run: by their tangents, where those give
+// a strict order, else the whole is sorted as the expansion sorts it.
+void WriteNextRound(CLazyBlock& block) {
+  const int slot = block.first + block.made;
+  if (block.runNext < block.runNodes.size()) {
+    NodeAt(slot) = block.runNodes[block.runNext];
+    SetNodeIndex(slot, block.runIndices[block.runNext]);
+    ++block.runNext;
+    ++block.made;
+    return;
+  }
+  if (block.roundOrdered) {
+    double travel = 0.0;
+    const CRoundLane::Entry* e = NextRoundEntry(block, travel);
+    if (e != nullptr) {
+      // The entries after it that travel as far.
+      std::vector<const CRoundLane::Entry*>& run = g_run;
+      run.assign(1, e);
+      for (;;) {
+        const int cursor = block.cursor;
+        const int visited = block.visited;
+        double next = 0.0;
+        const CRoundLane::Entry* f = NextRoundEntry(block, next);
+        if (f == nullptr || next != travel) {
+          block.cursor = cursor;
+          block.visited = visited;
+          break;
+        }
+        run.push_back(f);
+      }
+      if (run.size() == 1) {
+        NodeAt(slot) = MakeRoundNode(block, *e, travel);
+        SetNodeIndex(slot, e->item);
+        ++block.made;
+        return;
+      }
+      // As the sort meets them: in the order the expansion makes them.
+      std::sort(run.begin(), run.end(), [](const CRoundLane::Entry* p, const CRoundLane::Entry* q) {
+        return p->made < q->made;
+      });
+      block.runNodes.clear();
+      block.runIndices.clear();
+      for (const CRoundLane::Entry* r : run) {
+        block.runNodes.push_back(MakeRoundNode(block, *r, travel));
+        block.runIndices.push_back(r->item);
+      }
+      std::vector<int>& order = g_runOrder;
+      order.resize(run.size());
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+      const NodeSpan span{block.runNodes.data(), block.runIndices.data(),
+                          static_cast<int>(run.size())};
+      if (OrderJunction(block.a, span, order, 0, order.size())) {
+        ++g_roundRuns;
+        const std::vector<CPathNode> nodes = block.runNodes;
+        const std::vector<int> indices = block.runIndices;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+          block.runNodes[k] = nodes[static_cast<std::size_t>(order[k])];
+          block.runIndices[k] = indices[static_cast<std::size_t>(order[k])];
+        }
+        block.runNext = 0;
+        return WriteNextRound(block);
+      }
+      block.runNodes.clear();
+      block.runIndices.clear();
+      block.runNext = 0;
+    }
+    // The tangents give no strict order (or, never expected, the count and the entries
+    // disagree): sorted whole. What was written before is as the whole sort puts it: the sort
+    // leaves every travel in order and a run the tangents order strictly as they order it.
+    block.roundOrdered = false;
+  }
+  if (!block.whole) {
+    ++g_roundWhole;
+    MakeRoundWhole(block);
+  }
+  const auto rank = static_cast<std::size_t>(block.made);
+  NodeAt(slot) = block.wholeNodes[rank];
+  SetNodeIndex(slot, block.wholeIndices[rank]);
+  ++block.made;
+}
+
 void WriteNextLazy(CLazyBlock& block) {
+  if (block.round != nullptr) return WriteNextRound(block);
   const int slot = block.first + block.made;
   const auto rank = static_cast<std::size_t>(block.made);
   const int side = block.made < block.side0 ? 0 : 1;
@@ -308,6 +458,12 @@ CLazyBlock& NewBlock() {
   block.ready[0].clear();
   block.ready[1].clear();
   block.whole = false;
+  block.round = nullptr;
+  block.roundOrdered = true;
+  block.visited = 0;
+  block.runNodes.clear();
+  block.runIndices.clear();
+  block.runNext = 0;
   block.wholeNodes.clear();
   block.wholeIndices.clear();
   return block;
