@@ -437,6 +437,15 @@ void CLineEdge::Transform(const CTransform& transform) { TransformEnds(transform
 // ---------------------------------------------------------------------------------------------
 // Circular edges
 
+void EdgeEndAngles::Refresh(int ex0, int ey0, int ex1, int ey1, double cx, double cy) {
+  if (valid && x0 == ex0 && y0 == ey0 && x1 == ex1 && y1 == ey1 && centreX == cx &&
+      centreY == cy) {
+    return;
+  }
+  *this = {true, ex0, ey0, ex1, ey1, cx, cy, PolarAngle(ex0, ey0, cx, cy),
+           PolarAngle(ex1, ey1, cx, cy)};
+}
+
 std::int16_t CArcEdge::GetArc(double& cx, double& cy, double& radius) const {
   cx = m_centreX;
   cy = m_centreY;
@@ -484,21 +493,9 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const bool ccw = m_direction == kEdgeCounterClockwise;
   const int e0x = ccw ? GetStartX() : GetEndX(), e0y = ccw ? GetStartY() : GetEndY();
   const int e1x = ccw ? GetEndX() : GetStartX(), e1y = ccw ? GetEndY() : GetStartY();
-  EndAngles& angles = m_endAngles;
-  if (!angles.valid || angles.x0 != e0x || angles.y0 != e0y || angles.x1 != e1x ||
-      angles.y1 != e1y || angles.centreX != m_centreX || angles.centreY != m_centreY) {
-    angles.valid = true;
-    angles.x0 = e0x;
-    angles.y0 = e0y;
-    angles.x1 = e1x;
-    angles.y1 = e1y;
-    angles.centreX = m_centreX;
-    angles.centreY = m_centreY;
-    angles.a0 = PolarAngle(e0x, e0y, m_centreX, m_centreY);
-    angles.a1 = PolarAngle(e1x, e1y, m_centreX, m_centreY);
-  }
-  const double a0 = angles.a0;
-  const double a1 = angles.a1;
+  m_endAngles.Refresh(e0x, e0y, e1x, e1y, m_centreX, m_centreY);
+  const double a0 = m_endAngles.a0;
+  const double a1 = m_endAngles.a1;
   // A candidate near an end on the line is that end exactly, so neighbouring edges agree.
   auto judge = [&](double exactX, int firstX, int firstY, int secondX, int secondY, int& out) {
     const int candidate = RoundToInt(exactX);

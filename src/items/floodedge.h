@@ -172,6 +172,25 @@ class CLineEdge final : public CFloodEdge {
   void Transform(const CTransform& transform) override;
 };
 
+// The polar angles of a curved edge's ends in counter-clockwise order (a0, a1), kept with the
+// ends and centre they were worked out from: a boundary's scan asks every curved edge of a
+// band for each row.
+struct EdgeEndAngles {
+  // Works the angles out again where an end or the centre is not what they were worked out
+  // from.
+  void Refresh(int x0, int y0, int x1, int y1, double centreX, double centreY);
+
+  bool valid = false;
+  std::int32_t x0 = 0;
+  std::int32_t y0 = 0;
+  std::int32_t x1 = 0;
+  std::int32_t y1 = 0;
+  double centreX = 0.0;
+  double centreY = 0.0;
+  double a0 = 0.0;
+  double a1 = 0.0;
+};
+
 class CArcEdge final : public CFloodEdge {
  public:
   CArcEdge() : CFloodEdge(kEdgeArc) {}
@@ -204,20 +223,7 @@ class CArcEdge final : public CFloodEdge {
   double m_centreX = 0.0;
   double m_centreY = 0.0;
   std::int16_t m_direction = kEdgeCounterClockwise;
-  // The polar angles of the ends in counter-clockwise order, kept with the ends and centre
-  // they were worked out from: a boundary's scan asks every arc edge of a band for each row.
-  struct EndAngles {
-    bool valid = false;
-    std::int32_t x0 = 0;
-    std::int32_t y0 = 0;
-    std::int32_t x1 = 0;
-    std::int32_t y1 = 0;
-    double centreX = 0.0;
-    double centreY = 0.0;
-    double a0 = 0.0;
-    double a1 = 0.0;
-  };
-  mutable EndAngles m_endAngles;
+  mutable EdgeEndAngles m_endAngles;
 };
 
 // The cached extent of an elliptic edge along one axis.
@@ -275,10 +281,10 @@ class CEllipseEdge final : public CFloodEdge {
   // Asked for on every scan line of a fill, so computed once.
   mutable EdgeExtentCache m_yExtent;
   mutable EdgeExtentCache m_xExtent;
-  // What every scan line asks of the shape (the conic's coefficients) and of the ends (their
-  // angles about the centre), kept with what each was worked out from: the setters leave it.
-  struct ScanShape {
-    bool conicValid = false;
+  // What every scan line asks of the shape (the conic's coefficients, kept with the radii and
+  // turn they were worked out from: the setters leave it) and of the ends.
+  struct ScanConic {
+    bool valid = false;
     double rx = 0.0;
     double ry = 0.0;
     double rotation = 0.0;
@@ -286,17 +292,9 @@ class CEllipseEdge final : public CFloodEdge {
     double b = 0.0;
     double c = 0.0;
     double m = 0.0;
-    bool anglesValid = false;
-    std::int32_t sx = 0;
-    std::int32_t sy = 0;
-    std::int32_t ex = 0;
-    std::int32_t ey = 0;
-    double cx = 0.0;
-    double cy = 0.0;
-    double as = 0.0;
-    double ae = 0.0;
   };
-  mutable ScanShape m_scan;
+  mutable ScanConic m_scanConic;
+  mutable EdgeEndAngles m_endAngles;
 };
 
 class CBezierEdge final : public CFloodEdge {

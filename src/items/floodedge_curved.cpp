@@ -192,8 +192,8 @@ void CEllipseEdge::GetEllipseShape(double& rx, double& ry, double& rotation) con
 }
 
 std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
-  ScanShape& kept = m_scan;
-  if (!kept.conicValid || kept.rx != m_radiusX || kept.ry != m_radiusY ||
+  ScanConic& kept = m_scanConic;
+  if (!kept.valid || kept.rx != m_radiusX || kept.ry != m_radiusY ||
       kept.rotation != m_rotation) {
     const Conic made = MakeConic(m_radiusX, m_radiusY, m_rotation, false);
     kept = {true, m_radiusX, m_radiusY, m_rotation, made.a, made.b, made.c, made.m};
@@ -218,24 +218,13 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
     xs[1] = RoundToInt(larger + m_centreX);
     return 2;
   }
+  // The ends in counter-clockwise order.
   const bool ccw = m_direction == kEdgeCounterClockwise;
-  if (!kept.anglesValid || kept.sx != GetStartX() || kept.sy != GetStartY() ||
-      kept.ex != GetEndX() || kept.ey != GetEndY() || kept.cx != m_centreX ||
-      kept.cy != m_centreY) {
-    kept.anglesValid = true;
-    kept.sx = GetStartX();
-    kept.sy = GetStartY();
-    kept.ex = GetEndX();
-    kept.ey = GetEndY();
-    kept.cx = m_centreX;
-    kept.cy = m_centreY;
-    kept.as = PolarAngle(GetStartX(), GetStartY(), m_centreX, m_centreY);
-    kept.ae = PolarAngle(GetEndX(), GetEndY(), m_centreX, m_centreY);
-  }
-  const double as = kept.as;
-  const double ae = kept.ae;
-  const double a0 = ccw ? as : ae;
-  const double a1 = ccw ? ae : as;
+  m_endAngles.Refresh(ccw ? GetStartX() : GetEndX(), ccw ? GetStartY() : GetEndY(),
+                      ccw ? GetEndX() : GetStartX(), ccw ? GetEndY() : GetStartY(), m_centreX,
+                      m_centreY);
+  const double a0 = m_endAngles.a0;
+  const double a1 = m_endAngles.a1;
   const bool onEndLevel = y == GetStartY() || y == GetEndY();
   // Beyond an end the edge's own sweep is widened only on that end's level: on any other
   // line a widened sweep reaches past the vertex by several units on a large ellipse and meets

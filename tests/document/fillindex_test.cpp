@@ -157,6 +157,27 @@ class FillIndexTest : public DocumentTest {
         doc, [&](int x, int y) { EXPECT_EQ(logOf(x, y, true), logOf(x, y, false)); }, more);
   }
 
+  // The drawing's area framed, with `count` overlapping shapes in it: item k an ellipse of
+  // any turn where isEllipse(k), else a circle.
+  template <typename IsEllipse>
+  void FramedEllipsesAndCircles(CZephDoc& doc, int count, IsEllipse isEllipse) {
+    Rect(doc, 0, 0, kWidth, kHeight);
+    for (int k = 0; k < count; ++k) {
+      const int a = Uniform(5000, 40000);
+      const int cx = Uniform(a, kWidth - a);
+      const int cy = Uniform(a, kHeight - a);
+      if (isEllipse(k)) {
+        DrawItemPtr ellipse = CreateItem(kItemEllipse);
+        ellipse->SetCentre(cx, cy);
+        ellipse->SetSemiAxes(a, a * Uniform(30, 100) / 100);
+        ellipse->SetRotation(Uniform(0, 179) * kPi / 180);
+        Add(doc, std::move(ellipse));
+      } else {
+        Add(doc, MakeCircle(cx, cy, a / 2));
+      }
+    }
+  }
+
   static void Rect(CZephDoc& doc, int x0, int y0, int x1, int y1) {
     Add(doc, MakeLine(x0, y0, x1, y0));
     Add(doc, MakeLine(x1, y0, x1, y1));
@@ -439,21 +460,7 @@ TEST_F(FillIndexTest, NeighboursPassedBehindAndWaitingContinuationsChangeNeither
 // as working out every travel afresh, and the plain search's fill.
 TEST_F(FillIndexTest, EllipsesKeepingTheirCrossingsAnglesChangeNeitherFillsNorLog) {
   CZephDoc doc;
-  Rect(doc, 0, 0, kWidth, kHeight);
-  for (int k = 0; k < 90; ++k) {
-    const int a = Uniform(5000, 40000);
-    const int cx = Uniform(a, kWidth - a);
-    const int cy = Uniform(a, kHeight - a);
-    if (k % 5 < 3) {
-      DrawItemPtr ellipse = CreateItem(kItemEllipse);
-      ellipse->SetCentre(cx, cy);
-      ellipse->SetSemiAxes(a, a * Uniform(30, 100) / 100);
-      ellipse->SetRotation(Uniform(0, 179) * kPi / 180);
-      Add(doc, std::move(ellipse));
-    } else {
-      Add(doc, MakeCircle(cx, cy, a / 2));
-    }
-  }
+  FramedEllipsesAndCircles(doc, 90, [](int k) { return k % 5 < 3; });
   int holes = 0;
   AtClicksUnderBounds(doc, [&](int x, int y) {
     SetKeptAnglesForTest(false);
@@ -479,21 +486,7 @@ TEST_F(FillIndexTest, EllipsesKeepingTheirCrossingsAnglesChangeNeitherFillsNorLo
 // every continuation at once.
 TEST_F(FillIndexTest, RoundContinuationsWrittenAsTakenChangeNeitherFillsNorLog) {
   CZephDoc doc;
-  Rect(doc, 0, 0, kWidth, kHeight);
-  for (int k = 0; k < 70; ++k) {
-    const int a = Uniform(5000, 40000);
-    const int cx = Uniform(a, kWidth - a);
-    const int cy = Uniform(a, kHeight - a);
-    if (k % 2 == 0) {
-      DrawItemPtr ellipse = CreateItem(kItemEllipse);
-      ellipse->SetCentre(cx, cy);
-      ellipse->SetSemiAxes(a, a * Uniform(30, 100) / 100);
-      ellipse->SetRotation(Uniform(0, 179) * kPi / 180);
-      Add(doc, std::move(ellipse));
-    } else {
-      Add(doc, MakeCircle(cx, cy, a / 2));
-    }
-  }
+  FramedEllipsesAndCircles(doc, 70, [](int k) { return k % 2 == 0; });
   std::vector<std::pair<int, int>> more;
   for (int k = 0; k < 6; ++k) {
     // Centres 5r from the point along (1, 0), (0, 1) and (3, 4) / 5: no two circles touch.

@@ -220,20 +220,9 @@ class CExpansion {
       // Neither the bound nor the store's room is met on the way, as making them would not.
       if (first + all >= std::min(g_pathNodeLimit, g_pathNodeCapacity)) return false;
       if (all > 0) {
-        CLazyBlock& block = NewBlock();
-        block.first = first;
-        block.count = all;
-        block.side0 = side0;
-        block.node = m_node;
-        block.d = m_d;
-        block.nx = m_nx;
-        block.ny = m_ny;
-        block.itemCount = m_itemCount;
-        block.outer = m_outer != nullptr;
+        CLazyBlock& block = StartBlock(first, all, side0);
         block.along = lane->AlongOf(m_nx, m_ny);
-        block.a = m_a;
         block.lane = lane;
-        g_pathNodeCount = first + all;
       }
       children = all;
       ++g_lazyExpansionCount;
@@ -241,6 +230,25 @@ class CExpansion {
     } catch (const std::bad_alloc&) {
       return false;
     }
+  }
+
+  // A block for the `count` continuations of this expansion, `side0` of them on side 0, taking
+  // their places in the store from `first` on, to be written as the walk takes them.
+  CLazyBlock& StartBlock(int first, int count, int side0) {
+    CLazyBlock& block = NewBlock();
+    block.first = first;
+    block.count = count;
+    block.side0 = side0;
+    block.node = m_node;
+    block.d = m_d;
+    block.nx = m_nx;
+    block.ny = m_ny;
+    block.itemCount = m_itemCount;
+    block.outer = m_outer != nullptr;
+    block.a = m_a;
+    block.lane = nullptr;
+    g_pathNodeCount = first + count;
+    return block;
   }
 
   // Counts the continuations of a circle or an ellipse from its round lane, leaving them to be
@@ -257,13 +265,13 @@ class CExpansion {
     if (aIndex < 0 || aIndex >= m_itemCount || m_doc.GetItem(aIndex) != m_a) return false;
     try {
       std::vector<const CDrawItem*>& changed = g_roundChanged;
-      CRoundLane* lane = RoundLaneFor(m_a, aIndex, m_d, m_outer, changed);
+      CRoundLane* lane = RoundLaneFor(aIndex, m_d, m_outer, changed);
       if (lane == nullptr) return false;
       if (lane->made && !changed.empty() && !UpdateRoundLane(*lane, changed)) lane->made = false;
       // The item's first expansion this way round in a search asks what the lane is made of:
       // made in full, it keeps the answers, and a lane made before it would find them missing.
-      if (!lane->made && lane->eagerFirst == 0) {
-        ++lane->eagerFirst;
+      if (!lane->made && !lane->firstMadeInFull) {
+        lane->firstMadeInFull = true;
         return false;
       }
       if (!lane->made && !MakeRoundLane(*lane)) {
@@ -278,28 +286,14 @@ class CExpansion {
       // Neither the bound nor the store's room is met on the way, as making them would not.
       if (first + all >= std::min(g_pathNodeLimit, g_pathNodeCapacity)) return false;
       if (all > 0) {
-        CLazyBlock& block = NewBlock();
-        block.first = first;
-        block.count = all;
-        block.side0 = lane->side == 0 ? all : 0;
-        block.node = m_node;
-        block.d = m_d;
-        block.nx = m_nx;
-        block.ny = m_ny;
-        block.itemCount = m_itemCount;
-        block.outer = m_outer != nullptr;
-        block.a = m_a;
-        block.lane = nullptr;
+        CLazyBlock& block = StartBlock(first, all, lane->side == 0 ? all : 0);
         block.round = lane;
-        block.roundOrdered = true;
         block.marksAhead = m_marksAhead;
         block.marksAheadUsed = g_passPastMarks;
         // Side 0 nearest first, side 1 farthest first.
         const int n = static_cast<int>(lane->entries.size());
         block.step = lane->side == 0 ? step : -step;
         block.cursor = lane->side == 0 ? start : (start - step + n) % n;
-        block.visited = 0;
-        g_pathNodeCount = first + all;
       }
       children = all;
       ++g_roundCounted;

@@ -187,7 +187,7 @@ bool IsQuietlyCrossed(int i);
 // clockwise) and the outer boundary given, to be made afresh where `made` is false; null where
 // making it is not to be tried again in this trace. `changed`: the neighbours whose lasting
 // marks changed since the lane was last asked for, whose entries are to be made afresh.
-CRoundLane* RoundLaneFor(const CDrawItem* a, int aIndex, int d, const void* outer,
+CRoundLane* RoundLaneFor(int aIndex, int d, const void* outer,
                          std::vector<const CDrawItem*>& changed);
 // Making the lane found something not yet known.
 void NoteRoundLaneFailed(CRoundLane& lane);

@@ -102,8 +102,7 @@ struct CRoundLane {
     std::uint64_t made;  // the order the expansion makes them in: list place, then hit
   };
   bool made = false;
-  std::uint64_t generation = 0;
-  std::uint32_t trace = 0;
+  std::uint32_t trace = 0;  // the last that asked for it
   const void* outer = nullptr;
   std::size_t changesSeen = 0;  // of the lasting marks' changes
   int side = 0;                 // of every continuation
@@ -114,8 +113,9 @@ struct CRoundLane {
   // The neighbours with their list places, sorted: a change to the lasting marks of any of
   // them can change its entries.
   std::vector<std::pair<const CDrawItem*, int>> looked;
-  // Expansions made in full before it was first made: the first asks what it is made from.
-  int eagerFirst = 0;
+  // Whether an expansion of the item was made in full before the lane was first made: the
+  // first asks what it is made from.
+  bool firstMadeInFull = false;
   // Tries at making it that found something not yet known, in trace `failedTrace`.
   std::uint32_t failedTrace = 0;
   int failures = 0;

@@ -58,10 +58,10 @@ std::int64_t g_roundCounted = 0;
 std::int64_t g_roundRuns = 0;
 std::int64_t g_roundWhole = 0;
 
-CRoundLane* RoundLaneFor(const CDrawItem* a, int aIndex, int d, const void* outer,
+CRoundLane* RoundLaneFor(int aIndex, int d, const void* outer,
                          std::vector<const CDrawItem*>& changed) {
   changed.clear();
-  if (aIndex < 0 || a == nullptr) return nullptr;
+  if (aIndex < 0) return nullptr;
   if (g_roundGeneration != g_fillSearch.generation) {
     ReleaseRoundLanes();
     g_roundGeneration = g_fillSearch.generation;
@@ -92,7 +92,6 @@ CRoundLane* RoundLaneFor(const CDrawItem* a, int aIndex, int d, const void* oute
   if (!lane->made) {
     changed.clear();
     lane->outer = outer;
-    lane->generation = g_fillSearch.generation;
     lane->changesSeen = GetLastingMarkChanges().size();
   }
   return lane.get();
