@@ -366,16 +366,18 @@ bool CBoundaryLoop::IsExtremeVertex(int i) const {
   return leaving == arriving;
 }
 
-void CBoundaryLoop::GetEdgeScanRange(int i, int& low, int& high) const {
+CBoundaryLoop::EdgeRows CBoundaryLoop::GetEdgeRows(int i) const {
   const CFloodEdge* edge = EdgeAt(i);
   const int s = edge->GetStartY();
   const int t = EdgeAt(Next(i))->GetStartY();
-  int lo = 0, hi = 0;
-  const std::int16_t flags = edge->GetYExtent(lo, hi);
-  low = std::min(s, t);
-  high = std::max(s, t);
-  if ((flags & kExtentPassesMin) != 0) low = std::min(low, lo);
-  if ((flags & kExtentPassesMax) != 0) high = std::max(high, hi);
+  EdgeRows rows;
+  rows.flags = edge->GetYExtent(rows.minimum, rows.maximum);
+  rows.low = std::min(s, t);
+  rows.high = std::max(s, t);
+  if ((rows.flags & kExtentPassesMin) != 0) rows.low = std::min(rows.low, rows.minimum);
+  if ((rows.flags & kExtentPassesMax) != 0) rows.high = std::max(rows.high, rows.maximum);
+  rows.level = edge->GetKind() == kEdgeLine && s == t;
+  return rows;
 }
 
 int CBoundaryLoop::GetScanCrossings(int y, int* xs, int inclusive) const {
@@ -389,37 +391,6 @@ namespace {
 // on the line were applied.
 constexpr int kOddCrossingsFound = 1;
 constexpr int kOddAfterLevelEdges = 2;
-
-// Inserts x before the first value not below it; nothing when the list is full.
-void InsertCrossing(int* xs, int& n, int capacity, int x) {
-  if (n >= capacity) return;
-  int i = 0;
-  while (i < n && xs[i] < x) ++i;
-  std::copy_backward(xs + i, xs + n, xs + n + 1);
-  xs[i] = x;
-  ++n;
-}
-
-// Whether the edge's span of y, its ends s and t with any extreme between, misses the line;
-// touch tells that the line lies on such an extreme.
-bool EdgeMissesLine(const CFloodEdge& edge, int s, int t, int y, bool& touch) {
-  int lo = 0, hi = 0;
-  const std::int16_t flags = edge.GetYExtent(lo, hi);
-  touch = false;
-  if ((flags & kExtentPassesMin) != 0) {
-    if (y < lo && y < s && y < t) return true;
-    if (y == lo) touch = true;
-  } else if (y < s && y < t) {
-    return true;
-  }
-  if ((flags & kExtentPassesMax) != 0) {
-    if (y > hi && y > s && y > t) return true;
-    if (y == hi) touch = true;
-  } else if (y > s && y > t) {
-    return true;
-  }
-  return false;
-}
 
 // An odd count is reported, and the second of the first two equal neighbours goes.
 void RepairOddCrossings(int* xs, int& n, int y) {
@@ -492,13 +463,10 @@ bool CBoundaryLoop::IsLevelOnLine(int i, int y) const {
          EdgeAt(Next(i))->GetStartY() == y;
 }
 
-int CBoundaryLoop::EdgeScanCrossings(int i, int y, EdgeScanHits& local) const {
+int CBoundaryLoop::EdgeScanCrossings(int i, int y, bool touch, EdgeScanHits& local) const {
   const CFloodEdge* edge = EdgeAt(i);
   const int s = edge->GetStartY();
   const int t = EdgeAt(Next(i))->GetStartY();
-  // Edges whose y range misses the line are passed before any computation.
-  bool touch = false;
-  if (EdgeMissesLine(*edge, s, t, y, touch)) return 0;
   int k = edge->IntersectScanLine(y, local);
   if (k <= 0) return 0;
   k = std::min(k, kEdgeScanCapacity);
@@ -568,20 +536,28 @@ void CBoundaryLoop::ApplyLevelEdges(int y, int* xs, int& n, int inclusive, const
 }
 
 int CBoundaryLoop::ScanCrossings(int y, int* xs, int inclusive, const int* edges, int edgeCount,
-                                 int capacity) const {
+                                 int capacity, const EdgeRows* rows) const {
   // An edge left out must be one whose span of y misses the line: it would add nothing.
   int n = 0;
   bool horizontal = false;
   for (int e = 0; e < edgeCount; ++e) {
     const int i = edges != nullptr ? edges[e] : e;
-    if (IsLevelOnLine(i, y)) {
+    const EdgeRows edgeRows = rows != nullptr ? rows[i] : GetEdgeRows(i);
+    // Edges whose span of y misses the line are passed before any computation.
+    if (y < edgeRows.low || y > edgeRows.high) continue;
+    if (edgeRows.level) {
       horizontal = true;
       continue;
     }
+    const bool touch =
+        ((edgeRows.flags & kExtentPassesMin) != 0 && y == edgeRows.minimum) ||
+        ((edgeRows.flags & kExtentPassesMax) != 0 && y == edgeRows.maximum);
     EdgeScanHits local{};
-    const int k = EdgeScanCrossings(i, y, local);
-    for (int j = 0; j < k; ++j) InsertCrossing(xs, n, capacity, local[static_cast<std::size_t>(j)]);
+    const int k = EdgeScanCrossings(i, y, touch, local);
+    // Past the room, the crossings found first are the ones kept.
+    for (int j = 0; j < k && n < capacity; ++j) xs[n++] = local[static_cast<std::size_t>(j)];
   }
+  std::sort(xs, xs + n);
   if (n % 2 != 0) RepairOddCrossings(xs, n, y);
   if (horizontal && n >= 2 && n % 2 == 0) {
     ApplyLevelEdges(y, xs, n, inclusive, edges, edgeCount, capacity);
@@ -625,7 +601,10 @@ CLoopScanIndex::CLoopScanIndex(const CBoundaryLoop& loop) : m_loop(loop) {
   std::vector<int> low(static_cast<std::size_t>(count));
   std::vector<int> high(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    loop.GetEdgeScanRange(i, low[static_cast<std::size_t>(i)], high[static_cast<std::size_t>(i)]);
+    const CBoundaryLoop::EdgeRows rows = loop.GetEdgeRows(i);
+    low[static_cast<std::size_t>(i)] = rows.low;
+    high[static_cast<std::size_t>(i)] = rows.high;
+    m_edgeRows.push_back(rows);
   }
   m_minY = *std::min_element(low.begin(), low.end());
   m_maxY = *std::max_element(high.begin(), high.end());
@@ -691,7 +670,8 @@ bool CLoopScanIndex::ContainsPoint(int x, int y, int inclusive) const {
   const int first = m_bandStart[static_cast<std::size_t>(b)];
   const int n =
       m_loop.ScanCrossings(y, m_xs.data(), inclusive, m_bandEdges.data() + first,
-                           m_bandStart[static_cast<std::size_t>(b) + 1] - first, m_capacity);
+                           m_bandStart[static_cast<std::size_t>(b) + 1] - first, m_capacity,
+                           m_edgeRows.data());
   // Rows are kept once the scans have come to a good share of them: a search that asks a
   // few rows only would spend more on the room for them all.
   constexpr std::int64_t kRowsPerScanBeforeKeeping = 8;

@@ -99,18 +99,30 @@ class CBoundaryLoop {
 
  private:
   friend class CLoopScanIndex;
-  // The span of y of edge i outside which a scan line meets nothing of it.
-  void GetEdgeScanRange(int i, int& low, int& high) const;
+  // What a scan line asks of edge i that does not depend on the line: the span of y outside
+  // which it meets nothing of the edge, the extremes the edge passes, and whether it is a line
+  // edge lying level (on the row low).
+  struct EdgeRows {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    std::int32_t minimum = 0;  // with kExtentPassesMin in flags
+    std::int32_t maximum = 0;  // with kExtentPassesMax in flags
+    std::int16_t flags = 0;
+    bool level = false;
+  };
+  EdgeRows GetEdgeRows(int i) const;
   // GetScanCrossings over the edges listed (all, in order, when edges is null), which must
-  // include every edge whose span of y holds y.
-  int ScanCrossings(int y, int* xs, int inclusive, const int* edges, int edgeCount,
-                    int capacity) const;
+  // include every edge whose span of y holds y; rows, when given, holds GetEdgeRows of every
+  // edge by its index.
+  int ScanCrossings(int y, int* xs, int inclusive, const int* edges, int edgeCount, int capacity,
+                    const EdgeRows* rows = nullptr) const;
   // Whether edge i is a line edge lying along the scan line at y.
   bool IsLevelOnLine(int i, int y) const;
-  // The crossings of edge i (not level on the line) with the scan line at y, into local; 0
-  // when its span of y misses the line. A vertex on the line counts once where the boundary
-  // passes through it and twice where it turns back; a tangent counts twice.
-  int EdgeScanCrossings(int i, int y, EdgeScanHits& local) const;
+  // The crossings of edge i (not level on the line) with the scan line at y, into local, where
+  // its span of y holds the line; touch: the line lies on an extreme the edge passes. A vertex
+  // on the line counts once where the boundary passes through it and twice where it turns
+  // back; a tangent counts twice.
+  int EdgeScanCrossings(int i, int y, bool touch, EdgeScanHits& local) const;
   // Of the level edges on the line (those listed), the leftmost one after the edge taken last
   // (lastIndex -1: none yet), with its x values f0 < f1; -1 when none is left.
   int NextLevelEdge(int y, const int* edges, int edgeCount, int lastF0, int lastIndex, int& f0,
@@ -187,6 +199,7 @@ class CLoopScanIndex {
   mutable std::int8_t m_quietRows[2] = {-1, -1};  // by inclusive != 0; -1 not yet asked
   std::vector<int> m_bandStart;
   std::vector<int> m_bandEdges;
+  std::vector<CBoundaryLoop::EdgeRows> m_edgeRows;  // by edge
   mutable std::vector<int> m_xs;
   mutable KeptRows m_keptRows[2];    // by inclusive != 0
   mutable std::int64_t m_scans = 0;  // rows scanned

@@ -56,6 +56,24 @@ bool IsDirectionInSweep(double dy, double dx, double a0, double a1, double widen
   const double ay = std::fabs(dy);
   const bool finite = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(a0) &&
                       std::isfinite(a1) && std::isfinite(widen);
+  if (finite && ax > 0.0 && ay > 0.0 && widen >= 0.0 && a1 >= 0.0) {
+    // Off the axes the exact angle lies within its quadrant (2 pi included for the fourth): a
+    // sweep that holds the whole quadrant, or misses it, answers without the angle. Most
+    // directions asked lie on the far side of a short edge's circle.
+    const int quadrant = dy > 0.0 ? (dx > 0.0 ? 0 : 1) : (dx < 0.0 ? 2 : 3);
+    const double from = quadrant * (kPi / 2.0) - kMargin;
+    const double to = (quadrant + 1) * (kPi / 2.0) + kMargin;
+    const double low = a0 - widen;
+    const double high = a1 + widen;
+    if (a1 >= a0) {
+      if (low <= from && to <= high) return true;
+      if (high < from || to < low) return false;
+    } else {
+      // Wrapping through 0: [low, 2 pi] and [0, high].
+      if (low <= from || to <= high) return true;
+      if (to < low && high < from) return false;
+    }
+  }
   if (finite && (ax > 0.0 || ay > 0.0)) {
     double angle = AtanOfUnit(ax >= ay ? ay / ax : ax / ay);
     if (ay > ax) angle = kPi / 2.0 - angle;
@@ -78,6 +96,46 @@ bool IsDirectionInSweep(double dy, double dx, double a0, double a1, double widen
     }
   }
   return IsInSweep(AngleOf(dy, dx), a0, a1, widen);
+}
+
+namespace {
+
+// Where the direction's angle lies against a bound of the sweep and the bound's own direction
+// (ux, uy): 1 beyond it, -1 short of it, 0 too close to tell from the vectors.
+int CompareWithBound(int quadrant, double dy, double dx, double bound, double ux, double uy) {
+  constexpr double kMargin = 1e-6;
+  const double from = quadrant * (kPi / 2.0);
+  if (bound <= from - kMargin) return 1;
+  if (bound >= from + kPi / 2.0 + kMargin) return -1;
+  // The angles differ by less than a half-turn, so the sine of the difference has its sign;
+  // far beyond every rounding of the vectors and of the bound's angle.
+  const double cross = ux * dy - uy * dx;
+  const double scale = 1e-9 * (std::fabs(ux) + std::fabs(uy)) * (std::fabs(dx) + std::fabs(dy));
+  if (cross > scale) return 1;
+  if (cross < -scale) return -1;
+  return 0;
+}
+
+}  // namespace
+
+bool IsDirectionInSweep(double dy, double dx, const EdgeEndAngles& ends, double widen) {
+  const bool finite = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(ends.u0x) &&
+                      std::isfinite(ends.u0y) && std::isfinite(ends.u1x) &&
+                      std::isfinite(ends.u1y);
+  if (widen == 0.0 && finite && dx != 0.0 && dy != 0.0) {
+    const int quadrant = dy > 0.0 ? (dx > 0.0 ? 0 : 1) : (dx < 0.0 ? 2 : 3);
+    const int first = CompareWithBound(quadrant, dy, dx, ends.a0, ends.u0x, ends.u0y);
+    const int last = CompareWithBound(quadrant, dy, dx, ends.a1, ends.u1x, ends.u1y);
+    if (ends.a1 >= ends.a0) {
+      if (first < 0 || last > 0) return false;
+      if (first > 0 && last < 0) return true;
+    } else {
+      // Through 0: from a0 on, or up to a1.
+      if (first > 0 || last < 0) return true;
+      if (first < 0 && last > 0) return false;
+    }
+  }
+  return IsDirectionInSweep(dy, dx, ends.a0, ends.a1, widen);
 }
 
 int AddClamped(int a, int b) {
@@ -442,8 +500,12 @@ void EdgeEndAngles::Refresh(int ex0, int ey0, int ex1, int ey1, double cx, doubl
       centreY == cy) {
     return;
   }
-  *this = {true, ex0, ey0, ex1, ey1, cx, cy, PolarAngle(ex0, ey0, cx, cy),
-           PolarAngle(ex1, ey1, cx, cy)};
+  const double u0x = ex0 - cx;
+  const double u0y = ey0 - cy;
+  const double u1x = ex1 - cx;
+  const double u1y = ey1 - cy;
+  *this = {true, ex0, ey0, ex1, ey1, cx, cy, AngleOf(u0y, u0x), AngleOf(u1y, u1x), u0x, u0y,
+           u1x, u1y};
 }
 
 std::int16_t CArcEdge::GetArc(double& cx, double& cy, double& radius) const {
@@ -494,8 +556,6 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const int e0x = ccw ? GetStartX() : GetEndX(), e0y = ccw ? GetStartY() : GetEndY();
   const int e1x = ccw ? GetEndX() : GetStartX(), e1y = ccw ? GetEndY() : GetStartY();
   m_endAngles.Refresh(e0x, e0y, e1x, e1y, m_centreX, m_centreY);
-  const double a0 = m_endAngles.a0;
-  const double a1 = m_endAngles.a1;
   // A candidate near an end on the line is that end exactly, so neighbouring edges agree.
   auto judge = [&](double exactX, int firstX, int firstY, int secondX, int secondY, int& out) {
     const int candidate = RoundToInt(exactX);
@@ -507,7 +567,7 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
       out = secondX;
       return true;
     }
-    if (IsDirectionInSweep(y - m_centreY, exactX - m_centreX, a0, a1, 0.0)) {
+    if (IsDirectionInSweep(y - m_centreY, exactX - m_centreX, m_endAngles, 0.0)) {
       out = candidate;
       return true;
     }

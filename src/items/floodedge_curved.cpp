@@ -223,8 +223,6 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   m_endAngles.Refresh(ccw ? GetStartX() : GetEndX(), ccw ? GetStartY() : GetEndY(),
                       ccw ? GetEndX() : GetStartX(), ccw ? GetEndY() : GetStartY(), m_centreX,
                       m_centreY);
-  const double a0 = m_endAngles.a0;
-  const double a1 = m_endAngles.a1;
   const bool onEndLevel = y == GetStartY() || y == GetEndY();
   // Beyond an end the edge's own sweep is widened only on that end's level: on any other
   // line a widened sweep reaches past the vertex by several units on a large ellipse and meets
@@ -249,7 +247,7 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
       }
     }
     snapped = 0;
-    if (!endsOnly && IsDirectionInSweep(yy, rootX, a0, a1, widen)) {
+    if (!endsOnly && IsDirectionInSweep(yy, rootX, m_endAngles, widen)) {
       out = candidate;
       return true;
     }

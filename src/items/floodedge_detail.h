@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CTextFileReader;
+struct EdgeEndAngles;
 
 namespace flood_detail {
 
@@ -17,6 +18,9 @@ bool IsInSweep(double angle, double a0, double a1, double widen);
 // IsInSweep(AngleOf(dy, dx), a0, a1, widen), the angle worked out only where the answer is
 // close: elsewhere an approximation far within its error of every bound decides alike.
 bool IsDirectionInSweep(double dy, double dx, double a0, double a1, double widen);
+// The same for the sweep between the ends kept: without a widening, the ends' own directions
+// answer for most directions.
+bool IsDirectionInSweep(double dy, double dx, const EdgeEndAngles& ends, double widen);
 
 // a + b clamped to the int range (coordinates moved far never wrap round).
 int AddClamped(int a, int b);

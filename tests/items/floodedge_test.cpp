@@ -770,6 +770,28 @@ TEST(FloodEdgeSweepTest, AnsweringFromAnApproximateAngleChangesNoAnswer) {
       }
     }
   }
+  // Sweeps ending on a quarter turn or a hair beside it, where a whole quadrant is held or
+  // missed, asked about directions anywhere and beside every quarter turn.
+  for (int q0 = 0; q0 < 4; ++q0) {
+    for (int q1 = 0; q1 < 4; ++q1) {
+      for (const double hair0 : hairs) {
+        for (const double hair1 : hairs) {
+          const double a0 = std::max(0.0, q0 * (kPi / 2.0) + hair0);
+          const double a1 = std::max(0.0, q1 * (kPi / 2.0) + hair1);
+          for (const double widen : widens) {
+            for (int quarter = 0; quarter <= 4; ++quarter) {
+              for (const double hair : hairs) {
+                const double at = quarter * (kPi / 2.0) + hair;
+                check(std::sin(at), std::cos(at), a0, a1, widen);
+              }
+            }
+            const double anywhere = turn(random);
+            check(std::sin(anywhere), std::cos(anywhere), a0, a1, widen);
+          }
+        }
+      }
+    }
+  }
   // The axes, the origin and numbers that are not.
   for (const double a0 : {0.0, 1.0, kPi, 6.0}) {
     for (const double a1 : {0.0, 0.5, kPi, g_twoPi}) {
@@ -781,6 +803,66 @@ TEST(FloodEdgeSweepTest, AnsweringFromAnApproximateAngleChangesNoAnswer) {
         check(dy, dx, a0, a1, 1e-4);
       }
     }
+  }
+  EXPECT_GT(asked, 900000);
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(FloodEdgeSweepTest, AnsweringFromTheEndsDirectionsChangesNoAnswer) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> turn(0.0, g_twoPi);
+  std::uniform_real_distribution<double> fraction(-0.5, 0.5);
+  const double radii[] = {1.5, 40.0, 3000.0, 250000.0, 4e8};
+  const double hairs[] = {0.0, 1e-12, -1e-12, 1e-9, -1e-9, 1e-7, -1e-7, 1e-5, -1e-5};
+  int asked = 0;
+  int differing = 0;
+  const auto check = [&](double dy, double dx, const EdgeEndAngles& ends, double widen) {
+    ++asked;
+    if (flood_detail::IsDirectionInSweep(dy, dx, ends, widen) !=
+        flood_detail::IsInSweep(AngleOf(dy, dx), ends.a0, ends.a1, widen)) {
+      ++differing;
+    }
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const double radius = radii[k % 5];
+    // Whole-unit centres put ends on the axes through them; others a fraction off.
+    const double cx = k % 3 == 0 ? 100.0 : 100.0 + fraction(random);
+    const double cy = k % 3 == 0 ? -70.0 : -70.0 + fraction(random);
+    // Ends anywhere, or a hair beside a quarter turn.
+    const auto end = [&](int pick) {
+      const double at = pick % 2 == 0 ? turn(random)
+                                      : (pick / 2 % 4) * (kPi / 2.0) + hairs[pick % 9] * 100.0;
+      return std::pair<int, int>{static_cast<int>(std::lround(cx + radius * std::cos(at))),
+                                 static_cast<int>(std::lround(cy + radius * std::sin(at)))};
+    };
+    const auto [x0, y0] = end(k);
+    const auto [x1, y1] = end(k / 7);
+    EdgeEndAngles ends;
+    ends.Refresh(x0, y0, x1, y1, cx, cy);
+    for (const double widen : {0.0, 1e-4}) {
+      const double anywhere = turn(random);
+      check(radius * std::sin(anywhere), radius * std::cos(anywhere), ends, widen);
+      // Beside each end's own direction and beside every quarter turn.
+      for (const double hair : hairs) {
+        for (const auto& [ux, uy] : {std::pair{ends.u0x, ends.u0y}, std::pair{ends.u1x, ends.u1y}}) {
+          const double c = std::cos(hair);
+          const double s = std::sin(hair);
+          check(ux * s + uy * c, ux * c - uy * s, ends, widen);
+        }
+        for (int quarter = 0; quarter < 4; ++quarter) {
+          const double at = quarter * (kPi / 2.0) + hair;
+          check(std::sin(at), std::cos(at), ends, widen);
+        }
+      }
+    }
+  }
+  // Directions on the axes, at the centre and not numbers.
+  EdgeEndAngles ends;
+  ends.Refresh(110, -70, 100, -60, 100.0, -70.0);
+  for (const auto& [dy, dx] : std::vector<std::pair<double, double>>{
+           {0.0, 1.0}, {-0.0, 1.0}, {0.0, -1.0}, {1.0, 0.0}, {-1.0, 0.0}, {0.0, 0.0},
+           {-1e-300, 1.0}, {std::nan(""), 1.0}, {1.0, INFINITY}}) {
+    check(dy, dx, ends, 0.0);
   }
   EXPECT_GT(asked, 900000);
   EXPECT_EQ(differing, 0);
