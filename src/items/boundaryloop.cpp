@@ -598,16 +598,14 @@ CLoopScanIndex::CLoopScanIndex(const CBoundaryLoop& loop) : m_loop(loop) {
   m_valid = loop.IsValid();
   if (!m_valid || count == 0) return;
   m_capacity = loop.GetMaxCrossings();
-  std::vector<int> low(static_cast<std::size_t>(count));
-  std::vector<int> high(static_cast<std::size_t>(count));
+  m_edgeRows.reserve(static_cast<std::size_t>(count));
+  m_minY = INT32_MAX;
+  m_maxY = INT32_MIN;
   for (int i = 0; i < count; ++i) {
-    const CBoundaryLoop::EdgeRows rows = loop.GetEdgeRows(i);
-    low[static_cast<std::size_t>(i)] = rows.low;
-    high[static_cast<std::size_t>(i)] = rows.high;
-    m_edgeRows.push_back(rows);
+    m_edgeRows.push_back(loop.GetEdgeRows(i));
+    m_minY = std::min(m_minY, m_edgeRows.back().low);
+    m_maxY = std::max(m_maxY, m_edgeRows.back().high);
   }
-  m_minY = *std::min_element(low.begin(), low.end());
-  m_maxY = *std::max_element(high.begin(), high.end());
   // Crossings lie on the edges, a rounding beyond their extents at most.
   m_minX = INT32_MAX;
   m_maxX = INT32_MIN;
@@ -629,9 +627,8 @@ CLoopScanIndex::CLoopScanIndex(const CBoundaryLoop& loop) : m_loop(loop) {
   m_bandHeight = std::max(1.0, (static_cast<double>(m_maxY) - m_minY + 1.0) / m_bands);
   // Each band lists, in loop order, the edges whose span of y meets it.
   std::vector<int> counts(static_cast<std::size_t>(m_bands) + 1, 0);
-  for (int i = 0; i < count; ++i) {
-    for (int b = BandOf(low[static_cast<std::size_t>(i)]);
-         b <= BandOf(high[static_cast<std::size_t>(i)]); ++b) {
+  for (const CBoundaryLoop::EdgeRows& rows : m_edgeRows) {
+    for (int b = BandOf(rows.low); b <= BandOf(rows.high); ++b) {
       ++counts[static_cast<std::size_t>(b) + 1];
     }
   }
@@ -640,8 +637,8 @@ CLoopScanIndex::CLoopScanIndex(const CBoundaryLoop& loop) : m_loop(loop) {
   m_bandStart = counts;
   m_bandEdges.resize(static_cast<std::size_t>(counts.back()));
   for (int i = 0; i < count; ++i) {
-    for (int b = BandOf(low[static_cast<std::size_t>(i)]);
-         b <= BandOf(high[static_cast<std::size_t>(i)]); ++b) {
+    const CBoundaryLoop::EdgeRows& rows = m_edgeRows[static_cast<std::size_t>(i)];
+    for (int b = BandOf(rows.low); b <= BandOf(rows.high); ++b) {
       m_bandEdges[static_cast<std::size_t>(counts[static_cast<std::size_t>(b)]++)] = i;
     }
   }
