@@ -34,6 +34,13 @@ bool IsInSweep(double angle, double a0, double a1, double widen) {
 
 namespace {
 
+// How close to a bound a sweep test works the angle out: far more than the approximations'
+// errors and the roundings of the bounds.
+constexpr double kSweepMargin = 1e-6;
+
+// The quadrant (0-3, counter-clockwise from +x) of a direction off the axes.
+int QuadrantOf(double dy, double dx) { return dy > 0.0 ? (dx > 0.0 ? 0 : 1) : (dx < 0.0 ? 2 : 3); }
+
 // atan(r) for r in [0, 1], within 2e-8 (a classic polynomial in r squared).
 double AtanOfUnit(double r) {
   const double q = r * r;
@@ -50,8 +57,7 @@ double AtanOfUnit(double r) {
 }  // namespace
 
 bool IsDirectionInSweep(double dy, double dx, double a0, double a1, double widen) {
-  // Far more than the approximation's error and the roundings of the bounds.
-  constexpr double kMargin = 1e-6;
+  constexpr double kMargin = kSweepMargin;
   const double ax = std::fabs(dx);
   const double ay = std::fabs(dy);
   const bool finite = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(a0) &&
@@ -60,7 +66,7 @@ bool IsDirectionInSweep(double dy, double dx, double a0, double a1, double widen
     // Off the axes the exact angle lies within its quadrant (2 pi included for the fourth): a
     // sweep that holds the whole quadrant, or misses it, answers without the angle. Most
     // directions asked lie on the far side of a short edge's circle.
-    const int quadrant = dy > 0.0 ? (dx > 0.0 ? 0 : 1) : (dx < 0.0 ? 2 : 3);
+    const int quadrant = QuadrantOf(dy, dx);
     const double from = quadrant * (kPi / 2.0) - kMargin;
     const double to = (quadrant + 1) * (kPi / 2.0) + kMargin;
     const double low = a0 - widen;
@@ -103,10 +109,9 @@ namespace {
 // Where the direction's angle lies against a bound of the sweep and the bound's own direction
 // (ux, uy): 1 beyond it, -1 short of it, 0 too close to tell from the vectors.
 int CompareWithBound(int quadrant, double dy, double dx, double bound, double ux, double uy) {
-  constexpr double kMargin = 1e-6;
   const double from = quadrant * (kPi / 2.0);
-  if (bound <= from - kMargin) return 1;
-  if (bound >= from + kPi / 2.0 + kMargin) return -1;
+  if (bound <= from - kSweepMargin) return 1;
+  if (bound >= from + kPi / 2.0 + kSweepMargin) return -1;
   // The angles differ by less than a half-turn, so the sine of the difference has its sign;
   // far beyond every rounding of the vectors and of the bound's angle.
   const double cross = ux * dy - uy * dx;
@@ -119,13 +124,17 @@ int CompareWithBound(int quadrant, double dy, double dx, double bound, double ux
 }  // namespace
 
 bool IsDirectionInSweep(double dy, double dx, const EdgeEndAngles& ends, double widen) {
-  const bool finite = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(ends.u0x) &&
-                      std::isfinite(ends.u0y) && std::isfinite(ends.u1x) &&
-                      std::isfinite(ends.u1y);
+  // The ends about the centre, as their polar angles were worked out from.
+  const double u0x = ends.x0 - ends.centreX;
+  const double u0y = ends.y0 - ends.centreY;
+  const double u1x = ends.x1 - ends.centreX;
+  const double u1y = ends.y1 - ends.centreY;
+  const bool finite = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(u0x) &&
+                      std::isfinite(u0y) && std::isfinite(u1x) && std::isfinite(u1y);
   if (widen == 0.0 && finite && dx != 0.0 && dy != 0.0) {
-    const int quadrant = dy > 0.0 ? (dx > 0.0 ? 0 : 1) : (dx < 0.0 ? 2 : 3);
-    const int first = CompareWithBound(quadrant, dy, dx, ends.a0, ends.u0x, ends.u0y);
-    const int last = CompareWithBound(quadrant, dy, dx, ends.a1, ends.u1x, ends.u1y);
+    const int quadrant = QuadrantOf(dy, dx);
+    const int first = CompareWithBound(quadrant, dy, dx, ends.a0, u0x, u0y);
+    const int last = CompareWithBound(quadrant, dy, dx, ends.a1, u1x, u1y);
     if (ends.a1 >= ends.a0) {
       if (first < 0 || last > 0) return false;
       if (first > 0 && last < 0) return true;
@@ -500,12 +509,8 @@ void EdgeEndAngles::Refresh(int ex0, int ey0, int ex1, int ey1, double cx, doubl
       centreY == cy) {
     return;
   }
-  const double u0x = ex0 - cx;
-  const double u0y = ey0 - cy;
-  const double u1x = ex1 - cx;
-  const double u1y = ey1 - cy;
-  *this = {true, ex0, ey0, ex1, ey1, cx, cy, AngleOf(u0y, u0x), AngleOf(u1y, u1x), u0x, u0y,
-           u1x, u1y};
+  *this = {true, ex0, ey0, ex1, ey1, cx, cy, PolarAngle(ex0, ey0, cx, cy),
+           PolarAngle(ex1, ey1, cx, cy)};
 }
 
 std::int16_t CArcEdge::GetArc(double& cx, double& cy, double& radius) const {

@@ -189,11 +189,6 @@ struct EdgeEndAngles {
   double centreY = 0.0;
   double a0 = 0.0;
   double a1 = 0.0;
-  // The ends about the centre, whose polar angles a0 and a1 are.
-  double u0x = 0.0;
-  double u0y = 0.0;
-  double u1x = 0.0;
-  double u1y = 0.0;
 };
 
 class CArcEdge final : public CFloodEdge {

@@ -844,7 +844,7 @@ TEST(FloodEdgeSweepTest, AnsweringFromTheEndsDirectionsChangesNoAnswer) {
       check(radius * std::sin(anywhere), radius * std::cos(anywhere), ends, widen);
       // Beside each end's own direction and beside every quarter turn.
       for (const double hair : hairs) {
-        for (const auto& [ux, uy] : {std::pair{ends.u0x, ends.u0y}, std::pair{ends.u1x, ends.u1y}}) {
+        for (const auto& [ux, uy] : {std::pair{x0 - cx, y0 - cy}, std::pair{x1 - cx, y1 - cy}}) {
           const double c = std::cos(hair);
           const double s = std::sin(hair);
           check(ux * s + uy * c, ux * c - uy * s, ends, widen);
