@@ -8,14 +8,21 @@
 # CPack.
 # `make fuzz`: the fuzz targets of that same build (docs/fuzzing.md), every target run
 # FUZZ_SECONDS; it builds only what the targets need.
+# `make random-sessions`: random editor sessions of the program tests beyond the seeds make
+# test runs (docs/fuzzing.md): SESSION_MINUTES of sessions from seed SESSION_SEED on, or
+# SESSION_COUNT sessions, SESSION_STEPS steps each.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= $(JOBS)
 RUN_DIR ?= build-run
 DEB_DIR ?= build-deb
+SESSION_SEED ?= 1000
+SESSION_COUNT ?= 0
+SESSION_MINUTES ?= 10
+SESSION_STEPS ?= 100
 
-.PHONY: test deps configure build clean fuzz run deb
+.PHONY: test deps configure build clean fuzz run deb random-sessions
 
 deps:
 	scripts/install-deps.sh
@@ -50,6 +57,13 @@ deb: deps
 fuzz: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzz_targets
 	fuzz/run.sh $(BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+random-sessions: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target program_tests
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ZEPH_SESSION_SEED=$(SESSION_SEED) ZEPH_SESSION_COUNT=$(SESSION_COUNT) \
+	  ZEPH_SESSION_MINUTES=$(SESSION_MINUTES) ZEPH_SESSION_STEPS=$(SESSION_STEPS) \
+	  $(BUILD_DIR)/tests/program/program_tests --gtest_filter=RandomSessionsTest.SeedsFromTheEnvironment
 
 clean:
 	rm -rf $(BUILD_DIR)

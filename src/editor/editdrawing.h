@@ -147,6 +147,11 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   bool MayChoose(const CDrawItem& item) const;
   // The items Copy is placing copies of.
   int GetCopyCount() const { return static_cast<int>(m_copyList.size()); }
+  // Null for an index beyond the count.
+  CDrawItem* GetCopied(int index) const {
+    return index >= 0 && index < GetCopyCount() ? m_copyList[static_cast<std::size_t>(index)]
+                                                : nullptr;
+  }
   void AddToCopyList(CDrawItem* item) { m_copyList.push_back(item); }
 
   // ---- Break offer ----

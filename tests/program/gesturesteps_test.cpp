@@ -15,12 +15,6 @@
 namespace zeph::testing {
 namespace {
 
-void RightClickAt(QWidget* w, QPoint p) {
-  MoveTo(w, p);
-  QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
-}
-
 void CtrlKey(Qt::Key key) {
   KeyOnFocus(key, Qt::ControlModifier);
   Settle(30);

@@ -53,6 +53,13 @@ void CPerson::Look() {
   if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.text = box->text();
   seen.buttons = ButtonTexts(*modal);
   m_seen.push_back(seen);
+  if (m_answers.empty() && m_unexpected) {
+    QPointer<QWidget> window(modal);
+    QTimer::singleShot(0, this, [this, window] {
+      if (!window.isNull()) m_unexpected(*window);
+    });
+    return;
+  }
   if (m_answers.empty()) {
     ADD_FAILURE() << "an unexpected " << seen.kind.toStdString() << " \""
                   << seen.title.toStdString() << "\": " << seen.text.toStdString();
@@ -139,6 +146,12 @@ void ClickAt(QWidget* w, QPoint p) {
   MoveTo(w, p);
   PressAt(w, p);
   ReleaseAt(w, p);
+}
+
+void RightClickAt(QWidget* w, QPoint p) {
+  MoveTo(w, p);
+  QWidget* top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
 }
 
 void KeyOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -32,6 +32,9 @@ class CPerson : public QObject {
 
   // The next modal window the program opens is answered so; what names it for messages.
   void Expect(const QString& what, Answer answer);
+  // A window that comes while no answer waits is answered so (null: it is a failure, and is
+  // shut).
+  void AnswerUnexpectedWith(Answer answer) { m_unexpected = std::move(answer); }
   // Modal windows expected and not yet seen.
   int Waiting() const { return static_cast<int>(m_answers.size()); }
   const std::vector<Seen>& SeenWindows() const { return m_seen; }
@@ -56,6 +59,7 @@ class CPerson : public QObject {
 
   QTimer m_timer;
   std::deque<std::pair<QString, Answer>> m_answers;
+  Answer m_unexpected;
   std::vector<QPointer<QWidget>> m_handled;
   std::vector<Seen> m_seen;
   bool m_busy = false;
@@ -64,6 +68,8 @@ class CPerson : public QObject {
 // Clicks with the left button at point p of widget w, as the mouse does: through the window
 // system, so the window's own routing, grabs and modality decide who hears it.
 void ClickAt(QWidget* w, QPoint p);
+// A click of the right button.
+void RightClickAt(QWidget* w, QPoint p);
 void PressAt(QWidget* w, QPoint p);
 void MoveTo(QWidget* w, QPoint p);
 void ReleaseAt(QWidget* w, QPoint p);

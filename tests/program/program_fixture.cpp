@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -64,7 +66,8 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
   if (!NoDisplayReason().isEmpty()) return;
-  if (m_app && m_app->GetActiveViewCode() == kViewEditing && !HasFailure() && !IsSkipped()) {
+  if (m_checkGoldens && m_app && m_app->GetActiveViewCode() == kViewEditing && !HasFailure() &&
+      !IsSkipped()) {
     CheckGoldens();
   }
   EXPECT_EQ(m_person.Waiting(), 0) << "windows the test expected never opened";
@@ -480,6 +483,29 @@ int ProgramTest::ComparePictures(const QImage& a, const QImage& b, const QString
     b.save(render.filePath(nameB));
   }
   return differing;
+}
+
+void ProgramTest::ChooseMenu(const QString& menuTitle, const QString& entryText) {
+  const auto plain = [](QString text) { return text.remove(u'&').section(u'\t', 0, 0); };
+  QMenuBar* bar = Frame().menuBar();
+  QAction* title = nullptr;
+  for (QAction* action : bar->actions()) {
+    if (plain(action->text()) == menuTitle) title = action;
+  }
+  ASSERT_NE(title, nullptr) << menuTitle.toStdString();
+  QMenu* menu = title->menu();
+  ASSERT_NE(menu, nullptr);
+  ClickAt(bar, bar->actionGeometry(title).center());
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+      << "the menu " << menuTitle.toStdString() << " did not open";
+  QAction* entry = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (plain(action->text()) == entryText) entry = action;
+  }
+  ASSERT_NE(entry, nullptr) << entryText.toStdString();
+  ASSERT_TRUE(entry->isEnabled()) << entryText.toStdString() << " is disabled";
+  ClickAt(menu, menu->actionGeometry(entry).center());
+  Settle(20);
 }
 
 void ProgramTest::ExpectMessage(const QString& what, const QString& button,

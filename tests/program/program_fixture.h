@@ -105,6 +105,11 @@ class ProgramTest : public ::testing::Test {
   // showing checks its drawing so.
   void CheckGoldens(const QString& part = {});
 
+  // Chooses the entry of a menu of the main window's menu bar with the mouse: the titles as
+  // the menus show them, without '&' and the key after a tab. Fails when the entry is
+  // missing or disabled.
+  void ChooseMenu(const QString& menuTitle, const QString& entryText);
+
   // Answers a message box by pressing the button, after checking its words.
   void ExpectMessage(const QString& what, const QString& button, const QString& wantedText = {});
 
@@ -136,6 +141,9 @@ class ProgramTest : public ::testing::Test {
   CPerson m_person;
   std::unique_ptr<CZephApp> m_app;
   bool m_glitchExpected = false;
+  // The drawing and its undo history are checked against goldens at the end (a test whose
+  // drawing is not the same from run to run sets this false).
+  bool m_checkGoldens = true;
 };
 
 // Within pixels of each other.
