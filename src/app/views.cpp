@@ -41,6 +41,15 @@ void CAppDocumentHost::OnDrawingChanged(const CZephDoc& doc) {
   // Only the drawing being edited has its words on the status bar.
   if (&doc == m_app.GetActiveDocument()) ClearDrawingStatusText();
 }
+void CAppDocumentHost::DrawingWillBeCleared(const CZephDoc& doc) {
+  m_app.GetViews().EditingDrawingWillBeCleared(doc);
+}
+void CAppDocumentHost::ItemsTakenBack(const CZephDoc& doc) {
+  m_app.GetViews().EditingItemsTakenBack(doc);
+}
+void CAppDocumentHost::ItemWillBeFreed(const CZephDoc& doc, const CDrawItem* /*item*/) {
+  m_app.GetViews().EditingItemWillBeFreed(doc);
+}
 int CAppDocumentHost::GetCurrentTool() const { return m_app.GetViews().GetCurrentTool(); }
 int CAppDocumentHost::IsCopyPlacing() const { return m_app.GetViews().IsCopyPlacing(); }
 int CAppDocumentHost::IsSelectionShown() const { return m_app.GetViews().IsSelectionShown(); }
@@ -248,6 +257,15 @@ class CProgramViews final : public IAppViews, public IFrontViewOwner {
   }
   void CancelEditingOperation() override {
     if (m_editing) m_editing->CancelOperation();
+  }
+  void EditingDrawingWillBeCleared(const CZephDoc& doc) override {
+    if (m_editing) m_editing->DrawingWillBeCleared(doc);
+  }
+  void EditingItemsTakenBack(const CZephDoc& doc) override {
+    if (m_editing) m_editing->ItemsTakenBack(doc);
+  }
+  void EditingItemWillBeFreed(const CZephDoc& doc) override {
+    if (m_editing) m_editing->ItemWillBeFreed(doc);
   }
   void SuspendEditingFeedback() override {
     if (m_editing) m_editing->SuspendFeedback();

@@ -38,6 +38,11 @@ class IAppViews {
   virtual void ResetEditingForNewDrawing() {}
   virtual void RedrawEditingDrawing() {}
   virtual void CancelEditingOperation() {}
+  // What the drawing tells of its items reaches the editor whether or not its view is shown
+  // (IDocumentHost).
+  virtual void EditingDrawingWillBeCleared(const CZephDoc& /*doc*/) {}
+  virtual void EditingItemsTakenBack(const CZephDoc& /*doc*/) {}
+  virtual void EditingItemWillBeFreed(const CZephDoc& /*doc*/) {}
   virtual void SuspendEditingFeedback() {}
   virtual void ReleaseEditingCapture() {}
   virtual bool IsPictureShown() const { return false; }
@@ -75,6 +80,9 @@ class CAppDocumentHost final : public IDocumentHost {
   void UpdateEditingView() override;
   void SetStatusText(const QString& text) override;
   void OnDrawingChanged(const CZephDoc& doc) override;
+  void DrawingWillBeCleared(const CZephDoc& doc) override;
+  void ItemsTakenBack(const CZephDoc& doc) override;
+  void ItemWillBeFreed(const CZephDoc& doc, const CDrawItem* item) override;
   int GetCurrentTool() const override;
   int IsCopyPlacing() const override;
   int IsSelectionShown() const override;

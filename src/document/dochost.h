@@ -20,6 +20,7 @@ inline constexpr int kToolStretch = 19;
 inline constexpr int kToolDelete = 21;
 inline constexpr int kToolModify = 22;
 inline constexpr int kToolValues = 23;
+inline constexpr int kToolColour = 24;
 
 class IDocumentHost {
  public:
@@ -35,6 +36,17 @@ class IDocumentHost {
   virtual void SetStatusText(const QString& /*text*/) {}
   // The document's drawing has changed: what the status bar said of it may no longer hold.
   virtual void OnDrawingChanged(const CZephDoc& /*doc*/) {}
+
+  // ---- What the editor holds of a drawing ----
+  // The drawing is about to be emptied (Wipe, New, Open), before any of its items is freed:
+  // nothing may go on naming them, as a freed item's place may be taken by the next one read.
+  virtual void DrawingWillBeCleared(const CZephDoc& /*doc*/) {}
+  // Items left the drawing or came back to it without the editor's gesture (a step taken
+  // back): whatever names items keeps only those still in the drawing.
+  virtual void ItemsTakenBack(const CZephDoc& /*doc*/) {}
+  // The item, already out of the drawing, is freed at once (its removal was not recorded):
+  // nothing may go on naming it.
+  virtual void ItemWillBeFreed(const CZephDoc& /*doc*/, const CDrawItem* /*item*/) {}
 
   // The editor's state.
   virtual int GetCurrentTool() const { return -1; }

@@ -104,6 +104,8 @@ void CZephDoc::ResetDrawing() {
 
 void CZephDoc::ClearDrawing() {
   LogScope trace(kLogClearDrawing);
+  // Whoever names items lets go of them while they are still whole.
+  GetDocumentHost().DrawingWillBeCleared(*this);
   m_path.clear();
   // Items are deleted from the last, so that none outlives a record naming it: the journal
   // is emptied below and names no listed item once the list is empty.
@@ -430,7 +432,9 @@ int CZephDoc::RemoveItemAt(int index) {
     // The journal has taken the item out of its slot.
     m_items.erase(m_items.begin() + index);
   } else {
+    // Nothing keeps the item: it is freed now.
     DrawItemPtr item = TakeItemAt(index);
+    GetDocumentHost().ItemWillBeFreed(*this, item.get());
     item.reset();
   }
   MarkChanged();

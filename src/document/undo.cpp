@@ -63,8 +63,10 @@ void CZephDoc::SetUndoGroup(int begin) {
     return;
   }
   if (j.groupStatus == kGroupRefused && j.groupState == kGroupRecorded) {
-    // The user declined to go on without undo: take the step's changes back.
+    // The user declined to go on without undo: take the step's changes back. Whoever named
+    // what the step added lets go of it before the redo record frees it.
     Undo(nullptr, nullptr, 1);
+    GetDocumentHost().ItemsTakenBack(*this);
     ClearRedo();
   } else if (j.groupStatus == kGroupDropping && j.groupState == kGroupRecorded) {
     // Going on without undo: no older step may survive, since this step's unrecorded

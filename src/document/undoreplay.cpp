@@ -345,6 +345,7 @@ bool CZephDoc::IsPickingTool() {
     case kToolDelete:
     case kToolModify:
     case kToolValues:
+    case kToolColour:
       return true;
     case kToolCopy:
       return host.IsCopyPlacing() == 0;
@@ -385,6 +386,7 @@ int CZephDoc::ReplaceItemAt(int index, DrawItemPtr& item) {
   const std::size_t slot = static_cast<std::size_t>(index);
   if (answer != 1) {
     MarkUnlisted(m_items[slot].get());
+    GetDocumentHost().ItemWillBeFreed(*this, m_items[slot].get());
     m_items[slot].reset();
   }
   CDrawItem* raw = item.get();

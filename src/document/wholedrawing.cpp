@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "document/dochost.h"
 #include "document/document.h"
 #include "document/itemprefetch.h"
 #include "document/spatialindex.h"
@@ -618,6 +619,7 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
         continue;
       }
       MarkUnlisted(original);
+      GetDocumentHost().ItemWillBeFreed(*this, original);
       m_items[slot].reset();
     }
     // The journal has taken the original, or it is gone: the new item takes its place and

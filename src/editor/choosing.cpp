@@ -217,12 +217,61 @@ void CEditDrawing::ChooseObject(int objectNumber, int remove) {
   EnableOkForChoice();
 }
 
+bool CEditDrawing::PickListHoldsCopies() const {
+  return g_currentTool == kToolCopy && g_copyPlacing != 0;
+}
+
+void CEditDrawing::KeepListedItems() {
+  const CZephDoc* document = GetDocument();
+  if (document == nullptr) return;
+  const auto gone = [document](const CDrawItem* item) { return !document->IsListed(item); };
+  // The text being edited is the only picked item: it goes with it.
+  const bool textEdited = m_textState == kTextEditing || m_textState == kTextKept;
+  const CDrawItem* text = textEdited ? GetPicked(0) : nullptr;
+  if (!PickListHoldsCopies()) std::erase_if(m_pickList, gone);
+  std::erase_if(m_copyList, gone);
+  std::erase_if(m_pickedBeyond, [&gone](const auto& noted) { return gone(noted.first); });
+  for (std::size_t i = m_pointGripItems.size(); i-- > 0;) {
+    if (!gone(m_pointGripItems[i])) continue;
+    m_pointGripItems.erase(m_pointGripItems.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < m_pointGripHandles.size()) {
+      m_pointGripHandles.erase(m_pointGripHandles.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  if (gone(m_corner.line1)) m_corner.line1 = nullptr;
+  if (gone(m_corner.line2)) m_corner.line2 = nullptr;
+  if (m_breakItem != nullptr && gone(m_breakItem)) DropBreakOffer();
+  if (textEdited && (text == nullptr || gone(text))) {
+    StopTimer(kTimerCaret);
+    m_textState = kTextNone;
+  }
+  KeepErasedListed();
+}
+
+void CEditDrawing::ShowFieldsOfNothingPicked() {
+  if ((g_currentTool != kToolModify && g_currentTool != kToolValues) || !m_pickList.empty()) {
+    return;
+  }
+  // The curve's handles and control lines went with their curve; a paint leaves them out.
+  if (GetGripCount() != 0) {
+    ClearGrips();
+    Invalidate();
+  }
+  if (g_currentTool == kToolModify) g_toolState = kStateModifyWaiting;
+  if (m_textState == kTextEditing || m_textState == kTextKept) {
+    StopTimer(kTimerCaret);
+    m_textState = kTextNone;
+  }
+  GetOwnerView().RemovePromptButtons();
+  GetOwnerView().SetAction(m_actionId, 0);
+  // The values bar lays out the tool's own fields again.
+  SetPrompt(m_promptId);
+}
+
 void CEditDrawing::ResyncChoice() {
   CZephDoc* document = GetDocument();
   if (document == nullptr) return;
-  const auto keepListed = [document](std::vector<CDrawItem*>& list) {
-    std::erase_if(list, [document](CDrawItem* item) { return !document->IsListed(item); });
-  };
+  KeepListedItems();
   const auto rebuildGrips = [this]() {
     ClearGrips();
     if (GetSelectionShown() != 0) ShowGripsOfActive();
@@ -234,7 +283,6 @@ void CEditDrawing::ResyncChoice() {
     case kToolCopy:
       if (g_copyPlacing != 0) {
         // While placing, Copy counts the items it copies, not what the screen shows chosen.
-        keepListed(m_copyList);
         m_chosenCount = static_cast<int>(m_copyList.size());
         rebuildGrips();
       } else {
@@ -245,7 +293,6 @@ void CEditDrawing::ResyncChoice() {
     case kToolMove:
       if (g_toolSubMode == kMoveItem || g_toolSubMode == kMoveItems) {
         if (g_moveDragging != 0) {
-          keepListed(m_pickList);
           // The step undone or redone may be a drag: the next drag's read-out starts afresh.
           ResetMoveOffset();
           SetPrompt(m_promptId);
@@ -268,24 +315,29 @@ void CEditDrawing::ResyncChoice() {
       recount = true;
       enableOk = true;
       break;
+    case kToolColour:
+      recount = true;
+      break;
     case kToolObject:
       // Every sub-mode lists the objects, which the step may have brought back or taken away.
       // Object > Hide marks hidden objects with the bit, not a choice.
       recount = g_objectSubMode != kObjectHide;
       enableOk = g_objectSubMode == kObjectTransfer || g_objectSubMode == kObjectDelete;
       break;
-    default:
-      if (g_toolState == kStateModifyWaiting || g_toolState == kStateCurveHandles ||
-          g_toolState == kStateDimensionPicked) {
-        keepListed(m_pickList);
-        if (m_pickList.size() > 1) m_pickList.resize(1);
-        if (g_toolState != kStateModifyWaiting && m_pickList.empty()) {
-          g_toolState = kStateModifyWaiting;
-          SetPrompt(m_promptId);
-        }
-      } else {
-        listsTouched = false;
+    case kToolModify:
+    case kToolValues:
+      // One item is picked, with the rest of its group.
+      if (!m_pickList.empty()) {
+        const int group = m_pickList.front()->GetGroupNumber();
+        std::erase_if(m_pickList, [&](const CDrawItem* item) {
+          return item != m_pickList.front() && (group == 0 || item->GetGroupNumber() != group);
+        });
       }
+      ShowFieldsOfNothingPicked();
+      listsTouched = false;
+      break;
+    default:
+      listsTouched = false;
       break;
   }
   if (!listsTouched) return;
@@ -293,6 +345,18 @@ void CEditDrawing::ResyncChoice() {
   if (GetOwnerView().IsObjectListShown() != 0) GetOwnerView().ShowObjectList(1);
   if (!recount) return;
   m_chosenCount = CountVisibleChosen();
+  if (g_currentTool == kToolColour) {
+    // The colours offered are those of the items chosen now.
+    int changed = 0;
+    if (GetSelectionShown() != 0) {
+      changed = document->CollectUsedColours(g_recolourCount, g_recolourColours);
+    } else if (g_recolourCount != 0) {
+      g_recolourCount = 0;
+      changed = 1;
+    }
+    if (changed != 0) GetOwnerView().DrawFieldValues();
+    return;
+  }
   if (!enableOk) return;
   // Object > Delete counts a ticked object as much as chosen items.
   if (g_toolState == kStateObjectDelete) {
@@ -311,6 +375,7 @@ bool CEditDrawing::ShowsChoosingDisplay() const {
     case kToolDelete:
     case kToolModify:
     case kToolValues:
+    case kToolColour:
       return true;
     case kToolMove:
       return g_toolSubMode == kMoveItems && g_moveDragging == 0;

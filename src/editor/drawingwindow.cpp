@@ -242,6 +242,19 @@ void CDrawingWindow::NoteErased(const CDrawItem& item) {
       Qt::QueuedConnection);
 }
 
+void CDrawingWindow::KeepErasedListed() {
+  if (m_document == nullptr) {
+    m_erased.clear();
+    return;
+  }
+  std::erase_if(m_erased, [this](const CDrawItem* item) { return !m_document->IsListed(item); });
+}
+
+void CDrawingWindow::ForgetErased() {
+  m_erased.clear();
+  m_bare = {};
+}
+
 void CDrawingWindow::NoteShown(const CDrawItem& item) {
   if (!m_erased.empty()) m_erased.erase(&item);
 }

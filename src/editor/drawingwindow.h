@@ -77,6 +77,11 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   // Paints the drawing into the pixels of the background colour within the boxes of the items
   // erased since the last repair, leaving out the items erased and not shown since.
   void RepairErased();
+  // The erased items keep only those the drawing still holds (a freed item's place may be
+  // taken by a new one, which must not be left out of a repair).
+  void KeepErasedListed();
+  // No item is kept as erased (the drawing is being emptied; a paint of it follows).
+  void ForgetErased();
 
   // ---- Marks (at most 4) ----
   // Removes the mark on the point's pixel, or adds one; 0 when 4 marks exist already.

@@ -148,6 +148,18 @@ void CEditDrawing::OnPromptCancel() {
   trace.Exit();
 }
 
+void CEditDrawing::DropBreakOffer() {
+  StopTimer(kTimerFlashBreak);
+  const bool offered = m_breakPieceIndex >= 0;
+  SetBreakOffer(nullptr, -1);
+  CZephDoc::FreeSplitPieces();
+  g_splitCount = 0;
+  if (!offered) return;
+  GetOwnerView().RemovePromptButtons();
+  SetPrompt(m_promptId);
+  ShowCursorFeedback();
+}
+
 bool CEditDrawing::IsBreakOffered() const {
   return g_currentTool == kToolBreak && m_breakPieceIndex >= 0;
 }
@@ -799,8 +811,53 @@ void CEditDrawing::RollBackGesture() {
   const bool recorded = document->UndoStepHasRecords();
   CloseGestureStep();
   if (!recorded) return;
-  CClientDC dc(*this);
-  document->Undo(&dc.get(), &GetMapping(), 0);
+  {
+    CClientDC dc(*this);
+    document->Undo(&dc.get(), &GetMapping(), 0);
+  }
+  // What the gesture had brought into the drawing is gone, and freed: the gesture's owner
+  // goes on with lists that name only what is left.
+  KeepListedItems();
+}
+
+void CEditDrawing::AbandonText() {
+  if (m_textState == kTextKept) m_textState = kTextEditing;
+  if (m_textState == kTextTyping) {
+    EndText(-1);
+    return;
+  }
+  if (m_textState != kTextEditing) return;
+  StopTimer(kTimerCaret);
+  CDrawItem* text = GetPickCount() == 1 ? GetPicked(0) : nullptr;
+  if (text != nullptr) {
+    CClientDC dc(*this);
+    text->EndEdit(&dc.get(), &GetMapping());
+  }
+  EndText(-1);
+  if (text != nullptr) DrawItem(text, kDrawOwnColour);
+}
+
+void CEditDrawing::DrawingWillBeCleared() {
+  if (GetDocument() == nullptr) return;
+  // Nothing typed goes into a drawing that is going.
+  AbandonText();
+  // The gesture ends as Esc ends it, while the items it works on are still whole.
+  AbandonGesture();
+  DropBreakOffer();
+  // Emptied, not pruned: the next drawing's items may take the places of these.
+  m_copyList.clear();
+  m_pickedBeyond.clear();
+  m_pointGripItems.clear();
+  m_pointGripHandles.clear();
+  m_corner = {};
+  // The tool starts afresh, as when it is chosen: its choice and picks go, and the values
+  // bar shows the tool's own fields.
+  SetTool(g_currentTool, g_currentSubMode);
+  m_pickList.clear();
+  m_chosenCount = 0;
+  g_recolourCount = 0;
+  ClearGrips();
+  ForgetErased();
 }
 
 void CEditDrawing::FinishText() {

@@ -114,8 +114,21 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   int AddToPickList(CDrawItem* item);
   // Chooses (remove 0) or un-chooses every visible item of the object.
   void ChooseObject(int objectNumber, int remove);
-  // Brings the choice in line with the drawing after an undo or redo.
+  // Brings the choice in line with the drawing after an undo or redo, or any change that took
+  // items away or brought them back without a gesture of the editor: every list keeps only
+  // items still in the drawing, whatever the tool and its state; counts, OK, the object list,
+  // the Colour tool's colours and the grips follow; Modify and Values left with nothing picked
+  // show the tool's own fields.
   void ResyncChoice();
+  // Every list that names items (the picks, the copy list, the items of point grips, the
+  // corner's lines, the Break offer, a text being edited, the items erased from the screen)
+  // keeps only items still in the drawing. It draws nothing: an item about to be freed at once
+  // leaves the lists so.
+  void KeepListedItems();
+  // The drawing is about to be emptied (its items are still whole): a text being typed or
+  // edited is given up, the gesture ends as Esc ends it, a Break offer ends, and the tool
+  // starts afresh as when it is chosen, holding nothing of the drawing.
+  void DrawingWillBeCleared();
   // Objects hidden by the Object tool: in Object > Hide every item is shown, the hidden ones
   // dormant; otherwise hidden items are taken off the screen unless hidden objects are shown.
   // With draw the items are drawn as they now stand.
@@ -659,6 +672,18 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
 
   // What the old tool leaves is tidied before newTool is taken up.
   void LeaveTool(int oldTool, int oldState, int newTool);
+  // While Copy places its copies the pick list holds the copies being dragged: the window's
+  // own, not the drawing's.
+  bool PickListHoldsCopies() const;
+  // Modify and Values with nothing picked: the tool's own fields, prompt and caption, as after
+  // choosing it, with no order buttons and no curve handles.
+  void ShowFieldsOfNothingPicked();
+  // The Break offer ends without drawing anything of it (its item may be gone): the pieces
+  // are freed and the prompt area gets its buttons back.
+  void DropBreakOffer();
+  // The text being edited (or kept for Values) stops taking keys and goes back to what it
+  // held before the edit began; a new text being typed is dropped.
+  void AbandonText();
   // Whether a dormant item is drawn dormant by DrawItemsFrom for the current tool.
   bool ShowsChoosingDisplay() const;
   // The visible chosen items.

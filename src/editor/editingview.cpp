@@ -432,6 +432,23 @@ void CEditingView::RedrawDrawing() {
   InvalidateValuesBar();
 }
 
+void CEditingView::DrawingWillBeCleared(const CZephDoc& doc) {
+  if (&doc != m_document || m_drawing == nullptr) return;
+  HideValueEditors();
+  m_drawing->DrawingWillBeCleared();
+  ShowObjectList(0);
+}
+
+void CEditingView::ItemsTakenBack(const CZephDoc& doc) {
+  if (&doc != m_document || m_drawing == nullptr) return;
+  m_drawing->ResyncChoice();
+}
+
+void CEditingView::ItemWillBeFreed(const CZephDoc& doc) {
+  if (&doc != m_document || m_drawing == nullptr) return;
+  m_drawing->KeepListedItems();
+}
+
 void CEditingView::ReleaseMouseCapture() {
   m_holdsCapture = 0;
   if (g_mouseCaptured == 0) return;
@@ -465,7 +482,13 @@ void CEditingView::ShowObjectList(int show) {
     m_objectListShown = 0;
     return;
   }
-  if (m_document == nullptr || m_document->GetItemCount() == 0) return;
+  if (m_document == nullptr) return;
+  if (m_document->GetItemCount() == 0) {
+    // The drawing has no objects left to list (its last items were deleted or undone): a list
+    // shown would name objects that are gone.
+    if (m_objectListShown != 0) ShowObjectList(0);
+    return;
+  }
   if (m_objectList == nullptr) {
     try {
       m_objectList = GetObjectListFactory().Create(*this, this);
@@ -515,13 +538,17 @@ int CEditingView::RefreshObjectList() {
 }
 
 void CEditingView::SelectObjectInList(int objectNumber, int select) {
-  if (m_objectList != nullptr) m_objectList->SelectObject(objectNumber, select);
+  if (m_objectList != nullptr && m_objectListShown != 0) {
+    m_objectList->SelectObject(objectNumber, select);
+  }
 }
 
 void CEditingView::UpdateObjectListTicks() { UpdateObjectListTicksResult(); }
 
 int CEditingView::UpdateObjectListTicksResult() {
-  return m_objectList != nullptr ? m_objectList->UpdateTicks() : 0;
+  // A list not shown keeps the rows of its last filling, which the drawing may have left
+  // since: it is filled afresh when it is shown again.
+  return m_objectList != nullptr && m_objectListShown != 0 ? m_objectList->UpdateTicks() : 0;
 }
 
 void CEditingView::UpdateObjectListRow(int objectNumber) {

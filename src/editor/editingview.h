@@ -136,6 +136,14 @@ class CEditingView : public CZephView,
   int CloseValueEditorResult();
   void CloseValueEditor() override { CloseValueEditorResult(); }
   void RedrawDrawing();
+  // ---- What the drawing tells of its items (shown or not) ----
+  // The drawing is about to be emptied: a box open on the values bar closes unapplied, the
+  // editor holds nothing of the drawing any more, and the object list goes with the objects.
+  void DrawingWillBeCleared(const CZephDoc& doc);
+  // Items were taken away or brought back without the editor's gesture.
+  void ItemsTakenBack(const CZephDoc& doc);
+  // An item out of the drawing is about to be freed.
+  void ItemWillBeFreed(const CZephDoc& doc);
   void ReleaseMouseCapture();
   void ShowPicture(int shown);
   int IsPictureShown() const;
@@ -395,6 +403,9 @@ class CEditingView : public CZephView,
   void ConnectValueEditors();
   void RepaintFieldBox(int slot);
   void HideValueEditors();
+  // A value the item could not take is taken back (the newest step, not kept for redo), and
+  // the editor's lists keep only what the drawing still holds.
+  void TakeBackValueChange();
   std::array<LiveLines, kValueFieldSlots> m_live{};
   std::array<std::int32_t, kValueFieldSlots> m_shownIds{};
   std::int32_t m_shownCount = -1;

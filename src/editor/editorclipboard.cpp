@@ -154,11 +154,7 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
         DrawCurveHandles(2, &dc.get());
       } else if (m_textState == kTextEditing && GetPickCount() == 1) {
         // The typing is abandoned: the text keeps what it held before the edit began.
-        StopTimer(kTimerCaret);
-        CDrawItem* text = GetPicked(0);
-        text->EndEdit(&dc.get(), &GetMapping());
-        EndText(-1);
-        DrawItem(text, kDrawOwnColour);
+        AbandonText();
       }
       SetPrompt(m_promptId);
     } else if (tool == kToolMove) {

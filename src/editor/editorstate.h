@@ -27,9 +27,8 @@ inline constexpr int kToolCorner = 10;
 inline constexpr int kToolInsert = 11;
 inline constexpr int kToolHunt = 12;
 inline constexpr int kToolGrid = 13;
-// 14 to 19 and 21 to 23 are named in document/dochost.h.
+// 14 to 19 and 21 to 24 are named in document/dochost.h.
 inline constexpr int kToolObject = 20;
-inline constexpr int kToolColour = 24;
 inline constexpr int kToolBreak = 25;
 inline constexpr int kToolExtend = 26;
 inline constexpr int kToolOrigin = 27;

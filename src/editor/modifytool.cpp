@@ -313,7 +313,9 @@ void CEditDrawing::RepublishPicked() {
   if (g_currentTool != kToolModify && g_currentTool != kToolValues) return;
   CDrawItem* item = GetPicked(0);
   CZephDoc* document = GetDocument();
-  if (item == nullptr || document == nullptr) return;
+  if (document == nullptr) return;
+  // Nothing picked any more: no item's fields stay to be clicked.
+  if (item == nullptr) return ShowFieldsOfNothingPicked();
   // A text being typed into shows what is typed, not what the drawing holds.
   if (m_textState == kTextEditing) return;
   const int group = item->GetGroupNumber();

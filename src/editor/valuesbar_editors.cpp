@@ -416,6 +416,11 @@ int CEditingView::ApplyValueEditorOfKind(int kind) {
   }
 }
 
+void CEditingView::TakeBackValueChange() {
+  m_document->Undo(nullptr, &m_drawing->GetMapping(), 0);
+  m_drawing->ResyncChoice();
+}
+
 int CEditingView::ApplyValueEdit() {
   LogScope trace(2824);
   const QString text = LeftWholeChars(m_valueEdit->GetWindowText(), kMaxEditText).trimmed();
@@ -463,7 +468,7 @@ int CEditingView::ApplyValueEdit() {
       line->setItem(*item, value);
       if (item->IsValid() && !StaysOnDrawing(*item, wasWithin)) {
         // A sound arc that bulges off the drawing: taken back as a move beyond it would be.
-        m_document->Undo(nullptr, &m_drawing->GetMapping(), 0);
+        TakeBackValueChange();
         g_valueArcAngle = item->GetAngle();
         DrawItem(item, kDrawOwnColour);
         InvalidateValuesBar();
@@ -477,7 +482,7 @@ int CEditingView::ApplyValueEdit() {
       }
       // The arc cannot have that angle: the change is taken back and the field shows the
       // arc's own angle again.
-      m_document->Undo(nullptr, &m_drawing->GetMapping(), 0);
+      TakeBackValueChange();
       g_valueArcAngle = item->GetAngle();
       DrawItem(item, kDrawOwnColour);
       InvalidateValuesBar();
@@ -498,7 +503,7 @@ int CEditingView::ApplyValueEdit() {
       }
       if (wasSound && recorded && !StaysOnDrawing(*item, wasWithin)) {
         ChangeShownItem(*m_drawing, item,
-                        [&] { m_document->Undo(nullptr, &m_drawing->GetMapping(), 0); });
+                        [&] { TakeBackValueChange(); });
         item->PublishProperties();
         InvalidateValuesBar();
         return refuse(kIdsBeyondTheDrawing);

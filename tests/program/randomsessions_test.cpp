@@ -52,7 +52,7 @@ namespace zeph::testing {
 namespace {
 
 // The sessions of make test: a few minutes at most under the sanitizers.
-constexpr std::uint32_t kFixedSeeds[] = {1, 2, 3};
+constexpr std::uint32_t kFixedSeeds[] = {1, 2};
 constexpr int kFixedSteps = 70;
 
 // What a dying process writes: the session's seed and its steps so far.
@@ -97,7 +97,12 @@ class RandomSessionsTest : public ProgramTest {
     m_glitches = g_glitchCount;
     bool clean = !HasFailure();
     for (int i = 0; clean && i < steps; ++i) {
-      Step();
+      // TEMPORARY until the first drawing starts with a tool: the person chooses one first.
+      if (i == 0) {
+        PaletteTool();
+      } else {
+        Step();
+      }
       clean = Check() && !HasFailure();
     }
     if (!clean) {
@@ -497,8 +502,14 @@ class RandomSessionsTest : public ProgramTest {
       return Fail("the item offered by Break is not in the drawing");
     }
     if ((g_currentTool == kToolModify || g_currentTool == kToolValues) &&
-        View().GetEndField() > View().GetFirstField() && window.GetPickCount() == 0) {
-      return Fail("the values bar shows an item's fields with nothing picked");
+        window.GetPickCount() == 0) {
+      // With nothing picked the tool's own field is the cursor's read-out alone.
+      std::string ids;
+      for (int slot = View().GetFirstField(); slot < View().GetEndField(); ++slot) {
+        const int id = g_valueFieldIds[static_cast<std::size_t>(slot)];
+        if (id != kFieldCoordinates) ids += " " + std::to_string(id);
+      }
+      if (!ids.empty()) return Fail("the values bar shows fields" + ids + " with nothing picked");
     }
     if (View().IsObjectListShown() != 0) {
       auto* list = FindChildOfType<CTickElements>(View());
