@@ -83,10 +83,18 @@ void CEditDrawing::ClickExtend() {
       trace.Exit(kLogHandled);
       return;
     }
+    // The longer line is not drawn over the pixels of the shorter one (a line's pixels move
+    // with its ends): it leaves the screen first, and what lay under it is painted again.
+    CDrawItem* line = document->GetRefItem(end);
+    {
+      const CCrossHairsHidden hidden(*this);
+      DrawItem(line, BackgroundColourMode());
+    }
     if (document->ExtendLineEnd(end) == 1) {
       HideCursorFeedback();
-      DrawItem(document->GetRefItem(end), kDrawOwnColour);
+      DrawItem(line, kDrawOwnColour);
     } else {
+      DrawItem(line, kDrawOwnColour);
       ShowWarning(kMessageNothingAhead);
     }
   }

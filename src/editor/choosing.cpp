@@ -328,9 +328,10 @@ void CEditDrawing::ResyncChoice() {
     case kToolValues:
       // One item is picked, with the rest of its group.
       if (!m_pickList.empty()) {
-        const int group = m_pickList.front()->GetGroupNumber();
+        const CDrawItem* first = m_pickList.front();
+        const int group = first->GetGroupNumber();
         std::erase_if(m_pickList, [&](const CDrawItem* item) {
-          return item != m_pickList.front() && (group == 0 || item->GetGroupNumber() != group);
+          return item != first && (group == 0 || item->GetGroupNumber() != group);
         });
       }
       ShowFieldsOfNothingPicked();

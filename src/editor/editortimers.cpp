@@ -183,7 +183,7 @@ int CEditDrawing::ResumeFeedback() {
 }
 
 void CEditDrawing::EndBreakOffer() {
-  m_breakPieceIndex = -1;
+  DropBreakOffer();
   // Sizes are followed again once a drawing is attached.
   m_sizeHandling = 0;
 }

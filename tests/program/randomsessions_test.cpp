@@ -87,7 +87,7 @@ class RandomSessionsTest : public ProgramTest {
     m_seed = seed;
     m_steps.clear();
     m_finding.clear();
-    g_sessionLog = "random editor session, seed " + std::to_string(seed) + "\n";
+    RewriteLog();
 #ifdef ZEPH_SESSION_DEATH_CALLBACK
     __sanitizer_set_death_callback(&WriteSessionLog);
 #endif
@@ -136,9 +136,19 @@ class RandomSessionsTest : public ProgramTest {
   int Below(int n) { return n <= 1 ? 0 : static_cast<int>(m_rng() % static_cast<std::uint32_t>(n)); }
   bool Chance(int percent) { return Below(100) < percent; }
 
+  // A step is noted before it is taken, so that a process that dies in it names it; what it
+  // met on the way (windows answered, values typed) is added to it.
   void Note(const std::string& step) {
     m_steps.push_back(step);
-    g_sessionLog += "  " + std::to_string(m_steps.size()) + ": " + step + "\n";
+    RewriteLog();
+  }
+  void Detail(const std::string& detail) {
+    if (m_steps.empty()) m_steps.emplace_back();
+    m_steps.back() += detail;
+    RewriteLog();
+  }
+  void RewriteLog() {
+    g_sessionLog = "random editor session, seed " + std::to_string(m_seed) + "\n" + StepsText();
   }
   std::string StepsText() const {
     std::string text;
@@ -200,19 +210,18 @@ class RandomSessionsTest : public ProgramTest {
 
   void PaletteTool() {
     const int tool = Below(kToolCount);
+    Note("palette: tool " + std::to_string(tool));
     ClickAt(&View(), ToolRow(tool));
     Settle();
-    std::string step = "palette: tool " + std::to_string(tool);
     if (View().GetFlyout() != nullptr && View().GetFlyout()->isVisible() && Chance(85)) {
       const int entries = View().GetFlyoutEntryCount(tool);
       const int entry = Below(std::max(entries, 1));
+      Detail(", entry " + std::to_string(entry));
       const QRect box = View().GetFlyout()->geometry();
       const int pitch = View().GetLineHeight() + View().m_flyoutSpacing;
       ClickAt(&View(), {box.left() + 8, box.top() + entry * pitch + 4 + View().GetLineHeight() / 2});
       Settle();
-      step += ", entry " + std::to_string(entry);
     }
-    Note(step);
   }
 
   void KeyTool() {
@@ -238,50 +247,51 @@ class RandomSessionsTest : public ProgramTest {
   void DragDrawing() {
     const QPoint from = DrawingPoint();
     const QPoint to = DrawingPoint();
-    std::string step = "drag " + Text(from);
+    Note("drag " + Text(from) + " -> " + Text(to) + ":");
     MoveTo(&Window(), from);
     PressAt(&Window(), from);
     Settle();
     const int moves = 1 + Below(4);
     for (int i = 1; i <= moves; ++i) {
       const QPoint at = from + (to - from) * i / moves;
+      Detail(" " + Text(at));
       MoveTo(&Window(), at);
       Settle();
-      if (i < moves && Chance(20)) step += Interrupt();
+      if (i < moves && Chance(20)) Interrupt();
     }
-    if (Chance(15)) step += Interrupt();
+    if (Chance(15)) Interrupt();
+    Detail(" released");
     ReleaseAt(&Window(), to);
     Settle();
-    Note(step + " -> " + Text(to));
   }
 
-  std::string Interrupt() {
+  void Interrupt() {
     switch (Below(6)) {
       case 0:
-        Key(Qt::Key_Escape);
-        return " [Esc]";
+        Detail(" [Esc]");
+        return Key(Qt::Key_Escape);
       case 1:
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        return " [Ctrl+Z]";
+        Detail(" [Ctrl+Z]");
+        return Key(Qt::Key_Z, Qt::ControlModifier);
       case 2:
-        Key(Qt::Key_Y, Qt::ControlModifier);
-        return " [Ctrl+Y]";
+        Detail(" [Ctrl+Y]");
+        return Key(Qt::Key_Y, Qt::ControlModifier);
       case 3: {
         const QPoint p = DrawingPoint();
+        Detail(" [right click " + Text(p) + "]");
         RightClickAt(&Window(), p);
-        Settle();
-        return " [right click " + Text(p) + "]";
+        return Settle();
       }
       case 4: {
         const char key = kToolKeys[Below(static_cast<int>(sizeof kToolKeys) - 1)];
-        Key(static_cast<Qt::Key>(key));
-        return std::string(" [key ") + key + "]";
+        Detail(std::string(" [key ") + key + "]");
+        return Key(static_cast<Qt::Key>(key));
       }
       default: {
         const int tool = Below(kToolCount);
+        Detail(" [palette tool " + std::to_string(tool) + "]");
         ClickAt(&View(), ToolRow(tool));
-        Settle();
-        return " [palette tool " + std::to_string(tool) + "]";
+        return Settle();
       }
     }
   }
@@ -316,19 +326,18 @@ class RandomSessionsTest : public ProgramTest {
     const DcRect& box = View().GetFieldBox(slot);
     const int y = line == 0 ? box.top + View().GetLineHeight() / 2 + 3
                             : box.top + View().GetLineHeight() * 3 / 2 + 3;
-    std::string step = "field " + std::to_string(g_valueFieldIds[static_cast<std::size_t>(slot)]) +
-                       " line " + std::to_string(line);
+    Note("field " + std::to_string(g_valueFieldIds[static_cast<std::size_t>(slot)]) + " line " +
+         std::to_string(line));
     ClickAt(&View(), {(box.left + box.right) / 2, y});
     Settle();
     if (View().GetOpenEditor() != 0) {
       const char* value = kTypedValues[Below(static_cast<int>(std::size(kTypedValues)))];
       const bool enter = Chance(75);
-      step += std::string(": \"") + value + (enter ? "\" Enter" : "\" Esc");
+      Detail(std::string(": \"") + value + (enter ? "\" Enter" : "\" Esc"));
       KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
       TypeOnFocus(QString::fromLatin1(value));
       Key(enter ? Qt::Key_Return : Qt::Key_Escape);
     }
-    Note(step);
   }
 
   void PromptButton() {
@@ -393,7 +402,7 @@ class RandomSessionsTest : public ProgramTest {
         if (plain(entry->text()) != entryText) continue;
         Frame().Commands().UpdateActions();
         if (!entry->isEnabled()) {
-          m_steps.back() += " (disabled)";
+          Detail(" (disabled)");
           return;
         }
         ChooseMenu(menuTitle, entryText);
@@ -413,14 +422,14 @@ class RandomSessionsTest : public ProgramTest {
       QList<QAbstractButton*> buttons = box->buttons();
       if (buttons.isEmpty()) return;
       QAbstractButton* button = buttons[Below(static_cast<int>(buttons.size()))];
-      Note("  answered \"" + box->text().simplified().toStdString() + "\" with " +
-           button->text().toStdString());
+      Detail(" {answered \"" + box->text().simplified().toStdString() + "\" with " +
+             button->text().toStdString() + "}");
       ClickAt(button, button->rect().center());
       return;
     }
     if (window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) != nullptr) {
       if (Chance(20)) {
-        Note("  cancelled \"" + title + "\"");
+        Detail(" {cancelled \"" + title + "\"}");
         CPerson::Press(window, QStringLiteral("Cancel"));
         return;
       }
@@ -431,7 +440,7 @@ class RandomSessionsTest : public ProgramTest {
           reading ? QStringLiteral(ZEPH_SOURCE_DIR "/../resources/samples/") +
                         QString::fromLatin1(kSamples[Below(3)])
                   : m_saved.filePath(QStringLiteral("session%1.zpd").arg(Below(3)));
-      Note("  answered \"" + title + "\" with " + path.toStdString());
+      Detail(" {answered \"" + title + "\" with " + path.toStdString() + "}");
       ChooseFile(window, path);
       return;
     }
@@ -439,7 +448,7 @@ class RandomSessionsTest : public ProgramTest {
     for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
       if (edit->isVisible() && edit->isEnabled()) edits << edit;
     }
-    std::string step = "  answered \"" + title + "\"";
+    std::string step = " {answered \"" + title + "\"";
     if (!edits.isEmpty() && Chance(60)) {
       const char* value = kTypedValues[Below(static_cast<int>(std::size(kTypedValues)))];
       step += std::string(" typing \"") + value + "\"";
@@ -456,12 +465,12 @@ class RandomSessionsTest : public ProgramTest {
       }
     }
     if (buttons.empty()) {
-      Note(step + " by shutting it");
+      Detail(step + " by shutting it}");
       if (auto* dialog = qobject_cast<QDialog*>(&window)) dialog->reject();
       return;
     }
     QPushButton* button = buttons[static_cast<std::size_t>(Below(static_cast<int>(buttons.size())))];
-    Note(step + " with " + button->text().toStdString());
+    Detail(step + " with " + button->text().toStdString() + "}");
     ClickAt(button, button->rect().center());
     // A value refused keeps its dialog open: the next look answers it again.
     QPointer<QWidget> still(&window);

@@ -60,6 +60,7 @@ const std::vector<Carried>& CarriedIds() {
       {"editor/editdrawing.cpp", "SetPrompt(GetToolPrompt())", nullptr, {}},
       {"editor/editdrawing.cpp", "SetAction(m_actionId)", nullptr, {}},
       {"editor/choosing.cpp", "SetPrompt(m_promptId)", nullptr, {}},
+      {"editor/choosing.cpp", "SetAction(m_actionId)", nullptr, {}},
       {"editor/editorclipboard.cpp", "SetPrompt(m_promptId)", nullptr, {}},
       {"editor/prompthandlers.cpp", "SetPrompt(drawing.GetPromptId())", nullptr, {}},
       {"editor/settool.cpp", "SetPromptText(stringId)", nullptr, {}},
