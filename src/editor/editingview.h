@@ -134,7 +134,7 @@ class CEditingView : public CZephView,
   void CancelOperation();
   // Applies and closes the open value editor: 1, or the editor's own answer.
   int CloseValueEditorResult();
-  void CloseValueEditor() override { CloseValueEditorResult(); }
+  int CloseValueEditor() override { return CloseValueEditorResult(); }
   void RedrawDrawing();
   // ---- What the drawing tells of its items (shown or not) ----
   // The drawing is about to be emptied: a box open on the values bar closes unapplied, the

@@ -153,7 +153,8 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
       if (g_toolState == kStateCurveHandles) {
         DrawCurveHandles(2, &dc.get());
       } else if (m_textState == kTextEditing && GetPickCount() == 1) {
-        // The typing is abandoned: the text keeps what it held before the edit began.
+        // The typing is abandoned: the text keeps what it held before the edit began, and
+        // shows so again.
         AbandonText();
       }
       SetPrompt(m_promptId);

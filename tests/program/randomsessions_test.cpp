@@ -97,12 +97,7 @@ class RandomSessionsTest : public ProgramTest {
     m_glitches = g_glitchCount;
     bool clean = !HasFailure();
     for (int i = 0; clean && i < steps; ++i) {
-      // TEMPORARY until the first drawing starts with a tool: the person chooses one first.
-      if (i == 0) {
-        PaletteTool();
-      } else {
-        Step();
-      }
+      Step();
       clean = Check() && !HasFailure();
     }
     if (!clean) {
