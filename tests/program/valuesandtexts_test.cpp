@@ -1,8 +1,9 @@
 // Values typed on the values bar and texts typed in the drawing, as a person meets them: a value
 // typed for one item goes to that item when a right click picks another (a refused value keeps
-// its box and the right click does nothing else); Values on a tilted shape leaves the Rectangle
-// tool's own rotation as it was; Escape in a text being edited leaves the text on the screen;
-// a character outside the basic plane is typed, moved over and deleted whole.
+// its box and the click does nothing else) or an undo from the menu comes; Values on a tilted
+// shape leaves the Rectangle tool's own rotation as it was; Escape in a text being edited leaves
+// the text on the screen; a character outside the basic plane is typed, moved over and deleted
+// whole.
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
@@ -112,6 +113,35 @@ TEST_F(ValuesAndTextsTest, ARightClickTakesTheValueTypedForTheItemPickedBefore) 
   TypeValue(QStringLiteral("25"));
   EXPECT_EQ(b->GetRadius(), 25000);
   EXPECT_EQ(a->GetRadius(), 45000);
+}
+
+// Undo and Redo from the menu take the value typed first, as a press does: the box never
+// outlives the item it was opened for, which the undo could take away.
+TEST_F(ValuesAndTextsTest, UndoFromTheMenuTakesTheValueTypedFirst) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* c = DrawCircle({400, 300}, {460, 300});
+  ASSERT_NE(c, nullptr);
+  const int radius = c->GetRadius();
+  RightClickAt(&Window(), {460, 300});
+  Settle();
+  ASSERT_EQ(Window().GetPicked(0), c);
+  ClickField(kFieldCircleRadius);
+  KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
+  TypeOnFocus(QStringLiteral("12"));
+  MoveTo(&View(), {2, 2});
+  ASSERT_TRUE(Frame().RunCommand(cmd::kEditUndo));
+  Settle(30);
+  EXPECT_FALSE(View().GetValueEdit()->isVisible()) << "the box outlived the undo";
+  ASSERT_EQ(Count(), 1) << "the undo took the circle, not the value typed for it";
+  EXPECT_EQ(Item(0)->GetRadius(), radius);
+  // Enter reaches no box; Redo brings the value typed back.
+  KeyOnFocus(Qt::Key_Return);
+  Settle();
+  ASSERT_TRUE(Frame().RunCommand(cmd::kEditRedo));
+  Settle(30);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(Item(0)->GetRadius(), 12000);
 }
 
 TEST_F(ValuesAndTextsTest, ValuesOnATiltedShapeLeavesTheRectangleToolsRotation) {
