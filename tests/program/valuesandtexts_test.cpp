@@ -20,12 +20,6 @@
 namespace zeph::testing {
 namespace {
 
-void RightClickAt(QWidget* w, QPoint p) {
-  MoveTo(w, p);
-  QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
-}
-
 // One key press giving text that no key of the test keyboard has, as an input method or a
 // keyboard layout with such a character sends it: the whole character in the event's text.
 void TypeCharacterOnFocus(const QString& character) {
@@ -36,19 +30,6 @@ void TypeCharacterOnFocus(const QString& character) {
 
 class ValuesAndTextsTest : public ProgramTest {
  protected:
-  // What the drawing window shows against the same window drawn afresh.
-  void ExpectScreenIsARedrawNow(const QString& what) {
-    Settle(30);
-    const QImage shown = DrawingScreen();
-    Window().Invalidate();
-    Window().UpdateWindow();
-    const QImage fresh = DrawingScreen();
-    EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("typed-%1-shown.png").arg(what),
-                              QStringLiteral("typed-%1-redrawn.png").arg(what)),
-              0)
-        << what.toStdString() << ": pixels that differ from a redraw";
-  }
-
   CDrawItem* DrawCircle(QPoint centre, QPoint onIt) {
     PickTool(kToolCircle);
     const int before = Count();
