@@ -239,17 +239,21 @@ TEST_F(ValuesAndTextsTest, ACharacterOutsideTheBasicPlaneIsTypedMovedOverAndDele
   CDrawItem* text = ItemsOfKind(kItemText)[0];
   EXPECT_EQ(text->GetText(), QStringLiteral("ab") + face + u'-' + face + u'c');
 
+  // The text opened by Modify, the caret moved to its end, two Backspaces and Enter.
+  const auto twoBackspacesAtTheEnd = [this] {
+    PickTool(kToolModify);
+    Click({205, 196});
+    ASSERT_EQ(Window().GetTextState(), kTextEditing);
+    for (int i = 0; i < 10 && g_textEditCaret < g_textEditBuffer.size(); ++i) {
+      KeyOnFocus(Qt::Key_Right);
+    }
+    KeyOnFocus(Qt::Key_Backspace);
+    KeyOnFocus(Qt::Key_Backspace);
+    KeyOnFocus(Qt::Key_Return);
+    Settle();
+  };
   // Opened again at its end, Backspace takes the last face whole.
-  PickTool(kToolModify);
-  Click({205, 196});
-  ASSERT_EQ(Window().GetTextState(), kTextEditing);
-  for (int i = 0; i < 10 && g_textEditCaret < g_textEditBuffer.size(); ++i) {
-    KeyOnFocus(Qt::Key_Right);
-  }
-  KeyOnFocus(Qt::Key_Backspace);
-  KeyOnFocus(Qt::Key_Backspace);
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  twoBackspacesAtTheEnd();
   EXPECT_EQ(text->GetText(), QStringLiteral("ab") + face + u'-');
 
   // Saved and opened again: the face comes back whole, and Backspace takes it whole.
@@ -269,16 +273,7 @@ TEST_F(ValuesAndTextsTest, ACharacterOutsideTheBasicPlaneIsTypedMovedOverAndDele
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
   text = ItemsOfKind(kItemText)[0];
   EXPECT_EQ(text->GetText(), QStringLiteral("ab") + face + u'-');
-  PickTool(kToolModify);
-  Click({205, 196});
-  ASSERT_EQ(Window().GetTextState(), kTextEditing);
-  for (int i = 0; i < 10 && g_textEditCaret < g_textEditBuffer.size(); ++i) {
-    KeyOnFocus(Qt::Key_Right);
-  }
-  KeyOnFocus(Qt::Key_Backspace);
-  KeyOnFocus(Qt::Key_Backspace);
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  twoBackspacesAtTheEnd();
   EXPECT_EQ(text->GetText(), QStringLiteral("ab"));
   PickTool(kToolNewLine);
 }
