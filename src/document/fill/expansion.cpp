@@ -735,12 +735,13 @@ class CExpansion {
           m_cached->stale = true;
         return false;
       }
-      out.n = n;
       // The checks that follow ask other routines that may write the shared result arrays.
       m_xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
       m_ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
       m_flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
-      if (keep && g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
+      out.n = SettleTouchingCrossings(m_xs.data(), m_ys.data(), m_flags.data(), n);
+      if (keep &&
+          g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), out.n)) {
         PointAtKept(*pair, out);
       } else if (pair != nullptr && !keep) {
         pair->known = CCrossingCache::Known::kAskAgain;
@@ -919,15 +920,13 @@ class CExpansion {
       }
       if (!neighbour.tangentValid) continue;
       CSlope tangent = neighbour.tangent;
-      const int side = s == 0 ? j : (s < 0 ? 1 : 0);
       int direction = kDirectionNotYet;
-      if (!later) {
-        if (!turned) {
-          turn = TurnAtJunction(m_a, b, m_d, x, y, s);
-          turned = true;
-        }
-        direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
+      if (!later && !turned) {
+        turn = TurnAtJunction(m_a, b, m_d, x, y, s);
+        turned = true;
       }
+      const int side = ContinuationSide(turn, s, j);
+      if (!later) direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
       CPathNode& child = NodeAt(g_pathNodeCount);
       child = CPathNode();
       child.SetItem(b);

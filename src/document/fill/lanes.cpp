@@ -143,11 +143,13 @@ void KeepCrossingsPassedBehind(const CZephDoc& doc, CDrawItem& a, CCrossingCache
     try {
       const LogMark before;
       ++g_pairsMetForLanes;
-      const int n = a.IntersectWith(b);
+      int n = std::max(a.IntersectWith(b), 0);
+      n = SettleTouchingCrossings(g_intersectX.data(), g_intersectY.data(),
+                                  g_intersectFlags.data(), n);
       if (LogMark() != before) {
         pair.known = CCrossingCache::Known::kAskAgain;
       } else if (g_fillSearch.crossings.Keep(pair, g_intersectX.data(), g_intersectY.data(),
-                                             g_intersectFlags.data(), std::max(n, 0)) &&
+                                             g_intersectFlags.data(), n) &&
                  n <= 0) {
         entry.stale = true;
       }

@@ -57,22 +57,22 @@ CPathNode MakeLazyNode(const CLazyBlock& block, int e, int s, int j, double trav
   CDrawItem* b = lane.neighbours[at];
   const int x = lane.hits[at].x;
   const int y = lane.hits[at].y;
-  const int side = s == 0 ? j : (s < 0 ? 1 : 0);
+  const CCrossingCache::AtHit& facts = g_fillSearch.crossings.AtHitAt(lane.hitIndex[at]);
+  const bool later = s == 0 && facts.IsLine();
+  CSlope tangent;
+  if (!later) b->GetTangentAt(tangent, x, y);
+  const JunctionTurn turn = later ? JunctionTurn() : TurnAtJunction(block.a, b, block.d, x, y, s);
   CPathNode child;
   child.SetItem(b);
   child.SetPoint(x, y);
   child.SetTravel(travel);
-  child.SetSide(side);
+  child.SetSide(ContinuationSide(turn, s, j));
   child.SetParent(block.node);
-  const CCrossingCache::AtHit& facts = g_fillSearch.crossings.AtHitAt(lane.hitIndex[at]);
-  if (s == 0 && facts.IsLine()) {
+  if (later) {
     child.SetDirection(kDirectionNotYet);
     return child;
   }
-  CSlope tangent;
-  b->GetTangentAt(tangent, x, y);
-  const JunctionTurn turn = TurnAtJunction(block.a, b, block.d, x, y, s);
-  child.SetDirection(ContinuationDirection(turn, b, x, y, s, j, side, tangent));
+  child.SetDirection(ContinuationDirection(turn, b, x, y, s, j, child.GetSide(), tangent));
   child.SetTangent(tangent);
   return child;
 }
