@@ -562,13 +562,24 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const int e1x = ccw ? GetEndX() : GetStartX(), e1y = ccw ? GetEndY() : GetStartY();
   m_endAngles.Refresh(e0x, e0y, e1x, e1y, m_centreX, m_centreY);
   // A candidate near an end on the line is that end exactly, so neighbouring edges agree.
+  // Near means on the end's side of the centre and within the rounding of the end, which on
+  // a circle crossing the line at a shallow angle is many units along it: the end lies within
+  // a unit of the circle across it, and the circle moves |d| / h units in x for each unit
+  // across the line.
+  const double reach = 2.0 + (h > 0.0 ? std::fabs(d) / h : 0.0);
+  auto isEnd = [&](double exactX, int ex, int ey) {
+    if (y != ey) return false;
+    const double offset = ex - m_centreX;
+    const bool ownSide = exactX <= m_centreX ? offset <= 0.0 : offset >= 0.0;
+    return ownSide && std::fabs(ex - exactX) <= reach;
+  };
   auto judge = [&](double exactX, int firstX, int firstY, int secondX, int secondY, int& out) {
     const int candidate = RoundToInt(exactX);
-    if (y == firstY && std::llabs(static_cast<long long>(firstX) - candidate) <= 2) {
+    if (isEnd(exactX, firstX, firstY)) {
       out = firstX;
       return true;
     }
-    if (y == secondY && std::llabs(static_cast<long long>(secondX) - candidate) <= 2) {
+    if (isEnd(exactX, secondX, secondY)) {
       out = secondX;
       return true;
     }
