@@ -136,6 +136,10 @@ int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, i
 // The turn at a touching point of a and b, reached along a in direction d, from how the two
 // bend there; false where that does not tell the sides apart.
 bool TouchTurn(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, JunctionTurn& turn);
+// Adds to the crossings of a and b (as IntersectWith gives them, in a's order) each end of
+// either item that lies within a junction of the other and of no crossing; the count.
+int AddEndsMet(const CDrawItem* a, const CDrawItem* b, std::vector<int>& xs,
+               std::vector<int>& ys, std::vector<int>& flags);
 // Makes the n crossings of a pair one touching point (flag 1) wherever an even number of them
 // lie within a junction of one another (a tangent), one crossing where an odd number do; the
 // count left.

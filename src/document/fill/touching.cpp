@@ -3,12 +3,16 @@
 // flag, or, for two round items, as the same point twice; both are made one touching point
 // here, so that every walk of a search sees the same crossings.
 //
+// An end of one item that stops within a junction of another, without a crossing there, meets
+// it: a line drawn to a corner and rounded a unit short of it still closes the corner.
+//
 // At a touching point the slopes of the two items are equal, so they cannot tell which side of
 // the walked item the other lies on. That is read from how each bends there: the item that
 // bends more towards a side lies on that side of the other.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "document/fill/fill_detail.h"
 #include "items/drawitem.h"
@@ -38,6 +42,35 @@ int SettleTouchingCrossings(int* xs, int* ys, int* flags, int n) {
     ++kept;
   }
   return kept;
+}
+
+int AddEndsMet(const CDrawItem* a, const CDrawItem* b, std::vector<int>& xs,
+               std::vector<int>& ys, std::vector<int>& flags) {
+  const auto meets = [&](const CDrawItem* item, const CDrawItem* other, bool start) {
+    const int type = item->GetType();
+    if (type != kItemLine && type != kItemArc && type != kItemEllipseArc && type != kItemBezier)
+      return;
+    int x = 0;
+    int y = 0;
+    if (start) {
+      item->GetStart(x, y);
+    } else {
+      item->GetEnd(x, y);
+    }
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      if (IsNear(x, y, xs[k], ys[k])) return;
+    }
+    if (other->GetDistanceTo(x, y) <= kJunctionTolerance) {
+      xs.push_back(x);
+      ys.push_back(y);
+      flags.push_back(0);
+    }
+  };
+  for (const bool start : {true, false}) {
+    meets(b, a, start);
+    meets(a, b, start);
+  }
+  return static_cast<int>(xs.size());
 }
 
 namespace {
