@@ -174,6 +174,14 @@ void SortByKeyKeepingOrder(Keys& keys, Keys& spare);
 // tangents disagree with themselves (no strict order), where only the bubble sort decides.
 bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& order,
                    std::size_t run, std::size_t end);
+// The side-0 continuation the walk tries first by travel (the first made of the nearest), -1
+// for none.
+int NearestJunctionAnchor(const NodeSpan& span);
+// The walk's nearest junction ahead is where several items cross its item within a junction of
+// one another, a unit or two apart as rounding puts them: the side-0 continuations there all
+// travel as far as the nearest, so that their tangents order them as at one point. True when
+// a travel changed.
+bool EqualizeNearestJunction(const NodeSpan& span);
 // The order the bubble sort gives, found sooner where that order is plain.
 void SortContinuations(const CDrawItem* a, const NodeSpan& span);
 // The new continuations first .. first + count - 1 in the order the walk tries them: by the
