@@ -45,8 +45,9 @@ constexpr char16_t kSpecialSecond[kSpecialPairCount] = {
     0x17D  // Ž
 };
 
-// Every accented letter of Latin-1 (and ž beside Ž) with its plain letter, for comparing words
-// without accents; the accent keys keep to the table above.
+// Every accented letter of Latin-1 (and beside Ž and ž the other letters of Windows-1252 with a
+// caron or a diaeresis, Š š Ÿ) with its plain letter, for comparing words without accents; the
+// accent keys keep to the table above.
 struct PlainLetter {
   char16_t accented;
   char16_t plain;
@@ -61,7 +62,7 @@ constexpr PlainLetter kPlainLetters[] = {
     {0xEA, u'e'},  {0xEB, u'e'},  {0xEC, u'i'}, {0xED, u'i'}, {0xEE, u'i'}, {0xEF, u'i'},
     {0xF1, u'n'},  {0xF2, u'o'},  {0xF3, u'o'}, {0xF4, u'o'}, {0xF5, u'o'}, {0xF6, u'o'},
     {0xF8, u'o'},  {0xF9, u'u'},  {0xFA, u'u'}, {0xFB, u'u'}, {0xFC, u'u'}, {0xFD, u'y'},
-    {0x17D, u'Z'}, {0x17E, u'z'},
+    {0xFF, u'y'},  {0x160, u'S'}, {0x161, u's'}, {0x178, u'Y'}, {0x17D, u'Z'}, {0x17E, u'z'},
 };
 
 // Finds c in the accent table: true with its accent row and vowel column.
