@@ -75,7 +75,8 @@ bool CPrintLayoutPage::OnInitDialog() {
 
 int CPrintLayoutPage::ChosenLandscape() const {
   // The page's buttons as they stand, once the page was built; its value before.
-  if (const auto* button = qobject_cast<const QRadioButton*>(FindControl(*this, kIdcPortrait + 1))) {
+  if (const auto* button =
+          qobject_cast<const QRadioButton*>(FindControl(*this, kIdcPortrait + 1))) {
     return button->isChecked() ? 1 : 0;
   }
   return m_landscape > 0 ? 1 : 0;

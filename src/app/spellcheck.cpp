@@ -342,7 +342,8 @@ CCancelSpellDialog::CCancelSpellDialog(QWidget* parent) : CDialogPlus(kIddCancel
   setWindowTitle(tr("Cancel during spell check"));
   auto* layout = new QVBoxLayout(this);
   AddSpellDialogButton(*this, *layout, tr("&Skip this spell check"), kIdcSpellSkip);
-  QPushButton* keepOn = AddSpellDialogButton(*this, *layout, tr("&Continue this spell check"), kIdCancel);
+  QPushButton* keepOn =
+      AddSpellDialogButton(*this, *layout, tr("&Continue this spell check"), kIdCancel);
   keepOn->setDefault(true);
   AddSpellDialogButton(*this, *layout, tr("Switch &off spell checking"), kIdcSpellSwitchOff);
   AddSpellDialogButton(*this, *layout, tr("&Help"), kIdHelp);

@@ -232,7 +232,8 @@ bool CTextLayout::GetCaretPoint(CDrawContext& dc, const UiRect& rect, QStringVie
   int start = 0;
   int y = rect.top;
   for (int line = 0; line < n; ++line) {
-    const int end = std::clamp(static_cast<int>(ends[static_cast<std::size_t>(line)]), start, length);
+    const int end =
+        std::clamp(static_cast<int>(ends[static_cast<std::size_t>(line)]), start, length);
     // A caret on the blank or line break a break consumed stands at the end of the line.
     if (index <= end || line == n - 1) {
       if (line < firstLine || y > rect.bottom) return false;

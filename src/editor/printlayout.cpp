@@ -192,8 +192,8 @@ bool MarginsLeaveRoomToPrint(double leftCm, double rightCm, double topCm, double
     std::swap(unprintable[1], unprintable[3]);
   }
   const PrintableInches area =
-      PrintableInchesOf(leftCm, rightCm, topCm, footerCm + bottomCm, width, height,
-                        unprintable[0], unprintable[1], unprintable[2], unprintable[3]);
+      PrintableInchesOf(leftCm, rightCm, topCm, footerCm + bottomCm, width, height, unprintable[0],
+                        unprintable[1], unprintable[2], unprintable[3]);
   return RoundToInt(g_printerDpiX * area.width) > 0 && RoundToInt(g_printerDpiY * area.height) > 0;
 }
 

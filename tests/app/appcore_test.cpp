@@ -248,8 +248,8 @@ TEST_F(AppTest, ADrawingOnTheCommandLineThatStopsPartWayStaysUntitled) {
   CZephApp& app = Start(FilePath(QStringLiteral("broken.zpd")));
   // Said as File > Open says it, once start-up is over and the drawing read is shown.
   ASSERT_EQ(m_presenter.shown().size(), 1U);
-  EXPECT_EQ(m_presenter.shown()[0].text,
-            FilePath(QStringLiteral("broken.zpd")) + QStringLiteral("\nThe file has ended too soon."));
+  EXPECT_EQ(m_presenter.shown()[0].text, FilePath(QStringLiteral("broken.zpd")) +
+                                             QStringLiteral("\nThe file has ended too soon."));
   EXPECT_EQ(app.GetActiveViewCode(), kViewEditing);
   EXPECT_TRUE(app.GetActiveDocument()->GetFilePath().isEmpty());
   app.UpdateTitle();

@@ -132,8 +132,7 @@ class DialogsTest : public ProgramTest {
 
   // The next sheet: every tab clicked in turn, each grabbed (and looked at, when look is
   // given); the tabs are all in sight and the sheet keeps its opening size.
-  void ExpectSheet(const QString& name,
-                   std::function<void(QWidget& page)> look = nullptr) {
+  void ExpectSheet(const QString& name, std::function<void(QWidget& page)> look = nullptr) {
     m_person.Expect(name, [this, name, look](QWidget& window) {
       Settle(30);
       ExpectPlacedOverTheMainWindow(window, Frame(), name);
@@ -178,9 +177,9 @@ TEST_F(DialogsTest, EveryDialogFitsItsLayoutAndEverySheetItsTabs) {
   CreateDrawing();
   // The samples in a folder of a long name, wherever the build lies: the Manager's "Sample
   // files" page shows as much of it as fits, and the whole in its tool tip.
-  const QString samples = QDir(QString::fromLocal8Bit(qgetenv("HOME")))
-                              .filePath(QStringLiteral("Samples of the school's own drawings/") +
-                                        QString(160, u'x'));
+  const QString samples =
+      QDir(QString::fromLocal8Bit(qgetenv("HOME")))
+          .filePath(QStringLiteral("Samples of the school's own drawings/") + QString(160, u'x'));
   ASSERT_TRUE(QDir().mkpath(samples));
   g_samplesFolder = samples;
   bool samplesSeen = false;
@@ -194,8 +193,7 @@ TEST_F(DialogsTest, EveryDialogFitsItsLayoutAndEverySheetItsTabs) {
     EXPECT_EQ(folder->toolTip(), samples);
     EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()), folder->width())
         << "the folder is cut: " << folder->text().toStdString();
-    EXPECT_TRUE(folder->text().startsWith(QStringLiteral("/")))
-        << folder->text().toStdString();
+    EXPECT_TRUE(folder->text().startsWith(QStringLiteral("/"))) << folder->text().toStdString();
     EXPECT_TRUE(folder->text().endsWith(QStringLiteral("xxxx"))) << folder->text().toStdString();
   };
   const struct {
@@ -223,9 +221,9 @@ TEST_F(DialogsTest, EveryDialogFitsItsLayoutAndEverySheetItsTabs) {
       continue;
     }
     if (w.sheet) {
-      ExpectSheet(QString::fromLatin1(w.name),
-                  w.command == cmd::kOptionsManager ? lookAtSamples
-                                                    : std::function<void(QWidget&)>());
+      ExpectSheet(QString::fromLatin1(w.name), w.command == cmd::kOptionsManager
+                                                   ? lookAtSamples
+                                                   : std::function<void(QWidget&)>());
     } else {
       ExpectDialog(QString::fromLatin1(w.name));
     }

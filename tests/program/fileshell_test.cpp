@@ -261,8 +261,8 @@ class CommandLineTest : public FileShellTest {
     m_person.Expect(QStringLiteral("the file's error"), [&](QWidget& window) {
       auto* box = qobject_cast<QMessageBox*>(&window);
       shown = box != nullptr ? box->text() : window.windowTitle();
-      drawingShown = Frame().isVisible() && App().GetActiveViewCode() == kViewEditing &&
-                     Window().isVisible();
+      drawingShown =
+          Frame().isVisible() && App().GetActiveViewCode() == kViewEditing && Window().isVisible();
       CPerson::Press(window, QStringLiteral("OK"));
     });
     m_app = std::make_unique<CZephApp>();

@@ -11,9 +11,9 @@
 #include "app/managersheet.h"
 #include "controls/dialogplus.h"
 #include "program/program_fixture.h"
+#include "support/appservices.h"
 #include "support/datafolders.h"
 #include "support/registry.h"
-#include "support/appservices.h"
 #include "support/settings.h"
 #include "support/sharedconfig.h"
 

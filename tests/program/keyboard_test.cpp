@@ -213,7 +213,8 @@ TEST_F(KeyboardTest, WithoutAWindowManagerAClosedDialogGivesTheKeysBack) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("Shopping list\r\n");
   }
-  const QString refused = notDrawing + QStringLiteral("\nThis is not a proper Zephorin drawing file.");
+  const QString refused =
+      notDrawing + QStringLiteral("\nThis is not a proper Zephorin drawing file.");
   ExpectMessage(QStringLiteral("the save question"), QStringLiteral("Yes"));
   m_person.Expect(QStringLiteral("saving"), TypePathAndEnter(first));
   KeyOnFocus(Qt::Key_N, Qt::ControlModifier);

@@ -165,8 +165,7 @@ void TypeOnFocus(const QString& text) {
     // A character beyond ASCII comes as a key of its own text, as a keyboard layout or an
     // input method gives it: whole, both halves of a pair together.
     const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, text.mid(i, length),
-                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
     i += length - 1;
   }
 }

@@ -297,7 +297,8 @@ TEST_F(PrintingTest, MarginsThatLeaveNoRoomOnThePaperAreRefusedWithWords) {
   StartProgram();
   CreateDrawing();
   DrawLine({200, 200}, {500, 300});
-  const QString noRoom = QStringLiteral("The margins leave no room on the paper to print the drawing.");
+  const QString noRoom =
+      QStringLiteral("The margins leave no room on the paper to print the drawing.");
   const double left = Doc().GetPrintSettings().GetLeftMargin();
 
   bool stayedOpen = false;

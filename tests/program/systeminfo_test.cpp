@@ -25,8 +25,8 @@
 #include "support/screen.h"
 #include "support/sysinfo.h"
 #include "support/textoutput.h"
-#include "support/usagelog.h"
 #include "support/uiutil.h"
+#include "support/usagelog.h"
 
 namespace zeph::testing {
 namespace {
@@ -196,7 +196,8 @@ TEST_F(SystemInformationTest, TheUsePageCountsTheRunsAfterAnOverlongRow) {
       if (sheet.GetPage(i)->windowTitle() != QStringLiteral("Use")) continue;
       sheet.SetActivePage(i);
       Settle(30);
-      for (const auto& [label, value] : static_cast<CSystemInfoPage*>(sheet.GetPage(i))->GetRows()) {
+      for (const auto& [label, value] :
+           static_cast<CSystemInfoPage*>(sheet.GetPage(i))->GetRows()) {
         if (label == QStringLiteral("Successful runs:")) runs = value;
       }
       SaveShot(sheet, QStringLiteral("system_information_use.png"));

@@ -110,8 +110,8 @@ TEST(WordLookup, WordLetters) {
     int letter;
     char16_t out;
   };
-  const Case cases[] = {{u'a', 1, u'A'}, {u'Z', 1, u'Z'},   {0xE9, 1, u'E'}, {0xC4, 1, u'A'},
-                        {0xDF, 1, u'S'}, {u'\'', 0, u'\''}, {u'-', 0, u'-'}, {u'3', 0, u'3'},
+  const Case cases[] = {{u'a', 1, u'A'}, {u'Z', 1, u'Z'},   {0xE9, 1, u'E'},  {0xC4, 1, u'A'},
+                        {0xDF, 1, u'S'}, {u'\'', 0, u'\''}, {u'-', 0, u'-'},  {u'3', 0, u'3'},
                         {0xE6, 0, 0xE6}, {0x3B1, 0, 0x3B1}, {0x160, 1, u'S'}, {0xFF, 1, u'Y'}};
   for (const Case& c : cases) {
     char16_t ch = c.in;

@@ -81,8 +81,10 @@ TEST_F(SharedConfigTest, ManagerFileKeys) {
             "Unknown=1\r\n"
             "no equals sign\r\n"
             // A line longer than any is passed over, as any other that holds no key.
-            "Note=" + QByteArray(kSettingsLineLimit, 'n') + "\r\n"
-            "KeepOptions=No\r\n");
+            "Note=" +
+                QByteArray(kSettingsLineLimit, 'n') +
+                "\r\n"
+                "KeepOptions=No\r\n");
   ReadManagerFile();
   EXPECT_EQ(g_managerSamples, Q("/srv/zeph/Samples"));
   EXPECT_EQ(g_samplesFolder, Q("/srv/zeph/Samples"));

@@ -423,8 +423,10 @@ TEST_F(TextFileTest, ALineLongerThanItsLimitIsPassedOverWhereRowsStandAlone) {
       {"a run of zero bytes", "ab\r\n" + QByteArray(5000, '\0') + "\r\nnext", {"ab", "next"}, 3},
       {"the last line, without a line end", "ab\r\n" + eleven, {"ab"}, 2},
       {"past a whole buffer", wholeBuffer + "\r\nnext\r\n", {"next"}, 2},
-      {"CR LF across the buffer's end", QByteArray(kTextFileBufferSize - 1, 'q') + "\r\nz\r\n",
-       {"z"}, 2},
+      {"CR LF across the buffer's end",
+       QByteArray(kTextFileBufferSize - 1, 'q') + "\r\nz\r\n",
+       {"z"},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -212,8 +212,7 @@ TEST_F(UsageLogTest, AnOverlongLineIsPassedOverAndTheHistoryGoesOn) {
   cut.chop(2);
   WriteBytes(UsageLogPath(), kHeader + Row(At(1, 9, 0), 1) + Row(At(1, 10, 0), 0) + cut +
                                  QByteArray(5000, '\0') + Row(At(3, 9, 0), 1) +
-                                 Row(At(3, 11, 0), 0) + Row(At(4, 9, 0), 1) +
-                                 Row(At(4, 9, 30), 0));
+                                 Row(At(3, 11, 0), 0) + Row(At(4, 9, 0), 1) + Row(At(4, 9, 30), 0));
   g_startTime = At(5, 10, 0);
   CProglog usage;
   usage.Read();
