@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextDocument>
@@ -67,6 +66,14 @@ CSpellEdit::CSpellEdit(QWidget* parent) : CZephoEdit(0, parent, true) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // At least two pixels of margin either side, so the first and last letters are not cut.
   setViewportMargins(2, 0, 2, 0);
+  // The edit redraws the rectangle its own caret would take as the caret blinks or moves; the
+  // caret drawn over the highlighted text stands where that layout puts it, so the whole box
+  // is drawn again.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (m_edited == 0 && m_highlightLength > 0 && dy == 0 && rect != viewport()->rect()) {
+      viewport()->update();
+    }
+  });
 }
 
 void CSpellEdit::ShowText(const QString& text) {
@@ -168,10 +175,6 @@ void CSpellEdit::paintEvent(QPaintEvent* event) {
     CZephoEdit::paintEvent(event);
     return;
   }
-  // The edit asks for the rectangle its own caret would take when the caret blinks or moves;
-  // the caret drawn here stands where this layout puts the character, so the whole box is
-  // drawn again.
-  if (!event->region().contains(viewport()->rect())) viewport()->update();
   // The edit may have been laid out again since the highlight was set.
   m_firstLine = FirstLineForHighlight();
   QImage image(std::max(1, viewport()->width()), std::max(1, viewport()->height()),
