@@ -4,12 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "app/managersheet.h"
-#include "controls/dialogplus.h"
 #include "program/program_fixture.h"
 #include "support/appservices.h"
 #include "support/datafolders.h"
@@ -19,10 +17,6 @@
 
 namespace zeph::testing {
 namespace {
-
-const QString kCannotBeKept = QStringLiteral(
-    "Sorry - this name cannot be kept, since it holds a character the settings file cannot "
-    "store.");
 
 QByteArray BytesOf(const QString& path) {
   QFile file(path);
@@ -35,7 +29,33 @@ void Put(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-using KeptSettingsTest = ProgramTest;
+class KeptSettingsTest : public ProgramTest {
+ protected:
+  // Runs command; in the window it opens the person does type and presses OK, which is
+  // refused with its message: the window stays open (then looked at with refused), and
+  // Cancel closes it.
+  void ExpectRefusedAtOk(int command, const std::function<void(QWidget&)>& type,
+                         const std::function<void(QWidget&)>& refused = nullptr) {
+    bool stayedOpen = false;
+    m_person.Expect(QStringLiteral("the window"), [&](QWidget& window) {
+      type(window);
+      CPerson::Press(window, QStringLiteral("OK"));
+      Settle(30);
+      stayedOpen = window.isVisible();
+      if (!stayedOpen) return;
+      if (refused) refused(window);
+      CPerson::Press(window, QStringLiteral("Cancel"));
+    });
+    ExpectMessage(QStringLiteral("cannot be kept"), QStringLiteral("OK"),
+                  QStringLiteral("Sorry - this name cannot be kept, since it holds a character "
+                                 "the settings file cannot store."));
+    EXPECT_TRUE(Frame().RunCommand(command));
+    Settle(30);
+    EXPECT_EQ(m_person.Waiting(), 0) << "no word that it cannot be kept";
+    m_person.ForgetAnswers();
+    EXPECT_TRUE(stayedOpen) << "the window closed as if it were kept";
+  }
+};
 
 // "Keep your name on disk" with a name kept in the Application Data folder: a name the file
 // cannot hold is refused with its message, the name typed stays in the box, and the file keeps
@@ -53,24 +73,12 @@ TEST_F(KeptSettingsTest, ANameTheFileCannotHoldIsSaidAndTheOldNameStays) {
   ASSERT_EQ(g_userNameKept, 1);
 
   const QString name = QString::fromUtf16(u"\u0141ukasz");
-  bool stayedOpen = false;
-  m_person.Expect(QStringLiteral("the name"), [&name, &stayedOpen](QWidget& window) {
-    CPerson::TypeInto(window, 0, name);
-    CPerson::Press(window, QStringLiteral("OK"));
-    Settle(30);
-    stayedOpen = window.isVisible();
-    if (stayedOpen) {
-      auto* edit = window.findChild<QLineEdit*>();
-      EXPECT_TRUE(edit != nullptr && edit->text() == name) << "the name typed has gone";
-      CPerson::Press(window, QStringLiteral("Cancel"));
-    }
-  });
-  ExpectMessage(QStringLiteral("the name cannot be kept"), QStringLiteral("OK"), kCannotBeKept);
-  EXPECT_TRUE(Frame().RunCommand(cmd::kOptionsName));
-  Settle(30);
-  EXPECT_EQ(m_person.Waiting(), 0) << "no word that the name cannot be kept";
-  m_person.ForgetAnswers();
-  EXPECT_TRUE(stayedOpen) << "the name box closed as if the name were kept";
+  ExpectRefusedAtOk(
+      cmd::kOptionsName, [&name](QWidget& window) { CPerson::TypeInto(window, 0, name); },
+      [&name](QWidget& window) {
+        auto* edit = window.findChild<QLineEdit*>();
+        EXPECT_TRUE(edit != nullptr && edit->text() == name) << "the name typed has gone";
+      });
   EXPECT_EQ(BytesOf(nameFile), QByteArray("Anna\r\n"));
   EXPECT_EQ(g_userName, QStringLiteral("Anna"));
   // The next start reads the name kept.
@@ -93,38 +101,10 @@ TEST_F(KeptSettingsTest, AStartFolderTheFileCannotHoldIsSaidAndTheManagerFileSta
   ReadManagerFile();
 
   const QString folder = QString::fromUtf16(u"/home/\u0141\u00f3d\u017a");
-  bool stayedOpen = false;
-  m_person.Expect(QStringLiteral("the Manager"), [&folder, &stayedOpen](QWidget& window) {
-    auto* tabs = window.findChild<QTabWidget*>();
-    ASSERT_NE(tabs, nullptr);
-    for (int i = 0; i < tabs->count(); ++i) {
-      if (tabs->tabText(i).remove(u'&') == QStringLiteral("Start in")) {
-        ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
-      }
-    }
-    Settle(30);
-    QLineEdit* path = nullptr;
-    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
-      if (ControlIdOf(edit) == kIdcStartPath && edit->isVisible()) path = edit;
-    }
-    if (path == nullptr) {
-      ADD_FAILURE() << "no Pathname box on the Start in page";
-      return CPerson::Press(window, QStringLiteral("Cancel"));
-    }
-    ClickAt(path, path->rect().center());
-    KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
-    TypeOnFocus(folder);
-    CPerson::Press(window, QStringLiteral("OK"));
-    Settle(30);
-    stayedOpen = window.isVisible();
-    if (stayedOpen) CPerson::Press(window, QStringLiteral("Cancel"));
+  ExpectRefusedAtOk(cmd::kOptionsManager, [&folder](QWidget& window) {
+    ShowTab(window, QStringLiteral("Start in"));
+    TypeIntoBox(window, kIdcStartPath, folder);
   });
-  ExpectMessage(QStringLiteral("the folder cannot be kept"), QStringLiteral("OK"), kCannotBeKept);
-  EXPECT_TRUE(Frame().RunCommand(cmd::kOptionsManager));
-  Settle(30);
-  EXPECT_EQ(m_person.Waiting(), 0) << "no word that the folder cannot be kept";
-  m_person.ForgetAnswers();
-  EXPECT_TRUE(stayedOpen) << "the sheet closed as if the folder were kept";
   EXPECT_EQ(BytesOf(managerFile), kept);
   EXPECT_EQ(g_managerStartFolder, QStringLiteral("/tmp"));
 }

@@ -37,18 +37,7 @@ class KeyboardTest : public ProgramTest {
     return true;
   }
 
-  // The main window active again, with the focus where it was: what a closed window leaves.
-  void ExpectKeysBackOn(QWidget* focus, const char* after) {
-    SCOPED_TRACE(after);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }, 3000))
-        << "the main window is not active: "
-        << (QApplication::activeWindow() != nullptr
-                ? QApplication::activeWindow()->metaObject()->className()
-                : "no window is");
-    EXPECT_EQ(QApplication::focusWidget(), focus) << "the focus is not where it was";
-  }
-
-  // The main window active again, the keys going to one of its widgets, after a chain.
+  // The main window active again, the keys going to one of its widgets.
   void ExpectMainWindowActive(const char* after) {
     SCOPED_TRACE(after);
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }, 3000))
@@ -59,6 +48,12 @@ class KeyboardTest : public ProgramTest {
     const QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus != nullptr && focus->window() == &Frame())
         << "the keys go to no widget of the main window";
+  }
+
+  // The same, with the focus where it was: what a closed window leaves.
+  void ExpectKeysBackOn(QWidget* focus, const char* after) {
+    ExpectMainWindowActive(after);
+    EXPECT_EQ(QApplication::focusWidget(), focus) << after << ": the focus is not where it was";
   }
 
   // Ctrl+O, as a person presses it, opens the file dialog, which Escape closes: the keys are

@@ -15,12 +15,9 @@
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 
 #include "app/pagesetupsheet.h"
-#include "controls/dialogplus.h"
 #include "items/valuefields.h"
 #include "program/program_fixture.h"
 
@@ -303,25 +300,8 @@ TEST_F(PrintingTest, MarginsThatLeaveNoRoomOnThePaperAreRefusedWithWords) {
 
   bool stayedOpen = false;
   m_person.Expect(QStringLiteral("page setup"), [&stayedOpen](QWidget& window) {
-    auto* tabs = window.findChild<QTabWidget*>();
-    ASSERT_NE(tabs, nullptr);
-    for (int i = 0; i < tabs->count(); ++i) {
-      if (Plain(tabs->tabText(i)) == QStringLiteral("Margins")) {
-        ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
-      }
-    }
-    Settle(30);
-    QLineEdit* edit = nullptr;
-    for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
-      if (ControlIdOf(e) == kIdcLeftMargin && e->isVisible()) edit = e;
-    }
-    if (edit == nullptr) {
-      ADD_FAILURE() << "no left margin on the Margins page";
-      return CPerson::Press(window, QStringLiteral("Cancel"));
-    }
-    ClickAt(edit, edit->rect().center());
-    KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
-    TypeOnFocus(QStringLiteral("300"));
+    ShowTab(window, QStringLiteral("Margins"));
+    TypeIntoBox(window, kIdcLeftMargin, QStringLiteral("300"));
     CPerson::Press(window, QStringLiteral("OK"));
     Settle(30);
     stayedOpen = window.isVisible();

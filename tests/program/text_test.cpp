@@ -22,6 +22,20 @@ namespace {
 
 using TextTest = ProgramTest;
 
+// A dialog still open after a key that should have closed it: the test fails, and closes it
+// with OK, which ends a check (or, in the cancel question, skips it).
+void CloseIfStillOpen(QWidget& window, const char* after) {
+  Settle(30);
+  if (!window.isVisible()) return;
+  auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+  ADD_FAILURE() << after << " left the dialog open"
+                << (check != nullptr
+                        ? ", its text now \"" +
+                              check->GetSpellEdit()->GetWindowText().toStdString() + "\""
+                        : std::string());
+  static_cast<QDialog&>(window).done(kIdOk);
+}
+
 // Tab, as a person presses it, until the button with this caption has the focus; false when
 // it never does.
 bool TabTo(const QString& caption) {
@@ -127,21 +141,10 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
   if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
   CreateDrawing();
 
-  // A dialog still open after the key took a line break: the test fails and closes it.
-  const auto closeIfOpen = [](QWidget& window, const char* key) {
-    Settle(30);
-    if (!window.isVisible()) return;
-    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
-    ADD_FAILURE() << key << " left the dialog open, its text now \""
-                  << (check != nullptr ? check->GetSpellEdit()->GetWindowText().toStdString()
-                                       : std::string()) << "\"";
-    static_cast<QDialog&>(window).done(kIdOk);
-  };
-
   // Enter wherever the dialog put the focus: Ignore, the default, takes it.
-  m_person.Expect(QStringLiteral("the spell check"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the spell check"), [](QWidget& window) {
     KeyOnFocus(Qt::Key_Return);
-    closeIfOpen(window, "Enter");
+    CloseIfStillOpen(window, "Enter");
   });
   PickTool(kToolText);
   Click({200, 200});
@@ -153,7 +156,7 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
   EXPECT_EQ(ItemsOfKind(kItemText)[0]->GetText(), QStringLiteral("WorXld!"));
 
   // Typed into, the text's Change is the default: the keypad's Enter takes the typed text.
-  m_person.Expect(QStringLiteral("the spell check, typed into"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the spell check, typed into"), [](QWidget& window) {
     auto* check = qobject_cast<CSpellCheckDialog*>(&window);
     ASSERT_NE(check, nullptr);
     CSpellEdit* edit = check->GetSpellEdit();
@@ -165,7 +168,7 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
     KeyOnFocus(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(edit->GetWindowText(), QStringLiteral("World"));
     KeyOnFocus(Qt::Key_Enter, Qt::KeypadModifier);
-    closeIfOpen(window, "the keypad's Enter");
+    CloseIfStillOpen(window, "the keypad's Enter");
   });
   PickTool(kToolText);
   Click({200, 300});
@@ -185,17 +188,9 @@ TEST_F(TextTest, EnterOnAFocusedButtonPressesThatButton) {
   if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
   CreateDrawing();
 
-  // A dialog still open after Enter: the test fails and closes it with OK, which ends the
-  // check (or, in the cancel question, skips it).
-  const auto closeIfOpen = [](QWidget& window, const char* what) {
-    Settle(30);
-    if (!window.isVisible()) return;
-    ADD_FAILURE() << "Enter on " << what << " left the dialog open";
-    static_cast<QDialog&>(window).done(kIdOk);
-  };
-  m_person.Expect(QStringLiteral("the spell check, Add"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the spell check, Add"), [](QWidget& window) {
     if (TabTo(QStringLiteral("&Add"))) KeyOnFocus(Qt::Key_Return);
-    closeIfOpen(window, "Add");
+    CloseIfStillOpen(window, "Enter on Add");
   });
   PickTool(kToolText);
   Click({200, 200});
@@ -210,14 +205,14 @@ TEST_F(TextTest, EnterOnAFocusedButtonPressesThatButton) {
   // Cancel, then Skip in the question: the check ends there, the text as typed. A check that
   // comes back is ended with OK.
   bool checkedAgain = false;
-  m_person.Expect(QStringLiteral("the spell check, Cancel"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the spell check, Cancel"), [](QWidget& window) {
     if (TabTo(QStringLiteral("Cancel"))) KeyOnFocus(Qt::Key_Return);
-    closeIfOpen(window, "Cancel");
+    CloseIfStillOpen(window, "Enter on Cancel");
   });
-  m_person.Expect(QStringLiteral("the cancel question, Skip"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the cancel question, Skip"), [](QWidget& window) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Cancel during spell check"));
     if (TabTo(QStringLiteral("&Skip this spell check"))) KeyOnFocus(Qt::Key_Return);
-    closeIfOpen(window, "Skip");
+    CloseIfStillOpen(window, "Enter on Skip");
   });
   m_person.Expect(QStringLiteral("no further check"), [&checkedAgain](QWidget& window) {
     checkedAgain = true;
@@ -235,7 +230,7 @@ TEST_F(TextTest, EnterOnAFocusedButtonPressesThatButton) {
   EXPECT_EQ(ItemsOfKind(kItemText)[1]->GetText(), QStringLiteral("wurdz wurdz"));
 
   // The drawing's word list: the word removed, then Cancel by Tab and Enter keeps it.
-  m_person.Expect(QStringLiteral("the word list, Cancel"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the word list, Cancel"), [](QWidget& window) {
     auto* list = window.findChild<QListWidget*>();
     if (list != nullptr && list->count() == 1) {
       ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
@@ -246,7 +241,7 @@ TEST_F(TextTest, EnterOnAFocusedButtonPressesThatButton) {
     } else {
       ADD_FAILURE() << "the list does not hold the one word";
     }
-    closeIfOpen(window, "Cancel");
+    CloseIfStillOpen(window, "Enter on Cancel");
   });
   EXPECT_TRUE(Frame().RunCommand(cmd::kEditDictionary));
   Settle(30);
