@@ -11,12 +11,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "common/craftedpictures.h"
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/qtpicturecodec.h"
+#include "platform/qt/vectorpicture.h"
+#include "platform/qt/vectorwork.h"
 #include "support/picture.h"
 
 namespace {
@@ -34,6 +39,13 @@ double ResidentMb(const char* field) {
   }
   return 0;
 }
+// The processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void ClearPeak() {
   QFile clear(QStringLiteral("/proc/self/clear_refs"));
   if (clear.open(QIODevice::WriteOnly)) clear.write("5");
@@ -253,6 +265,92 @@ BENCHMARK(BM_VectorPictureOfOneLongPath)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The SVGs whose drawing freezes a window that waits for it: wide strokes with round joins,
+// a nested <svg> with a view box of its own, an embedded picture drawn again by 5,000 <use>;
+// and, to set the counted work against, a wide stroke with bevel joins, one long path across
+// the picture and many small paths.
+const QByteArray& CountedSvg(int which) {
+  static std::map<int, QByteArray> made;
+  auto found = made.find(which);
+  if (found != made.end()) return found->second;
+  QByteArray bytes;
+  switch (which) {
+    case 0:
+      bytes = WideStrokeSvg(1, 30000, 40, "round");
+      break;
+    case 1:
+      bytes = WideStrokeSvg(3, 30000, 200, "round");
+      break;
+    case 2:
+      bytes = NestedViewBoxSvg(2000);
+      break;
+    case 3:
+      bytes = ReusedPictureSvg(5000, 1000);
+      break;
+    case 4:
+      bytes = WideStrokeSvg(1, 30000, 10, "bevel");
+      break;
+    case 5:
+      bytes = LongPathSvg(10000);
+      break;
+    default:
+      bytes = Svg(19999);
+      break;
+  }
+  return made.emplace(which, bytes).first->second;
+}
+
+// The work counted for a drawing of the whole picture at a size, against the renderer's time
+// for it (the thread's processor time, which other work on the machine disturbs less): the
+// first drawing by a fresh renderer, which converts every shape's outline once, and a second.
+// "ns_per_unit" is what a unit of counted work took the second time, "first_ns_per_unit" the
+// first time, counted with what a first drawing costs more.
+void BM_VectorPictureCountedWork(benchmark::State& state) {
+  Start();
+  const int side = int(state.range(1));
+  double counted = 0;
+  double first = 0;
+  double seconds[2] = {};
+  for (auto _ : state) {
+    QSvgRenderer renderer(CountedSvg(int(state.range(0))));
+    const QSize own = renderer.defaultSize();
+    const zeph::CVectorWork work = zeph::CVectorWork::Tally(renderer, own);
+    counted = work.Of(QRectF(QPointF(0, 0), QSizeF(own)), QSizeF(side, side));
+    first = work.FirstDraw();
+    for (double& took : seconds) {
+      QImage canvas(side, side, QImage::Format_RGB32);
+      canvas.fill(Qt::white);
+      const double start = ThreadSeconds();
+      QPainter painter(&canvas);
+      renderer.render(&painter, QRectF(0, 0, side, side));
+      painter.end();
+      took = ThreadSeconds() - start;
+    }
+  }
+  state.counters["work_M"] = counted / 1e6;
+  state.counters["first_ms"] = seconds[0] * 1e3;
+  state.counters["then_ms"] = seconds[1] * 1e3;
+  state.counters["first_ns_per_unit"] = seconds[0] * 1e9 / std::max(counted + first, 1.0);
+  state.counters["ns_per_unit"] = seconds[1] * 1e9 / std::max(counted, 1.0);
+}
+// 0 one path of 30,000 steps 40 wide, round joins; 1 three 200 wide; 2 2,000 lines in a
+// nested view box; 3 a picture of 1,000 x 1,000 used 5,000 times; 4 one path of 30,000 steps
+// 10 wide, bevel joins; 5 one path of 10,000 segments across; 6 19,999 small paths. Drawn
+// whole at 62, 125, 250, 500 and 1,000 pixels a side.
+void CountedWorkArguments(benchmark::internal::Benchmark* bench) {
+  for (int which = 0; which <= 6; ++which) {
+    for (const int side : {62, 125, 250, 500, 1000}) {
+      if (which == 1 && side > 125) continue;  // minutes
+      bench->Args({which, side});
+    }
+  }
+}
+BENCHMARK(BM_VectorPictureCountedWork)
+    ->Apply(CountedWorkArguments)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

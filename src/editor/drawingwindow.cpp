@@ -90,6 +90,9 @@ void XorLine(CDrawContext& dc, int x1, int y1, int x2, int y2, zeph::ColourRef c
 CDrawingWindow::CDrawingWindow(QWidget* parent)
     : zeph::CBufferedWnd(parent), m_picture(std::make_unique<CImage>()) {
   SetBackgroundColour(g_backgroundColour);
+  // A picture slow to draw is drawn away from the window, which shows a stand-in meanwhile
+  // and paints the picture once its drawing is ready.
+  m_picture->SetRedrawHandler([this] { Invalidate(); });
 }
 
 CDrawingWindow::~CDrawingWindow() = default;

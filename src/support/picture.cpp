@@ -171,7 +171,7 @@ void CImage::LoadFromFile(const QString& path) {
     }
     return;
   }
-  m_state = kImageLoaded;
+  Loaded();
 }
 
 void CImage::LoadFromMemory(const void* bytes, unsigned size) {
@@ -197,7 +197,23 @@ void CImage::LoadFromMemory(const void* bytes, unsigned size) {
     }
     return;
   }
+  Loaded();
+}
+
+void CImage::Loaded() {
   m_state = kImageLoaded;
+  m_picture->SetDrawnHandler([this] { OnPictureDrawn(); });
+}
+
+void CImage::OnPictureDrawn() {
+  if (m_cachedBitmap != nullptr && m_cachedBitmap->IsStandIn()) {
+    m_cachedBitmap.reset();
+    m_cachedWidth = 0;
+    m_cachedHeight = 0;
+    m_cachedFitMode = -1;
+    m_cachedPart = {};
+  }
+  if (m_redraw) m_redraw();
 }
 
 int CImage::GetWidth() const { return m_picture != nullptr ? m_picture->Width() : 0; }
@@ -241,7 +257,8 @@ int CImage::Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, 
 
   std::unique_ptr<zeph::CPictureBitmap> bitmap;
   try {
-    bitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground());
+    bitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground(),
+                               zeph::RenderWhen::kMayDrawLater);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -261,7 +278,8 @@ int CImage::BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int
   }
   const Fit fit = FitPicture(m_picture->Width(), m_picture->Height(), width, height, fitMode);
   try {
-    m_cachedBitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground());
+    m_cachedBitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground(),
+                                       zeph::RenderWhen::kMayDrawLater);
   } catch (const std::bad_alloc&) {
     m_cachedBitmap.reset();
   }
@@ -305,7 +323,8 @@ int CImage::DrawVisiblePart(zeph::CDrawContext& dc, const zeph::DcRect& target,
   std::unique_ptr<zeph::CPictureBitmap> bitmap;
   try {
     bitmap = m_picture->Render(part.band, part.place.right - part.place.left,
-                               part.place.bottom - part.place.top, PictureBackground());
+                               part.place.bottom - part.place.top, PictureBackground(),
+                               zeph::RenderWhen::kMayDrawLater);
   } catch (const std::bad_alloc&) {
     bitmap.reset();
   }
@@ -429,6 +448,4 @@ bool ClipboardHasPicture() {
   return size.cy != 0;
 }
 
-void ResetPictureState() {
-  ZEPH_PICTURE_GLOBALS(ZEPH_GLOBAL_RESET)
-}
+void ResetPictureState() { ZEPH_PICTURE_GLOBALS(ZEPH_GLOBAL_RESET) }

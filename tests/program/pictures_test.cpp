@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "app/mainframe.h"
+#include "common/craftedpictures.h"
 #include "common/fifowatchdog.h"
 #include "items/viewmapping.h"
 #include "program/program_fixture.h"
@@ -124,27 +125,18 @@ TEST_F(PicturesTest, APicturePathThatIsAFifoShowsTheMessageAndNeverWaits) {
   EXPECT_FALSE(watchdog.Stop()) << "the program waited for the FIFO";
 }
 
-// A picture refused as too large (an SVG path of 10,000 segments across it, which would take
-// tens of seconds at every zoom step): the preview says so, the drawing window says so once
-// when it first paints it, and the drawing is drawn, zoomed and worked without it.
+// A picture refused as too large (an SVG of three paths of 30,000 short steps stroked 200 units
+// wide with round joins, whose drawing takes over a second even at an eighth of its size): the
+// preview says so, the drawing window says so once when it first paints it, and the drawing is
+// drawn, zoomed and worked without it.
 TEST_F(PicturesTest, APictureTooLargeIsSaidOnceAndTheDrawingGoesOn) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath(QStringLiteral("scribble.svg"));
   {
-    QByteArray d("M250 250");
-    quint32 random = 1;
-    for (int i = 0; i < 10000; ++i) {
-      random = random * 1664525u + 1013904223u;
-      const int x = int(random >> 8) % 500;
-      random = random * 1664525u + 1013904223u;
-      const int y = int(random >> 8) % 500;
-      d += " L" + QByteArray::number(x) + " " + QByteArray::number(y);
-    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='500' height='500'><path d='" + d +
-               "' stroke='black'/></svg>");
+    file.write(WideStrokeSvg(3, 30000, 200, "round"));
   }
   StartProgram();
   CreateDrawing();
