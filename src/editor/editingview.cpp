@@ -445,6 +445,14 @@ void CEditingView::ShowPicture(int shown) {
   if (m_drawing != nullptr) m_drawing->SetShowPicture(shown);
 }
 
+void CEditingView::PrintPicture(zeph::CDrawContext& dc, const CViewMapping& mapping) {
+  if (m_drawing != nullptr) m_drawing->PrintPicture(dc, mapping);
+}
+
+void CEditingView::SayPictureNotPrinted() {
+  if (m_drawing != nullptr) m_drawing->SayPictureNotPrinted();
+}
+
 int CEditingView::IsPictureShown() const {
   return m_drawing != nullptr ? m_drawing->IsPictureShown() : 0;
 }

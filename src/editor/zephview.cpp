@@ -65,6 +65,7 @@ bool CZephView::OnFilePrint(int commandId) {
     ReportGlitch(kLogFilePrint, 1);
   }
   m_restartPending = 0;
+  SayPictureNotPrinted();
   RunPrintJob(false);
   if (m_restartPending != 0) {
     ApplyPrintOrientation(GetDocument());
@@ -81,6 +82,7 @@ bool CZephView::OnFilePrintPreview(int commandId) {
     SetGlitchValue(commandId);
     ReportGlitch(kLogFilePrintPreview, 1);
   }
+  SayPictureNotPrinted();
   if (PreparePrintPreview() == 0) return trace.Return(true, kLogFailed, 1);
   GetViewFrame().OnFilePrintPreview(*this);
   return trace.Return(true);

@@ -70,6 +70,12 @@ class CImage {
   int Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, int useCache);
   // Renders the cached bitmap for a width x height rectangle and fitMode; 1 on success.
   int BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int fitMode);
+  // Draws the picture onto a printed page into rect (device pixels) fitted by fitMode, the
+  // part the context's clip shows, on white paper; 1 when drawn. It is drawn at the printer's
+  // resolution up to kPrintPictureMostPixels for the whole picture fitted (and a vector
+  // picture within one drawing's work), and scaled to rect by the printer: one drawing serves
+  // every page of the job and every page of a preview, which the picture keeps.
+  int Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode);
   // A picture whose drawing is not quick is drawn away from the window's thread: meanwhile
   // Draw shows a stand-in, and redraw is called once the drawing is ready, so that the owner
   // paints the picture again. Kept across loads.
@@ -106,6 +112,10 @@ class CImage {
   // Refused as too large: the most pixels a picture of its kind may have (0: not known).
   qint64 m_largestPixels = 0;
   std::function<void()> m_redraw;
+  // The drawing last printed: of m_printBand at m_printSize.
+  std::unique_ptr<zeph::CPictureBitmap> m_printBitmap;
+  zeph::DcRect m_printBand;
+  zeph::DcSize m_printSize;
 };
 
 // Type, name and start value: the list declares them here, defines them with their start

@@ -9,16 +9,18 @@
 
 namespace zeph {
 
-CQtBitmap::CQtBitmap(QImage image, bool standIn) : m_image(std::move(image)), m_standIn(standIn) {
-  QImage shared = m_image;  // the context only reads it: no copy is made
-  CImageContext source(shared);
-  m_bits = source.CreateSavedBits(m_image.width(), m_image.height());
-  if (m_bits != nullptr && !source.SaveBits(*m_bits, 0, 0)) m_bits.reset();
-}
+CQtBitmap::CQtBitmap(QImage image, bool standIn) : m_image(std::move(image)), m_standIn(standIn) {}
 
 bool CQtBitmap::DrawTo(CDrawContext& dc, int x, int y) const {
   if (auto* printer = dynamic_cast<CPrinterContext*>(&dc)) {
     return printer->DrawImage(m_image, {x, y, x + m_image.width(), y + m_image.height()});
+  }
+  if (!m_bitsTried) {
+    m_bitsTried = true;
+    QImage shared = m_image;  // the context only reads it: no copy is made
+    CImageContext source(shared);
+    m_bits = source.CreateSavedBits(m_image.width(), m_image.height());
+    if (m_bits != nullptr && !source.SaveBits(*m_bits, 0, 0)) m_bits.reset();
   }
   if (m_bits != nullptr && dc.RestoreBits(*m_bits, x, y)) return true;
   DrawAsRuns(dc, x, y);

@@ -24,8 +24,10 @@ class CQtBitmap final : public CPictureBitmap {
 
   QImage m_image;
   bool m_standIn = false;
-  // The pixels as a back buffer keeps saved pixels; null when they could not be made.
-  std::unique_ptr<CSavedBits> m_bits;
+  // The pixels as a back buffer keeps saved pixels, made when first drawn onto one; null
+  // until then or when they could not be made.
+  mutable std::unique_ptr<CSavedBits> m_bits;
+  mutable bool m_bitsTried = false;
 };
 
 // An opaque image of width x height filled with background, for drawing a picture onto; null
