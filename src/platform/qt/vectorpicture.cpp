@@ -333,6 +333,11 @@ std::unique_ptr<CPictureSource> LoadVectorPicture(QByteArray data, int& status) 
 
 VectorDrawWork LastVectorDrawWork() { return g_vectorWork; }
 
+void WaitForVectorDrawings() {
+  DrawingThreads().waitForDone();
+  QCoreApplication::sendPostedEvents();
+}
+
 double VectorPictureWork(const CPictureSource& picture, const DcRect& band, QSize size) {
   const auto* vector = dynamic_cast<const CVectorPicture*>(&picture);
   return vector != nullptr ? vector->WorkOf(ToQRect(band), size) : -1;

@@ -33,6 +33,9 @@ struct VectorDrawWork {
   QSize lastSize;
 };
 VectorDrawWork LastVectorDrawWork();
+// Waits until every drawing under way away from the user-interface thread has ended, and
+// delivers what they handed over. For tests.
+void WaitForVectorDrawings();
 
 // The work a drawing of band of picture (a vector picture's) into size pixels is counted at;
 // -1 for any other picture. For tests and benchmarks.

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "common/craftedpictures.h"
 #include "common/statereset.h"
@@ -208,6 +209,50 @@ TEST_F(SlowPictureTest, ADrawingMadeStaleByANewerZoomIsDropped) {
   const qint64 standIns = zeph::LastVectorDrawWork().standIns;
   EXPECT_EQ(image.Draw(&dc, {0, 0, 120, 120}, kFitStretch, 1), 1);
   EXPECT_EQ(zeph::LastVectorDrawWork().standIns, standIns + 1);
+}
+
+// A picture released or freed while its drawing is under way is handed nothing: the drawing
+// ends unseen, its owner is never called (the owner here freed with it, as a closed window
+// is), and a picture loaded into the same place meanwhile (the drawing wiped, or its picture
+// taken back and put again) takes only its own drawing.
+TEST_F(SlowPictureTest, APictureGoneWhileItsDrawingRunsIsHandedNothing) {
+  const QByteArray svg = WideStrokeSvg(1, 10000, 40, "round");
+  QImage window(150, 150, QImage::Format_RGB32);
+  zeph::CImageContext dc(window);
+  const zeph::VectorDrawWork before = zeph::LastVectorDrawWork();
+
+  auto freedRedraws = std::make_unique<int>(0);
+  auto freed = std::make_unique<CImage>();
+  freed->SetRedrawHandler([count = freedRedraws.get()] { ++*count; });
+  freed->LoadFromMemory(svg.constData(), unsigned(svg.size()));
+  ASSERT_TRUE(freed->IsOk());
+
+  CImage reloaded;
+  int redraws = 0;
+  reloaded.SetRedrawHandler([&] { ++redraws; });
+  reloaded.LoadFromMemory(svg.constData(), unsigned(svg.size()));
+  ASSERT_TRUE(reloaded.IsOk());
+
+  EXPECT_EQ(freed->Draw(&dc, {0, 0, 150, 150}, kFitStretch, 1), 1);
+  EXPECT_EQ(reloaded.Draw(&dc, {0, 0, 150, 150}, kFitStretch, 1), 1);
+  ASSERT_EQ(zeph::LastVectorDrawWork().standIns, before.standIns + 2);
+  freed.reset();
+  freedRedraws.reset();
+  reloaded.Release(kImageNotOpened);
+  reloaded.LoadFromMemory(svg.constData(), unsigned(svg.size()));
+  ASSERT_TRUE(reloaded.IsOk());
+  zeph::WaitForVectorDrawings();
+  EXPECT_EQ(redraws, 0);
+  EXPECT_EQ(zeph::LastVectorDrawWork().drawnLater, before.drawnLater);
+
+  EXPECT_EQ(reloaded.Draw(&dc, {0, 0, 150, 150}, kFitStretch, 1), 1);
+  TicksUntil([&] { return redraws > 0; });
+  zeph::WaitForVectorDrawings();
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(zeph::LastVectorDrawWork().drawnLater, before.drawnLater + 1);
+  window.fill(kGrey);
+  EXPECT_EQ(reloaded.Draw(&dc, {0, 0, 150, 150}, kFitStretch, 1), 1);
+  EXPECT_EQ(window, AsDrawn(svg, 150));
 }
 
 }  // namespace
