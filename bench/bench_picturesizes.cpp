@@ -8,11 +8,14 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -141,8 +144,14 @@ const QByteArray& Picture(int which) {
       bytes = CraftedPng(
           5790, 5790, 8, 3, [](int, QByteArray& row) { row.fill('\0'); }, 9, 200);
       break;
-    default:  // 26 bytes: a GIF screen of 65,066 x 244 with a frame of a pixel
+    case 12:  // 26 bytes: a GIF screen of 65,066 x 244 with a frame of a pixel
       bytes = ClaimingGif(65066, 244);
+      break;
+    default:  // the black-and-white page as a lossless WebP
+      bytes = BilevelWebp(4960, 7016, [](int y, QByteArray& row) {
+        row.fill(y % 50 == 0 ? '\xFF' : '\0');
+        row[8] = row[9] = row[10] = row[11] = row[12] = row[13] = row[14] = row[15] = '\xFF';
+      });
       break;
   }
   return made.emplace(which, bytes).first->second;
@@ -179,9 +188,10 @@ void BM_PictureAtItsDeclaredSize(benchmark::State& state) {
 // 5,700 x 5,700; 7 a GIF screen of 4,096 x 4,096 in 26 bytes; 8-10 an A4 page at 600 dots an
 // inch (4,960 x 7,016) scanned in black and white as a 1-bit PNG and a Group 4 TIFF, and in
 // colour as an 8-bit RGB PNG; 11 a paletted PNG of 5,790 x 5,790 zero rows padded to a byte
-// for 1,024 pixels; 12 a GIF screen of 65,066 x 244 in 26 bytes.
+// for 1,024 pixels; 12 a GIF screen of 65,066 x 244 in 26 bytes; 13 the black-and-white page
+// as a lossless WebP.
 BENCHMARK(BM_PictureAtItsDeclaredSize)
-    ->DenseRange(0, 12)
+    ->DenseRange(0, 13)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -351,6 +361,65 @@ void CountedWorkArguments(benchmark::internal::Benchmark* bench) {
 }
 BENCHMARK(BM_VectorPictureCountedWork)
     ->Apply(CountedWorkArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The slow SVGs (0-3 of CountedSvg) inserted and zoomed in on three times in a 1,280 x 960
+// window, as the drawing window paints them: at each step, the longest the window's thread
+// was held by one paint ("window_ms", loading included at the first step), and how long until
+// the drawing made away from it was ready and painted ("ready_ms", the longest of the steps).
+// "refused" is 1 where the picture is refused as too large.
+void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
+  Start();
+  const QByteArray& bytes = CountedSvg(int(state.range(0)));
+  QImage window(1280, 960, QImage::Format_RGB32);
+  zeph::CImageContext dc(window);
+  double held = 0;
+  double ready = 0;
+  int refused = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    CImage picture;
+    bool drawn = false;
+    picture.SetRedrawHandler([&] { drawn = true; });
+    picture.LoadFromMemory(bytes.constData(), unsigned(bytes.size()));
+    refused = picture.IsOk() ? 0 : 1;
+    if (!picture.IsOk()) {
+      held = double(clock.nsecsElapsed()) / 1e6;
+      break;
+    }
+    for (int step = 0; step < 4; ++step) {
+      // The picture fills the window's height at the first step, twice as large at each
+      // further step, about its middle.
+      const int side = 960 << step;
+      const zeph::DcRect rect{640 - side / 2, 480 - side / 2, 640 + side / 2, 480 + side / 2};
+      if (step > 0) clock.start();
+      drawn = false;
+      const qint64 standIns = zeph::LastVectorDrawWork().standIns;
+      picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
+      held = std::max(held, double(clock.nsecsElapsed()) / 1e6);
+      if (zeph::LastVectorDrawWork().standIns == standIns) continue;  // drawn at once
+      while (!drawn && clock.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      }
+      QElapsedTimer paint;
+      paint.start();
+      picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
+      held = std::max(held, double(paint.nsecsElapsed()) / 1e6);
+      ready = std::max(ready, double(clock.nsecsElapsed()) / 1e6);
+    }
+  }
+  state.counters["window_ms"] = held;
+  state.counters["ready_ms"] = ready;
+  state.counters["refused"] = refused;
+  state.counters["drawn_later"] = double(zeph::LastVectorDrawWork().drawnLater);
+}
+// 0 one path of 30,000 steps 40 wide with round joins; 1 three 200 wide; 2 2,000 lines in a
+// nested view box; 3 a picture of 1,000 x 1,000 used 5,000 times.
+BENCHMARK(BM_SlowVectorPictureInTheWindow)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
