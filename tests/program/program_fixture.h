@@ -93,6 +93,9 @@ class ProgramTest : public ::testing::Test {
   // What the drawing window shows now (the mouse moved to its far corner), against the same
   // window drawn afresh from the drawing; the pictures of a difference are saved as what.
   void ExpectScreenIsARedraw(const QString& what);
+  // While a gesture runs (the button may be held, the mouse stays): what the drawing window
+  // shows against the same window painted afresh, the feedback of the gesture included.
+  void ExpectScreenIsARedrawNow(const QString& what);
   // The pixels in which two pictures of the same size differ; where any do, both are saved
   // under render/program/ with the names given.
   static int ComparePictures(const QImage& a, const QImage& b, const QString& nameA,
@@ -131,6 +134,11 @@ class ProgramTest : public ::testing::Test {
   // the pattern number of that sample.
   static int ChooseHatchSample(QWidget& window, int index);
   static void ChooseFile(QWidget& window, const QString& path);
+  // Clicks the tab of a sheet whose caption is this ('&' ignored); fails without one.
+  static void ShowTab(QWidget& sheet, const QString& caption);
+  // Clicks into the shown edit box of control id, selects what it holds and types text over
+  // it; false (and a failure) without one.
+  static bool TypeIntoBox(QWidget& window, int controlId, const QString& text);
   static void ChooseColour(QWidget& window, const QString& html);
 
   CPerson m_person;
