@@ -366,15 +366,16 @@ BENCHMARK(BM_VectorPictureCountedWork)
     ->UseRealTime();
 
 // The slow SVGs (0-3 of CountedSvg) inserted and zoomed in on three times in a 1,280 x 960
-// window, as the drawing window paints them: at each step, the longest the window's thread
-// was held by one paint ("window_ms", loading included at the first step), and how long until
-// the drawing made away from it was ready and painted ("ready_ms", the longest of the steps).
+// window, as the drawing window paints them: the load ("load_ms", on insertion), the longest
+// the window's thread was held by one paint at any step ("window_ms"), and how long until the
+// drawing made away from it was ready and painted ("ready_ms", the longest of the steps).
 // "refused" is 1 where the picture is refused as too large.
 void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
   Start();
   const QByteArray& bytes = CountedSvg(int(state.range(0)));
   QImage window(1280, 960, QImage::Format_RGB32);
   zeph::CImageContext dc(window);
+  double load = 0;
   double held = 0;
   double ready = 0;
   int refused = 0;
@@ -385,17 +386,14 @@ void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
     bool drawn = false;
     picture.SetRedrawHandler([&] { drawn = true; });
     picture.LoadFromMemory(bytes.constData(), unsigned(bytes.size()));
+    load = double(clock.nsecsElapsed()) / 1e6;
     refused = picture.IsOk() ? 0 : 1;
-    if (!picture.IsOk()) {
-      held = double(clock.nsecsElapsed()) / 1e6;
-      break;
-    }
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 0; step < 4 && picture.IsOk(); ++step) {
       // The picture fills the window's height at the first step, twice as large at each
       // further step, about its middle.
       const int side = 960 << step;
       const zeph::DcRect rect{640 - side / 2, 480 - side / 2, 640 + side / 2, 480 + side / 2};
-      if (step > 0) clock.start();
+      clock.start();
       drawn = false;
       const qint64 standIns = zeph::LastVectorDrawWork().standIns;
       picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
@@ -411,6 +409,7 @@ void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
       ready = std::max(ready, double(clock.nsecsElapsed()) / 1e6);
     }
   }
+  state.counters["load_ms"] = load;
   state.counters["window_ms"] = held;
   state.counters["ready_ms"] = ready;
   state.counters["refused"] = refused;
