@@ -480,6 +480,16 @@ class CConic {
   // The left side is the right side turned about the centre.
   std::int64_t LeftColumnAt(std::int64_t y) const { return -RightColumnAt(-y); }
 
+  // How far (x, y) lies from the curve, to first order: the equation's value over the length
+  // of its gradient. Near enough for points within a few pixels of the curve.
+  long double DistanceOf(long double x, long double y) const {
+    long double gx = 0.0L;
+    long double gy = 0.0L;
+    GradientAt(x, y, gx, gy);
+    const long double value = (gx * x + gy * y) - static_cast<long double>(m_f);
+    const long double slope = 2.0L * std::hypot(gx, gy);
+    return slope > 0.0L ? std::fabs(value) / slope : std::fabs(value);
+  }
   // The gradient of the equation at (x, y), halved.
   void GradientAt(long double x, long double y, long double& gx, long double& gy) const {
     const auto a = static_cast<long double>(m_a);
@@ -995,7 +1005,7 @@ void CEllipsePlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int ux, int u
       // than its rounding is cut there, as an exact end.
       frame.PointAt(angle, qx, qy);
       constexpr long double kNextTo = 2.0L;
-      if (std::hypot(ex - qx, ey - qy) > kNextTo) return exactPlaceOf(qx, qy);
+      if (conic.DistanceOf(ex, ey) > kNextTo) return exactPlaceOf(qx, qy);
       return pixelPlaceOf(static_cast<std::int64_t>(ex), static_cast<std::int64_t>(ey), qx, qy);
     };
     OutlinePlace startPlace;

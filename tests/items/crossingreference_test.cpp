@@ -1166,6 +1166,35 @@ std::vector<Expected> CurveCrossings(const Bezier& a, const Bezier& b, Real lone
   return found;
 }
 
+// Where the two curves meet against the reference: the clear crossings with no other within
+// lone units must be found; each point found must lie on both curves (or, byCrossing, near a
+// true crossing) within the tally's bound.
+void CheckCurvePair(Tally& tally, const CurveShape& a, const CurveShape& b, Real lone,
+                    bool byCrossing) {
+  const auto first = MakeCurve(a);
+  const auto second = MakeCurve(b);
+  const Bezier ba = BezierOf(a);
+  const Bezier bb = BezierOf(b);
+  std::vector<Expected> expected = CurveCrossings(ba, bb, lone);
+  const int count = first->IntersectWith(second.get());
+  // Ten points at most: then not every crossing need be among them.
+  if (count >= 10) {
+    for (Expected& e : expected) e.required = false;
+  }
+  char what[200];
+  std::snprintf(what, sizeof what,
+                "(%d, %d) (%.0f, %.0f) (%.0f, %.0f) (%d, %d) with (%d, %d) (%.0f, %.0f) (%.0f, "
+                "%.0f) (%d, %d)",
+                a.sx, a.sy, a.c1x, a.c1y, a.c2x, a.c2y, a.ex, a.ey, b.sx, b.sy, b.c1x, b.c1y, b.c2x,
+                b.c2y, b.ex, b.ey);
+  tally.Check(what, count, expected, [&](Point p) {
+    if (!byCrossing) return std::max(ba.Off(p), bb.Off(p));
+    Real nearest = 1e30L;
+    for (const Expected& e : expected) nearest = std::min(nearest, Distance(p, e.p));
+    return nearest;
+  });
+}
+
 TEST_F(CrossingReferenceTest, CurvesWithCurves) {
   Random random(7405);
   struct Family {
@@ -1186,23 +1215,7 @@ TEST_F(CrossingReferenceTest, CurvesWithCurves) {
     for (int i = 0; i < f.pairs; ++i) {
       const CurveShape a = RandomCurve(random, f.x, f.y, f.size, f.bend);
       const CurveShape b = RandomCurve(random, f.x, f.y, f.size, f.bend);
-      const auto first = MakeCurve(a);
-      const auto second = MakeCurve(b);
-      const Bezier ba = BezierOf(a);
-      const Bezier bb = BezierOf(b);
-      std::vector<Expected> expected = CurveCrossings(ba, bb);
-      const int count = first->IntersectWith(second.get());
-      // Ten points at most: then not every crossing need be among them.
-      if (count >= 10) {
-        for (Expected& e : expected) e.required = false;
-      }
-      char what[200];
-      std::snprintf(what, sizeof what,
-                    "(%d, %d) (%.0f, %.0f) (%.0f, %.0f) (%d, %d) with (%d, %d) (%.0f, %.0f) (%.0f, "
-                    "%.0f) (%d, %d)",
-                    a.sx, a.sy, a.c1x, a.c1y, a.c2x, a.c2y, a.ex, a.ey, b.sx, b.sy, b.c1x, b.c1y,
-                    b.c2x, b.c2y, b.ex, b.ey);
-      tally.Check(what, count, expected, [&](Point p) { return std::max(ba.Off(p), bb.Off(p)); });
+      CheckCurvePair(tally, a, b, 3000, false);
     }
   }
 }
@@ -1222,28 +1235,8 @@ TEST_F(CrossingReferenceTest, SmallGridDrawnCurvesMeetWhereTheyTrulyCross) {
     for (int i = 0; i < f.count; ++i) {
       const CurveShape a = GridCurve(random, f.x, f.y, f.grid, f.steps);
       const CurveShape b = GridCurve(random, f.x, f.y, f.grid, f.steps);
-      const auto first = MakeCurve(a);
-      const auto second = MakeCurve(b);
-      if (!first->IsValid() || !second->IsValid()) continue;
-      const Bezier ba = BezierOf(a);
-      const Bezier bb = BezierOf(b);
-      std::vector<Expected> expected = CurveCrossings(ba, bb, 40);
-      const int count = first->IntersectWith(second.get());
-      if (count >= 10) {
-        for (Expected& e : expected) e.required = false;
-      }
-      char what[200];
-      std::snprintf(what, sizeof what,
-                    "(%d, %d) (%.0f, %.0f) (%.0f, %.0f) (%d, %d) with (%d, %d) (%.0f, %.0f) (%.0f, "
-                    "%.0f) (%d, %d)",
-                    a.sx, a.sy, a.c1x, a.c1y, a.c2x, a.c2y, a.ex, a.ey, b.sx, b.sy, b.c1x, b.c1y,
-                    b.c2x, b.c2y, b.ex, b.ey);
-      // How far from the nearest true crossing.
-      tally.Check(what, count, expected, [&](Point p) {
-        Real nearest = 1e30L;
-        for (const Expected& e : expected) nearest = std::min(nearest, Distance(p, e.p));
-        return nearest;
-      });
+      if (!MakeCurve(a)->IsValid() || !MakeCurve(b)->IsValid()) continue;
+      CheckCurvePair(tally, a, b, 40, true);
     }
   }
 }
