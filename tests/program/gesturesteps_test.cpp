@@ -16,12 +16,6 @@
 namespace zeph::testing {
 namespace {
 
-void RightClickAt(QWidget* w, QPoint p) {
-  MoveTo(w, p);
-  QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
-}
-
 void CtrlKey(Qt::Key key) {
   KeyOnFocus(key, Qt::ControlModifier);
   Settle(30);
@@ -46,20 +40,6 @@ class GestureStepsTest : public ProgramTest {
     double y = 0.0;
     curve->GetControlPoint(i, x, y);
     return PixelOf({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
-  }
-
-  // While a gesture runs (the button may be held): what the drawing window shows against the
-  // same window painted afresh, the feedback of the gesture included.
-  void ExpectScreenIsARedrawNow(const QString& what) {
-    Settle(30);
-    const QImage shown = DrawingScreen();
-    Window().Invalidate();
-    Window().UpdateWindow();
-    const QImage fresh = DrawingScreen();
-    EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("gesture-%1-shown.png").arg(what),
-                              QStringLiteral("gesture-%1-redrawn.png").arg(what)),
-              0)
-        << what.toStdString() << ": pixels that differ from a redraw";
   }
 };
 
@@ -442,14 +422,12 @@ TEST_F(GestureStepsTest, UndoWhileRotatePlacesItsCentreLeavesNoButton) {
   CreateDrawing();
   ASSERT_NE(DrawLine({200, 300}, {400, 300}), nullptr);
   ASSERT_NE(DrawLine({200, 400}, {400, 400}), nullptr);
+  // The angle typed on the values bar: OK asks for none.
   PickTool(kToolRotate);
+  ClickField(kFieldRotateAngleCount);
+  TypeValue(QStringLiteral("90"));
   Click({300, 300});
-  m_person.Expect(QStringLiteral("the angle"), [](QWidget& window) {
-    CPerson::TypeInto(window, 0, QStringLiteral("90"));
-    CPerson::Press(window, QStringLiteral("OK"));
-  });
   PressPromptButton(kIdPromptOK);
-  ASSERT_EQ(m_person.Waiting(), 0);
   MoveTo(&Window(), {500, 200});
   Settle();
   ASSERT_EQ(View().GetPromptTextId(), kPromptRotateCentre);

@@ -1,8 +1,9 @@
 // Values typed on the values bar and texts typed in the drawing, as a person meets them: a value
 // typed for one item goes to that item when a right click picks another (a refused value keeps
-// its box and the right click does nothing else); Values on a tilted shape leaves the Rectangle
-// tool's own rotation as it was; Escape in a text being edited leaves the text on the screen;
-// a character outside the basic plane is typed, moved over and deleted whole.
+// its box and the click does nothing else) or an undo from the menu comes; Values on a tilted
+// shape leaves the Rectangle tool's own rotation as it was; Escape in a text being edited leaves
+// the text on the screen; a character outside the basic plane is typed, moved over and deleted
+// whole.
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
@@ -19,12 +20,6 @@
 namespace zeph::testing {
 namespace {
 
-void RightClickAt(QWidget* w, QPoint p) {
-  MoveTo(w, p);
-  QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
-}
-
 // One key press giving text that no key of the test keyboard has, as an input method or a
 // keyboard layout with such a character sends it: the whole character in the event's text.
 void TypeCharacterOnFocus(const QString& character) {
@@ -35,19 +30,6 @@ void TypeCharacterOnFocus(const QString& character) {
 
 class ValuesAndTextsTest : public ProgramTest {
  protected:
-  // What the drawing window shows against the same window drawn afresh.
-  void ExpectScreenIsARedrawNow(const QString& what) {
-    Settle(30);
-    const QImage shown = DrawingScreen();
-    Window().Invalidate();
-    Window().UpdateWindow();
-    const QImage fresh = DrawingScreen();
-    EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("typed-%1-shown.png").arg(what),
-                              QStringLiteral("typed-%1-redrawn.png").arg(what)),
-              0)
-        << what.toStdString() << ": pixels that differ from a redraw";
-  }
-
   CDrawItem* DrawCircle(QPoint centre, QPoint onIt) {
     PickTool(kToolCircle);
     const int before = Count();
@@ -112,6 +94,35 @@ TEST_F(ValuesAndTextsTest, ARightClickTakesTheValueTypedForTheItemPickedBefore) 
   TypeValue(QStringLiteral("25"));
   EXPECT_EQ(b->GetRadius(), 25000);
   EXPECT_EQ(a->GetRadius(), 45000);
+}
+
+// Undo and Redo from the menu take the value typed first, as a press does: the box never
+// outlives the item it was opened for, which the undo could take away.
+TEST_F(ValuesAndTextsTest, UndoFromTheMenuTakesTheValueTypedFirst) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* c = DrawCircle({400, 300}, {460, 300});
+  ASSERT_NE(c, nullptr);
+  const int radius = c->GetRadius();
+  RightClickAt(&Window(), {460, 300});
+  Settle();
+  ASSERT_EQ(Window().GetPicked(0), c);
+  ClickField(kFieldCircleRadius);
+  KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
+  TypeOnFocus(QStringLiteral("12"));
+  MoveTo(&View(), {2, 2});
+  ASSERT_TRUE(Frame().RunCommand(cmd::kEditUndo));
+  Settle(30);
+  EXPECT_FALSE(View().GetValueEdit()->isVisible()) << "the box outlived the undo";
+  ASSERT_EQ(Count(), 1) << "the undo took the circle, not the value typed for it";
+  EXPECT_EQ(Item(0)->GetRadius(), radius);
+  // Enter reaches no box; Redo brings the value typed back.
+  KeyOnFocus(Qt::Key_Return);
+  Settle();
+  ASSERT_TRUE(Frame().RunCommand(cmd::kEditRedo));
+  Settle(30);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(Item(0)->GetRadius(), 12000);
 }
 
 TEST_F(ValuesAndTextsTest, ValuesOnATiltedShapeLeavesTheRectangleToolsRotation) {
