@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/curvereference.h"
 #include "doc_fixture.h"
 #include "document/document.h"
 #include "document/drawingfile.h"
@@ -21,81 +22,7 @@ namespace {
 
 using Real = long double;
 
-// The curve in long double, from the values the item holds.
-struct Reference {
-  Real x[4];
-  Real y[4];
-
-  explicit Reference(const CDrawItem& curve) {
-    int sx = 0;
-    int sy = 0;
-    int ex = 0;
-    int ey = 0;
-    double c[4] = {};
-    curve.GetStart(sx, sy);
-    curve.GetEnd(ex, ey);
-    curve.GetControlPoint(0, c[0], c[1]);
-    curve.GetControlPoint(1, c[2], c[3]);
-    x[0] = sx;
-    y[0] = sy;
-    x[1] = c[0];
-    y[1] = c[1];
-    x[2] = c[2];
-    y[2] = c[3];
-    x[3] = ex;
-    y[3] = ey;
-  }
-  void At(Real t, Real& px, Real& py) const {
-    const Real s = 1 - t;
-    px = s * s * s * x[0] + 3 * t * s * s * x[1] + 3 * t * t * s * x[2] + t * t * t * x[3];
-    py = s * s * s * y[0] + 3 * t * s * s * y[1] + 3 * t * t * s * y[2] + t * t * t * y[3];
-  }
-  // The distance from (px, py) to the stretch of the curve between parameters lo and hi.
-  Real Off(Real px, Real py, Real lo, Real hi) const {
-    constexpr int kSamples = 1000;
-    const auto distance = [&](Real t) {
-      Real qx = 0;
-      Real qy = 0;
-      At(t, qx, qy);
-      return std::hypot(qx - px, qy - py);
-    };
-    int best = 0;
-    for (int i = 1; i <= kSamples; ++i) {
-      if (distance(lo + (hi - lo) * i / kSamples) < distance(lo + (hi - lo) * best / kSamples)) {
-        best = i;
-      }
-    }
-    Real a = lo + (hi - lo) * std::max(0, best - 1) / kSamples;
-    Real b = lo + (hi - lo) * std::min(kSamples, best + 1) / kSamples;
-    for (int k = 0; k < 100; ++k) {
-      const Real m1 = a + (b - a) / 3;
-      const Real m2 = b - (b - a) / 3;
-      if (distance(m1) < distance(m2)) {
-        b = m2;
-      } else {
-        a = m1;
-      }
-    }
-    return distance((a + b) / 2);
-  }
-};
-
-// How far a curve strays from the stretch of the reference between lo and hi, and how far that
-// stretch strays from the curve: the larger of the two.
-Real Apart(const CDrawItem& piece, const Reference& reference, Real lo, Real hi) {
-  const Reference own(piece);
-  Real worst = 0;
-  constexpr int kSamples = 40;
-  for (int i = 0; i <= kSamples; ++i) {
-    Real px = 0;
-    Real py = 0;
-    own.At(Real(i) / kSamples, px, py);
-    worst = std::max(worst, reference.Off(px, py, lo, hi));
-    reference.At(lo + (hi - lo) * i / kSamples, px, py);
-    worst = std::max(worst, own.Off(px, py, 0, 1));
-  }
-  return worst;
-}
+using Reference = CurveReference;
 
 // Every item's kind and shape, as text, in order: the file keeps items by kind, and control
 // points to fifteen figures.
@@ -162,8 +89,8 @@ TEST_F(CurveBreakTest, TheCurveCutByAVerticalLineIsCutOnItAndItsPiecesFollowIt) 
     for (int i = 0; i + 1 < g_splitCount; ++i) {
       const CDrawItem* piece = g_splitPieces[static_cast<std::size_t>(i)];
       ASSERT_NE(piece, nullptr);
-      EXPECT_LE(Apart(*piece, reference, parameters[static_cast<std::size_t>(i)],
-                      parameters[static_cast<std::size_t>(i) + 1]),
+      EXPECT_LE(reference.Apart(*piece, parameters[static_cast<std::size_t>(i)],
+                                parameters[static_cast<std::size_t>(i) + 1]),
                 2)
           << "piece " << i;
     }
@@ -184,8 +111,7 @@ TEST_F(CurveBreakTest, TheCurveCutByAVerticalLineIsCutOnItAndItsPiecesFollowIt) 
       const CDrawItem* stretch = doc.GetItem(static_cast<int>(r) + 1);
       ASSERT_EQ(stretch->GetType(), kItemBezier);
       EXPECT_TRUE(stretch->IsValid());
-      EXPECT_LE(Apart(*stretch, reference, parameters[runs[r].first], parameters[runs[r].second]),
-                2)
+      EXPECT_LE(reference.Apart(*stretch, parameters[runs[r].first], parameters[runs[r].second]), 2)
           << "run " << r;
     }
     // Saved and opened again: the same drawing.

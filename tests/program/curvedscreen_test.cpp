@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/mainframe.h"
+#include "common/curvereference.h"
 #include "document/document.h"
 #include "items/geometry.h"
 #include "items/viewmapping.h"
@@ -178,6 +179,7 @@ TEST_F(CurvedScreenTest, ACurveBrokenWhereItTurnsKeepsPiecesOnTheCurve) {
   curve->SetControlPoint(0, 78000.0, 112000.0);
   curve->SetControlPoint(1, 31000.0, 62000.0);
   curve->SetEnd(71000, 94000);
+  const CurveReference reference(*curve);
   DrawItemPtr line = CreateItem(kItemLine);
   line->SetStart(69000, 20000);
   line->SetEnd(69000, 130000);
@@ -185,44 +187,12 @@ TEST_F(CurvedScreenTest, ACurveBrokenWhereItTurnsKeepsPiecesOnTheCurve) {
   items.push_back(std::move(curve));
   items.push_back(std::move(line));
   OpenDrawingOf(std::move(items));
-  const Real px[4] = {140000, 78000, 31000, 71000};
-  const Real py[4] = {47000, 112000, 62000, 94000};
-  const auto on = [&](Real t, Real& x, Real& y) {
-    const Real s = 1 - t;
-    x = s * s * s * px[0] + 3 * t * s * s * px[1] + 3 * t * t * s * px[2] + t * t * t * px[3];
-    y = s * s * s * py[0] + 3 * t * s * s * py[1] + 3 * t * t * s * py[2] + t * t * t * py[3];
-  };
-  // How far a point lies from the curve: the nearest of a thousand samples, then narrowed.
-  const auto off = [&](Real x, Real y) {
-    const auto distance = [&](Real t) {
-      Real qx = 0;
-      Real qy = 0;
-      on(t, qx, qy);
-      return std::hypot(qx - x, qy - y);
-    };
-    int best = 0;
-    for (int i = 1; i <= 1000; ++i) {
-      if (distance(Real(i) / 1000) < distance(Real(best) / 1000)) best = i;
-    }
-    Real lo = Real(std::max(0, best - 1)) / 1000;
-    Real hi = Real(std::min(1000, best + 1)) / 1000;
-    for (int k = 0; k < 100; ++k) {
-      const Real m1 = lo + (hi - lo) / 3;
-      const Real m2 = hi - (hi - lo) / 3;
-      if (distance(m1) < distance(m2)) {
-        hi = m2;
-      } else {
-        lo = m1;
-      }
-    }
-    return distance((lo + hi) / 2);
-  };
 
   PickTool(kToolBreak);
   // On the curve near its start, the first of its three pieces.
   Real sx = 0;
   Real sy = 0;
-  on(0.05L, sx, sy);
+  reference.At(0.05L, sx, sy);
   Click(PixelOf({static_cast<int>(sx), static_cast<int>(sy)}));
   ASSERT_NE(Window().IsBreakOffered(), 0) << "no piece offered";
   SaveShot(Frame(), QStringLiteral("curve_break_offered.png"));
@@ -237,18 +207,15 @@ TEST_F(CurvedScreenTest, ACurveBrokenWhereItTurnsKeepsPiecesOnTheCurve) {
     int ay = 0;
     int bx = 0;
     int by = 0;
-    double c[4] = {};
     piece->GetStart(ax, ay);
     piece->GetEnd(bx, by);
-    piece->GetControlPoint(0, c[0], c[1]);
-    piece->GetControlPoint(1, c[2], c[3]);
+    const CurveReference own(*piece);
     Real worst = 0;
     for (int i = 0; i <= 40; ++i) {
-      const Real t = Real(i) / 40;
-      const Real s = 1 - t;
-      const Real x = s * s * s * ax + 3 * t * s * s * c[0] + 3 * t * t * s * c[2] + t * t * t * bx;
-      const Real y = s * s * s * ay + 3 * t * s * s * c[1] + 3 * t * t * s * c[3] + t * t * t * by;
-      worst = std::max(worst, off(x, y));
+      Real x = 0;
+      Real y = 0;
+      own.At(Real(i) / 40, x, y);
+      worst = std::max(worst, reference.Off(x, y));
     }
     EXPECT_LE(worst, 2) << "a kept piece from (" << ax << ", " << ay << ") to (" << bx << ", " << by
                         << ") strays from the curve";
