@@ -495,7 +495,6 @@ class CEditingView : public CZephView,
   std::vector<std::unique_ptr<zeph::CDrawContext>> m_measuring;
 
   std::int32_t m_windowCreated = 0;
-  std::int32_t m_created = 0;
   CEditDrawing* m_drawing = nullptr;  // owned through the scroll area, a child of the view
   CDrawingScrollArea* m_scrollArea = nullptr;
   std::int32_t m_lastWidth = 0;
