@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/fill/expansion.h"
 #include "document/fill/fill_detail.h"
 #include "document/fill/lane.h"
 #include "document/fillsearch.h"
@@ -24,17 +25,30 @@
 #include "items/intersect.h"
 #include "items/transform.h"
 #include "items/usedsegments.h"
-#include "support/constants.h"
 #include "support/log.h"
 #include "support/registry.h"
 #include "support/uiutil.h"
 
 using namespace fill_detail;
 
-namespace {
+namespace fill_detail {
 
-// The outer loop holds a crossing on its boundary too.
-constexpr int kOuterInclusive = 1;
+bool g_lazyContinuations = true;
+bool g_passPastMarks = true;
+std::int64_t g_waitingClosed = 0;
+std::int64_t g_lazyExpansionCount = 0;
+
+bool AllOutside(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
+  const CCrossingCache::Inside* inside = cache.InsideOf(pair);
+  for (std::uint32_t k = 0; k < pair.count; ++k) {
+    if (inside[k] != CCrossingCache::Inside::kNo) return false;
+  }
+  return true;
+}
+
+}  // namespace fill_detail
+
+namespace {
 
 // The direction codes whose answers a kept crossing keeps.
 constexpr int kKeptDirections = 8;
@@ -78,14 +92,6 @@ bool AllBehind(bool line, int d, int nx, int ny, const CCrossingCache::Hit* hits
   return true;
 }
 
-bool AllOutside(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
-  const CCrossingCache::Inside* inside = cache.InsideOf(pair);
-  for (std::uint32_t k = 0; k < pair.count; ++k) {
-    if (inside[k] != CCrossingCache::Inside::kNo) return false;
-  }
-  return true;
-}
-
 bool InsideKnown(CCrossingCache& cache, const CCrossingCache::Pair& pair) {
   const CCrossingCache::Inside* inside = cache.InsideOf(pair);
   for (std::uint32_t k = 0; k < pair.count; ++k) {
@@ -110,23 +116,15 @@ void PrefetchNeighbours(const CZephDoc& doc, const std::vector<int>& items, std:
 }
 
 // Switches of the tests, and what the shortcuts passed over since the program started.
-bool g_lazyContinuations = true;
 bool g_passBehind = true;  // and let closed items' continuations wait
-bool g_passPastMarks = true;
 std::int64_t g_passedPastMarks = 0;
 std::int64_t g_stoppedByMarksAhead = 0;
 bool g_keepAngles = true;  // a circle's crossings' angles about its centre
 std::int64_t g_passedBehind = 0;
-std::int64_t g_waitingClosed = 0;
-std::int64_t g_lazyExpansionCount = 0;
 
 // Scratch of an expansion: the places in the list of neighbours still to be looked at, and
 // their items.
 std::vector<int> g_visitSteps;
-// Scratch of a count from a round lane: each entry's travel from the junction (-1: none).
-std::vector<double> g_roundTravels;
-// Scratch of a round lane's check: the neighbours whose lasting marks changed.
-std::vector<const CDrawItem*> g_roundChanged;
 std::vector<int> g_visitItems;
 
 // The item of a node that can be expanded; null, with a glitch, for none.
@@ -146,833 +144,6 @@ CDrawItem* ExpandableItem(int node) {
   return a;
 }
 
-// One expansion of a path node: a continuation onto every item crossing the node's item ahead
-// of its junction, on each side the walk may turn to there, made after the last node. Its
-// steps write to the expansion's log scope, not their own.
-class CExpansion {
- public:
-  CExpansion(CZephDoc& doc, int node, CDrawItem* a)
-      : m_doc(doc), m_node(node), m_a(a), m_itemCount(doc.GetItemCount()) {
-    m_d = NodeAt(node).GetDirection();
-    NodeAt(node).GetPoint(m_nx, m_ny);
-  }
-
-  // What the crossings are looked for against, and the neighbours to look at.
-  void ListNeighbours() {
-    const CZephDoc::FillSearchState& state = m_doc.GetFillSearchState();
-    m_outer = state.holeSearch != 0 ? state.outerLoop : nullptr;
-    // The outer loop's scan index gives the loop's own answers, sooner.
-    m_outerScan = m_outer != nullptr && g_fillSearch.outer != nullptr &&
-                          &g_fillSearch.outer->GetLoop() == m_outer
-                      ? g_fillSearch.outer
-                      : nullptr;
-    m_useIndex = g_fillSearch.IsIndexedFor(&m_doc, m_itemCount);
-    // The closed item's side of the fill point decides which way its continuations turn.
-    m_aClosed = m_a->IsClosed();
-    // Only within a search are a circle's, an arc's or an ellipse's crossings kept with their
-    // angles.
-    if (g_keepAngles && m_useIndex && m_a->GetType() == kItemCircle)
-      m_circle = dynamic_cast<const CCircleItem*>(m_a);
-    if (g_keepAngles && m_useIndex && m_a->GetType() == kItemEllipse)
-      m_ellipse = dynamic_cast<const CEllipseItem*>(m_a);
-    if (g_keepAngles && m_useIndex && m_a->GetType() == kItemArc)
-      m_arc = dynamic_cast<const CArcItem*>(m_a);
-    m_aHoldsPoint = m_aClosed && m_a->ContainsPoint(state.x, state.y);
-    FindNeighbours();
-    // A line's travel only asks which way a crossing lies for these directions.
-    m_aLine = m_a->GetType() == kItemLine;
-    // Only the walk of a fill search reads the continuations, and it makes each ready as it
-    // takes it.
-    m_deferLines = m_aLine && g_fillSearch.active && g_fillSearch.indexed;
-    m_deferClosed = g_passBehind && m_aClosed && g_fillSearch.active && g_fillSearch.indexed;
-    // While the outer boundary is sought, a line's crossings behind its junction give nothing
-    // and ask nothing of the log (the line's marks are asked quietly when it has them).
-    m_passBehind = g_passBehind && m_deferLines && m_outer == nullptr && m_useIndex &&
-                   m_cached != nullptr && m_a->GetUsedSegmentList() != nullptr;
-    // With the crossings kept, only the neighbours that may still cross the item are looked at.
-    if (m_cached != nullptr && m_cached->stale) m_cached->DropMisses();
-  }
-
-  // Counts the continuations of a line whose crossings are all kept with everything asked of
-  // them, leaving them to be written as the walk takes them; false where they are to be made
-  // now.
-  bool CountForLaterWriting(int first, int& children) {
-    if (m_circle != nullptr || m_ellipse != nullptr)
-      return CountRoundForLaterWriting(first, children);
-    if (!g_lazyContinuations || !g_inTrace || !m_deferLines || !m_useIndex || m_cached == nullptr)
-      return false;
-    if ((m_outer != nullptr && !m_keepInside) || m_d < kDirectionUp || m_d > kDirectionRight)
-      return false;
-    if (m_a->GetUsedSegmentList() == nullptr) return false;
-    // Short of memory for what this keeps, the continuations are made at once instead.
-    try {
-      const int aIndex = NodeIndex(m_node);
-      CLane* lane = LaneFor(m_doc, aIndex, *m_a, *m_cached, m_outer != nullptr);
-      if (lane == nullptr) return false;
-      if (!PendingSkipped(m_doc, *lane)) {
-        // Made afresh once the expansion has crossed them.
-        DropLane(aIndex);
-        return false;
-      }
-      int all = 0;
-      int side0 = 0;
-      if (!CountAhead(m_a, *lane, m_d, m_nx, m_ny, m_outer, m_itemCount, all, side0)) return false;
-      // Neither the bound nor the store's room is met on the way, as making them would not.
-      if (first + all >= std::min(g_pathNodeLimit, g_pathNodeCapacity)) return false;
-      if (all > 0) {
-        CLazyBlock& block = StartBlock(first, all, side0);
-        block.along = lane->AlongOf(m_nx, m_ny);
-        block.lane = lane;
-      }
-      children = all;
-      ++g_lazyExpansionCount;
-      return true;
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-
-  // A block for the `count` continuations of this expansion, `side0` of them on side 0, taking
-  // their places in the store from `first` on, to be written as the walk takes them.
-  CLazyBlock& StartBlock(int first, int count, int side0) {
-    CLazyBlock& block = NewBlock();
-    block.first = first;
-    block.count = count;
-    block.side0 = side0;
-    block.node = m_node;
-    block.d = m_d;
-    block.nx = m_nx;
-    block.ny = m_ny;
-    block.itemCount = m_itemCount;
-    block.outer = m_outer != nullptr;
-    block.a = m_a;
-    block.lane = nullptr;
-    g_pathNodeCount = first + count;
-    return block;
-  }
-
-  // Counts the continuations of a circle or an ellipse from its round lane, leaving them to be
-  // written as the walk takes them; false where they are to be made now (the lane cannot be
-  // made from what is known).
-  bool CountRoundForLaterWriting(int first, int& children) {
-    if (!g_lazyContinuations || !g_inTrace || !m_deferClosed || !m_useIndex || m_cached == nullptr)
-      return false;
-    if (m_d != kDirectionClockwise && m_d != kDirectionCounterClockwise) return false;
-    if (m_outer != nullptr && !m_keepInside) return false;
-    // (Without marks, asking them writes to the log.)
-    if (m_a->GetUsedSegmentList() == nullptr) return false;
-    const int aIndex = NodeIndex(m_node);
-    if (aIndex < 0 || aIndex >= m_itemCount || m_doc.GetItem(aIndex) != m_a) return false;
-    try {
-      std::vector<const CDrawItem*>& changed = g_roundChanged;
-      CRoundLane* lane = RoundLaneFor(aIndex, m_d, m_outer, changed);
-      if (lane == nullptr) return false;
-      if (lane->made && !changed.empty() && !UpdateRoundLane(*lane, changed)) lane->made = false;
-      // The item's first expansion this way round in a search asks what the lane is made of:
-      // made in full, it keeps the answers, and a lane made before it would find them missing.
-      if (!lane->made && !lane->firstMadeInFull) {
-        lane->firstMadeInFull = true;
-        return false;
-      }
-      if (!lane->made && !MakeRoundLane(*lane)) {
-        NoteRoundLaneFailed(*lane);
-        return false;
-      }
-      // Asked once for every crossing, as MakeContinuations asks it.
-      m_marksAhead = FindMarksAhead(m_a->GetUsedSegmentList(), m_nx);
-      int start = 0;
-      int step = 0;
-      const int all = CountRound(*lane, start, step);
-      // Neither the bound nor the store's room is met on the way, as making them would not.
-      if (first + all >= std::min(g_pathNodeLimit, g_pathNodeCapacity)) return false;
-      if (all > 0) {
-        CLazyBlock& block = StartBlock(first, all, lane->side == 0 ? all : 0);
-        block.round = lane;
-        block.marksAhead = m_marksAhead;
-        block.marksAheadUsed = g_passPastMarks;
-        // Side 0 nearest first, side 1 farthest first.
-        const int n = static_cast<int>(lane->entries.size());
-        block.step = lane->side == 0 ? step : -step;
-        block.cursor = lane->side == 0 ? start : (start - step + n) % n;
-      }
-      children = all;
-      ++g_roundCounted;
-      g_waitingClosed += all;
-      ++g_lazyExpansionCount;
-      return true;
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-
-  // The lane's entries: every crossing that gives a continuation wherever the junction lies
-  // (apart from those at it), as MakeContinuations would find them, from what is kept of them;
-  // false where something is not yet kept, or would be asked in a way that may write to the
-  // log, or gives continuations that are not left for later.
-  bool MakeRoundLane(CRoundLane& lane) {
-    lane.entries.clear();
-    lane.looked.clear();
-    const int s = m_aHoldsPoint == (m_d == kDirectionClockwise) ? -1 : 1;
-    lane.side = s < 0 ? 1 : 0;
-    const std::vector<int>* nearOuter = NeighboursNearOuter();
-    for (std::size_t step = 0; step < m_cached->items.size(); ++step) {
-      const int i = m_cached->items[step];
-      const CDrawItem* b = m_doc.GetItem(i);
-      if (b == nullptr || b == m_a) continue;
-      lane.looked.emplace_back(b, i);
-      if (!AddRoundEntries(lane, step, nearOuter)) return false;
-    }
-    SortRoundEntries(lane);
-    std::sort(lane.looked.begin(), lane.looked.end());
-    lane.made = true;
-    return true;
-  }
-
-  // The entries of the neighbours whose lasting marks changed made afresh; false where that
-  // found something not yet known.
-  bool UpdateRoundLane(CRoundLane& lane, std::vector<const CDrawItem*>& changed) {
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    const auto isChanged = [&](const CDrawItem* b) {
-      return std::binary_search(changed.begin(), changed.end(), b);
-    };
-    std::erase_if(lane.entries, [&](const CRoundLane::Entry& e) { return isChanged(e.b); });
-    const std::vector<int>* nearOuter = NeighboursNearOuter();
-    const std::span<const int> items(m_cached->items);
-    for (const CDrawItem* b : changed) {
-      const auto at = std::lower_bound(lane.looked.begin(), lane.looked.end(),
-                                       std::pair<const CDrawItem*, int>(b, -1));
-      if (at == lane.looked.end() || at->first != b) continue;
-      const int i = at->second;
-      if (m_doc.GetItem(i) != b) return false;
-      const auto found = std::lower_bound(items.begin(), items.end(), i);
-      // Left out of the neighbours once known to miss the item.
-      if (found == items.end() || *found != i) continue;
-      const auto step = static_cast<std::size_t>(found - items.begin());
-      if (!AddRoundEntries(lane, step, nearOuter)) return false;
-    }
-    SortRoundEntries(lane);
-    return true;
-  }
-
-  // Puts the entries in order of their angles and finds what the counts ask of that order.
-  void SortRoundEntries(CRoundLane& lane) const {
-    std::vector<CRoundLane::Entry>& entries = lane.entries;
-    std::sort(entries.begin(), entries.end(),
-              [](const CRoundLane::Entry& p, const CRoundLane::Entry& q) {
-                return p.angle < q.angle || (p.angle == q.angle && p.made < q.made);
-              });
-    // A travel is the angle swept times `scale`, rounded to a whole unit; crossings lie no
-    // nearer the centre than `inner`, less their rounding.
-    double scale = 0.0;
-    double inner = 0.0;
-    if (m_ellipse != nullptr) {
-      int sa = 0;
-      int sb = 0;
-      m_ellipse->GetSemiAxes(sa, sb);
-      scale = (static_cast<double>(sa) + sb) / 2.0;
-      inner = std::min(std::abs(static_cast<double>(sa)), std::abs(static_cast<double>(sb)));
-    } else {
-      scale = m_circle->GetRadius();
-      inner = std::abs(static_cast<double>(m_circle->GetRadius()));
-    }
-    // Two points at a junction lie within 2 units on each axis, so within 3 of each other.
-    constexpr double kJunctionReach = 3.0;
-    constexpr double kRoundingReach = 8.0;
-    constexpr double kFewUnits = 16.0;
-    // (A travel below 0 would give nothing: every entry is asked then.)
-    lane.nearAngle = inner - kRoundingReach >= kFewUnits && scale >= 0.0
-                         ? 2.0 * kJunctionReach / (inner - kRoundingReach)
-                         : 0.0;
-  }
-
-  // Adds the entries of the neighbour at `step` of the kept neighbours, checked as
-  // MakeContinuations checks its crossings; false where something is not yet known.
-  bool AddRoundEntries(CRoundLane& lane, std::size_t step, const std::vector<int>* nearOuter) {
-    const int i = m_cached->items[step];
-    CCrossingCache::Pair& pair = m_cached->pairs[step];
-    CDrawItem* b = m_doc.GetItem(i);
-    if (b == nullptr || b == m_a) return true;
-    const bool kept = pair.known == CCrossingCache::Known::kKept;
-    if (kept && pair.count == 0) return true;
-    if (kept && m_keepInside && AllOutside(g_fillSearch.crossings, pair)) return true;
-    if (nearOuter != nullptr && AwayFromOuter(*nearOuter, i, step)) return true;
-    const bool unmarked = g_fillSearch.IsKnownUnmarked(i);
-    const CUsedSegmentList* marks = b->GetUsedSegmentList();
-    // (Without marks, asking them writes to the log.)
-    if (!unmarked && marks == nullptr) return false;
-    if (!unmarked) {
-      const int used = marks->GetState();
-      if (used != 0 && used < 50) return true;
-    }
-    if (!kept) return false;
-    const auto n = static_cast<std::size_t>(pair.count);
-    const CCrossingCache::Hit* hits = g_fillSearch.crossings.HitsOf(pair);
-    CCrossingCache::Inside* inside = g_fillSearch.crossings.InsideOf(pair);
-    CCrossingCache::AtHit* atHits = g_fillSearch.crossings.AtHitsOf(pair);
-    double* angles = m_cached->AnglesOf(step, n);
-    if (angles == nullptr) return false;
-    const bool bClear = unmarked || !marks->HasLastingMark();
-    const int s = m_aHoldsPoint == (m_d == kDirectionClockwise) ? -1 : 1;
-    for (std::size_t k = 0; k < n; ++k) {
-      const CCrossingCache::Hit& hit = hits[k];
-      if (m_outer != nullptr) {
-        if (inside[k] == CCrossingCache::Inside::kNotYet && !AskInsideQuietly(inside[k], hit))
-          return false;
-        if (inside[k] == CCrossingCache::Inside::kNo) continue;
-      }
-      if (hit.flag != 0) {
-        // A touching point: passed over where the item holds the fill point, else a
-        // continuation either way along the neighbour, worked out at once.
-        if (m_aHoldsPoint) continue;
-        return false;
-      }
-      if (!bClear && IsLastingCode(marks->GetCodeAt(hit.x, hit.y))) continue;
-      CCrossingCache::AtHit& facts = atHits[k];
-      if (!facts.IsKnown() && !AskTangentQuietly(facts, b, hit)) return false;
-      if (!facts.HasTangent()) continue;
-      if (!facts.IsContinuationQuiet(m_d) && !AskDirectionQuietly(facts, b, hit, s)) return false;
-      double& angle = angles[k];
-      if (std::isnan(angle))
-        angle = m_ellipse != nullptr ? m_ellipse->GetAngleOf(hit.x, hit.y)
-                                     : m_circle->GetAngleOf(hit.x, hit.y);
-      if (std::isnan(angle)) return false;
-      const std::uint64_t made = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)) << 16) |
-                                 static_cast<std::uint64_t>(k);
-      lane.entries.push_back({angle, hit.x, hit.y, i, b, made});
-    }
-    return true;
-  }
-
-  // What an expansion asks at a crossing the first time, asked ahead for a lane and kept as
-  // the expansion keeps it where asking writes nothing to the log (and is then asked again
-  // when the expansion comes to it, to write what it writes there); false where it would
-  // write. Whether the outer loop holds the crossing:
-  bool AskInsideQuietly(CCrossingCache::Inside& inside, const CCrossingCache::Hit& hit) const {
-    const LogProbe probe;
-    const bool holds = m_outerScan->ContainsPoint(hit.x, hit.y, kOuterInclusive);
-    if (probe.WouldHaveWritten()) return false;
-    inside = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
-    return true;
-  }
-  // whether the neighbour is a line with a tangent there (NeighbourAtCrossing):
-  static bool AskTangentQuietly(CCrossingCache::AtHit& facts, const CDrawItem* b,
-                                const CCrossingCache::Hit& hit) {
-    const LogProbe probe;
-    CSlope tangent;
-    b->GetTangentAt(tangent, hit.x, hit.y);
-    if (probe.WouldHaveWritten()) return false;
-    facts.SetKnown(b->GetType() == kItemLine, tangent.GetState() >= 0);
-    return true;
-  }
-  // and the direction of the continuation onto it, side code s (ContinueAt, MakeChildren).
-  bool AskDirectionQuietly(CCrossingCache::AtHit& facts, const CDrawItem* b,
-                           const CCrossingCache::Hit& hit, int s) const {
-    const LogProbe probe;
-    CSlope tangent;
-    b->GetTangentAt(tangent, hit.x, hit.y);
-    const JunctionTurn turn = TurnAtJunction(m_a, b, m_d, hit.x, hit.y, s);
-    ContinuationDirection(turn, b, hit.x, hit.y, s, 0, s < 0 ? 1 : 0, tangent);
-    if (probe.WouldHaveWritten()) return false;
-    facts.SetContinuationQuiet(m_d);
-    return true;
-  }
-
-  // PassedAwayFromOuter for one neighbour, found in `nearOuter` by halving.
-  bool AwayFromOuter(const std::vector<int>& nearOuter, int i, std::size_t step) const {
-    if (std::binary_search(nearOuter.begin(), nearOuter.end(), i)) return false;
-    if (!g_fillSearch.index.IsFiledPlain(i)) return false;
-    return m_cached->pairs[step].known != CCrossingCache::Known::kAskAgain;
-  }
-
-  // How many continuations the lane gives at this junction, the entry their travels grow
-  // from (`start`) and the way round the entries they grow (`step`, 1 or -1). A travel is the
-  // angle swept from the junction's, so counter-clockwise they grow from the first entry at or
-  // past the junction's angle on, and clockwise from the last at or short of it back; entries
-  // at one point travel alike, and are put in order as the walk comes to them.
-  int CountRound(const CRoundLane& lane, int& start, int& step) const {
-    const std::vector<CRoundLane::Entry>& entries = lane.entries;
-    const int n = static_cast<int>(entries.size());
-    start = 0;
-    step = 1;
-    if (n == 0) return 0;
-    // The junction's angle as the travels measure from it.
-    const double from =
-        m_ellipse != nullptr ? m_ellipse->GetAngleOf(m_nx, m_ny) : m_circle->GetAngleOf(m_nx, m_ny);
-    const auto firstFrom = [&](double v) {
-      return static_cast<int>(
-          std::lower_bound(entries.begin(), entries.end(), v,
-                           [](const CRoundLane::Entry& e, double w) { return e.angle < w; }) -
-          entries.begin());
-    };
-    if (m_d == kDirectionCounterClockwise) {
-      start = firstFrom(from) % n;
-    } else {
-      const int past = static_cast<int>(
-          std::upper_bound(entries.begin(), entries.end(), from,
-                           [](double w, const CRoundLane::Entry& e) { return w < e.angle; }) -
-          entries.begin());
-      start = (past + n - 1) % n;
-      step = -1;
-    }
-    if (lane.nearAngle > 0.0 && !m_a->GetUsedSegmentList()->HasLastingMark()) {
-      // Every entry gives one but those at the junction, which lie near its angle.
-      int near = 0;
-      const auto countNear = [&](double low, double high) {
-        for (int p = firstFrom(low); p < n && entries[static_cast<std::size_t>(p)].angle <= high;
-             ++p) {
-          const CRoundLane::Entry& e = entries[static_cast<std::size_t>(p)];
-          if (IsNear(e.x, e.y, m_nx, m_ny)) ++near;
-        }
-      };
-      // (The window is far narrower than a half turn: its three parts never overlap.)
-      const double low = from - lane.nearAngle;
-      const double high = from + lane.nearAngle;
-      countNear(low, high);
-      if (low < 0.0) countNear(low + g_twoPi, 2.0 * g_twoPi);
-      if (high > g_twoPi) countNear(-g_twoPi, high - g_twoPi);
-      return n - near;
-    }
-    int all = 0;
-    for (const CRoundLane::Entry& e : entries) {
-      if (IsNear(e.x, e.y, m_nx, m_ny) ||
-          OwnMarkStops(m_a, m_marksAhead, g_passPastMarks, m_nx, m_ny, e.x, e.y)) {
-        continue;
-      }
-      if (RoundTravel(m_a, e.angle, m_nx, m_ny, m_d) >= 0.0) ++all;
-    }
-    return all;
-  }
-
-  // The continuations at every crossing, in the order the neighbours come; false when the
-  // store ran out.
-  bool MakeContinuations() {
-    // What this expansion asks is kept for the line's later ones.
-    if (CLane* lane = ExistingLane(NodeIndex(m_node))) ++lane->eagerExpansions;
-    ListVisits();
-    const int visits = m_useIndex ? static_cast<int>(g_visitSteps.size()) : m_itemCount;
-    for (int visit = 0; visit < visits; ++visit) {
-      const auto at = static_cast<std::size_t>(visit);
-      const int i = m_useIndex ? g_visitItems[at] : visit;
-      if (m_useIndex) PrefetchNeighbours(m_doc, g_visitItems, at);
-      CCrossingCache::Pair* pair =
-          m_cached != nullptr ? &m_cached->pairs[static_cast<std::size_t>(g_visitSteps[at])]
-                              : nullptr;
-      CDrawItem* b = m_doc.GetItem(i);
-      if (b == nullptr || b == m_a) continue;
-      // Told from the index alone, before the item is read for its marks.
-      if (pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LiesBehind(i)) {
-        ++g_passedBehind;
-        continue;
-      }
-      bool bUnmarked = false;
-      if (!MayContinueOnto(b, i, bUnmarked)) continue;
-      Crossings crossings;
-      if (!FindCrossings(b, i, pair, crossings)) continue;
-      if ((m_circle != nullptr || m_ellipse != nullptr || m_arc != nullptr) &&
-          crossings.hits != nullptr) {
-        crossings.angles = m_cached->AnglesOf(static_cast<std::size_t>(g_visitSteps[at]),
-                                              static_cast<std::size_t>(crossings.n));
-      }
-      if (!ContinueAtCrossings(b, i, bUnmarked, crossings)) return false;
-    }
-    return true;
-  }
-
-  int GetChildren() const { return m_children; }
-
- private:
-  // The crossings of a with one neighbour: kept ones, or those just found.
-  struct Crossings {
-    int n = 0;
-    const CCrossingCache::Hit* hits = nullptr;  // null: in m_xs, m_ys, m_flags
-    CCrossingCache::Inside* inside = nullptr;
-    CCrossingCache::AtHit* atHits = nullptr;
-    double* angles = nullptr;  // a circle's: their angles about its centre, kept
-  };
-  // The neighbour at a crossing: whether it is a line, and its tangent there.
-  struct NeighbourAt {
-    CSlope tangent;
-    bool tangentMade = false;  // worked out, in `tangent`
-    bool tangentValid = false;
-    bool line = false;
-  };
-
-  // During a fill search only the neighbours of the item can meet it; they come in list
-  // order, as a plain pass would take them. The crossings with them are worked out once in a
-  // search, when the item is first expanded.
-  void FindNeighbours() {
-    if (m_useIndex && g_fillSearch.keepCrossings) {
-      const int aIndex = NodeIndex(m_node);
-      if (aIndex >= 0 && aIndex < m_itemCount && m_doc.GetItem(aIndex) == m_a)
-        m_cached = g_fillSearch.crossings.For(aIndex, m_itemCount, g_fillSearch.index, *m_a);
-    }
-    if (m_useIndex && m_cached == nullptr) g_fillSearch.index.Neighbours(*m_a, m_ownNeighbours);
-    // Whether the outer loop holds a crossing is kept with it: that loop stays while holes
-    // are sought.
-    m_keepInside = m_outerScan != nullptr && m_cached != nullptr;
-    const int candidates = !m_useIndex           ? m_itemCount
-                           : m_cached != nullptr ? m_cached->neighbourCount
-                                                 : static_cast<int>(m_ownNeighbours.size());
-    if (g_fillSearch.active) g_fillSearch.Spend(candidates);
-  }
-
-  // Crossings known to lie behind the walk along a line give nothing, whatever the
-  // neighbour's marks: it need not be read (unless the outer loop has still to be asked about
-  // one of them, as the walk would ask). So do crossings known to lie outside the outer loop
-  // while holes are sought.
-  bool GivesNothing(const CCrossingCache::Pair& pair) const {
-    if (pair.known != CCrossingCache::Known::kKept) return false;
-    if (pair.count == 0) return true;
-    const CCrossingCache::Hit* hits = g_fillSearch.crossings.HitsOf(pair);
-    if (AllBehind(m_aLine, m_d, m_nx, m_ny, hits, pair.count) &&
-        (m_outer == nullptr || InsideKnown(g_fillSearch.crossings, pair))) {
-      return true;
-    }
-    if (m_keepInside && AllOutside(g_fillSearch.crossings, pair)) return true;
-    // Crossings the item's lasting marks keep the walk from give nothing either, nor do those
-    // at the junction, where the walk asks nothing of the log before it learns that.
-    if (!g_passPastMarks || !m_marksAhead.known) return false;
-    if (m_outer != nullptr && !(m_keepInside && InsideKnown(g_fillSearch.crossings, pair)))
-      return false;
-    for (std::uint32_t k = 0; k < pair.count; ++k) {
-      const CCrossingCache::Hit& hit = hits[k];
-      if (!m_marksAhead.Blocks(hit.x, m_nx) && !IsNear(hit.x, hit.y, m_nx, m_ny) &&
-          !(m_aLine && HitBehind(m_d, m_nx, m_ny, hit))) {
-        return false;
-      }
-    }
-    ++g_passedPastMarks;
-    return true;
-  }
-
-  // The neighbours to look at, passing those that give nothing before any item is read, so
-  // that only the items still to be looked at are fetched from memory.
-  void ListVisits() {
-    const std::span<const int> looked = m_cached != nullptr ? std::span<const int>(m_cached->items)
-                                                            : std::span<const int>(m_ownNeighbours);
-    g_visitSteps.clear();
-    g_visitItems.clear();
-    if (!m_useIndex) return;
-    // Asked once here for every crossing of the expansion (and for the neighbours passed over).
-    m_marksAhead = FindMarksAhead(m_a->GetUsedSegmentList(), m_nx);
-    const std::vector<int>* nearOuter = NeighboursNearOuter();
-    std::size_t r = 0;
-    for (std::size_t step = 0; step < looked.size(); ++step) {
-      if (m_cached != nullptr && GivesNothing(m_cached->pairs[step])) continue;
-      if (nearOuter != nullptr && PassedAwayFromOuter(*nearOuter, r, looked[step], step)) {
-        ++g_fillSearch.passedAwayFromOuter;
-        continue;
-      }
-      g_visitSteps.push_back(static_cast<int>(step));
-      g_visitItems.push_back(looked[step]);
-    }
-  }
-
-  // While holes are sought: the neighbours of a line, arc or circle that may cross it where
-  // the outer loop may hold a crossing, ascending; null where every neighbour is to be looked
-  // at.
-  const std::vector<int>* NeighboursNearOuter() const {
-    if (m_outerScan == nullptr || g_intersectCapacity < 2) return nullptr;
-    const int aIndex = NodeIndex(m_node);
-    if (aIndex < 0 || aIndex >= m_itemCount || m_doc.GetItem(aIndex) != m_a) return nullptr;
-    const std::size_t looked =
-        m_cached != nullptr ? m_cached->items.size() : m_ownNeighbours.size();
-    return g_fillSearch.NeighboursNearOuter(m_doc, *m_outerScan, kOuterInclusive, aIndex, looked);
-  }
-
-  // Whether neighbour i (at `step` of the list looked at) crosses the item only where the
-  // outer loop is asked without a word to the log and holds nothing, and is intersected
-  // without a word to the log either: the plain walk would make nothing of it. `r` walks
-  // `nearOuter` along with the ascending list.
-  bool PassedAwayFromOuter(const std::vector<int>& nearOuter, std::size_t& r, int i,
-                           std::size_t step) const {
-    while (r < nearOuter.size() && nearOuter[r] < i) ++r;
-    if (r < nearOuter.size() && nearOuter[r] == i) return false;
-    if (!g_fillSearch.index.IsFiledPlain(i)) return false;
-    return m_cached == nullptr || m_cached->pairs[step].known != CCrossingCache::Known::kAskAgain;
-  }
-
-  // Whether the neighbour at list place i is passed over unmet as lying wholly behind the
-  // junction: every crossing with it would travel below 0, and meeting it would ask nothing of
-  // the log, so the walk would make nothing of it. It is met when a lane needs it.
-  bool LiesBehind(int i) const {
-    if (!m_passBehind || m_d < kDirectionUp || m_d > kDirectionRight) return false;
-    const int axis = AxisOf(m_d);
-    // Down and left lead to lower values: what lies behind lies above the junction.
-    const bool above = m_d == kDirectionDown || m_d == kDirectionLeft;
-    return g_fillSearch.index.LiesBeyond(i, axis, axis == 0 ? m_nx : m_ny, above) &&
-           IsQuietlyCrossed(i);
-  }
-
-  // Whether b's marks leave it open to the walk, unless it is known to carry none
-  // (`unmarked`).
-  bool MayContinueOnto(const CDrawItem* b, int i, bool& unmarked) const {
-    unmarked = m_cached != nullptr && g_fillSearch.IsKnownUnmarked(i);
-    if (unmarked) return true;
-    const int used = b->GetUsedState();
-    if (used != 0 && used < 50) return false;
-    if (used == 0 && m_cached != nullptr) g_fillSearch.NoteUnmarked(i, m_itemCount);
-    return true;
-  }
-
-  // The crossings of a with b, kept or found afresh (and kept when that asked nothing of the
-  // log); false for none, or when finding them threw.
-  bool FindCrossings(CDrawItem* b, int i, CCrossingCache::Pair* pair, Crossings& out) {
-    if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
-      out.n = static_cast<int>(pair->count);
-      if (out.n <= 0) return false;
-      PointAtKept(*pair, out);
-      return true;
-    }
-    try {
-      const LogMark before;
-      const int n = m_a->IntersectWith(b);
-      const bool keep =
-          pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LogMark() == before;
-      if (n <= 0) {
-        if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
-          m_cached->stale = true;
-        return false;
-      }
-      out.n = n;
-      // The checks that follow ask other routines that may write the shared result arrays.
-      m_xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
-      m_ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
-      m_flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
-      if (keep && g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
-        PointAtKept(*pair, out);
-      } else if (pair != nullptr && !keep) {
-        pair->known = CCrossingCache::Known::kAskAgain;
-      }
-      return true;
-    } catch (const std::exception& e) {
-      if (pair != nullptr) pair->known = CCrossingCache::Known::kAskAgain;
-      SetGlitchValue(GetExceptionKind(e));
-      SetGlitchValue(m_a->GetType());
-      SetGlitchValue(i);
-      SetGlitchValue(b->GetType());
-      ReportGlitch(kLogExpand, kGlitchCrossingsThrew);
-      return false;
-    }
-  }
-
-  static void PointAtKept(const CCrossingCache::Pair& pair, Crossings& out) {
-    out.hits = g_fillSearch.crossings.HitsOf(pair);
-    out.inside = g_fillSearch.crossings.InsideOf(pair);
-    out.atHits = g_fillSearch.crossings.AtHitsOf(pair);
-  }
-
-  // The continuations at each crossing with b; false when the store ran out.
-  bool ContinueAtCrossings(CDrawItem* b, int i, bool bUnmarked, const Crossings& crossings) {
-    // A neighbour without a lasting mark keeps no crossing from the walk: its marks need not
-    // be asked at each of its crossings (with one crossing, asking once is as cheap).
-    bool bClear = bUnmarked;
-    if (!bClear && g_passPastMarks && m_useIndex && crossings.n > 1) {
-      const CUsedSegmentList* marks = b->GetUsedSegmentList();
-      bClear = marks != nullptr && !marks->HasLastingMark();
-    }
-    int k = 0;
-    try {
-      for (k = 0; k < crossings.n; ++k) {
-        if (!ContinueAt(b, i, bClear, crossings, k)) return false;
-      }
-    } catch (const std::exception&) {
-      SetGlitchValue(m_a->GetType());
-      SetGlitchValue(i);
-      SetGlitchValue(b->GetType());
-      SetGlitchValue(k);
-      ReportGlitch(kLogExpand, kGlitchContinuationThrew);
-    }
-    return true;
-  }
-
-  // The continuations at crossing k, if the walk may go on there (`bClear`: b has no lasting
-  // mark to stop it); false when the store ran out.
-  bool ContinueAt(CDrawItem* b, int i, bool bClear, const Crossings& crossings, int k) {
-    const auto at = static_cast<std::size_t>(k);
-    const bool kept = crossings.hits != nullptr;
-    const int x = kept ? crossings.hits[at].x : m_xs[at];
-    const int y = kept ? crossings.hits[at].y : m_ys[at];
-    const int flag = kept ? crossings.hits[at].flag : m_flags[at];
-    CCrossingCache::AtHit* atHit = crossings.atHits != nullptr ? &crossings.atHits[at] : nullptr;
-    if (m_outer != nullptr && !OuterHolds(crossings.inside, at, x, y)) return true;
-    if (IsNear(x, y, m_nx, m_ny)) return true;
-    if (PastOwnLastingMark(x, y)) return true;
-    const double travel = TravelTo(crossings, at, x, y);
-    if (!(travel >= 0.0)) return true;
-    int s = 0;
-    int m = 1;
-    if (!SidesAt(b, x, y, flag, atHit, s, m)) return true;
-    // Both continuations of a junction share b's marks, tangent and turn there.
-    if (!bClear && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
-    NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
-    // A closed item's continuations wait too, once their directions are known to be worked
-    // out without a word to the log: all lie on one side, so only their travels order them.
-    const bool later = (m_deferLines && s == 0 && neighbour.line) ||
-                       (m_deferClosed && (s == 1 || s == -1) && atHit != nullptr && m_d >= 0 &&
-                        m_d < kKeptDirections && atHit->IsContinuationQuiet(m_d));
-    if (later && m_aClosed) ++g_waitingClosed;
-    const LogMark before;
-    if (!later && !neighbour.tangentMade) b->GetTangentAt(neighbour.tangent, x, y);
-    if (!MakeChildren(b, i, x, y, travel, s, m, neighbour, later)) return false;
-    // Made again later, they would write nothing to the log either.
-    if (!later && neighbour.tangentValid && atHit != nullptr && m_d >= 0 && m_d < kKeptDirections &&
-        LogMark() == before) {
-      atHit->SetContinuationQuiet(m_d);
-    }
-    return true;
-  }
-
-  // Whether a lasting mark of the item lies between the junction and (x, y), where the walk
-  // may not pass: from the marks as found for the whole expansion, or asked of the item at the
-  // junction's own x (measured over y there) and where the marks leave the answer open.
-  bool PastOwnLastingMark(int x, int y) const {
-    if (g_passPastMarks && m_marksAhead.known && x != m_nx) {
-      if (!m_marksAhead.Blocks(x, m_nx)) return false;
-      ++g_stoppedByMarksAhead;
-      return true;
-    }
-    return IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y));
-  }
-
-  // The travel along the item from the junction to crossing `at`, at (x, y): a circle's, an
-  // arc's or an ellipse's from the crossing's kept angle about its centre.
-  double TravelTo(const Crossings& crossings, std::size_t at, int x, int y) const {
-    if (crossings.angles == nullptr) return m_a->GetTravel(x, y, m_nx, m_ny, m_d);
-    double& angle = crossings.angles[at];
-    if (m_ellipse != nullptr) {
-      if (std::isnan(angle)) angle = m_ellipse->GetAngleOf(x, y);
-      return m_ellipse->GetTravelToAngle(angle, m_nx, m_ny, m_d);
-    }
-    if (m_arc != nullptr) {
-      if (std::isnan(angle)) angle = m_arc->GetAngleOf(x, y);
-      return m_arc->GetTravelToAngle(angle, m_nx, m_ny, m_d);
-    }
-    if (std::isnan(angle)) angle = m_circle->GetAngleOf(x, y);
-    return m_circle->GetTravelToAngle(angle, m_nx, m_ny, m_d);
-  }
-
-  // Whether the outer loop holds crossing `at` (as kept, or asked and kept when that asked
-  // nothing of the log).
-  bool OuterHolds(CCrossingCache::Inside* inside, std::size_t at, int x, int y) const {
-    if (m_keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet)
-      return inside[at] == CCrossingCache::Inside::kYes;
-    const LogMark before;
-    const bool holds = m_outerScan != nullptr ? m_outerScan->ContainsPoint(x, y, kOuterInclusive)
-                                              : m_outer->ContainsPoint(x, y, kOuterInclusive);
-    if (m_keepInside && inside != nullptr && LogMark() == before)
-      inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
-    return holds;
-  }
-
-  // The side code s of the continuations onto b at a crossing (-1 or 1: that side only; 0:
-  // both; 2: a touching point, either way along b) and how many there are (m); false for
-  // none.
-  bool SidesAt(CDrawItem* b, int x, int y, int flag, CCrossingCache::AtHit* atHit, int& s,
-               int& m) const {
-    if (flag != 0) {
-      // A touching point: either way along the touched item.
-      if (m_aClosed && m_aHoldsPoint) return false;
-      s = 2;
-      m = 2;
-    } else if (m_aClosed) {
-      s = m_aHoldsPoint == (m_d == kDirectionClockwise) ? -1 : 1;
-      m = 1;
-    } else {
-      s = TurnOf(m_a, b, x, y, m_d, atHit);
-      m = s != 0 ? 1 : 2;
-    }
-    return true;
-  }
-
-  // Whether b is a line and has a direction at the crossing, kept with the crossing once
-  // asked without a record in the log.
-  static NeighbourAt NeighbourAtCrossing(const CDrawItem* b, int x, int y,
-                                         CCrossingCache::AtHit* atHit) {
-    NeighbourAt neighbour;
-    if (atHit != nullptr && atHit->IsKnown()) {
-      neighbour.line = atHit->IsLine();
-      neighbour.tangentValid = atHit->HasTangent();
-      return neighbour;
-    }
-    const LogMark before;
-    b->GetTangentAt(neighbour.tangent, x, y);
-    neighbour.line = b->GetType() == kItemLine;
-    neighbour.tangentValid = neighbour.tangent.GetState() >= 0;
-    neighbour.tangentMade = true;
-    if (atHit != nullptr && LogMark() == before)
-      atHit->SetKnown(neighbour.line, neighbour.tangentValid);
-    return neighbour;
-  }
-
-  // The m continuations onto b at (x, y), each counted against the store's room; those
-  // `later` get their direction when taken. False when the store ran out.
-  bool MakeChildren(CDrawItem* b, int i, int x, int y, double travel, int s, int m,
-                    const NeighbourAt& neighbour, bool later) {
-    JunctionTurn turn;
-    bool turned = false;
-    for (int j = 0; j < m; ++j) {
-      if (!ReserveNode()) {
-        if (!g_pathNodeLimitReached) ShowOutOfMemory();
-        return false;
-      }
-      if (!neighbour.tangentValid) continue;
-      CSlope tangent = neighbour.tangent;
-      const int side = s == 0 ? j : (s < 0 ? 1 : 0);
-      int direction = kDirectionNotYet;
-      if (!later) {
-        if (!turned) {
-          turn = TurnAtJunction(m_a, b, m_d, x, y, s);
-          turned = true;
-        }
-        direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
-      }
-      CPathNode& child = NodeAt(g_pathNodeCount);
-      child = CPathNode();
-      child.SetItem(b);
-      child.SetPoint(x, y);
-      child.SetTravel(travel);
-      child.SetTangent(tangent);
-      child.SetSide(side);
-      child.SetParent(m_node);
-      child.SetDirection(direction);
-      SetNodeIndex(g_pathNodeCount, i);
-      ++g_pathNodeCount;
-      ++m_children;
-    }
-    return true;
-  }
-
-  CZephDoc& m_doc;
-  int m_node;
-  CDrawItem* m_a;
-  int m_itemCount;
-  int m_d = 0;  // the node's direction and junction
-  int m_nx = 0;
-  int m_ny = 0;
-  const CBoundaryLoop* m_outer = nullptr;  // while holes are sought
-  const CLoopScanIndex* m_outerScan = nullptr;
-  bool m_useIndex = false;
-  bool m_aClosed = false;
-  const CCircleItem* m_circle = nullptr;    // the item, when a circle
-  const CEllipseItem* m_ellipse = nullptr;  // the item, when an ellipse
-  const CArcItem* m_arc = nullptr;          // the item, when an arc
-  bool m_aHoldsPoint = false;
-  bool m_aLine = false;
-  bool m_deferLines = false;
-  bool m_deferClosed = false;
-  bool m_passBehind = false;
-  bool m_keepInside = false;
-  MarksAhead m_marksAhead;
-  CCrossingCache::Entry* m_cached = nullptr;
-  std::vector<int> m_ownNeighbours;
-  std::vector<int> m_xs;
-  std::vector<int> m_ys;
-  std::vector<int> m_flags;
-  int m_children = 0;
-};
-
 void NoteAlternatives(int node, int first, int children) {
   CPathNode& expanded = NodeAt(node);
   expanded.SetFirstAlternative(children > 0 ? first : -1);
@@ -981,6 +152,491 @@ void NoteAlternatives(int node, int first, int children) {
 }
 
 }  // namespace
+
+namespace fill_detail {
+
+CExpansion::CExpansion(CZephDoc& doc, int node, CDrawItem* a)
+    : m_doc(doc), m_node(node), m_a(a), m_itemCount(doc.GetItemCount()) {
+  m_d = NodeAt(node).GetDirection();
+  NodeAt(node).GetPoint(m_nx, m_ny);
+}
+
+// What the crossings are looked for against, and the neighbours to look at.
+void CExpansion::ListNeighbours() {
+  const CZephDoc::FillSearchState& state = m_doc.GetFillSearchState();
+  m_outer = state.holeSearch != 0 ? state.outerLoop : nullptr;
+  // The outer loop's scan index gives the loop's own answers, sooner.
+  m_outerScan = m_outer != nullptr && g_fillSearch.outer != nullptr &&
+                        &g_fillSearch.outer->GetLoop() == m_outer
+                    ? g_fillSearch.outer
+                    : nullptr;
+  m_useIndex = g_fillSearch.IsIndexedFor(&m_doc, m_itemCount);
+  // The closed item's side of the fill point decides which way its continuations turn.
+  m_aClosed = m_a->IsClosed();
+  // Only within a search are a circle's, an arc's or an ellipse's crossings kept with their
+  // angles.
+  if (g_keepAngles && m_useIndex && m_a->GetType() == kItemCircle)
+    m_circle = dynamic_cast<const CCircleItem*>(m_a);
+  if (g_keepAngles && m_useIndex && m_a->GetType() == kItemEllipse)
+    m_ellipse = dynamic_cast<const CEllipseItem*>(m_a);
+  if (g_keepAngles && m_useIndex && m_a->GetType() == kItemArc)
+    m_arc = dynamic_cast<const CArcItem*>(m_a);
+  m_aHoldsPoint = m_aClosed && m_a->ContainsPoint(state.x, state.y);
+  FindNeighbours();
+  // A line's travel only asks which way a crossing lies for these directions.
+  m_aLine = m_a->GetType() == kItemLine;
+  // Only the walk of a fill search reads the continuations, and it makes each ready as it
+  // takes it.
+  m_deferLines = m_aLine && g_fillSearch.active && g_fillSearch.indexed;
+  m_deferClosed = g_passBehind && m_aClosed && g_fillSearch.active && g_fillSearch.indexed;
+  // While the outer boundary is sought, a line's crossings behind its junction give nothing
+  // and ask nothing of the log (the line's marks are asked quietly when it has them).
+  m_passBehind = g_passBehind && m_deferLines && m_outer == nullptr && m_useIndex &&
+                 m_cached != nullptr && m_a->GetUsedSegmentList() != nullptr;
+  // With the crossings kept, only the neighbours that may still cross the item are looked at.
+  if (m_cached != nullptr && m_cached->stale) m_cached->DropMisses();
+}
+
+// Counts the continuations of a line whose crossings are all kept with everything asked of
+// them, leaving them to be written as the walk takes them; false where they are to be made
+// now.
+bool CExpansion::CountForLaterWriting(int first, int& children) {
+  if (m_circle != nullptr || m_ellipse != nullptr)
+    return CountRoundForLaterWriting(first, children);
+  if (!g_lazyContinuations || !g_inTrace || !m_deferLines || !m_useIndex || m_cached == nullptr)
+    return false;
+  if ((m_outer != nullptr && !m_keepInside) || m_d < kDirectionUp || m_d > kDirectionRight)
+    return false;
+  if (m_a->GetUsedSegmentList() == nullptr) return false;
+  // Short of memory for what this keeps, the continuations are made at once instead.
+  try {
+    const int aIndex = NodeIndex(m_node);
+    CLane* lane = LaneFor(m_doc, aIndex, *m_a, *m_cached, m_outer != nullptr);
+    if (lane == nullptr) return false;
+    if (!PendingSkipped(m_doc, *lane)) {
+      // Made afresh once the expansion has crossed them.
+      DropLane(aIndex);
+      return false;
+    }
+    int all = 0;
+    int side0 = 0;
+    if (!CountAhead(m_a, *lane, m_d, m_nx, m_ny, m_outer, m_itemCount, all, side0)) return false;
+    // Neither the bound nor the store's room is met on the way, as making them would not.
+    if (first + all >= std::min(g_pathNodeLimit, g_pathNodeCapacity)) return false;
+    if (all > 0) {
+      CLazyBlock& block = StartBlock(first, all, side0);
+      block.along = lane->AlongOf(m_nx, m_ny);
+      block.lane = lane;
+    }
+    children = all;
+    ++g_lazyExpansionCount;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// A block for the `count` continuations of this expansion, `side0` of them on side 0, taking
+// their places in the store from `first` on, to be written as the walk takes them.
+CLazyBlock& CExpansion::StartBlock(int first, int count, int side0) {
+  CLazyBlock& block = NewBlock();
+  block.first = first;
+  block.count = count;
+  block.side0 = side0;
+  block.node = m_node;
+  block.d = m_d;
+  block.nx = m_nx;
+  block.ny = m_ny;
+  block.itemCount = m_itemCount;
+  block.outer = m_outer != nullptr;
+  block.a = m_a;
+  block.lane = nullptr;
+  g_pathNodeCount = first + count;
+  return block;
+}
+
+// The continuations at every crossing, in the order the neighbours come; false when the
+// store ran out.
+bool CExpansion::MakeContinuations() {
+  // What this expansion asks is kept for the line's later ones.
+  if (CLane* lane = ExistingLane(NodeIndex(m_node))) ++lane->eagerExpansions;
+  ListVisits();
+  const int visits = m_useIndex ? static_cast<int>(g_visitSteps.size()) : m_itemCount;
+  for (int visit = 0; visit < visits; ++visit) {
+    const auto at = static_cast<std::size_t>(visit);
+    const int i = m_useIndex ? g_visitItems[at] : visit;
+    if (m_useIndex) PrefetchNeighbours(m_doc, g_visitItems, at);
+    CCrossingCache::Pair* pair = m_cached != nullptr
+                                     ? &m_cached->pairs[static_cast<std::size_t>(g_visitSteps[at])]
+                                     : nullptr;
+    CDrawItem* b = m_doc.GetItem(i);
+    if (b == nullptr || b == m_a) continue;
+    // Told from the index alone, before the item is read for its marks.
+    if (pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LiesBehind(i)) {
+      ++g_passedBehind;
+      continue;
+    }
+    bool bUnmarked = false;
+    if (!MayContinueOnto(b, i, bUnmarked)) continue;
+    Crossings crossings;
+    if (!FindCrossings(b, i, pair, crossings)) continue;
+    if ((m_circle != nullptr || m_ellipse != nullptr || m_arc != nullptr) &&
+        crossings.hits != nullptr) {
+      crossings.angles = m_cached->AnglesOf(static_cast<std::size_t>(g_visitSteps[at]),
+                                            static_cast<std::size_t>(crossings.n));
+    }
+    if (!ContinueAtCrossings(b, i, bUnmarked, crossings)) return false;
+  }
+  return true;
+}
+
+// During a fill search only the neighbours of the item can meet it; they come in list
+// order, as a plain pass would take them. The crossings with them are worked out once in a
+// search, when the item is first expanded.
+void CExpansion::FindNeighbours() {
+  if (m_useIndex && g_fillSearch.keepCrossings) {
+    const int aIndex = NodeIndex(m_node);
+    if (aIndex >= 0 && aIndex < m_itemCount && m_doc.GetItem(aIndex) == m_a)
+      m_cached = g_fillSearch.crossings.For(aIndex, m_itemCount, g_fillSearch.index, *m_a);
+  }
+  if (m_useIndex && m_cached == nullptr) g_fillSearch.index.Neighbours(*m_a, m_ownNeighbours);
+  // Whether the outer loop holds a crossing is kept with it: that loop stays while holes
+  // are sought.
+  m_keepInside = m_outerScan != nullptr && m_cached != nullptr;
+  const int candidates = !m_useIndex           ? m_itemCount
+                         : m_cached != nullptr ? m_cached->neighbourCount
+                                               : static_cast<int>(m_ownNeighbours.size());
+  if (g_fillSearch.active) g_fillSearch.Spend(candidates);
+}
+
+// Crossings known to lie behind the walk along a line give nothing, whatever the
+// neighbour's marks: it need not be read (unless the outer loop has still to be asked about
+// one of them, as the walk would ask). So do crossings known to lie outside the outer loop
+// while holes are sought.
+bool CExpansion::GivesNothing(const CCrossingCache::Pair& pair) const {
+  if (pair.known != CCrossingCache::Known::kKept) return false;
+  if (pair.count == 0) return true;
+  const CCrossingCache::Hit* hits = g_fillSearch.crossings.HitsOf(pair);
+  if (AllBehind(m_aLine, m_d, m_nx, m_ny, hits, pair.count) &&
+      (m_outer == nullptr || InsideKnown(g_fillSearch.crossings, pair))) {
+    return true;
+  }
+  if (m_keepInside && AllOutside(g_fillSearch.crossings, pair)) return true;
+  // Crossings the item's lasting marks keep the walk from give nothing either, nor do those
+  // at the junction, where the walk asks nothing of the log before it learns that.
+  if (!g_passPastMarks || !m_marksAhead.known) return false;
+  if (m_outer != nullptr && !(m_keepInside && InsideKnown(g_fillSearch.crossings, pair)))
+    return false;
+  for (std::uint32_t k = 0; k < pair.count; ++k) {
+    const CCrossingCache::Hit& hit = hits[k];
+    if (!m_marksAhead.Blocks(hit.x, m_nx) && !IsNear(hit.x, hit.y, m_nx, m_ny) &&
+        !(m_aLine && HitBehind(m_d, m_nx, m_ny, hit))) {
+      return false;
+    }
+  }
+  ++g_passedPastMarks;
+  return true;
+}
+
+// The neighbours to look at, passing those that give nothing before any item is read, so
+// that only the items still to be looked at are fetched from memory.
+void CExpansion::ListVisits() {
+  const std::span<const int> looked = m_cached != nullptr ? std::span<const int>(m_cached->items)
+                                                          : std::span<const int>(m_ownNeighbours);
+  g_visitSteps.clear();
+  g_visitItems.clear();
+  if (!m_useIndex) return;
+  // Asked once here for every crossing of the expansion (and for the neighbours passed over).
+  m_marksAhead = FindMarksAhead(m_a->GetUsedSegmentList(), m_nx);
+  const std::vector<int>* nearOuter = NeighboursNearOuter();
+  std::size_t r = 0;
+  for (std::size_t step = 0; step < looked.size(); ++step) {
+    if (m_cached != nullptr && GivesNothing(m_cached->pairs[step])) continue;
+    if (nearOuter != nullptr && PassedAwayFromOuter(*nearOuter, r, looked[step], step)) {
+      ++g_fillSearch.passedAwayFromOuter;
+      continue;
+    }
+    g_visitSteps.push_back(static_cast<int>(step));
+    g_visitItems.push_back(looked[step]);
+  }
+}
+
+// While holes are sought: the neighbours of a line, arc or circle that may cross it where
+// the outer loop may hold a crossing, ascending; null where every neighbour is to be looked
+// at.
+const std::vector<int>* CExpansion::NeighboursNearOuter() const {
+  if (m_outerScan == nullptr || g_intersectCapacity < 2) return nullptr;
+  const int aIndex = NodeIndex(m_node);
+  if (aIndex < 0 || aIndex >= m_itemCount || m_doc.GetItem(aIndex) != m_a) return nullptr;
+  const std::size_t looked = m_cached != nullptr ? m_cached->items.size() : m_ownNeighbours.size();
+  return g_fillSearch.NeighboursNearOuter(m_doc, *m_outerScan, kOuterInclusive, aIndex, looked);
+}
+
+// Whether neighbour i (at `step` of the list looked at) crosses the item only where the
+// outer loop is asked without a word to the log and holds nothing, and is intersected
+// without a word to the log either: the plain walk would make nothing of it. `r` walks
+// `nearOuter` along with the ascending list.
+bool CExpansion::PassedAwayFromOuter(const std::vector<int>& nearOuter, std::size_t& r, int i,
+                                     std::size_t step) const {
+  while (r < nearOuter.size() && nearOuter[r] < i) ++r;
+  if (r < nearOuter.size() && nearOuter[r] == i) return false;
+  if (!g_fillSearch.index.IsFiledPlain(i)) return false;
+  return m_cached == nullptr || m_cached->pairs[step].known != CCrossingCache::Known::kAskAgain;
+}
+
+// Whether the neighbour at list place i is passed over unmet as lying wholly behind the
+// junction: every crossing with it would travel below 0, and meeting it would ask nothing of
+// the log, so the walk would make nothing of it. It is met when a lane needs it.
+bool CExpansion::LiesBehind(int i) const {
+  if (!m_passBehind || m_d < kDirectionUp || m_d > kDirectionRight) return false;
+  const int axis = AxisOf(m_d);
+  // Down and left lead to lower values: what lies behind lies above the junction.
+  const bool above = m_d == kDirectionDown || m_d == kDirectionLeft;
+  return g_fillSearch.index.LiesBeyond(i, axis, axis == 0 ? m_nx : m_ny, above) &&
+         IsQuietlyCrossed(i);
+}
+
+// Whether b's marks leave it open to the walk, unless it is known to carry none
+// (`unmarked`).
+bool CExpansion::MayContinueOnto(const CDrawItem* b, int i, bool& unmarked) const {
+  unmarked = m_cached != nullptr && g_fillSearch.IsKnownUnmarked(i);
+  if (unmarked) return true;
+  const int used = b->GetUsedState();
+  if (used != 0 && used < 50) return false;
+  if (used == 0 && m_cached != nullptr) g_fillSearch.NoteUnmarked(i, m_itemCount);
+  return true;
+}
+
+// The crossings of a with b, kept or found afresh (and kept when that asked nothing of the
+// log); false for none, or when finding them threw.
+bool CExpansion::FindCrossings(CDrawItem* b, int i, CCrossingCache::Pair* pair, Crossings& out) {
+  if (pair != nullptr && pair->known == CCrossingCache::Known::kKept) {
+    out.n = static_cast<int>(pair->count);
+    if (out.n <= 0) return false;
+    PointAtKept(*pair, out);
+    return true;
+  }
+  try {
+    const LogMark before;
+    const int n = m_a->IntersectWith(b);
+    const bool keep =
+        pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LogMark() == before;
+    if (n <= 0) {
+      if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
+        m_cached->stale = true;
+      return false;
+    }
+    out.n = n;
+    // The checks that follow ask other routines that may write the shared result arrays.
+    m_xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
+    m_ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
+    m_flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
+    if (keep && g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
+      PointAtKept(*pair, out);
+    } else if (pair != nullptr && !keep) {
+      pair->known = CCrossingCache::Known::kAskAgain;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    if (pair != nullptr) pair->known = CCrossingCache::Known::kAskAgain;
+    SetGlitchValue(GetExceptionKind(e));
+    SetGlitchValue(m_a->GetType());
+    SetGlitchValue(i);
+    SetGlitchValue(b->GetType());
+    ReportGlitch(kLogExpand, kGlitchCrossingsThrew);
+    return false;
+  }
+}
+
+void CExpansion::PointAtKept(const CCrossingCache::Pair& pair, Crossings& out) {
+  out.hits = g_fillSearch.crossings.HitsOf(pair);
+  out.inside = g_fillSearch.crossings.InsideOf(pair);
+  out.atHits = g_fillSearch.crossings.AtHitsOf(pair);
+}
+
+// The continuations at each crossing with b; false when the store ran out.
+bool CExpansion::ContinueAtCrossings(CDrawItem* b, int i, bool bUnmarked,
+                                     const Crossings& crossings) {
+  // A neighbour without a lasting mark keeps no crossing from the walk: its marks need not
+  // be asked at each of its crossings (with one crossing, asking once is as cheap).
+  bool bClear = bUnmarked;
+  if (!bClear && g_passPastMarks && m_useIndex && crossings.n > 1) {
+    const CUsedSegmentList* marks = b->GetUsedSegmentList();
+    bClear = marks != nullptr && !marks->HasLastingMark();
+  }
+  int k = 0;
+  try {
+    for (k = 0; k < crossings.n; ++k) {
+      if (!ContinueAt(b, i, bClear, crossings, k)) return false;
+    }
+  } catch (const std::exception&) {
+    SetGlitchValue(m_a->GetType());
+    SetGlitchValue(i);
+    SetGlitchValue(b->GetType());
+    SetGlitchValue(k);
+    ReportGlitch(kLogExpand, kGlitchContinuationThrew);
+  }
+  return true;
+}
+
+// The continuations at crossing k, if the walk may go on there (`bClear`: b has no lasting
+// mark to stop it); false when the store ran out.
+bool CExpansion::ContinueAt(CDrawItem* b, int i, bool bClear, const Crossings& crossings, int k) {
+  const auto at = static_cast<std::size_t>(k);
+  const bool kept = crossings.hits != nullptr;
+  const int x = kept ? crossings.hits[at].x : m_xs[at];
+  const int y = kept ? crossings.hits[at].y : m_ys[at];
+  const int flag = kept ? crossings.hits[at].flag : m_flags[at];
+  CCrossingCache::AtHit* atHit = crossings.atHits != nullptr ? &crossings.atHits[at] : nullptr;
+  if (m_outer != nullptr && !OuterHolds(crossings.inside, at, x, y)) return true;
+  if (IsNear(x, y, m_nx, m_ny)) return true;
+  if (PastOwnLastingMark(x, y)) return true;
+  const double travel = TravelTo(crossings, at, x, y);
+  if (!(travel >= 0.0)) return true;
+  int s = 0;
+  int m = 1;
+  if (!SidesAt(b, x, y, flag, atHit, s, m)) return true;
+  // Both continuations of a junction share b's marks, tangent and turn there.
+  if (!bClear && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
+  NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);
+  // A closed item's continuations wait too, once their directions are known to be worked
+  // out without a word to the log: all lie on one side, so only their travels order them.
+  const bool later = (m_deferLines && s == 0 && neighbour.line) ||
+                     (m_deferClosed && (s == 1 || s == -1) && atHit != nullptr && m_d >= 0 &&
+                      m_d < kKeptDirections && atHit->IsContinuationQuiet(m_d));
+  if (later && m_aClosed) ++g_waitingClosed;
+  const LogMark before;
+  if (!later && !neighbour.tangentMade) b->GetTangentAt(neighbour.tangent, x, y);
+  if (!MakeChildren(b, i, x, y, travel, s, m, neighbour, later)) return false;
+  // Made again later, they would write nothing to the log either.
+  if (!later && neighbour.tangentValid && atHit != nullptr && m_d >= 0 && m_d < kKeptDirections &&
+      LogMark() == before) {
+    atHit->SetContinuationQuiet(m_d);
+  }
+  return true;
+}
+
+// Whether a lasting mark of the item lies between the junction and (x, y), where the walk
+// may not pass: from the marks as found for the whole expansion, or asked of the item at the
+// junction's own x (measured over y there) and where the marks leave the answer open.
+bool CExpansion::PastOwnLastingMark(int x, int y) const {
+  if (g_passPastMarks && m_marksAhead.known && x != m_nx) {
+    if (!m_marksAhead.Blocks(x, m_nx)) return false;
+    ++g_stoppedByMarksAhead;
+    return true;
+  }
+  return IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y));
+}
+
+// The travel along the item from the junction to crossing `at`, at (x, y): a circle's, an
+// arc's or an ellipse's from the crossing's kept angle about its centre.
+double CExpansion::TravelTo(const Crossings& crossings, std::size_t at, int x, int y) const {
+  if (crossings.angles == nullptr) return m_a->GetTravel(x, y, m_nx, m_ny, m_d);
+  double& angle = crossings.angles[at];
+  if (m_ellipse != nullptr) {
+    if (std::isnan(angle)) angle = m_ellipse->GetAngleOf(x, y);
+    return m_ellipse->GetTravelToAngle(angle, m_nx, m_ny, m_d);
+  }
+  if (m_arc != nullptr) {
+    if (std::isnan(angle)) angle = m_arc->GetAngleOf(x, y);
+    return m_arc->GetTravelToAngle(angle, m_nx, m_ny, m_d);
+  }
+  if (std::isnan(angle)) angle = m_circle->GetAngleOf(x, y);
+  return m_circle->GetTravelToAngle(angle, m_nx, m_ny, m_d);
+}
+
+// Whether the outer loop holds crossing `at` (as kept, or asked and kept when that asked
+// nothing of the log).
+bool CExpansion::OuterHolds(CCrossingCache::Inside* inside, std::size_t at, int x, int y) const {
+  if (m_keepInside && inside != nullptr && inside[at] != CCrossingCache::Inside::kNotYet)
+    return inside[at] == CCrossingCache::Inside::kYes;
+  const LogMark before;
+  const bool holds = m_outerScan != nullptr ? m_outerScan->ContainsPoint(x, y, kOuterInclusive)
+                                            : m_outer->ContainsPoint(x, y, kOuterInclusive);
+  if (m_keepInside && inside != nullptr && LogMark() == before)
+    inside[at] = holds ? CCrossingCache::Inside::kYes : CCrossingCache::Inside::kNo;
+  return holds;
+}
+
+// The side code s of the continuations onto b at a crossing (-1 or 1: that side only; 0:
+// both; 2: a touching point, either way along b) and how many there are (m); false for
+// none.
+bool CExpansion::SidesAt(CDrawItem* b, int x, int y, int flag, CCrossingCache::AtHit* atHit, int& s,
+                         int& m) const {
+  if (flag != 0) {
+    // A touching point: either way along the touched item.
+    if (m_aClosed && m_aHoldsPoint) return false;
+    s = 2;
+    m = 2;
+  } else if (m_aClosed) {
+    s = m_aHoldsPoint == (m_d == kDirectionClockwise) ? -1 : 1;
+    m = 1;
+  } else {
+    s = TurnOf(m_a, b, x, y, m_d, atHit);
+    m = s != 0 ? 1 : 2;
+  }
+  return true;
+}
+
+// Whether b is a line and has a direction at the crossing, kept with the crossing once
+// asked without a record in the log.
+CExpansion::NeighbourAt CExpansion::NeighbourAtCrossing(const CDrawItem* b, int x, int y,
+                                                        CCrossingCache::AtHit* atHit) {
+  NeighbourAt neighbour;
+  if (atHit != nullptr && atHit->IsKnown()) {
+    neighbour.line = atHit->IsLine();
+    neighbour.tangentValid = atHit->HasTangent();
+    return neighbour;
+  }
+  const LogMark before;
+  b->GetTangentAt(neighbour.tangent, x, y);
+  neighbour.line = b->GetType() == kItemLine;
+  neighbour.tangentValid = neighbour.tangent.GetState() >= 0;
+  neighbour.tangentMade = true;
+  if (atHit != nullptr && LogMark() == before)
+    atHit->SetKnown(neighbour.line, neighbour.tangentValid);
+  return neighbour;
+}
+
+// The m continuations onto b at (x, y), each counted against the store's room; those
+// `later` get their direction when taken. False when the store ran out.
+bool CExpansion::MakeChildren(CDrawItem* b, int i, int x, int y, double travel, int s, int m,
+                              const NeighbourAt& neighbour, bool later) {
+  JunctionTurn turn;
+  bool turned = false;
+  for (int j = 0; j < m; ++j) {
+    if (!ReserveNode()) {
+      if (!g_pathNodeLimitReached) ShowOutOfMemory();
+      return false;
+    }
+    if (!neighbour.tangentValid) continue;
+    CSlope tangent = neighbour.tangent;
+    const int side = s == 0 ? j : (s < 0 ? 1 : 0);
+    int direction = kDirectionNotYet;
+    if (!later) {
+      if (!turned) {
+        turn = TurnAtJunction(m_a, b, m_d, x, y, s);
+        turned = true;
+      }
+      direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
+    }
+    CPathNode& child = NodeAt(g_pathNodeCount);
+    child = CPathNode();
+    child.SetItem(b);
+    child.SetPoint(x, y);
+    child.SetTravel(travel);
+    child.SetTangent(tangent);
+    child.SetSide(side);
+    child.SetParent(m_node);
+    child.SetDirection(direction);
+    SetNodeIndex(g_pathNodeCount, i);
+    ++g_pathNodeCount;
+    ++m_children;
+  }
+  return true;
+}
+
+}  // namespace fill_detail
 
 void SetLazyContinuationsForTest(bool lazy) { g_lazyContinuations = lazy; }
 void SetPassingBehindForTest(bool pass) { g_passBehind = pass; }

@@ -8,8 +8,9 @@
 // item's neighbours, kept once a search (crossingcache.cpp), become continuations whose
 // directions are worked out at the junction (directions.cpp) and which are put in the order
 // the walk tries them (order.cpp). A long line the walks come back to gets a lane of its kept
-// crossings (lanes.cpp) with running counts of what each gives (counts.cpp), so that an
-// expansion only counts its continuations and each is written when the walk takes it
+// crossings (lanes.cpp) with running counts of what each gives (counts.cpp), and a circle or
+// an ellipse a round lane of them in order of angle (roundlanes.cpp, roundexpansion.cpp), so
+// that an expansion only counts its continuations and each is written when the walk takes it
 // (lazyblocks.cpp).
 #include <algorithm>
 #include <cstddef>
@@ -248,7 +249,7 @@ void ForgetBlocks(bool release = false);
 // Writes the continuations of an expansion made as the walk takes them up to node `index`.
 void Materialize(int index);
 
-// ---- The path-node expansion (expansion.cpp) ----
+// ---- The path-node expansion (expansion.cpp, roundexpansion.cpp) ----
 
 // The switches of the tests back to the search's own.
 void ResetExpansionSwitches();
