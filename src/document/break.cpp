@@ -14,6 +14,7 @@
 #include "document/keepable.h"
 #include "document/wholedrawing.h"
 #include "document/undostep.h"
+#include "items/bezieritem.h"
 #include "items/intersect.h"
 #include "support/log.h"
 #include "support/screen.h"
@@ -85,7 +86,7 @@ void SortAndCleanSplitPoints() {
 }
 
 // Failure points of keeping sections, as the log and the glitch report number them.
-constexpr int kKeepNotCurve = 1;        // the item is not a curve item
+constexpr int kKeepNotCurve = 1;         // the item is not a curve item
 constexpr int kKeepSplitListUnused = 2;  // nothing was split, or the split was of another item
 constexpr int kKeepNoRunMemory = 3;      // no memory for the run arrays
 constexpr int kKeepRunUnkept = 4;        // a run could not be kept: the Break is refused
@@ -179,17 +180,21 @@ int AddStretch(CZephDoc& doc, IDocumentHost& host, DrawItemPtr& stretch) {
   return added == 0 ? 0 : -1;
 }
 
-// The curve of run r: a copy fitted to follow the broken curve between the run's ends. Null
-// when memory runs out.
+// The curve of run r: a copy that is the broken curve's exact stretch between the run's
+// parameters. Null when memory runs out.
 DrawItemPtr MakeCurveRun(CZephDoc& doc, CDrawItem* item, const Runs& runs, int r) {
   DrawItemPtr copy = doc.CopyItem(item);
   if (!copy) return copy;
   SetEndsOfRun(*copy, runs, r);
-  item->FitToCurve(copy.get(), 0);
+  static_cast<const CBezierItem&>(*item).ShapePiece(
+      *copy, g_splitParam[static_cast<std::size_t>(runs.StartOf(r))],
+      g_splitParam[static_cast<std::size_t>(runs.EndOf(r))]);
   return copy;
 }
 
-// A curve: each run is a fitted copy; the broken item goes once they are all in.
+// A curve: each run is its exact stretch; the broken item goes once they are all in. Runs
+// that could not be kept (a stretch so short that its rounded ends bend it into a loop) have
+// refused the Break before anything changed.
 int RebuildCurveRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
   for (int r = 0; r < runs.count; ++r) {
     DrawItemPtr copy = MakeCurveRun(doc, item, runs, r);
@@ -365,7 +370,8 @@ Unkept JudgeRuns(CZephDoc& doc, CDrawItem* item, const Runs& runs) {
 int RebuildRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
   const int type = item->GetType();
   if (type == kItemBezier) return RebuildCurveRuns(doc, host, item, runs);
-  if (type == kItemCircle || type == kItemEllipse) return RebuildClosedAsArcs(doc, host, item, runs);
+  if (type == kItemCircle || type == kItemEllipse)
+    return RebuildClosedAsArcs(doc, host, item, runs);
   return RebuildFromItem(doc, host, item, runs);
 }
 
