@@ -12,6 +12,7 @@
 #include "document/dochost.h"
 #include "document/document.h"
 #include "document/undostep.h"
+#include "items/bezieritem.h"
 #include "items/intersect.h"
 #include "support/log.h"
 #include "support/screen.h"
@@ -83,7 +84,7 @@ void SortAndCleanSplitPoints() {
 }
 
 // Failure points of keeping sections, as the log and the glitch report number them.
-constexpr int kKeepNotCurve = 1;        // the item is not a curve item
+constexpr int kKeepNotCurve = 1;         // the item is not a curve item
 constexpr int kKeepSplitListUnused = 2;  // nothing was split, or the split was of another item
 constexpr int kKeepNoRunMemory = 3;      // no memory for the run arrays
 
@@ -176,9 +177,10 @@ int AddStretch(CZephDoc& doc, IDocumentHost& host, DrawItemPtr& stretch) {
   return added == 0 ? 0 : -1;
 }
 
-// A curve: each run is a copy fitted to follow the broken curve between its ends; the broken
-// item goes in every case.
+// A curve: each run is a copy that is the broken curve's exact stretch between the run's
+// parameters; the broken item goes in every case.
 int RebuildCurveRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
+  const auto& curve = static_cast<const CBezierItem&>(*item);
   int answer = 1;
   for (int r = 0; r < runs.count; ++r) {
     DrawItemPtr copy = doc.CopyItem(item);
@@ -187,7 +189,10 @@ int RebuildCurveRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const 
       break;
     }
     SetEndsOfRun(*copy, runs, r);
-    item->FitToCurve(copy.get(), 0);
+    curve.ShapePiece(*copy, g_splitParam[static_cast<std::size_t>(runs.StartOf(r))],
+                     g_splitParam[static_cast<std::size_t>(runs.EndOf(r))]);
+    // A run too short to be a sound curve (its rounded ends bend it into a loop) is not kept,
+    // as one of no length is not: the document refuses it as not valid.
     if (AddStretch(doc, host, copy) < 0) {
       answer = 0;
       break;
@@ -300,7 +305,8 @@ int RebuildFromItem(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const R
 int RebuildRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
   const int type = item->GetType();
   if (type == kItemBezier) return RebuildCurveRuns(doc, host, item, runs);
-  if (type == kItemCircle || type == kItemEllipse) return RebuildClosedAsArcs(doc, host, item, runs);
+  if (type == kItemCircle || type == kItemEllipse)
+    return RebuildClosedAsArcs(doc, host, item, runs);
   return RebuildFromItem(doc, host, item, runs);
 }
 
