@@ -90,9 +90,13 @@ void CEditDrawing::ClickExtend() {
       const CCrossHairsHidden hidden(*this);
       DrawItem(line, BackgroundColourMode());
     }
-    if (document->ExtendLineEnd(end) == 1) {
+    const int extended = document->ExtendLineEnd(end);
+    if (extended == 1) {
       HideCursorFeedback();
       DrawItem(line, kDrawOwnColour);
+    } else if (extended == CZephDoc::kExtendBeyondEdges) {
+      DrawItem(line, kDrawOwnColour);
+      ShowWarning(kIdsBeyondTheDrawing);
     } else {
       DrawItem(line, kDrawOwnColour);
       ShowWarning(kMessageNothingAhead);

@@ -405,9 +405,6 @@ class CEditingView : public CZephView,
   void ConnectValueEditors();
   void RepaintFieldBox(int slot);
   void HideValueEditors();
-  // A value the item could not take is taken back (the newest step, not kept for redo), and
-  // the editor's lists keep only what the drawing still holds.
-  void TakeBackValueChange();
   std::array<LiveLines, kValueFieldSlots> m_live{};
   std::array<std::int32_t, kValueFieldSlots> m_shownIds{};
   std::int32_t m_shownCount = -1;

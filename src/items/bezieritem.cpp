@@ -491,6 +491,8 @@ bool CBezierItem::IsValid() const {
 
 void CBezierItem::Normalise() {
   if (IsValid()) return;
+  // Both control points are recorded, so that an undo gives the curve back as it was drawn.
+  if (!BeginChange(UndoKind::kControlPoint0) || !BeginChange(UndoKind::kControlPoint1)) return;
   std::swap(m_control1X, m_control2X);
   std::swap(m_control1Y, m_control2Y);
   GeometryEdited();
