@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "items/bezieritem.h"
@@ -365,6 +366,13 @@ void CrossingOnCurves(const CubicBezier& c, const CubicBezier& o, const Piece& p
   }
 }
 
+// Of two curves, the one sampled: the first in a fixed order of their defining points, so that
+// they cross at the same points whichever is asked about the other (and whichever order the
+// document cached), not at points rounded from one curve's samples or the other's.
+bool SampledFirst(const CubicBezier& a, const CubicBezier& b) {
+  return std::tie(a.x, a.y) <= std::tie(b.x, b.y);
+}
+
 Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
   if (!MakeRoom(kMostWithCurve, kGlitchNumberCurve)) return {0, false};
   CFoundPoints results(kMostWithCurve);
@@ -505,9 +513,11 @@ int CBezierItem::IntersectWith(CDrawItem* other) {
     case kItemEllipseArc:
       outcome = WithEllipseArc(c, *other);
       break;
-    case kItemBezier:
-      outcome = WithCurve(c, *other);
+    case kItemBezier: {
+      const CubicBezier o = static_cast<const CBezierItem*>(other)->GetShape();
+      outcome = SampledFirst(c, o) ? WithCurve(c, *other) : WithCurve(o, *this);
       break;
+    }
     default:
       // Fills, dimensions and texts have no outline to cross.
       SetGlitchValue(type);

@@ -42,16 +42,22 @@ class FillScopeTest : public DocumentTest {
   // Every search of the click, as many times in a row as the case says, in a new document, in
   // the same document again, and with the plain search, agrees; the fill of the last search
   // (null for a message). The documents have answered every pair's crossings once, as the
-  // editor asks them, and before each search the intersection flags say "touching", as a line
-  // touching a circle leaves them: no answer may depend on what intersected last.
+  // editor asks them, the first in list order and the second the other way round, and before
+  // each search the intersection flags say "touching", as a line touching a circle leaves
+  // them: no answer may depend on what was asked before.
   DrawItemPtr ExpectOneAnswer(const ScopeCase& c) {
     Drawing drawing;
     drawing.shapes = c.shapes;
-    const auto make = [&](CZephDoc& doc) {
+    const auto make = [&](CZephDoc& doc, bool reversed) {
       EXPECT_EQ(filldiff::Build(doc, drawing), static_cast<int>(c.shapes.size()));
       for (int i = 0; i < doc.GetItemCount(); ++i) {
-        for (int j = i + 1; j < doc.GetItemCount(); ++j)
-          doc.GetItem(i)->IntersectWith(doc.GetItem(j));
+        for (int j = i + 1; j < doc.GetItemCount(); ++j) {
+          if (reversed) {
+            doc.GetItem(j)->IntersectWith(doc.GetItem(i));
+          } else {
+            doc.GetItem(i)->IntersectWith(doc.GetItem(j));
+          }
+        }
       }
     };
     const auto fill = [&](CZephDoc& doc, filldiff::Search search) {
@@ -62,11 +68,11 @@ class FillScopeTest : public DocumentTest {
     filldiff::FillOutcome first;
     {
       CZephDoc fresh;
-      make(fresh);
+      make(fresh, false);
       first = fill(fresh, filldiff::Search::kShipped);
     }
     CZephDoc doc;
-    make(doc);
+    make(doc, true);
     filldiff::FillOutcome last;
     for (int k = 0; k < c.times; ++k) {
       last = fill(doc, filldiff::Search::kShipped);
@@ -116,11 +122,50 @@ TEST_F(FillScopeTest, ASecondSearchOfTheSameClickGivesTheSameFill) {
        }(),
        {229832, 77895},
        2},
+      {"two curves crossing among others",
+       {Curve(2264406, -21122751, 2263228.4804139598, -21119066.422415342, 2266057.8861226016,
+              -21119519.425716519, 2265944, -21123275),
+        Curve(2264379, -21122034, 2268692.7145693102, -21120336.524352081, 2266188.9478118517,
+              -21123188.151944414, 2261883, -21121799),
+        Curve(2262692, -21118759, 2270190.4229561547, -21121904.786888972, 2269892.7923536808,
+              -21123382.05150985, 2269852, -21119514),
+        Shape{Kind::kEllipse, {2263355, -21120941, 2680, 2067, 6.2380463949169931}},
+        Line(2265265, -21120903, 2264208, -21122142), Line(2264653, -21119934, 2263782, -21122396)},
+       {2262880, -21120809},
+       2},
   };
   for (const ScopeCase& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectOneAnswer(c);
   }
+}
+
+// Two curves cross at the same points whichever is asked about the other: the crossings are
+// rounded from one curve's samples, and a document asked the other way round first answers as
+// a new one.
+TEST_F(FillScopeTest, TwoCurvesCrossAsTheyDoWhicheverWasAskedFirst) {
+  const Shape first = Curve(2264406, -21122751, 2263228.4804139598, -21119066.422415342,
+                            2266057.8861226016, -21119519.425716519, 2265944, -21123275);
+  const Shape second = Curve(2264379, -21122034, 2268692.7145693102, -21120336.524352081,
+                             2266188.9478118517, -21123188.151944414, 2261883, -21121799);
+  const auto crossings = [&](bool otherWayFirst) {
+    Drawing drawing;
+    drawing.shapes = {first, second};
+    CZephDoc doc;
+    EXPECT_EQ(filldiff::Build(doc, drawing), 2);
+    if (otherWayFirst) doc.GetItem(1)->IntersectWith(doc.GetItem(0));
+    const int n = doc.GetItem(0)->IntersectWith(doc.GetItem(1));
+    std::vector<int> points;
+    for (int k = 0; k < n; ++k) {
+      points.insert(points.end(), {g_intersectX[static_cast<std::size_t>(k)],
+                                   g_intersectY[static_cast<std::size_t>(k)],
+                                   g_intersectFlags[static_cast<std::size_t>(k)]});
+    }
+    return points;
+  };
+  const std::vector<int> fresh = crossings(false);
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_EQ(crossings(true), fresh);
 }
 
 // A line of a unit or two beside lines ten metres long: the index's comparisons of their
