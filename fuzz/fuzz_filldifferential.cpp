@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)registered;
   if (size > 4096) return 0;
   filldiff::CDice dice(data, size);
-  const std::string difference = filldiff::CheckDrawing(dice, 4, {}, g_counts);
+  const std::string difference = filldiff::CheckDrawing(dice, 3, {}, g_counts);
   if (!difference.empty()) {
     std::fprintf(stderr, "fill differential: %s\n", difference.c_str());
     fuzz::Check(false);

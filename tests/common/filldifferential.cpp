@@ -110,6 +110,10 @@ class CMaker {
   }
   void Curve(double sx, double sy, double c1x, double c1y, double c2x, double c2y, double ex,
              double ey) {
+    // A curve's crossings are found by sampling it, far slower than the other kinds' (some
+    // milliseconds a pair under the sanitizers): past a few, a line between its ends.
+    if (m_curves >= kMostCurves) return Line(sx, sy, ex, ey);
+    ++m_curves;
     m_d.shapes.push_back(
         {Kind::kCurve,
          {std::round(sx), std::round(sy), c1x, c1y, c2x, c2y, std::round(ex), std::round(ey)}});
@@ -236,7 +240,13 @@ class CMaker {
         EllipseArc(px(), py(), a, a * m_dice.Real(0.05, 1.5), m_dice.Chance(50) ? 0.0 : Angle(),
                    from, from + m_dice.Real(0.2, 2.0 * kPi - 0.2));
       } else {
-        Curve(px(), py(), px(), py(), px(), py(), px(), py());
+        // A curve as large as a sheet at most: one sampled every millimetre, as the curves'
+        // crossings are found, costs its length squared against another.
+        const double reach = std::min(size(), kLargestCurve);
+        const double x = px();
+        const double y = py();
+        const auto near = [&](double v) { return v + m_dice.Real(-reach, reach); };
+        Curve(x, y, near(x), near(y), near(x), near(y), near(x), near(y));
       }
     }
   }
@@ -388,8 +398,12 @@ class CMaker {
     }
   }
 
+  static constexpr int kMostCurves = 12;
+  static constexpr double kLargestCurve = 300000.0;
+
   CDice& m_dice;
   Drawing& m_d;
+  int m_curves = 0;
   double m_grid = 1000.0;
   double m_x0 = 0.0;
   double m_y0 = 0.0;
@@ -580,28 +594,43 @@ std::vector<Click> MakeClicks(CDice& dice, const Drawing& drawing, int count) {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   BoxOf(drawing, x0, y0, x1, y1);
   const double margin = std::max(100.0, 0.05 * std::max(x1 - x0, y1 - y0));
+  std::vector<const Shape*> round;
+  for (const Shape& s : drawing.shapes) {
+    if (s.kind != Kind::kLine && s.kind != Kind::kCurve) round.push_back(&s);
+  }
+  const auto pick = [&](const auto& list) -> const auto& {
+    return list[static_cast<std::size_t>(dice.Uniform(0, static_cast<int>(list.size()) - 1))];
+  };
   std::vector<Click> clicks;
   for (int k = 0; k < count; ++k) {
     double x = 0;
     double y = 0;
     const int how = dice.Uniform(0, 99);
-    if (how < 12 && !clicks.empty()) {
-      clicks.push_back(
-          clicks[static_cast<std::size_t>(dice.Uniform(0, static_cast<int>(clicks.size()) - 1))]);
+    if (how < 10 && !clicks.empty()) {
+      clicks.push_back(pick(clicks));
       continue;
     }
-    if (how < 55 || drawing.shapes.empty()) {
+    if (how < 40 || drawing.shapes.empty()) {
       x = dice.Real(x0 - margin, x1 + margin);
       y = dice.Real(y0 - margin, y1 + margin);
-    } else if (how < 92) {
+    } else if (how < 65) {
       // Beside an item, a little way off it.
-      const Shape& s = drawing.shapes[static_cast<std::size_t>(
-          dice.Uniform(0, static_cast<int>(drawing.shapes.size()) - 1))];
-      PointOn(s, dice.Real(0.0, 1.0), x, y);
+      PointOn(pick(drawing.shapes), dice.Real(0.0, 1.0), x, y);
       const double a = dice.Real(0.0, 2.0 * kPi);
       const double off = std::pow(10.0, dice.Real(0.0, std::log10(std::max(10.0, margin))));
       x += off * std::cos(a);
       y += off * std::sin(a);
+    } else if (how < 90 && !round.empty()) {
+      // Inside a round shape, somewhere between its middle and its outline.
+      const Shape& s = *pick(round);
+      double ox = 0;
+      double oy = 0;
+      PointOn(s, dice.Real(0.0, 1.0), ox, oy);
+      const double cx = s.kind == Kind::kArc ? s.v[5] : s.v[0];
+      const double cy = s.kind == Kind::kArc ? s.v[6] : s.v[1];
+      const double t = dice.Real(0.0, 0.95);
+      x = cx + t * (ox - cx);
+      y = cy + t * (oy - cy);
     } else {
       // Near the drawing's edge.
       x = dice.Chance(50) ? kLimitX - dice.Real(1.0, margin) : dice.Real(x0, x1);
