@@ -177,11 +177,17 @@ bool CZephoEdit::CycleCaseAtCaret() {
   int s = 0;
   int e = 0;
   GetSel(s, e);
-  const int count = s == e ? (s < m_bufferLength ? 1 : 0) : e - s;
+  // Without a selection, the one character after the caret: both units of one beyond the
+  // basic plane, so that the caret never stands between them.
+  int count = e - s;
+  if (s == e && s < m_bufferLength) {
+    const auto at = [this](int i) { return QChar(m_buffer[static_cast<std::size_t>(i)]); };
+    count = s + 1 < m_bufferLength && at(s).isHighSurrogate() && at(s + 1).isLowSurrogate() ? 2 : 1;
+  }
   const int changed = count > 0 ? CycleCase(&m_buffer[static_cast<std::size_t>(s)], count) : 0;
   if (changed != 0) SetTextFromBuffer();
   if (s == e) {
-    SetSel(std::min(s + 1, m_bufferLength), std::min(s + 1, m_bufferLength));
+    SetSel(std::min(s + count, m_bufferLength), std::min(s + count, m_bufferLength));
   } else {
     SetSel(s, e);
   }

@@ -167,9 +167,10 @@ KeyInput TranslateKey(const QKeyEvent& event) {
       if (ctrl && !alt && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
         input.character = event.key() - Qt::Key_A + 1;
       } else {
-        const QString text = event.text();
-        if (!text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127) {
-          input.character = text.at(0).unicode();
+        // The whole first character: one beyond the basic plane is two units of the text.
+        const QList<uint> text = event.text().toUcs4();
+        if (!text.isEmpty() && text.front() >= 32 && text.front() != 127) {
+          input.character = static_cast<int>(text.front());
         } else if (alt && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
           // Alt+letter often comes without text: the letter as typed without Shift.
           input.character = (modifiers & Qt::ShiftModifier) ? event.key() : event.key() + 32;

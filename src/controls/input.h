@@ -72,7 +72,8 @@ inline constexpr unsigned kKeyWasDown = 0x4000;
 // What one Qt key press or release means to a handler.
 struct KeyInput {
   int virtualKey = 0;   // 0: a key the program has no code for
-  int character = -1;   // the character the press gives, -1 for none (and for every release)
+  int character = -1;   // the character the press gives (its code point, above 0xFFFF for one
+                        // beyond the basic plane), -1 for none (and for every release)
   bool system = false;  // the character was typed with Alt: a system character
   bool autoRepeat = false;
   unsigned flags = 0;  // the handler's key flags: kKeyWasDown when auto-repeated

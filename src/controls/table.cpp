@@ -602,11 +602,16 @@ void CTableWnd::OnChar(int character, int, unsigned) {
     }
     return;
   }
-  if (character < 32 || character > 0xFFFF) return;
-  const QChar c(static_cast<char16_t>(character));
+  if (character < 32 || character > 0x10FFFF ||
+      QChar::isSurrogate(static_cast<char32_t>(character))) {
+    return;
+  }
+  // The whole character, two units for one beyond the basic plane.
+  const char32_t code = static_cast<char32_t>(character);
+  const QString c = QString::fromUcs4(&code, 1);
   QString searched = m_typeAhead + c;
   int found = Search(searched);
-  if (found < 0 && !m_typeAhead.isEmpty() && c == m_typeAhead.back()) {
+  if (found < 0 && !m_typeAhead.isEmpty() && m_typeAhead.endsWith(c)) {
     // Repeating a letter steps through the rows that begin with it.
     searched = m_typeAhead;
     found = Search(searched);

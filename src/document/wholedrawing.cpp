@@ -823,7 +823,7 @@ void CZephDoc::PublishShapeValues(int group) const {
   g_shapeSideCount = count;
   g_shapeSideLength = length;
   g_shapeWidth = width;
-  g_shapeRotation = angle;
+  g_shapeAngle = angle;
   if (rectangle) {
     PublishFieldIds({kFieldRectangle, kFieldShapeRotation});
   } else {

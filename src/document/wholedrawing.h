@@ -58,11 +58,12 @@ inline constexpr double kSegmentHandleDistance = 400.0;
   X(std::int16_t, g_snapDistance, 0) \
   /* the values-bar fields of a shape group, which CZephDoc::PublishShapeValues publishes: */ \
   /* the number of sides, the length of the reference side, the width of a rectangle and */ \
-  /* the angle of the reference side (radians) */ \
+  /* the angle of the reference side (radians); information only, apart from the Shape */ \
+  /* tool's own settings */ \
   X(std::int32_t, g_shapeSideCount, 0) \
   X(double, g_shapeSideLength, 0.0) \
   X(double, g_shapeWidth, 0.0) \
-  X(double, g_shapeRotation, 0.0)
+  X(double, g_shapeAngle, 0.0)
 // clang-format on
 ZEPH_WHOLE_DRAWING_GLOBALS(ZEPH_GLOBAL_DECLARE)
 

@@ -82,6 +82,17 @@ void CEditDrawing::ClickCurve() {
     if (step == kStepEndDown) ShowPromptText(kPromptCurveEnd);
     ShowSnapPointValues(0);
   } else {
+    // The fixed start and end stay marked until the curve is finished: what took the marks
+    // off with the rest of the feedback (an undo, the mouse leaving the drawing) leaves the
+    // next event to mark them again, once each.
+    if (GetMarkCount() == 0) {
+      const CViewMapping& m = GetMapping();
+      DrawMark(start.x, start.y, nullptr, 1);
+      if (m.DrawingToDeviceX(start.x) != m.DrawingToDeviceX(end.x) ||
+          m.DrawingToDeviceY(start.y) != m.DrawingToDeviceY(end.y)) {
+        DrawMark(end.x, end.y, nullptr, 1);
+      }
+    }
     // The control points lie exactly at the cursor, whatever the snapping.
     const int end0 = step <= kStepStartControlReleased ? 0 : 1;
     if (gesture.controlLine < end0) {

@@ -207,7 +207,11 @@ void CEditDrawing::DropCapture() {
 }
 
 void CEditDrawing::OnLButtonDown(unsigned, QPoint point) {
-  GetOwnerView().CloseValueEditor();
+  // A value refused keeps its box open with its message: the press, and its release, go no
+  // further, as a press on the view goes no further, so that the box never outlives the item
+  // it was opened for.
+  m_pressRefused = GetOwnerView().CloseValueEditor() == 0 ? 1 : 0;
+  if (m_pressRefused != 0) return;
   if (GetOwnerView().IsPickingColour() != 0) return;
   if (g_justActivated != 0) {
     m_cursorInside = 1;
@@ -286,6 +290,10 @@ void CEditDrawing::OnMouseMove(unsigned flags, QPoint point) {
 }
 
 void CEditDrawing::OnLButtonUp(unsigned flags, QPoint point) {
+  if (m_pressRefused != 0) {
+    m_pressRefused = 0;
+    return;
+  }
   if (GetOwnerView().IsPickingColour() != 0) {
     RemoveColourSwatch();
     SetCursorPoint(point.x(), point.y());
@@ -333,6 +341,12 @@ void CEditDrawing::TrackColourSwatch(QPoint point) {
 
 void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
   LogScope trace(2419);
+  // The value typed for the item picked so far goes to that item before another is picked; a
+  // value refused keeps its box, and the click goes no further.
+  if (GetOwnerView().CloseValueEditor() == 0) {
+    trace.Exit(kLogHandled, 2);
+    return;
+  }
   if (g_currentTool != kToolModify) {
     const int oldTool = g_currentTool;
     // Modify goes on with what Values picked only when chosen from the palette: the right
@@ -869,13 +883,15 @@ void CEditDrawing::EndText(int commit) {
     }
     text.reset();  // an empty, cancelled or refused text goes
   } else if (state == kTextEditing) {
-    if (commit == 1 && GetPickCount() == 1 && document != nullptr) {
+    if (GetPickCount() == 1 && document != nullptr) {
       CDrawItem* text = GetPicked(0);
-      if (text->GetTextLength() > 0) {
+      if (commit == 1 && text->GetTextLength() == 0) {
+        document->RemoveItem(text);
+      } else {
+        // Kept or given up, the text goes back among the dormant items as the drawing holds
+        // it: the edit wiped the characters typed off the screen.
         text->Select();
         DrawItem(text, kDrawHighlight);
-      } else {
-        document->RemoveItem(text);
       }
     }
     m_pickList.clear();

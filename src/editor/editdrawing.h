@@ -562,10 +562,12 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void SetTextState(int state) { m_textState = state; }
 
   // ---- Keys to the text being typed or edited ----
-  // 1 when the text took the key (a character, or Delete, Left, Right and F7 as key codes).
+  // 1 when the text took the key (a whole character as its code point, or Delete, Left,
+  // Right and F7 as key codes).
   int TextKey(unsigned key, int isVirtual);
   // Ends the text: commit 1 keeps it when it is not empty (a new one goes into the drawing),
-  // anything else drops a new text.
+  // anything else drops a new text; an edited text kept or given up is drawn as the drawing
+  // holds it.
   void EndText(int commit);
   int GetPickCount() const { return static_cast<int>(m_pickList.size()); }
   // Null for an index beyond the count.
@@ -675,6 +677,8 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   CDrawItem* m_breakItem = nullptr;
   std::int16_t m_breakFlashPhase = 0;
   int m_cursorInside = 0;
+  // The last left press was refused with the value editor's value: its release is ignored.
+  int m_pressRefused = 0;
   QPoint m_lastCursorPoint;
   int m_crossHairsShown = 0;
   QPoint m_crossHairsPoint;

@@ -364,7 +364,9 @@ void CEditingView::PrepareToShow() {
 
 void CEditingView::ResetForNewDrawing() {
   LogScope trace(2831);
-  if (m_created != 0) SelectTool(kToolNewLine, -1);
+  // Every drawing starts with New line, the first of a run too: its row current on the
+  // palette, its fields on the values bar and its prompt.
+  SelectTool(kToolNewLine, -1);
   g_lineStartSet = 0;
   if (m_document != nullptr) g_realWorldScale = m_document->GetRealWorldScale();
   CViewMapping& mapping = m_drawing->GetMapping();

@@ -134,7 +134,7 @@ class CEditingView : public CZephView,
   void CancelOperation();
   // Applies and closes the open value editor: 1, or the editor's own answer.
   int CloseValueEditorResult();
-  void CloseValueEditor() override { CloseValueEditorResult(); }
+  int CloseValueEditor() override { return CloseValueEditorResult(); }
   void RedrawDrawing();
   void ReleaseMouseCapture();
   void ShowPicture(int shown);

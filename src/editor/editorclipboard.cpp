@@ -153,12 +153,11 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
       if (g_toolState == kStateCurveHandles) {
         DrawCurveHandles(2, &dc.get());
       } else if (m_textState == kTextEditing && GetPickCount() == 1) {
-        // The typing is abandoned: the text keeps what it held before the edit began.
+        // The typing is abandoned: the text keeps what it held before the edit began, and
+        // shows so again.
         StopTimer(kTimerCaret);
-        CDrawItem* text = GetPicked(0);
-        text->EndEdit(&dc.get(), &GetMapping());
+        GetPicked(0)->EndEdit(&dc.get(), &GetMapping());
         EndText(-1);
-        DrawItem(text, kDrawOwnColour);
       }
       SetPrompt(m_promptId);
     } else if (tool == kToolMove) {

@@ -94,8 +94,8 @@ inline constexpr int kObjectDelete = 4;
 // with their start values (editorstate.cpp) and gives ResetEditorGlobals its body.
 // clang-format off
 #define ZEPH_EDITOR_GLOBALS(X) \
-  /* the tool in use, 0..27 (-1 before a drawing is first shown), and the snap mode */ \
-  X(std::int32_t, g_currentTool, -1) \
+  /* the tool in use, 0..27, and the snap mode */ \
+  X(std::int32_t, g_currentTool, kToolNewLine) \
   X(std::int32_t, g_snapMode, kSnapNone) \
   /* the current tool's state (kState...); what it means belongs to the tool */ \
   X(std::int32_t, g_toolState, kStateIdle) \

@@ -17,8 +17,10 @@ class IOwnerView {
   virtual CZephDoc* GetDocument() const { return nullptr; }
 
   // ---- Values bar ----
-  // Applies and closes the value editor open on the values bar.
-  virtual void CloseValueEditor() {}
+  // Applies and closes the value editor open on the values bar: 1 when it closed (or none was
+  // open), 0 when its value was refused and it stays open with its message, in which case the
+  // press or command that closed it goes no further.
+  virtual int CloseValueEditor() { return 1; }
   virtual void DrawFieldValues() {}
   virtual void ClearCoordinateField() {}
   virtual void ResetValuesBarScroll() {}

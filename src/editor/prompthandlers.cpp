@@ -116,14 +116,9 @@ class CPromptHandlers : public IPromptHandlers {
 void CPromptHandlers::OnPromptOK(CEditDrawing& drawing) {
   LogScope trace(2413);
   // A refused value keeps its editor open: nothing else happens.
-  IOwnerView& view = drawing.GetOwnerView();
-  if (auto* editing = dynamic_cast<CEditingView*>(&view); editing != nullptr) {
-    if (editing->CloseValueEditorResult() == 0) {
-      trace.Exit(kLogHandled);
-      return;
-    }
-  } else {
-    view.CloseValueEditor();
+  if (drawing.GetOwnerView().CloseValueEditor() == 0) {
+    trace.Exit(kLogHandled);
+    return;
   }
   CZephDoc* document = drawing.GetDocument();
   if (document == nullptr) {
@@ -307,9 +302,12 @@ void CPromptHandlers::OkTransform(CEditDrawing& drawing) {
       }
     }
   }
-  // With or without a fixed value, the second point of the transform is chosen next.
+  // With or without a fixed value, the second point of the transform is chosen next. The
+  // prompt area offers no action meanwhile, whatever redraws it (an undo recounting the
+  // choice, a tick in the object list); Esc and the transform's end offer it again.
   drawing.SetClickStep(kClickStepSecondPoint);
   drawing.GetOwnerView().RemovePromptButtons();
+  drawing.GetOwnerView().SetAction(0, 0);
   drawing.SetPrompt(prompt);
 }
 

@@ -130,6 +130,9 @@ void StartModify(CEditDrawing& window, int, ToolChoice& choice) {
       window.StartTimer(kTimerCaret, 0);
     }
   } else if (window.GetPickCount() > 1 && window.GetPicked(0)->GetGroupNumber() != 0) {
+    // A shape shows what Modify changes in it, its colour and object, as when Modify picks
+    // it: never the shape's measures that Values showed.
+    window.GetPicked(0)->PublishProperties();
     g_valueFieldCount = 1;
     choice.action = kActionRemoveProtection;
     choice.actionEnabled = 1;

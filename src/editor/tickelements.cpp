@@ -105,7 +105,10 @@ int CTickElements::Refill() {
       widest = std::max(widest, dc.GetTextExtent(document->GetObjectNameAt(i, 1)).cx);
     }
   }
-  m_windowWidth = std::clamp(m_rowHeight + widest + 2 * kBoxX + 2, kMinWidth, kMaxWidth);
+  // The name follows the tick box and 2 pixels, and ends kBoxX inside the client area; the
+  // window's width counts its frame too, one pixel at each side.
+  m_windowWidth =
+      std::clamp(m_rowHeight + widest + 2 * kBoxX + 2 + 2 * kFrame, kMinWidth, kMaxWidth);
   m_allTick = 0;
   for (int i = 0; i < m_rowCount; ++i) document->SetObjectTick(i, 0);
   if (g_toolState == kStateObjectHide) {
@@ -180,7 +183,7 @@ void CTickElements::UpdateCornerBoxes() {
 }
 
 int CTickElements::ClientWidth() const {
-  int width = this->width() - 2;
+  int width = this->width() - 2 * kFrame;
   if (m_scrollBar != nullptr && m_scrollBar->isVisible()) width -= m_scrollBar->width();
   return width;
 }

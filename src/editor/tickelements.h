@@ -103,6 +103,7 @@ class CTickElements : public zeph::CBufferedWnd, public IObjectListWindow {
   int m_rowHeight = 14;
   int m_windowWidth = 100;
   static constexpr int kBoxX = 5;
+  static constexpr int kFrame = 1;  // the window's own frame, inside its width
   static constexpr int kTopGap = 6;
   static constexpr int kTriangleSize = 8;
   static constexpr int kTriangleColour = 23;

@@ -16,7 +16,6 @@ void ResetToolParametersForNewDrawing() {
   if (const CFontSpec* font = GetOptionFont(kOptionFontDimensionText)) {
     g_dimensionFont = *font;
   }
-  g_shapeRotation = 0.0;
 }
 
 void ResetToolParameters() {

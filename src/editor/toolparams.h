@@ -7,12 +7,11 @@
 // settings are in editor/editorstate.h.
 #include <cstdint>
 
-#include "document/wholedrawing.h"  // g_shapeRotation
-#include "items/dimensionitem.h"    // the dimension types
-#include "items/fillitem.h"         // the fill types
+#include "items/dimensionitem.h"  // the dimension types
+#include "items/fillitem.h"       // the fill types
 #include "items/viewmapping.h"
-#include "support/fontspec.h"
 #include "platform/globals.h"
+#include "support/fontspec.h"
 
 // The parameters, with their start values; New for those a new drawing gives their start
 // value again, Kept for those it leaves (a value whose set flag a new drawing clears keeps its
@@ -49,7 +48,8 @@
   X(std::int32_t, g_dimensionExtensionGap, 1000, New) \
   X(std::int32_t, g_dimensionExtension, 3000, New) \
   /* ---- Shape: the sides 3..1000, the side of squares and polygons (drawing units), */ \
-  /* their rotation (radians, [0, 2 pi)), the rectangle's length and width */ \
+  /* their rotation (radians, [0, 2 pi)), the rectangle's length and width, and the */ \
+  /* rotation of rectangles (radians, [0, 2 pi), always applied) */ \
   X(std::uint16_t, g_polygonSides, 0, Kept) \
   X(std::int32_t, g_polygonSidesSet, 0, New) \
   X(double, g_sideLength, 0.0, Kept) \
@@ -60,6 +60,7 @@
   X(std::int32_t, g_rectangleLengthSet, 0, New) \
   X(double, g_rectangleWidth, 0.0, Kept) \
   X(std::int32_t, g_rectangleWidthSet, 0, New) \
+  X(double, g_shapeRotation, 0.0, New) \
   /* ---- Read-outs of the gesture in progress (drawing units) */ \
   X(double, g_readoutRadius, 0.0, Kept) \
   X(double, g_readoutWidth, 0.0, Kept) \
@@ -71,9 +72,6 @@ ZEPH_TOOL_PARAMETERS(ZEPH_GLOBAL_DECLARE)
 // Runs the hatch chooser: the pattern picked, as the definition index a fill takes (the
 // chooser answers the pattern's number); -1 when cancelled or no definition has the number.
 int ChooseHatchDefinition();
-
-// The rotation of rectangles, always applied, is g_shapeRotation (document/wholedrawing.h),
-// which the document also sets when it publishes a shape's values.
 
 // The parameters marked New take their defaults for a new drawing, and the fonts come from the
 // options FontDrawingText and FontDimensionText.

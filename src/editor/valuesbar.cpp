@@ -63,6 +63,11 @@ QString BarAngleText(double radians) {
   QString text;
   FormatDouble(degrees, text, 21);
   RoundNumberText(text, 1, kRoundNearest);
+  // An angle short of a whole turn by less than the rounding is the direction 0, never 360.
+  double shown = 0.0;
+  if (degrees < 360.0 && TextToDouble(text, shown) == 1 && shown >= 360.0) {
+    text = QStringLiteral("0");
+  }
   return text + u'\u00B0';
 }
 

@@ -448,7 +448,7 @@ const ValueFieldRow kRows[kValueFieldIdCount] = {
      {Show(S::kLength, Get<g_shapeSideLength>), Show(S::kLength, Get<g_shapeWidth>)}},
     {kFieldShapeRotation,
      {u"Angle of rotation:", nullptr, 70},
-     {Show(S::kAngle, Get<g_shapeRotation>), kNone}},
+     {Show(S::kAngle, Get<g_shapeAngle>), kNone}},
     // ---- The transform, copy, object and recolour tools ----
     {kFieldKeepOriginalsNewObject,
      {u"Keep originals:", u"New object(s):", 50},

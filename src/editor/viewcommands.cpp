@@ -127,9 +127,18 @@ void CEditingView::OnEditCopy() {
   trace.Exit();
 }
 
-void CEditingView::OnEditUndo() { m_drawing->Undo(1); }
+// A value typed and not yet taken goes to its item first, as a press takes it: the step then
+// never takes away the item the box was opened for. A value refused keeps its box, and the
+// command goes no further.
+void CEditingView::OnEditUndo() {
+  if (CloseValueEditorResult() == 0) return;
+  m_drawing->Undo(1);
+}
 
-void CEditingView::OnEditRedo() { m_drawing->Redo(); }
+void CEditingView::OnEditRedo() {
+  if (CloseValueEditorResult() == 0) return;
+  m_drawing->Redo();
+}
 
 bool CEditingView::OnUpdateEditUndo() const {
   return m_document != nullptr && m_document->CanUndo();

@@ -35,15 +35,44 @@ constexpr int kSmallestMeasuredText = 2;
 
 int Add(int a, std::int64_t b) { return ClampInt64ToInt(static_cast<std::int64_t>(a) + b); }
 
-// A typed character that may go into a text. Control characters (a tab, Ctrl+Enter's line
-// feed, Ctrl+Backspace's 127) are not: the characters of a text are written as one line of
-// the drawing file, and 127 is the program's own line-break marker there.
-bool IsTypedCharacter(unsigned key) { return key >= 32 && key != 127 && key <= 0xFFFF; }
+// A typed character that may go into a text: a whole character, of any plane. Control
+// characters (a tab, Ctrl+Enter's line feed, Ctrl+Backspace's 127) are not: the characters of
+// a text are written as one line of the drawing file, and 127 is the program's own line-break
+// marker there. Half of a surrogate pair is no character.
+bool IsTypedCharacter(unsigned key) {
+  return key >= 32 && key != 127 && key <= 0x10FFFF && !QChar::isSurrogate(key);
+}
 
 int BufferLength() { return static_cast<int>(g_textEditBuffer.size()); }
 
-// The caret within the buffer, whatever was stored in the global.
-int ClampedCaret() { return std::clamp(g_textEditCaret, 0, BufferLength()); }
+// The buffer's characters are whole characters: one beyond the basic plane is a surrogate
+// pair, two units, which the caret passes, and keys take, as one.
+bool IsPairAt(int i) {
+  return i >= 0 && i + 1 < BufferLength() && g_textEditBuffer[i].isHighSurrogate() &&
+         g_textEditBuffer[i + 1].isLowSurrogate();
+}
+// The units of the character after index i, and of the one before it.
+int UnitsAfter(int i) { return IsPairAt(i) ? 2 : 1; }
+int UnitsBefore(int i) { return IsPairAt(i - 2) ? 2 : 1; }
+
+// The number of characters in the buffer, a pair counting one.
+int BufferCharacters() {
+  int pairs = 0;
+  for (int i = 0; i + 1 < BufferLength(); ++i) {
+    if (IsPairAt(i)) {
+      ++pairs;
+      ++i;
+    }
+  }
+  return BufferLength() - pairs;
+}
+
+// The caret within the buffer, whatever was stored in the global, never between the halves
+// of a pair.
+int ClampedCaret() {
+  const int caret = std::clamp(g_textEditCaret, 0, BufferLength());
+  return IsPairAt(caret - 1) ? caret - 1 : caret;
+}
 
 }  // namespace
 
@@ -408,6 +437,7 @@ void CTextItem::BeginEdit(int caret) {
   g_textEditBuffer = m_hasText ? m_text : QString();
   const int n = BufferLength();
   g_textEditCaret = caret < 0 ? n : std::min(caret, n);
+  g_textEditCaret = ClampedCaret();
   g_textCaretShown = 0;
   m_caretStale = 1;
 }
@@ -440,30 +470,34 @@ int CTextItem::EditKey(zeph::CDrawContext* dc, IDrawingWindow* window, unsigned 
     switch (key) {
       case kEditKeyDelete:
         if (caret < n) {
-          ChangeBuffer(dc, mapping, [caret] { g_textEditBuffer.remove(caret, 1); });
+          const int units = UnitsAfter(caret);
+          ChangeBuffer(dc, mapping, [caret, units] { g_textEditBuffer.remove(caret, units); });
           result = 1;
         }
         break;
       case kEditKeyLeft:
         if (caret > 0) {
-          --caret;
+          caret -= UnitsBefore(caret);
           result = 1;
         }
         break;
       case kEditKeyRight:
         if (caret < n) {
-          ++caret;
+          caret += UnitsAfter(caret);
           result = 1;
         }
         break;
       case kEditKeyF7:
         if (caret < n) {
-          ChangeBuffer(dc, mapping, [caret] {
-            char16_t c = g_textEditBuffer[caret].unicode();
-            CycleCase(&c, 1);
-            g_textEditBuffer[caret] = QChar(c);
-          });
-          ++caret;
+          // Only the basic plane has letters whose case cycles; a pair is passed over.
+          if (UnitsAfter(caret) == 1) {
+            ChangeBuffer(dc, mapping, [caret] {
+              char16_t c = g_textEditBuffer[caret].unicode();
+              CycleCase(&c, 1);
+              g_textEditBuffer[caret] = QChar(c);
+            });
+          }
+          caret += UnitsAfter(caret);
           result = 1;
         }
         break;
@@ -475,8 +509,9 @@ int CTextItem::EditKey(zeph::CDrawContext* dc, IDrawingWindow* window, unsigned 
     switch (key) {
       case kEditCharBackspace:
         if (caret > 0) {
-          --caret;
-          ChangeBuffer(dc, mapping, [caret] { g_textEditBuffer.remove(caret, 1); });
+          const int units = UnitsBefore(caret);
+          caret -= units;
+          ChangeBuffer(dc, mapping, [caret, units] { g_textEditBuffer.remove(caret, units); });
           result = 1;
         }
         g_textEditCaret = caret;
@@ -494,12 +529,12 @@ int CTextItem::EditKey(zeph::CDrawContext* dc, IDrawingWindow* window, unsigned 
         break;
       default:
         // The pound sign goes in as itself like any other character: 127 is the stored
-        // line-break marker.
-        if (IsTypedCharacter(key) && n < kTextEditLimit) {
-          ChangeBuffer(dc, mapping, [caret, key] {
-            g_textEditBuffer.insert(caret, QChar(static_cast<char16_t>(key)));
-          });
-          ++caret;
+        // line-break marker. The limit counts characters, whatever their units.
+        if (IsTypedCharacter(key) && BufferCharacters() < kTextEditLimit) {
+          const char32_t code = key;
+          const QString typed = QString::fromUcs4(&code, 1);
+          ChangeBuffer(dc, mapping, [caret, &typed] { g_textEditBuffer.insert(caret, typed); });
+          caret += static_cast<int>(typed.size());
           result = 1;
         }
         g_textEditCaret = caret;
@@ -551,6 +586,7 @@ void CTextItem::SetCaret(int index) {
   if (m_editing == 0) return;
   const int n = BufferLength();
   g_textEditCaret = (index >= 0 && index < n) ? index : n;
+  g_textEditCaret = ClampedCaret();
   m_caretStale = 1;
 }
 

@@ -39,7 +39,7 @@ ZEPH_TEXT_VALUE_FIELDS(ZEPH_GLOBAL_DECLARE)
 void ResetTextValueFields();
 
 // ---- The shared editing state ----
-inline constexpr int kTextEditLimit = 100;  // typing adds characters only below this length
+inline constexpr int kTextEditLimit = 100;  // typing adds characters only below this many
 
 // The characters being edited (the whole text), the caret index (0..length) and
 // whether the caret line is on the screen now (it is drawn with exclusive or, so drawing it
@@ -56,7 +56,8 @@ ZEPH_TEXT_EDIT_GLOBALS(ZEPH_GLOBAL_DECLARE)
 void ResetTextEditState();
 
 // Keys as EditKey gets them: key-down messages carry these codes (the editor passes Delete
-// as 7); character messages carry the character.
+// as 7); character messages carry the whole character, its code point (above 0xFFFF for one
+// beyond the basic plane).
 inline constexpr unsigned kEditKeyDelete = 7;
 inline constexpr unsigned kEditKeyLeft = 37;
 inline constexpr unsigned kEditKeyRight = 39;

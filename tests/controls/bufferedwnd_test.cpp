@@ -177,6 +177,9 @@ TEST_F(BufferedWndTest, KeysGiveKeyDownThenTheCharacterTheSystemWouldGive) {
       {Qt::Key_F3, Qt::NoModifier, QString(), {"key 114"}},
       {Qt::Key_Left, Qt::NoModifier, QString(), {"key 37"}},
       {Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"), {"key 101", "char 53"}},
+      // A character beyond the basic plane (two UTF-16 units) is one character, whole.
+      {Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x98\x80"), {"char 128512"}},
+      {Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xF0\x90\x81\x81"), {"char 65601"}},
   };
   CKeyParent<QWidget> parent;
   CRecordingWnd wnd(&parent);

@@ -93,6 +93,18 @@ TEST_F(EditTest, F7CyclesTheCaseOfTheSelectionOrTheNextCharacter) {
   edit->SetSel(11, 11);  // at the end: nothing to change
   QTest::keyClick(edit.get(), Qt::Key_F7);
   EXPECT_EQ(changed.count(), 2);
+
+  // A character beyond the basic plane (two units) is passed whole: the caret never stands
+  // between its halves, and the letter after it is the next one changed.
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+  edit->SetWindowText(face + QStringLiteral("ab"));
+  edit->SetSel(0, 0);
+  QTest::keyClick(edit.get(), Qt::Key_F7);
+  edit->GetSel(s, e);
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(e, 2);
+  QTest::keyClick(edit.get(), Qt::Key_F7);
+  EXPECT_EQ(edit->GetWindowText(), face + QStringLiteral("Ab"));
 }
 
 TEST_F(EditTest, PastingReportsBeforeAndAfterTheChange) {

@@ -224,6 +224,32 @@ TEST_F(TableTest, TypeAheadFindsRowsByTheirFirstColumn) {
   EXPECT_EQ(spy.count(), before);
 }
 
+// A character beyond the basic plane is typed ahead whole: it finds the row it begins and no
+// other row whose first character shares its first unit, and Backspace takes it whole.
+TEST_F(TableTest, TypeAheadTakesACharacterBeyondTheBasicPlaneWhole) {
+  const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x8A");  // U+1F60A
+  auto table = MakeTable(1);
+  table->SetColumn(0, QStringLiteral("Name"), 1, 0, 0);
+  AddRows(*table, {smile + QStringLiteral(" day"), grin + QStringLiteral(" face"),
+                   QStringLiteral("Apple")});
+  const auto type = [&table](const QString& character) {
+    QTest::sendKeyEvent(QTest::Click, table.get(), Qt::Key_unknown, character, Qt::NoModifier);
+  };
+  type(grin);
+  EXPECT_EQ(table->GetTypeAhead(), grin);
+  EXPECT_EQ(table->GetCellText(table->GetDisplayedRow(table->GetSelectedRow()), 0),
+            grin + QStringLiteral(" face"));
+  type(grin);  // repeated, it steps to the next row it begins: there is none but this
+  EXPECT_EQ(table->GetCellText(table->GetDisplayedRow(table->GetSelectedRow()), 0),
+            grin + QStringLiteral(" face"));
+  QTest::keyClick(table.get(), Qt::Key_Backspace);
+  EXPECT_TRUE(table->GetTypeAhead().isEmpty());
+  type(smile);
+  EXPECT_EQ(table->GetCellText(table->GetDisplayedRow(table->GetSelectedRow()), 0),
+            smile + QStringLiteral(" day"));
+}
+
 TEST_F(TableTest, KeysMoveTheSelectionByRowsAndPages) {
   auto table = MakeTable(1);
   table->SetColumn(0, QStringLiteral("Row"), 1, 0, 0);

@@ -811,7 +811,7 @@ TEST_F(WholeDrawingTest, ShapeValuesOfRegularShapesAndRectangles) {
     if (k.field == kFieldRectangle) {
       EXPECT_DOUBLE_EQ(g_shapeWidth, k.width);
     }
-    EXPECT_DOUBLE_EQ(g_shapeRotation, 0.0);
+    EXPECT_DOUBLE_EQ(g_shapeAngle, 0.0);
   }
   // A turned square reports the angle of its lowest side.
   ++group;
@@ -821,7 +821,7 @@ TEST_F(WholeDrawingTest, ShapeValuesOfRegularShapesAndRectangles) {
   Add(doc, MakeLine(-1000, 1000, 0, 0))->SetGroupNumber(group);
   doc.PublishShapeValues(group);
   EXPECT_EQ(g_valueFieldIds[0], kFieldSidesLength);
-  EXPECT_NEAR(g_shapeRotation, kPi / 4, 1e-12);
+  EXPECT_NEAR(g_shapeAngle, kPi / 4, 1e-12);
 }
 
 TEST_F(WholeDrawingTest, ShapeValuesOfAGroupWithoutSidesPublishNothing) {

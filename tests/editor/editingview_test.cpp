@@ -112,6 +112,9 @@ ExpectedLayout ExpectLayout(int width, const QString& caption, const QString& pr
 TEST_F(ViewTest, OkButtonAndPromptTextShareTheValuesBar) {
   const QString caption = ViewTestStrings(kIdsActionCopy);
   const QString prompt = ViewTestStrings(kIdsPromptGrips);
+  // A bar with no fields at all, which the button and the prompt share: the values bar's
+  // row for Hunt, which only switches the snapping and never becomes the tool in use.
+  g_currentTool = kToolHunt;
   m_view->SetAction(kIdsActionCopy, 0);
   m_view->SetPromptText(kIdsPromptGrips);
   CViewButton* ok = m_view->GetPromptButton(kIdPromptOK);

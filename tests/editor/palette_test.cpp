@@ -308,7 +308,9 @@ TEST_F(PaletteTest, AShortWindowShowsOnlyTheArrowsItNeedsAndALetterScrollsToItsT
 
   MakeView(60);  // no room for even one row: one is shown all the same
   EXPECT_EQ(m_view->m_endTool - m_view->m_firstTool, 1);
-  Key(u'o');  // Origin, the first O after Break
+  // A new view starts with New line: the first O after it is Object, then Origin.
+  Key(u'o');
+  Key(u'o');
   EXPECT_EQ(m_view->m_firstTool, kToolOrigin);
   EXPECT_EQ(m_view->m_endTool, kToolCount);
 

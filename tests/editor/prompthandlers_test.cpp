@@ -21,7 +21,10 @@ class PromptView final : public IOwnerView {
   QStringList calls;
   CZephDoc* document = nullptr;
   CZephDoc* GetDocument() const override { return document; }
-  void CloseValueEditor() override { calls << QStringLiteral("CloseValueEditor"); }
+  int CloseValueEditor() override {
+    calls << QStringLiteral("CloseValueEditor");
+    return 1;
+  }
   void EnableOKButton(int enable) override { calls << QStringLiteral("EnableOK %1").arg(enable); }
   void SetRestartCaption(int id) override { calls << QStringLiteral("Restart %1").arg(id); }
   void SetPromptText(int id) override { calls << QStringLiteral("Prompt %1").arg(id); }

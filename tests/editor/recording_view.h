@@ -19,7 +19,10 @@ class CRecordingView final : public IOwnerView {
 
   CZephDoc* GetDocument() const override { return document; }
 
-  void CloseValueEditor() override { calls << QStringLiteral("CloseValueEditor"); }
+  int CloseValueEditor() override {
+    calls << QStringLiteral("CloseValueEditor");
+    return 1;
+  }
   void DrawFieldValues() override { calls << QStringLiteral("DrawFieldValues"); }
   void ClearCoordinateField() override { calls << QStringLiteral("ClearCoordinateField"); }
   void ShowPointValues(int x, int y, int mode) override {

@@ -337,6 +337,7 @@ TEST_F(TextItemTest, EditingKeysChangeTheBufferAndCaret) {
     int result;
   };
   const QString lineBreak = QString(QChar(kStoredLineBreak));
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
   const struct {
     const char* name;
     QString text;
@@ -370,6 +371,29 @@ TEST_F(TextItemTest, EditingKeysChangeTheBufferAndCaret) {
        3},
       {"Delete takes a stored line break", "ab" + lineBreak + "cd", 2, {{7, 1, 1}}, "abcd", 2},
       {"typing into a text that has none", QString(), 0, {{'q', 0, 1}}, "q", 1},
+      // A character outside the basic plane is two units, typed, passed and taken whole.
+      {"a character beyond the basic plane goes in whole",
+       "ab",
+       1,
+       {{0x1F600, 0, 1}},
+       "a" + face + "b",
+       3},
+      {"Left and Right step over it whole",
+       "a" + face + "b",
+       1,
+       {{39, 1, 1}, {37, 1, 1}, {37, 1, 1}},
+       "a" + face + "b",
+       0},
+      {"Backspace takes it whole", "a" + face + "b", 3, {{8, 0, 1}}, "ab", 1},
+      {"Delete takes it whole", "a" + face + "b", 1, {{7, 1, 1}}, "ab", 1},
+      {"F7 passes over it whole", face + "b", 0, {{118, 1, 1}, {118, 1, 1}}, face + "B", 3},
+      {"a caret placed inside it stands before it", "a" + face, 2, {{'x', 0, 1}}, "ax" + face, 2},
+      {"halves and codes beyond the last stay out",
+       "ab",
+       1,
+       {{0xD83D, 0, 0}, {0xDE00, 0, 0}, {0x110000, 0, 0}},
+       "ab",
+       1},
   };
   for (const auto& c : cases) {
     auto item = MakeText(c.text);
@@ -410,6 +434,15 @@ TEST_F(TextItemTest, TheBufferHoldsTheWholeTextAndTypingStopsAtAHundred) {
   EXPECT_EQ(Key(*short_, 'z', 0), 0);
   EXPECT_EQ(g_textEditBuffer.size(), kTextEditLimit);
   EXPECT_EQ(g_textEditBuffer.back(), QChar(u'y'));
+  // The hundred are characters, whatever their units: 99 faces take one more, then none.
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+  auto faces = MakeText(face.repeated(99));
+  faces->BeginEdit(-1);
+  EXPECT_EQ(Key(*faces, 0x1F600, 0), 1);
+  EXPECT_EQ(g_textEditBuffer, face.repeated(100));
+  EXPECT_EQ(Key(*faces, 'z', 0), 0);
+  EXPECT_EQ(Key(*faces, 0x1F600, 0), 0);
+  EXPECT_EQ(g_textEditBuffer.size(), 200);
 }
 
 TEST_F(TextItemTest, AChangeWipesTheOldCharactersAndDrawsTheNew) {

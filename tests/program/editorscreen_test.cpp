@@ -32,12 +32,6 @@ void TurnWheel(QWidget* w, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
   Settle(30);
 }
 
-void RightClickAt(QWidget* w, QPoint p) {
-  MoveTo(w, p);
-  QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
-}
-
 class EditorScreenTest : public ProgramTest {
  protected:
   // The drawing window while the caret of the text being typed or edited is on show: taken at

@@ -2,8 +2,9 @@
 // Values picks the item under it alone and shows a curve's handles once; the values bar shows
 // the picked item as an Escape, an undo or a redo leaves it; an undo pressed while a line, a
 // row of copies or another tool's feedback is being dragged leaves the screen equal to a
-// redraw and the gesture anchored on the drawing as the undo left it; a drag released outside
-// the drawing ends there.
+// redraw and the gesture anchored on the drawing as the undo left it, a curve's ends marked and
+// no OK offered while Rotate places its centre; a drag released outside the drawing ends
+// there; an angle just short of a whole turn reads as 0.
 #include <QTest>
 #include <cmath>
 
@@ -14,12 +15,6 @@
 
 namespace zeph::testing {
 namespace {
-
-void RightClickAt(QWidget* w, QPoint p) {
-  MoveTo(w, p);
-  QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
-}
 
 void CtrlKey(Qt::Key key) {
   KeyOnFocus(key, Qt::ControlModifier);
@@ -45,20 +40,6 @@ class GestureStepsTest : public ProgramTest {
     double y = 0.0;
     curve->GetControlPoint(i, x, y);
     return PixelOf({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
-  }
-
-  // While a gesture runs (the button may be held): what the drawing window shows against the
-  // same window painted afresh, the feedback of the gesture included.
-  void ExpectScreenIsARedrawNow(const QString& what) {
-    Settle(30);
-    const QImage shown = DrawingScreen();
-    Window().Invalidate();
-    Window().UpdateWindow();
-    const QImage fresh = DrawingScreen();
-    EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("gesture-%1-shown.png").arg(what),
-                              QStringLiteral("gesture-%1-redrawn.png").arg(what)),
-              0)
-        << what.toStdString() << ": pixels that differ from a redraw";
   }
 };
 
@@ -400,6 +381,102 @@ TEST_F(GestureStepsTest, UndoWhileBreakOffersPiecesGivesTheOfferUp) {
   ExpectScreenIsARedraw(QStringLiteral("break-offer-undone"));
   CtrlKey(Qt::Key_Y);
   ASSERT_EQ(Count(), 2);
+}
+
+// An undo while a curve's control points are placed leaves the marks of its fixed start and end,
+// as does the mouse leaving the drawing and coming back.
+TEST_F(GestureStepsTest, UndoWhileACurvesControlPointsArePlacedKeepsTheMarksOfItsEnds) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_NE(DrawLine({300, 400}, {600, 400}), nullptr);
+  PickTool(kToolCurve);
+  Click({300, 300});
+  Click({600, 300});
+  MoveTo(&Window(), {350, 250});
+  Settle(30);
+  ASSERT_EQ(Window().GetMarkCount(), 2) << "the ends are not marked";
+  CtrlKey(Qt::Key_Z);
+  ASSERT_EQ(Count(), 0) << "the undo did not take the line away";
+  MoveTo(&Window(), {352, 248});
+  Settle(30);
+  EXPECT_EQ(Window().GetMarkCount(), 2) << "the undo took the ends' marks";
+  ExpectScreenIsARedrawNow(QStringLiteral("curve-undone"));
+  // Out of the drawing and back, the second control point placed: the marks stay.
+  Click({350, 250});
+  MoveTo(&Window(), {-20, 250});
+  Settle(30);
+  MoveTo(&Window(), {550, 250});
+  Settle(30);
+  EXPECT_EQ(Window().GetMarkCount(), 2) << "leaving the drawing took the ends' marks";
+  ExpectScreenIsARedrawNow(QStringLiteral("curve-back"));
+  Click({550, 250});
+  EXPECT_EQ(Window().GetMarkCount(), 0);
+  ASSERT_EQ(ItemsOfKind(kItemBezier).size(), 1U);
+  ExpectScreenIsARedraw(QStringLiteral("curve-finished"));
+}
+
+// While Rotate places its centre the prompt area has no button: an undo then leaves it so, and
+// Esc brings back the choice with its OK.
+TEST_F(GestureStepsTest, UndoWhileRotatePlacesItsCentreLeavesNoButton) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_NE(DrawLine({200, 300}, {400, 300}), nullptr);
+  ASSERT_NE(DrawLine({200, 400}, {400, 400}), nullptr);
+  // The angle typed on the values bar: OK asks for none.
+  PickTool(kToolRotate);
+  ClickField(kFieldRotateAngleCount);
+  TypeValue(QStringLiteral("90"));
+  Click({300, 300});
+  PressPromptButton(kIdPromptOK);
+  MoveTo(&Window(), {500, 200});
+  Settle();
+  ASSERT_EQ(View().GetPromptTextId(), kPromptRotateCentre);
+  ASSERT_EQ(View().GetPromptButton(kIdPromptOK), nullptr);
+  // Undone from the menu, with the mouse off the drawing: no move places the centre again.
+  MoveTo(&View(), {2, 2});
+  Settle();
+  ASSERT_TRUE(Frame().RunCommand(cmd::kEditUndo));
+  Settle(30);
+  ASSERT_EQ(Count(), 1) << "the undo did not take the second line away";
+  MoveTo(&Window(), {510, 210});
+  Settle();
+  EXPECT_EQ(View().GetPromptTextId(), kPromptRotateCentre);
+  zeph::CViewButton* ok = View().GetPromptButton(kIdPromptOK);
+  EXPECT_TRUE(ok == nullptr || !ok->isVisible())
+      << "\"" << (ok != nullptr ? ok->text().toStdString() : std::string())
+      << "\" shows while the centre is placed";
+  KeyOnFocus(Qt::Key_Escape);
+  Settle();
+  ASSERT_NE(View().GetPromptButton(kIdPromptOK), nullptr) << "no OK for the choice";
+  EXPECT_TRUE(View().GetPromptButton(kIdPromptOK)->isEnabled());
+  PressPromptButton(kIdPromptOK);
+  EXPECT_EQ(View().GetPromptButton(kIdPromptOK), nullptr);
+  Click({300, 300});
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(StartOf(Item(0)).x, EndOf(Item(0)).x) << "the line was not turned upright";
+  ASSERT_NE(View().GetPromptButton(kIdPromptOK), nullptr) << "no OK after the transform";
+}
+
+// The move read-out shows an angle just below a whole turn as 0, never as 360.
+TEST_F(GestureStepsTest, AMoveJustBelowAWholeTurnReadsAsNoAngle) {
+  StartProgram();
+  CreateDrawing();
+  PickTool(kToolNewLine);
+  ClickField(kFieldToolLengthAngle, 0);
+  TypeValue(QStringLiteral("100"));
+  ClickField(kFieldToolLengthAngle, 1);
+  TypeValue(QStringLiteral("359.99"));
+  Click({200, 300});
+  ASSERT_EQ(g_currentTool, kToolLine);
+  MoveTo(&Window(), {400, 300});
+  PressAt(&Window(), {400, 300});
+  MoveTo(&Window(), {420, 300});
+  Settle(30);
+  const QString angle = View().GetLiveText(2, 1);
+  EXPECT_EQ(angle, QString::fromUtf8("0\xC2\xB0")) << angle.toStdString();
+  ReleaseAt(&Window(), {420, 300});
+  Settle();
+  ASSERT_EQ(Count(), 1);
 }
 
 }  // namespace

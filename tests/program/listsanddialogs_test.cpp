@@ -1,7 +1,7 @@
 // Lists and dialogs as a person meets them: the file dialog lists a folder without reading any
 // file in it; Object > Delete takes a hidden object whole, and Undo brings it back whole, on
 // the screen while the hidden objects are shown; the object list moves from corner to corner
-// as often as its triangles are clicked; Return in the printing scale's box presses OK with
+// as often as its triangles are clicked and shows its widest name whole; Return in the printing scale's box presses OK with
 // the value typed; and the print preview of a drawing of several pages opens on its first
 // page.
 #include <sys/inotify.h>
@@ -21,11 +21,14 @@
 #include <map>
 #include <memory>
 
-#include "common/findchild.h"
 #include "app/mainframe.h"
+#include "common/findchild.h"
 #include "controls/filetypes.h"
 #include "editor/tickelements.h"
+#include "platform/qt/imagecontext.h"
 #include "program/program_fixture.h"
+#include "support/fontspec.h"
+#include "support/screen.h"
 
 namespace zeph::testing {
 namespace {
@@ -330,6 +333,67 @@ TEST_F(ListsAndDialogsTest, ReturnInThePrintingScaleTakesItAndThePreviewOpensOnP
   EXPECT_EQ(preview->viewMode(), QPrintPreviewWidget::SinglePageView);
   Frame().EndPreview();
   Settle();
+}
+
+// The object list is as wide as its widest name: the name shows whole, none of its last
+// letter cut by the window's edge.
+TEST_F(ListsAndDialogsTest, TheObjectListShowsItsWidestNameWhole) {
+  StartProgram();
+  CreateDrawing();
+  ASSERT_NE(DrawLine({100, 100}, {300, 100}), nullptr);
+  const QString name = QStringLiteral("WWWWWWWWWWWWWWW");
+  PickTool(kToolObject, 1);
+  Click({200, 100});
+  ClickField(80);
+  TypeValue(name);
+  ASSERT_GT(Doc().FindObjectByName(name), 0);
+  PickTool(kToolDelete);
+  CTickElements* list = ObjectList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->isVisible());
+  ASSERT_EQ(list->GetRowCount(), 1);
+  MoveTo(&View(), {2, 2});
+  Settle(30);
+
+  // The name alone in the list's font on the list's background: the columns it inks.
+  const int h = list->GetRowHeight();
+  CFontSpec spec;
+  spec.Set(QStringLiteral("Arial"), 8, false, false);
+  zeph::DcFont font;
+  ASSERT_EQ(spec.CreateFont(&font, nullptr, 100, 0), 1);
+  QImage alone(400, h, QImage::Format_RGB32);
+  {
+    zeph::CImageContext dc(alone);
+    dc.FillRect({0, 0, alone.width(), h}, g_colourTable[20]);
+    dc.SelectFont(font);
+    dc.SetTextColour(g_foregroundColour);
+    dc.SetBkMode(zeph::BkMode::kTransparent);
+    dc.TextOut(0, 0, name);
+  }
+  const auto inkColumns = [](const QImage& image, QRgb background, int left, int right, int top,
+                             int bottom) {
+    int first = -1;
+    int last = -1;
+    for (int x = left; x < right; ++x) {
+      for (int y = top; y < bottom; ++y) {
+        if (image.pixel(x, y) != background) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const int wanted = inkColumns(alone, alone.pixel(alone.width() - 1, 0), 0, alone.width(), 0, h);
+  ASSERT_GT(wanted, 100);
+  // The row in the list, right of its tick box and inside the frame; the bottom corner's
+  // triangle lies below the letters.
+  const QImage shown = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int left = 5 + h + 1;
+  SaveShot(*list, QStringLiteral("object-list-widest-name.png"));
+  EXPECT_EQ(inkColumns(shown, shown.pixel(left, 2), left, shown.width() - 1, 6, 6 + h - 2), wanted)
+      << "the name is cut at the list's edge";
 }
 
 }  // namespace

@@ -141,6 +141,12 @@ void ClickAt(QWidget* w, QPoint p) {
   ReleaseAt(w, p);
 }
 
+void RightClickAt(QWidget* w, QPoint p) {
+  MoveTo(w, p);
+  QWidget* top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, p));
+}
+
 void KeyOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QWidget* focus = FocusOrActive();
   if (focus == nullptr) {

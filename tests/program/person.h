@@ -64,6 +64,8 @@ class CPerson : public QObject {
 // Clicks with the left button at point p of widget w, as the mouse does: through the window
 // system, so the window's own routing, grabs and modality decide who hears it.
 void ClickAt(QWidget* w, QPoint p);
+// The right button clicked at point p of widget w, the mouse moved there first.
+void RightClickAt(QWidget* w, QPoint p);
 void PressAt(QWidget* w, QPoint p);
 void MoveTo(QWidget* w, QPoint p);
 void ReleaseAt(QWidget* w, QPoint p);

@@ -463,6 +463,18 @@ void ProgramTest::ExpectScreenIsARedraw(const QString& what) {
       << what.toStdString() << ": pixels that differ from a redraw";
 }
 
+void ProgramTest::ExpectScreenIsARedrawNow(const QString& what) {
+  Settle(30);
+  const QImage shown = DrawingScreen();
+  Window().Invalidate();
+  Window().UpdateWindow();
+  const QImage fresh = DrawingScreen();
+  EXPECT_EQ(ComparePictures(shown, fresh, QStringLiteral("gesture-%1-shown.png").arg(what),
+                            QStringLiteral("gesture-%1-redrawn.png").arg(what)),
+            0)
+      << what.toStdString() << ": pixels that differ from a redraw";
+}
+
 int ProgramTest::ComparePictures(const QImage& a, const QImage& b, const QString& nameA,
                                  const QString& nameB) {
   if (a.size() != b.size()) {

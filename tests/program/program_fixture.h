@@ -93,6 +93,9 @@ class ProgramTest : public ::testing::Test {
   // What the drawing window shows now (the mouse moved to its far corner), against the same
   // window drawn afresh from the drawing; the pictures of a difference are saved as what.
   void ExpectScreenIsARedraw(const QString& what);
+  // While a gesture runs (the button may be held, the mouse stays): what the drawing window
+  // shows against the same window painted afresh, the feedback of the gesture included.
+  void ExpectScreenIsARedrawNow(const QString& what);
   // The pixels in which two pictures of the same size differ; where any do, both are saved
   // under render/program/ with the names given.
   static int ComparePictures(const QImage& a, const QImage& b, const QString& nameA,

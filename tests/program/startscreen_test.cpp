@@ -1,11 +1,13 @@
 // The start screen's big buttons as a person sees them on a desktop with exact colours: a face
 // shaded from a light top to a darker bottom inside a ring with rounded corners, and a flat
-// light face while the pointer is over a button, back to the shading when it leaves.
+// light face while the pointer is over a button, back to the shading when it leaves. The first
+// drawing created from it starts with New line.
 #include <QImage>
 #include <QTest>
 
 #include "app/frontview.h"
 #include "controls/frontbutton.h"
+#include "items/valuefields.h"
 #include "program/program_fixture.h"
 
 namespace zeph::testing {
@@ -84,6 +86,38 @@ TEST_F(StartScreenTest, TheButtonsAreShadedInARingAndLightUpUnderThePointer) {
   MoveTo(m_app->GetFrontView(), {2, 2});
   Settle(50);
   expectShaded("after the pointer left");
+}
+
+// The first drawing of a run starts with New line, as every later one does: its row current on
+// the palette, its fields on the values bar, and two clicks draw a line.
+TEST_F(StartScreenTest, TheFirstDrawingStartsWithNewLine) {
+  StartProgram();
+  CreateDrawing();
+  EXPECT_EQ(g_currentTool, kToolNewLine);
+  EXPECT_EQ(g_currentSubMode, -1);
+  MoveTo(&View(), {2, 2});
+  Settle(30);
+  // The cursor's coordinates, then New line's own fields.
+  ASSERT_GE(g_valueFieldCount, 2) << "the values bar is empty";
+  EXPECT_EQ(g_valueFieldIds[1], kFieldToolColourObject);
+  // The palette shows New line's row as it shows it once the tool is picked.
+  const QPoint row = ToolRow(kToolNewLine);
+  const QRect rowBox(View().GetPaletteLeft(), row.y() - View().GetLineHeight() / 2,
+                     View().GetPaletteWidth(), View().GetLineHeight());
+  const QImage first = View().grab(rowBox).toImage();
+  // Two clicks, with no tool picked, draw a line.
+  Click({200, 300});
+  Click({400, 300});
+  EXPECT_EQ(Count(), 1) << "two clicks in the first drawing drew nothing";
+  PickTool(kToolCircle);
+  PickTool(kToolNewLine);
+  MoveTo(&View(), {2, 2});
+  Settle(30);
+  EXPECT_EQ(ComparePictures(first, View().grab(rowBox).toImage(),
+                            QStringLiteral("first-drawing-new-line-row.png"),
+                            QStringLiteral("picked-new-line-row.png")),
+            0)
+      << "New line's row is not shown current";
 }
 
 }  // namespace
