@@ -160,8 +160,16 @@ void CEditNameDialog::DoDataExchange(CDataExchange& dx) {
     dx.Fail();
     return;
   }
+  const int keep = m_keepBox->isChecked() ? 1 : 0;
+  // A name to be kept that its storage cannot hold is said here, while it can still be
+  // changed or left unkept; the name kept before stays as it is.
+  if (keep != 0 && !CanKeepUserName(text.trimmed())) {
+    ShowWarning(kIdsNameCannotBeKept);
+    dx.Fail();
+    return;
+  }
   m_name = text;
-  m_keep = m_keepBox->isChecked() ? 1 : 0;
+  m_keep = keep;
 }
 
 // ---- CAboutDialog ----

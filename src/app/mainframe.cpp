@@ -254,8 +254,9 @@ void CMainFrame::AddCommands() {
   add(cmd::kFileExit, tr("E&xit"), [this] { close(); });
   for (int i = 0; i < kRecentFileCount; ++i) {
     add(cmd::kFileMru1 + i, QString(), [this, i] {
+      // A copy: opening reorders the list (and saving first may too) while the path is used.
       const QStringList& paths = m_app.GetRecentFiles().Paths();
-      if (i < paths.size()) m_app.OpenDocumentFile(paths[i]);
+      if (i < paths.size()) m_app.OpenDocumentFile(QString(paths[i]));
     });
   }
 

@@ -23,6 +23,7 @@
 #include "support/log.h"
 #include "support/options.h"
 #include "support/registry.h"
+#include "support/settings.h"
 #include "support/sharedconfig.h"
 #include "support/strings.h"
 #include "support/uiutil.h"
@@ -46,6 +47,34 @@ void ShowIntegerRange() {
       LoadProgramString(kIdsEnterIntegerBetween).arg(kSmallestSetting).arg(kLargestSetting);
   GetPresenter().ShowMessageBox(text, QString::fromUtf16(kProductName), kMbOk | kMbIconExclamation);
 }
+
+// A folder shown on one line whatever its length: as much of it as fits, its middle left out,
+// and the whole in the tool tip. It asks for no width of its own, so a long folder never
+// widens the sheet.
+class CFolderLabel final : public QLabel {
+ public:
+  explicit CFolderLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  void SetFolder(const QString& folder) {
+    m_folder = folder;
+    setToolTip(folder);
+    ShowFitted();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    ShowFitted();
+  }
+
+ private:
+  void ShowFitted() {
+    setText(fontMetrics().elidedText(m_folder, Qt::ElideMiddle, contentsRect().width()));
+  }
+
+  QString m_folder;
+};
 
 QLineEdit* SettingEdit(QWidget& page, QFormLayout& layout, int id, const QString& label) {
   auto* edit = new QLineEdit(&page);
@@ -161,6 +190,13 @@ void CEditFolderPage::DoDataExchange(CDataExchange& dx) {
   auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kIdcStartPath));
   if (edit == nullptr || dx.Failed()) return;
   if (dx.IsSaving()) {
+    // A folder the manager file cannot hold is said here, and the file is left as it was.
+    if (!CanSettingsFileHold(edit->text())) {
+      dx.PrepareEditCtrl(kIdcStartPath);
+      ShowWarning(kIdsNameCannotBeKept);
+      dx.Fail();
+      return;
+    }
     m_path = edit->text();
   } else {
     edit->setText(m_path);
@@ -270,9 +306,8 @@ CSampleFilesPage::CSampleFilesPage()
 bool CSampleFilesPage::OnInitDialog() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("The sample files are currently stored in:"), this));
-  auto* folder = new QLabel(this);
+  auto* folder = new CFolderLabel(this);
   SetControlId(folder, kIdcSamplesFolder);
-  folder->setWordWrap(true);
   layout->addWidget(folder);
   layout->addWidget(new QLabel(QStringLiteral("Sample files:"), this));
   auto* table = new CTableWnd(this);
@@ -291,8 +326,8 @@ bool CSampleFilesPage::OnInitDialog() {
 }
 
 void CSampleFilesPage::Refresh() {
-  if (auto* folder = qobject_cast<QLabel*>(GetDlgItem(kIdcSamplesFolder))) {
-    folder->setText(g_samplesFolder);
+  if (auto* folder = dynamic_cast<CFolderLabel*>(GetDlgItem(kIdcSamplesFolder))) {
+    folder->SetFolder(g_samplesFolder);
   }
   auto* table = qobject_cast<CTableWnd*>(GetDlgItem(kIdcSamplesTable));
   if (table == nullptr) return;

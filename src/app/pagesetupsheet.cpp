@@ -17,10 +17,12 @@
 #include "controls/viewcontrols.h"
 #include "document/document.h"
 #include "document/printsettings.h"
+#include "editor/zephview.h"
 #include "platform/presenter.h"
 #include "support/log.h"
 #include "support/printer.h"
 #include "support/screen.h"
+#include "support/uiutil.h"
 
 namespace zeph {
 
@@ -69,6 +71,15 @@ bool CPrintLayoutPage::OnInitDialog() {
   layout->addStretch(1);
   CPropertyPagePlus::OnInitDialog();
   return UpdateData(false);
+}
+
+int CPrintLayoutPage::ChosenLandscape() const {
+  // The page's buttons as they stand, once the page was built; its value before.
+  if (const auto* button =
+          qobject_cast<const QRadioButton*>(FindControl(*this, kIdcPortrait + 1))) {
+    return button->isChecked() ? 1 : 0;
+  }
+  return m_landscape > 0 ? 1 : 0;
 }
 
 void CPrintLayoutPage::DoDataExchange(CDataExchange& dx) {
@@ -133,6 +144,15 @@ void CPrintMarginsPage::DoDataExchange(CDataExchange& dx) {
   DDV_NotNegative(dx, m_bottom);
   DDX_Number(dx, kIdcOverlapMargin, m_overlap);
   DDV_NotNegative(dx, m_overlap);
+  // Margins that leave nothing of the paper to print on, turned as the Layout page says.
+  if (dx.IsSaving() && !dx.Failed()) {
+    const int landscape = m_layoutPage != nullptr ? m_layoutPage->ChosenLandscape() : 0;
+    if (!MarginsLeaveRoomToPrint(m_left, m_right, m_top, m_footer, m_bottom, landscape)) {
+      dx.PrepareEditCtrl(kIdcLeftMargin);
+      ShowWarning(kIdsNoRoomToPrint);
+      dx.Fail();
+    }
+  }
 }
 
 int CPrintMarginsPage::GetSpinEditPairs(const std::int32_t** upDownIds,
@@ -248,6 +268,7 @@ CPageSetupSheet::CPageSetupSheet(QWidget* parent, const CPrintSettings& settings
   m_margins->m_bottom = settings.GetBottomMargin();
   m_margins->m_overlap = settings.GetMultiPageMargin();
   m_margins->m_showOverlap = 1;
+  m_margins->m_layoutPage = m_layout;
   m_footer->m_printScale = settings.GetPrintScale();
   m_footer->m_printName = settings.GetPrintName();
   m_footer->m_printFilename = settings.GetPrintFilename();

@@ -22,6 +22,8 @@ class CPrintLayoutPage : public CPropertyPagePlus {
   int GetHelpTopic() const override;
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
+  // 1 when the page chooses landscape: its buttons once it was built, else its value.
+  int ChosenLandscape() const;
 
   std::int32_t m_landscape = -1;
   std::int32_t m_horizontal = -1;
@@ -47,6 +49,8 @@ class CPrintMarginsPage : public CPropertyPageSpin {
   double m_bottom = 0.0;
   double m_overlap = 0.0;
   std::int32_t m_showOverlap = 0;
+  // The sheet's Layout page, whose orientation the margins must leave room on (not owned).
+  const CPrintLayoutPage* m_layoutPage = nullptr;
 };
 
 class CPrintFooterPage : public CPropertyPagePlus {

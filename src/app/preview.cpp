@@ -155,7 +155,8 @@ bool CMainFrame::OnFilePrintPreview(CZephView& view) {
   auto button = [this, bar, barLayout](const QString& text, const char* name, auto slot) {
     auto* b = new QPushButton(text, bar);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does.
+    b->setAutoDefault(true);
     connect(b, &QPushButton::clicked, this, slot);
     barLayout->addWidget(b);
     return b;

@@ -20,6 +20,7 @@
 #include "platform/qt/imagecontext.h"
 #include "spell/spell.h"
 #include "support/log.h"
+#include "support/screen.h"
 #include "support/textutil.h"
 
 namespace zeph {
@@ -47,14 +48,17 @@ DcFont SpellDcFont(const QWidget& widget) {
   return font;
 }
 
-QPushButton* AddButton(CDialogPlus& dialog, QBoxLayout& layout, const QString& caption, int id) {
+}  // namespace
+
+QPushButton* AddSpellDialogButton(CDialogPlus& dialog, QBoxLayout& layout, const QString& caption,
+                                  int id) {
   auto* button = new QPushButton(caption, &dialog);
-  button->setAutoDefault(false);
+  // Enter presses the button that has the focus, the default button only while none has it.
+  button->setAutoDefault(true);
   dialog.ConnectCommand(button, id);
   layout.addWidget(button);
   return button;
 }
-}  // namespace
 
 // ---- CSpellEdit ----
 
@@ -62,6 +66,14 @@ CSpellEdit::CSpellEdit(QWidget* parent) : CZephoEdit(0, parent, true) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // At least two pixels of margin either side, so the first and last letters are not cut.
   setViewportMargins(2, 0, 2, 0);
+  // The edit redraws the rectangle its own caret would take as the caret blinks or moves; the
+  // caret drawn over the highlighted text stands where that layout puts it, so the whole box
+  // is drawn again.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (m_edited == 0 && m_highlightLength > 0 && dy == 0 && rect != viewport()->rect()) {
+      viewport()->update();
+    }
+  });
 }
 
 void CSpellEdit::ShowText(const QString& text) {
@@ -178,6 +190,14 @@ void CSpellEdit::paintEvent(QPaintEvent* event) {
     layout.m_highlightLength = m_highlightLength;
     layout.m_highlightColour = kHighlightRed;
     layout.LayOutText(dc, LayoutRect(), m_shownText, m_firstLine, 0);
+    // The caret, where typing goes, while the edit shows it (it blinks, and has the focus).
+    const int caret = getPaintContext().cursorPosition;
+    DcPoint at;
+    if (caret >= 0 && cursorWidth() > 0 &&
+        layout.GetCaretPoint(dc, LayoutRect(), m_shownText, m_firstLine, caret, at)) {
+      dc.FillRect({at.x, at.y, at.x + cursorWidth(), at.y + GetLineHeight(dc)},
+                  MakeColour(0, 0, 0));
+    }
   }
   QPainter painter(viewport());
   painter.drawImage(0, 0, image);
@@ -209,11 +229,11 @@ CSpellCheckDialog::CSpellCheckDialog(CSpell& spell, QWidget* parent)
   left->addWidget(listLabel);
   left->addWidget(m_list);
 
-  m_ignore = AddButton(*this, *right, tr("&Ignore"), kIdcSpellIgnore);
-  m_change = AddButton(*this, *right, tr("&Change"), kIdcSpellChange);
-  m_add = AddButton(*this, *right, tr("&Add"), kIdcSpellAdd);
-  AddButton(*this, *right, tr("Cancel"), kIdCancel);
-  AddButton(*this, *right, tr("&Help"), kIdHelp);
+  m_ignore = AddSpellDialogButton(*this, *right, tr("&Ignore"), kIdcSpellIgnore);
+  m_change = AddSpellDialogButton(*this, *right, tr("&Change"), kIdcSpellChange);
+  m_add = AddSpellDialogButton(*this, *right, tr("&Add"), kIdcSpellAdd);
+  AddSpellDialogButton(*this, *right, tr("Cancel"), kIdCancel);
+  AddSpellDialogButton(*this, *right, tr("&Help"), kIdHelp);
   right->addStretch(1);
 
   connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnChange(); });
@@ -254,7 +274,7 @@ void CSpellCheckDialog::ShowCurrentWord() {
   int length = m_spell.GetWordEnd() - start;
   if (m_spell.GetHyphenMode() == kHyphenPart) {
     start += m_spell.GetPartOffset();
-    length = m_spell.GetWordLength();
+    length = m_spell.GetPartLength();
   }
   m_edit->SetHighlight(start, length);
 
@@ -324,11 +344,12 @@ void CSpellCheckDialog::OnTextEdited() {
 CCancelSpellDialog::CCancelSpellDialog(QWidget* parent) : CDialogPlus(kIddCancelSpell, parent) {
   setWindowTitle(tr("Cancel during spell check"));
   auto* layout = new QVBoxLayout(this);
-  AddButton(*this, *layout, tr("&Skip this spell check"), kIdcSpellSkip);
-  QPushButton* keepOn = AddButton(*this, *layout, tr("&Continue this spell check"), kIdCancel);
+  AddSpellDialogButton(*this, *layout, tr("&Skip this spell check"), kIdcSpellSkip);
+  QPushButton* keepOn =
+      AddSpellDialogButton(*this, *layout, tr("&Continue this spell check"), kIdCancel);
   keepOn->setDefault(true);
-  AddButton(*this, *layout, tr("Switch &off spell checking"), kIdcSpellSwitchOff);
-  AddButton(*this, *layout, tr("&Help"), kIdHelp);
+  AddSpellDialogButton(*this, *layout, tr("Switch &off spell checking"), kIdcSpellSwitchOff);
+  AddSpellDialogButton(*this, *layout, tr("&Help"), kIdHelp);
 }
 
 bool CCancelSpellDialog::OnInitDialog() {

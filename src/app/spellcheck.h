@@ -12,6 +12,7 @@
 #include "support/uirect.h"
 
 class CSpell;
+class QBoxLayout;
 class QListWidget;
 class QPushButton;
 
@@ -119,6 +120,11 @@ class CCancelSpellDialog : public CDialogPlus {
  private:
   std::int32_t m_switchOff = 0;
 };
+
+// A button of the spell checker's dialogs, sending its command id: Enter presses it while it
+// has the focus.
+QPushButton* AddSpellDialogButton(CDialogPlus& dialog, QBoxLayout& layout, const QString& caption,
+                                  int id);
 
 // Checks text with the dialogs: kSpellTextChanged (take spell.GetCorrectedText()),
 // kSpellTextUnchanged, kSpellCheckSkipped or kSpellCheckSwitchedOff (also any failure).

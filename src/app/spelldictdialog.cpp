@@ -6,20 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/spellcheck.h"
 #include "controls/edits.h"
 #include "spell/docdict.h"
 
 namespace zeph {
-
-namespace {
-QPushButton* AddButton(CDialogPlus& dialog, QBoxLayout& layout, const QString& caption, int id) {
-  auto* button = new QPushButton(caption, &dialog);
-  button->setAutoDefault(false);
-  dialog.ConnectCommand(button, id);
-  layout.addWidget(button);
-  return button;
-}
-}  // namespace
 
 CSpellDictionaryDialog::CSpellDictionaryDialog(CDocDict& list, QWidget* parent)
     : CDialogPlus(kIddSpellDictionary, parent), m_list(list) {
@@ -36,10 +27,10 @@ CSpellDictionaryDialog::CSpellDictionaryDialog(CDocDict& list, QWidget* parent)
   label->setBuddy(m_words);
   left->addWidget(label);
   left->addWidget(m_words);
-  AddButton(*this, *right, tr("OK"), kIdOk)->setDefault(true);
-  AddButton(*this, *right, tr("Cancel"), kIdCancel);
-  AddButton(*this, *right, tr("Clear &all words"), kIdcClearAllWords);
-  AddButton(*this, *right, tr("&Help"), kIdHelp);
+  AddSpellDialogButton(*this, *right, tr("OK"), kIdOk)->setDefault(true);
+  AddSpellDialogButton(*this, *right, tr("Cancel"), kIdCancel);
+  AddSpellDialogButton(*this, *right, tr("Clear &all words"), kIdcClearAllWords);
+  AddSpellDialogButton(*this, *right, tr("&Help"), kIdHelp);
   right->addStretch(1);
 }
 

@@ -61,6 +61,8 @@ constexpr TableText kTexts[] = {
      u"%1\n\nThis drawing has %2 %3, but a drawing file can hold\nat most 65535 items of one kind "
      u"- file not saved."},
     {430, u"%1\nThe name of this file has characters\nwhich cannot be read - rename the file."},
+    // Margins that leave nothing of the paper to print on.
+    {438, u"The margins leave no room on the paper to print the drawing."},
     // The printing scale's unit, by the display units.
     {434, u"1mm to "},
     {435, u"1cm to "},
@@ -75,6 +77,10 @@ constexpr TableText kTexts[] = {
     {902,
      u"The background picture was pasted from the clipboard\nand is not stored in the drawing "
      u"file.\nThe drawing will be saved without it."},
+    // A name or a folder typed to be kept that a settings file cannot hold.
+    {723,
+     u"Sorry - this name cannot be kept, since it holds a character the settings file cannot "
+     u"store."},
     // The start screen's buttons.
     {1504, u"&Tell me\nabout the\nprogram"},
     {1505, u"&Load\nan old\ndrawing"},

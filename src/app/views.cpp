@@ -84,7 +84,9 @@ const QStringList& RecentFilesKeyPath() {
 
 }  // namespace
 
-void CRecentFiles::Add(const QString& path) {
+void CRecentFiles::Add(const QString& given) {
+  // Taken before the list changes: the path given may be one of its own entries.
+  const QString path = given;
   if (path.isEmpty()) return;
   m_paths.removeAll(path);
   m_paths.prepend(path);
@@ -95,7 +97,8 @@ void CRecentFiles::Add(const QString& path) {
   }
 }
 
-void CRecentFiles::Remove(const QString& path) {
+void CRecentFiles::Remove(const QString& given) {
+  const QString path = given;
   if (m_paths.removeAll(path) > 0) Save();
 }
 

@@ -22,6 +22,7 @@
 #include "controls/frontbutton.h"
 #include "controls/textlayout.h"
 #include "document/document.h"
+#include "document/drawingfile.h"
 #include "editor/editorstate.h"
 #include "editor/tickelements.h"
 #include "editor/zephview.h"
@@ -312,6 +313,7 @@ bool CZephApp::InitInstance(const QString& commandLine) {
   }
 
   ShowFirstView();
+  SayCommandLineDrawingFault();
   StartInternetTasks();
 
   // The first idle action.
@@ -524,8 +526,10 @@ bool CZephApp::ReadCommandLineDrawing(const CommandLine& line) {
     m_document->ClearChanged();
   } else if (read) {
     // A read that stopped early keeps what it read, untitled as File > Open leaves it, so
-    // that File > Save cannot write the part over the whole file.
+    // that File > Save cannot write the part over the whole file; and, as File > Open does,
+    // it says so.
     m_document->SetFilePath(QString());
+    m_commandLineFault = {QFileInfo(path).absoluteFilePath(), g_fileStatus, g_fileLineNumber};
   } else {
     m_document->ResetDrawing();  // an unreadable file leaves a fresh drawing, no message
   }
@@ -541,6 +545,25 @@ void CZephApp::ShowFirstView() {
   } else {
     ShowFrontView();
   }
+}
+
+void CZephApp::SayCommandLineDrawingFault() {
+  if (m_commandLineFault.status == kFileOk || !m_frame) return;
+  // From the event loop, once the window shows the drawing read, and with the status and the
+  // line the read ended with, as File > Open says it at once.
+  QMetaObject::invokeMethod(
+      m_frame.get(),
+      [fault = m_commandLineFault] {
+        const int status = g_fileStatus;
+        const int lineNumber = g_fileLineNumber;
+        g_fileStatus = fault.status;
+        g_fileLineNumber = fault.lineNumber;
+        ShowDrawingFileError(fault.path);
+        g_fileStatus = status;
+        g_fileLineNumber = lineNumber;
+      },
+      Qt::QueuedConnection);
+  m_commandLineFault = {};
 }
 
 // The internet tasks, once.

@@ -156,6 +156,9 @@ class CZephApp : public QObject {
   void ReadOrAskUserName();
   bool ReadCommandLineDrawing(const CommandLine& line);
   void ShowFirstView();
+  // What File > Open says of the command line's drawing when it was read only in part; said
+  // once the main window shows what was read.
+  void SayCommandLineDrawingFault();
   void StartInternetTasks();
   void SwapChildIds(QWidget* a, QWidget* b);
   QWidget* ShownView() const;
@@ -170,6 +173,13 @@ class CZephApp : public QObject {
   bool m_editingMenuShown = false;
   bool m_internetStarted = false;
   bool m_commandLineRead = false;
+  // The command line's drawing read only in part: its path and how the read ended.
+  struct ReadFault {
+    QString path;
+    std::int32_t status = 0;
+    std::int32_t lineNumber = 0;
+  };
+  ReadFault m_commandLineFault;
   CIdleQueue m_idle;
   std::unique_ptr<CAppDocumentHost> m_host;
   std::unique_ptr<CAppServices> m_services;

@@ -199,10 +199,10 @@ int CTextLayout::LayOutTextCentred(CDrawContext& dc, const UiRect& rect, QString
   return LayOutText(dc, placed, text, 0, alignment);
 }
 
-int CTextLayout::GetFirstLineForSelection(CDrawContext& dc, const UiRect& rect, QStringView text) {
+bool CTextLayout::MeasureLineEnds(CDrawContext& dc, const UiRect& rect, QStringView text,
+                                  std::vector<std::int32_t>& ends) {
   std::int32_t* const callerEnds = m_lineEnds;
   const std::int32_t callerCapacity = m_lineEndCapacity;
-  std::vector<std::int32_t> ends;
   try {
     ends.resize(1000);
     SetLineEnds(ends.data(), static_cast<std::int32_t>(ends.size()));
@@ -215,9 +215,43 @@ int CTextLayout::GetFirstLineForSelection(CDrawContext& dc, const UiRect& rect, 
     }
   } catch (const std::bad_alloc&) {
     SetLineEnds(callerEnds, callerCapacity);
-    return 0;
+    return false;
   }
   SetLineEnds(callerEnds, callerCapacity);
+  return true;
+}
+
+bool CTextLayout::GetCaretPoint(CDrawContext& dc, const UiRect& rect, QStringView text,
+                                int firstLine, int index, DcPoint& at) {
+  std::vector<std::int32_t> ends;
+  if (!MeasureLineEnds(dc, rect, text, ends)) return false;
+  const int n = std::min(m_lineCount, static_cast<int>(ends.size()));
+  const int length = Length(text);
+  const int pitch = std::max(1, GetLineHeight(dc) + m_extraSpacing);
+  index = std::clamp(index, 0, length);
+  int start = 0;
+  int y = rect.top;
+  for (int line = 0; line < n; ++line) {
+    const int end =
+        std::clamp(static_cast<int>(ends[static_cast<std::size_t>(line)]), start, length);
+    // A caret on the blank or line break a break consumed stands at the end of the line.
+    if (index <= end || line == n - 1) {
+      if (line < firstLine || y > rect.bottom) return false;
+      const int left = rect.left + (line == 0 ? m_firstIndent : m_otherIndent);
+      const int before = std::clamp(index, start, end) - start;
+      at = {left + (before > 0 ? GetTextWidth(dc, text.sliced(start, before), -1, 0) : 0), y};
+      return true;
+    }
+    if (line >= firstLine) y += (end <= start && m_halfBlankLines != 0) ? pitch / 2 : pitch;
+    start = end;
+    if (start < length && (IsLineBreak(text[start]) || IsBlank(text[start]))) ++start;
+  }
+  return false;
+}
+
+int CTextLayout::GetFirstLineForSelection(CDrawContext& dc, const UiRect& rect, QStringView text) {
+  std::vector<std::int32_t> ends;
+  if (!MeasureLineEnds(dc, rect, text, ends)) return 0;
 
   // Every index below stays under the line count, and a rectangle shows at least one line.
   const int n = std::min(m_lineCount, static_cast<int>(ends.size()));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <vector>
 
 #include "platform/drawcontext.h"
 #include "support/uirect.h"
@@ -36,6 +37,11 @@ class CTextLayout {
   // The first line to show so that the highlighted range is visible; 0 when the working array
   // cannot be made.
   int GetFirstLineForSelection(CDrawContext& dc, const UiRect& rect, QStringView text);
+  // Where a caret before character index of the text stands as LayOutText draws it from
+  // firstLine (left aligned): the top of the caret in at; false when its line is not shown
+  // or the working array cannot be made.
+  bool GetCaretPoint(CDrawContext& dc, const UiRect& rect, QStringView text, int firstLine,
+                     int index, DcPoint& at);
 
   // ---- Set by the owner ----
   std::int32_t m_firstIndent = 0;   // pixels added to the left for the first line
@@ -54,6 +60,11 @@ class CTextLayout {
   std::int32_t m_overlongCount = 0;  // lines on which no break position was found
 
  private:
+  // Measures the whole text with the end of every line recorded in ends; false when the
+  // array cannot be made.
+  bool MeasureLineEnds(CDrawContext& dc, const UiRect& rect, QStringView text,
+                       std::vector<std::int32_t>& ends);
+
   std::int32_t* m_lineEnds = nullptr;
   std::int32_t m_lineEndCapacity = 0;
   std::int32_t m_breakLongWords;

@@ -8,6 +8,7 @@
 // the store runs out (trace failure code 2): the search rejects that start and goes on. The
 // whole search is bounded too, far beyond any drawing's need, and when it stops there it says
 // that it could not fill, never that there is no boundary.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -418,6 +419,8 @@ class CCrossingCache {
   Inside InsideAt(std::size_t hit) const { return m_inside[hit]; }
   const AtHit& AtHitAt(std::size_t hit) const { return m_atHits[hit]; }
   std::size_t GetHitCount() const { return m_hits.size(); }
+  // Whether each hit lies inside the outer boundary is to be asked again (another one).
+  void ForgetInside() { std::fill(m_inside.begin(), m_inside.end(), Inside::kNotYet); }
   void Clear();
 
  private:

@@ -37,7 +37,9 @@ CItemRef& CItemRefList::ElementAt(std::uint16_t index) {
   return g_emptyElementAt;
 }
 
-void CItemRefList::Add(const CItemRef& ref) {
+void CItemRefList::Add(const CItemRef& given) {
+  // Taken before the list grows: the reference given may be one of its own entries.
+  const CItemRef ref = given;
   if (ref.IsInvalid()) {
     SetGlitchValue(ref.GetItem());
     SetGlitchValue(ref.GetPoint());

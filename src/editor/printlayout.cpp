@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 #include "document/document.h"
 #include "document/printsettings.h"
@@ -105,6 +106,28 @@ std::int32_t ClampToInt32(double v) {
   return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
+// The printable area, in inches, that margins in centimetres leave on a paper of the given
+// size with the printer's unprintable margins; each margin is at least the printer's own.
+struct PrintableInches {
+  double left = 0.0;
+  double top = 0.0;
+  double width = 0.0;  // zero or less: no room
+  double height = 0.0;
+};
+PrintableInches PrintableInchesOf(double leftCm, double rightCm, double topCm, double lowCm,
+                                  double paperWidth, double paperHeight, double unprintableLeft,
+                                  double unprintableRight, double unprintableTop,
+                                  double unprintableBottom) {
+  PrintableInches area;
+  area.left = std::max(0.0, leftCm / kCentimetresPerInch - unprintableLeft);
+  const double right = std::max(0.0, rightCm / kCentimetresPerInch - unprintableRight);
+  area.top = std::max(0.0, topCm / kCentimetresPerInch - unprintableTop);
+  const double bottom = std::max(0.0, lowCm / kCentimetresPerInch - unprintableBottom);
+  area.width = paperWidth - area.left - right;
+  area.height = paperHeight - area.top - bottom;
+  return area;
+}
+
 // Pages of one direction and the offset of a drawing smaller than the paper: false when the
 // direction cannot be tiled.
 bool LayOutDirection(double printed, double printable, double overlap, int dpi, int position,
@@ -137,27 +160,42 @@ void ComputeDrawingPrintableArea() {
     return;
   }
   const CPrintSettings& settings = doc->GetPrintSettings();
-  const double left =
-      std::max(0.0, settings.GetLeftMargin() / kCentimetresPerInch - g_printerLeftMargin);
-  const double right =
-      std::max(0.0, settings.GetRightMargin() / kCentimetresPerInch - g_printerRightMargin);
-  const double top =
-      std::max(0.0, settings.GetTopMargin() / kCentimetresPerInch - g_printerTopMargin);
-  const double bottom = std::max(
-      0.0, (settings.GetFooterMargin() + settings.GetBottomMargin()) / kCentimetresPerInch -
-               g_printerBottomMargin);
+  const PrintableInches area = PrintableInchesOf(
+      settings.GetLeftMargin(), settings.GetRightMargin(), settings.GetTopMargin(),
+      settings.GetFooterMargin() + settings.GetBottomMargin(), g_printerWidthInches,
+      g_printerHeightInches, g_printerLeftMargin, g_printerRightMargin, g_printerTopMargin,
+      g_printerBottomMargin);
   // Margins wider than the paper leave nothing to print on, never a negative area.
-  g_printableWidth = std::max(0, RoundToInt(g_printerDpiX * (g_printerWidthInches - left - right)));
-  g_printableHeight =
-      std::max(0, RoundToInt(g_printerDpiY * (g_printerHeightInches - top - bottom)));
-  g_printableOrigin = {RoundToInt(g_printerDpiX * left), RoundToInt(g_printerDpiY * top)};
-  g_printFooterTop = top + (g_printerHeightInches - top - bottom);
+  g_printableWidth = std::max(0, RoundToInt(g_printerDpiX * area.width));
+  g_printableHeight = std::max(0, RoundToInt(g_printerDpiY * area.height));
+  g_printableOrigin = {RoundToInt(g_printerDpiX * area.left), RoundToInt(g_printerDpiY * area.top)};
+  g_printFooterTop = area.top + area.height;
   g_printFooterHeight = settings.GetFooterMargin() / kCentimetresPerInch;
   g_printPageOverlap = settings.GetMultiPageMargin() / kCentimetresPerInch;
   trace.Exit();
 }
 
 void InstallPrintableAreaComputer() { SetPrintableAreaComputer(&ComputeDrawingPrintableArea); }
+
+bool MarginsLeaveRoomToPrint(double leftCm, double rightCm, double topCm, double footerCm,
+                             double bottomCm, int landscape) {
+  // Not measured: nothing to judge by, the print job judges.
+  if (g_printerDpiX <= 0 || g_printerDpiY <= 0) return true;
+  double width = g_printerWidthInches;
+  double height = g_printerHeightInches;
+  double unprintable[4] = {g_printerLeftMargin, g_printerRightMargin, g_printerTopMargin,
+                           g_printerBottomMargin};
+  // The paper as measured, turned the way the drawing would print it.
+  if ((landscape != 0) != (width > height)) {
+    std::swap(width, height);
+    std::swap(unprintable[0], unprintable[2]);
+    std::swap(unprintable[1], unprintable[3]);
+  }
+  const PrintableInches area =
+      PrintableInchesOf(leftCm, rightCm, topCm, footerCm + bottomCm, width, height, unprintable[0],
+                        unprintable[1], unprintable[2], unprintable[3]);
+  return RoundToInt(g_printerDpiX * area.width) > 0 && RoundToInt(g_printerDpiY * area.height) > 0;
+}
 
 int CheckPrintOrientation() {
   LogScope trace(kLogCheckOrientation);
@@ -240,6 +278,7 @@ void SetPrintClock(CTime (*clock)()) { g_printClock = clock; }
 
 int CZephView::ComputePrintPages(zeph::CDrawContext& dc) {
   LogScope trace(kLogComputePrintPages);
+  m_noRoomToPrint = 0;
   CZephDoc* doc = GetDocument();
   int minX = 0;
   int minY = 0;
@@ -270,14 +309,17 @@ int CZephView::ComputePrintPages(zeph::CDrawContext& dc) {
   const double printableWidth = static_cast<double>(g_printableWidth) / dpiX;
   const double printableHeight = static_cast<double>(g_printableHeight) / dpiY;
   const CPrintSettings& settings = doc->GetPrintSettings();
+  // The margins (the overlap among them) leave no room for a page, or for tiles that step on.
   if (!LayOutDirection(width, printableWidth, g_printPageOverlap, dpiX,
                        settings.GetPageHorizontal(), m_pagesAcross, g_printOffsetX)) {
     m_pagesAcross = 1;
+    m_noRoomToPrint = 1;
     return trace.Return(0, kLogInvalid, 1);
   }
   if (!LayOutDirection(height, printableHeight, g_printPageOverlap, dpiY,
                        settings.GetPageVertical(), m_pagesDown, g_printOffsetY)) {
     m_pagesDown = 1;
+    m_noRoomToPrint = 1;
     return trace.Return(0, kLogInvalid, 2);
   }
   LogNumber(g_printOffsetX);

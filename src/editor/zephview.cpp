@@ -13,6 +13,7 @@
 #include "support/log.h"
 #include "support/numbers.h"
 #include "support/printer.h"
+#include "support/uiutil.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ bool CZephView::OnFilePrint(int commandId) {
     MeasurePrinter();
     RunPrintJob(false);
   }
+  if (m_noRoomToPrint != 0) ShowWarning(kIdsNoRoomToPrint);
   return trace.Return(true);
 }
 
@@ -81,13 +83,17 @@ bool CZephView::OnFilePrintPreview(int commandId) {
     SetGlitchValue(commandId);
     ReportGlitch(kLogFilePrintPreview, 1);
   }
-  if (PreparePrintPreview() == 0) return trace.Return(true, kLogFailed, 1);
+  if (PreparePrintPreview() == 0) {
+    if (m_noRoomToPrint != 0) ShowWarning(kIdsNoRoomToPrint);
+    return trace.Return(true, kLogFailed, 1);
+  }
   GetViewFrame().OnFilePrintPreview(*this);
   return trace.Return(true);
 }
 
 bool CZephView::OnPreparePrinting(CPrintInfo& info) {
   LogScope trace(kLogPreparePrinting);
+  m_noRoomToPrint = 0;
   if (GetPrinterDC(nullptr) == nullptr) return trace.Return(false, kLogFailed, 1);
   CZephDoc* doc = GetDocument();
   int landscape = 1;

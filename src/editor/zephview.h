@@ -64,6 +64,13 @@ void ComputeDrawingPrintableArea();
 void InstallPrintableAreaComputer();
 // 1 when the default printer's paper is turned the same way as the active drawing's.
 int CheckPrintOrientation();
+// Whether margins, in centimetres, leave room to print on the printer's paper as last
+// measured, turned landscape (non-zero) or portrait: at least a pixel each way.
+bool MarginsLeaveRoomToPrint(double leftCm, double rightCm, double topCm, double footerCm,
+                             double bottomCm, int landscape);
+// Said when margins leave no room on the paper: by the Margins page, and by Print and Print
+// preview for a drawing that brings such margins or a printer whose paper is smaller.
+inline constexpr int kIdsNoRoomToPrint = 438;
 
 // ---- Pieces of the page layout, for the views and their tests ----
 // Pages needed for printedInches of drawing on printableInches of paper when neighbouring
@@ -135,12 +142,15 @@ class CZephView : public QWidget {
   int GetPagesAcross() const { return m_pagesAcross; }
   int GetPagesDown() const { return m_pagesDown; }
   int IsRestartPending() const { return m_restartPending; }
+  // 1 when the last page layout failed for lack of room on the paper.
+  int HasNoRoomToPrint() const { return m_noRoomToPrint; }
   const CViewMapping& GetPrintMapping() const { return m_printMapping; }
 
  private:
   std::int32_t m_pagesAcross = 1;
   std::int32_t m_pagesDown = 1;
   std::int32_t m_restartPending = 0;
+  std::int32_t m_noRoomToPrint = 0;
   CRestartPrint m_restartRecord;
   CViewMapping m_printMapping;
 };

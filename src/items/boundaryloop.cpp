@@ -155,6 +155,41 @@ double SweptArea(const CFloodEdge& edge, const CFloodEdge* next, const double* o
   }
 }
 
+// The direction of an arc or elliptic edge (kEdgeClockwise or kEdgeCounterClockwise); -1 for
+// another kind.
+std::int16_t RoundWayOf(const CFloodEdge& edge) {
+  double cx = 0.0, cy = 0.0, r = 0.0;
+  if (edge.GetKind() == kEdgeArc) return edge.GetArc(cx, cy, r);
+  if (edge.GetKind() == kEdgeEllipse) return edge.GetEllipseCentre(cx, cy);
+  return -1;
+}
+
+void SetRoundWay(CFloodEdge& edge, std::int16_t way) {
+  if (way < 0) return;
+  if (edge.GetKind() == kEdgeArc) static_cast<CArcEdge&>(edge).SetDirection(way);
+  if (edge.GetKind() == kEdgeEllipse) static_cast<CEllipseEdge&>(edge).SetDirection(way);
+}
+
+// Whether two arc or two elliptic edges lie on one circle or ellipse.
+bool IsSameCurve(const CFloodEdge& a, const CFloodEdge& b) {
+  if (a.GetKind() != b.GetKind()) return false;
+  double ax = 0.0, ay = 0.0, ar = 0.0, bx = 0.0, by = 0.0, br = 0.0;
+  if (a.GetKind() == kEdgeArc) {
+    a.GetArc(ax, ay, ar);
+    b.GetArc(bx, by, br);
+    return ax == bx && ay == by && ar == br;
+  }
+  if (a.GetKind() == kEdgeEllipse) {
+    double arot = 0.0, brot = 0.0, ar2 = 0.0, br2 = 0.0;
+    a.GetEllipseCentre(ax, ay);
+    b.GetEllipseCentre(bx, by);
+    a.GetEllipseShape(ar, ar2, arot);
+    b.GetEllipseShape(br, br2, brot);
+    return ax == bx && ay == by && ar == br && ar2 == br2 && arot == brot;
+  }
+  return false;
+}
+
 void SetFileStatusOnce(int status) {
   if (g_fileStatus == kFileOk) g_fileStatus = status;
 }
@@ -271,11 +306,7 @@ int CBoundaryLoop::AddEdge(int x, int y, const CDrawItem* item, int travel, int 
       SetGlitchValue(travel);
       ReportGlitch(kGlitchTravel, travelGlitch);
     }
-    if (edge->GetKind() == kEdgeArc) {
-      static_cast<CArcEdge*>(edge.get())->SetDirection(direction);
-    } else {
-      static_cast<CEllipseEdge*>(edge.get())->SetDirection(direction);
-    }
+    SetRoundWay(*edge, direction);
   }
   edge->SetStart(x, y);
   edge->SetCode(code);
@@ -845,8 +876,14 @@ int CBoundaryLoop::CloseAtPoint(int& x, int& y) {
     first->SetEnd(EdgeAt(1)->GetStartX(), EdgeAt(1)->GetStartY());
     const CFloodEdge* last = EdgeAt(m_count - 1);
     if (first->LocatePoint(last->GetStartX(), last->GetStartY()) == 1) {
-      // The last edge already covers the beginning of the first.
+      // The last edge already covers the beginning of the first: the walk went back along
+      // the first edge's item over it, and the last edge now runs on to the first's end. On
+      // a circle or an ellipse it keeps the first edge's way round: its own way from its
+      // start to that end would run round the rest of the item instead.
+      const bool sameCurve = IsSameCurve(*first, *last);
+      const std::int16_t way = RoundWayOf(*first);
       EraseEdges(0, 1);
+      if (sameCurve) SetRoundWay(*EdgeAt(m_count - 1), way);
       x = EdgeAt(0)->GetStartX();
       y = EdgeAt(0)->GetStartY();
     }

@@ -531,6 +531,10 @@ int CArcEdge::GetEndDirection(std::int16_t end) const {
   const int px = end == 0 ? GetStartX() : GetEndX();
   const int py = end == 0 ? GetStartY() : GetEndY();
   if (px == cx) return cy < py ? kEndGoesDown : kEndGoesUp;  // the top, or the bottom
+  // An end on the circle's rounded highest or lowest level is that extreme, as the extents
+  // and the scan lines take it, even where rounding has put it a little off the true one.
+  if (py == RoundToInt(m_centreY + m_radius)) return kEndGoesDown;
+  if (py == RoundToInt(m_centreY - m_radius)) return kEndGoesUp;
   // Counter-clockwise goes down on the left half of a circle and up on the right half.
   const bool left = px < cx;
   const bool counterClockwise = m_direction == kEdgeCounterClockwise;
@@ -548,7 +552,16 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const double d = static_cast<double>(y) - m_centreY;
   double w = m_radius * m_radius - d * d;
   if (w >= -1e-6 && w <= 0.0) w = 0.0;
-  if (!(w >= 0.0)) return 0;  // also refuses NaN
+  if (!(w >= 0.0)) {
+    // An end rounded to just past the circle's top or bottom lies on this line all the same:
+    // the edge meets the line there, as the edge beside it does.
+    if (IsClosed() || !(std::fabs(std::fabs(d) - m_radius) <= 1.0)) return 0;
+    int n = 0;
+    if (y == GetStartY()) xs[n++] = GetStartX();
+    if (y == GetEndY() && (n == 0 || xs[0] != GetEndX())) xs[n++] = GetEndX();
+    SortHits(xs, n);
+    return static_cast<std::int16_t>(n);
+  }
   const double h = std::sqrt(w);
   if (IsClosed()) {
     xs[0] = RoundToInt(m_centreX - h);
@@ -562,13 +575,24 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const int e1x = ccw ? GetEndX() : GetStartX(), e1y = ccw ? GetEndY() : GetStartY();
   m_endAngles.Refresh(e0x, e0y, e1x, e1y, m_centreX, m_centreY);
   // A candidate near an end on the line is that end exactly, so neighbouring edges agree.
+  // Near means on the end's side of the centre and within the rounding of the end, which on
+  // a circle crossing the line at a shallow angle is many units along it: the end lies within
+  // a unit of the circle across it, and the circle moves |d| / h units in x for each unit
+  // across the line.
+  const double reach = 2.0 + (h > 0.0 ? std::fabs(d) / h : 0.0);
+  auto isEnd = [&](double exactX, int ex, int ey) {
+    if (y != ey) return false;
+    const double offset = ex - m_centreX;
+    const bool ownSide = exactX <= m_centreX ? offset <= 0.0 : offset >= 0.0;
+    return ownSide && std::fabs(ex - exactX) <= reach;
+  };
   auto judge = [&](double exactX, int firstX, int firstY, int secondX, int secondY, int& out) {
     const int candidate = RoundToInt(exactX);
-    if (y == firstY && std::llabs(static_cast<long long>(firstX) - candidate) <= 2) {
+    if (isEnd(exactX, firstX, firstY)) {
       out = firstX;
       return true;
     }
-    if (y == secondY && std::llabs(static_cast<long long>(secondX) - candidate) <= 2) {
+    if (isEnd(exactX, secondX, secondY)) {
       out = secondX;
       return true;
     }

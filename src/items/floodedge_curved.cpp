@@ -208,7 +208,18 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const double qb = 2.0 * q.b * yy;
   const double qc = q.c * yy * yy - q.m;
   const double disc = qb * qb - 4.0 * q.a * qc;
-  if (!(disc >= 0.0)) return 0;
+  if (!(disc >= 0.0)) {
+    // An end rounded to just past the edge's top or bottom lies on this line all the same:
+    // the edge meets the line there, as the edge beside it does.
+    if (IsClosed() || !std::isfinite(disc)) return 0;
+    const EdgeExtentCache& extent = Extent(1);
+    if (std::abs(y - extent.maximum) > 1 && std::abs(y - extent.minimum) > 1) return 0;
+    int n = 0;
+    if (y == GetStartY()) xs[n++] = GetStartX();
+    if (y == GetEndY() && (n == 0 || xs[0] != GetEndX())) xs[n++] = GetEndX();
+    if (n == 2 && xs[1] < xs[0]) std::swap(xs[0], xs[1]);
+    return static_cast<std::int16_t>(n);
+  }
   const double root = std::sqrt(disc);
   const double smaller = (-qb - root) / (2.0 * q.a);
   const double larger = (-qb + root) / (2.0 * q.a);
@@ -233,6 +244,22 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   // of a cap thinner than a unit, not a crossing.
   const EdgeExtentCache& extent = Extent(1);
   const bool endsOnly = onEndLevel && (y == extent.maximum || y == extent.minimum);
+  // A root near an end on the line is that end exactly, so that neighbouring edges agree.
+  // Near means nearer the end than the other root is, and within the end's rounding: the end
+  // lies within a unit of the ellipse across the line, and where the ellipse meets the line at
+  // a shallow angle that is many units along it.
+  const auto reachAt = [&](double rootX) {
+    const double across = q.a * rootX + q.b * yy;
+    const double along = q.b * rootX + q.c * yy;
+    if (across == 0.0) return 2.0;
+    return 2.0 + std::min(std::fabs(along / across), 1e6);
+  };
+  const auto isEnd = [&](double rootX, int ex) {
+    const double offset = ex - m_centreX;
+    const double other = rootX == smaller ? larger : smaller;
+    return std::fabs(offset - rootX) <= std::fabs(offset - other) &&
+           std::fabs(offset - rootX) <= reachAt(rootX);
+  };
   // snapped: 1 when the root was taken as the start, 2 as the end, 0 otherwise.
   auto judge = [&](double rootX, bool startFirst, int& out, int& snapped) {
     const int candidate = RoundToInt(rootX + m_centreX);
@@ -240,7 +267,7 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
       const bool start = (k == 0) == startFirst;
       const int ex = start ? GetStartX() : GetEndX();
       const int ey = start ? GetStartY() : GetEndY();
-      if (y == ey && std::llabs(static_cast<long long>(ex) - candidate) <= 2) {
+      if (y == ey && isEnd(rootX, ex)) {
         out = ex;
         snapped = start ? 1 : 2;
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "items/geometry.h"
@@ -111,13 +112,23 @@ DrawItemPtr CLineItem::CreatePiece(int index) const {
 }
 
 double CLineItem::GetTravel(int toX, int toY, int fromX, int fromY, int direction) const {
+  // On a line that is nearly level, points of the same (rounded) height lie ahead or behind
+  // as the line runs, not both: the way up or down the line runs in x decides.
+  const auto runsTowards = [&](bool up) {
+    const std::int64_t rise = std::int64_t{m_endY} - m_startY;
+    if (rise == 0) return true;
+    const std::int64_t run = (rise > 0) == up ? std::int64_t{m_endX} - m_startX
+                                              : std::int64_t{m_startX} - m_endX;
+    const std::int64_t dx = std::int64_t{toX} - fromX;
+    return run == 0 || dx == 0 || (run > 0) == (dx > 0);
+  };
   bool ahead = false;
   switch (direction) {
     case kDirectionUp:
-      ahead = toY >= fromY;
+      ahead = toY > fromY || (toY == fromY && runsTowards(true));
       break;
     case kDirectionDown:
-      ahead = toY <= fromY;
+      ahead = toY < fromY || (toY == fromY && runsTowards(false));
       break;
     case kDirectionLeft:
       ahead = toX <= fromX;

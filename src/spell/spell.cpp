@@ -52,6 +52,7 @@ void CSpell::BeginTextCheck(const QString& text) {
   m_wordStart = 0;
   m_hyphenMode = kHyphenNone;
   m_partOffset = 0;
+  m_partLength = 0;
   if (text.contains(QChar(u'\r')) || text.contains(QChar(u'\n'))) {
     m_workingText = EncodeLineBreaks(text);
     m_workingCopy = 1;
@@ -66,7 +67,7 @@ void CSpell::ReplaceCurrentWord(const QString& replacement) {
   if (m_hyphenMode == kHyphenPart) {
     // Only the unknown part of the hyphenated word is replaced.
     from = std::clamp(start + m_partOffset, start, to);
-    to = std::min(from + m_wordLength, to);
+    to = std::min(from + m_partLength, to);
   }
   m_workingText = text.left(from) + replacement + text.mid(to);
   m_workingCopy = 1;

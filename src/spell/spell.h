@@ -42,6 +42,9 @@ inline constexpr const char16_t* kUserDictionaryFileName = u"USERDICT.SCF";
 
 // True when c is a letter once its accent is removed; c then holds the plain upper-case letter.
 bool IsWordLetter(char16_t& c);
+// The letters c stands for in a word looked up: 0 for a character that is no letter, 1 for a
+// letter (as IsWordLetter gives it), 2 for the ligatures Æ æ and Œ œ, written AE and OE.
+int WordLetters(char16_t c, char16_t letters[2]);
 
 // The distance between a typed word and a candidate as the suggestions score it (lower is
 // closer); both are upper case.
@@ -111,7 +114,10 @@ class CSpell {
   int GetCaseFlag(int position) const;
   int HasApostropheOrHyphen() const { return m_apostropheOrHyphen; }
   int GetHyphenMode() const { return m_hyphenMode; }
+  // In hyphen mode 2: where the part asked about stands in the text, from the word start, and
+  // how many characters of the text it takes (a ligature is one character, two letters).
   int GetPartOffset() const { return m_partOffset; }
+  int GetPartLength() const { return m_partLength; }
 
   // ---- Word lists ----
   void LoadUserDictionary(const QString& programFolder);
@@ -185,6 +191,9 @@ class CSpell {
   int m_apostropheOrHyphen = 0;
   int m_hyphenMode = kHyphenNone;
   int m_partOffset = 0;
+  int m_partLength = 0;
+  // For each stored letter, the offset from the word start of the character it came from.
+  std::array<std::int16_t, kMaxWordLength + 2> m_letterOffsets{};
   std::array<char16_t, kMaxWordLength + 2> m_savedWord{};
   int m_savedLength = 0;
 

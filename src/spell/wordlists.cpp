@@ -67,11 +67,10 @@ int CDocDict::AddWord(const char16_t* text, int length) {
     char16_t c = text[i];
     if (c == 0) break;
     if (c == u' ') continue;
-    if (IsWordLetter(c)) {
-      word[kept++] = c;
-    } else if ((c == u'\'' || c == u'-') && kept > 0) {
-      word[kept++] = c;
-    }
+    char16_t letters[2] = {0, 0};
+    const int count = WordLetters(c, letters);
+    for (int k = 0; k < count && kept < kMaxWordLength; ++k) word[kept++] = letters[k];
+    if (count == 0 && (c == u'\'' || c == u'-') && kept > 0) word[kept++] = c;
   }
   if (kept == 0) return trace.Return(1, kLogHandled, 2);
   if (ContainsWord(word.data(), kept)) return trace.Return(1, kLogHandled, 3);
@@ -202,8 +201,9 @@ void CSpell::LoadUserDictionary(const QString& programFolder) {
   AddBackslash(path);
   path += QString::fromUtf16(kUserDictionaryFileName);
   CTextFileReader reader;  // the user's list is a Windows-1252 file
-  // A word is a few dozen characters; a line far longer is no list's and ends the reading.
+  // A word is a few dozen characters; a line far longer is no word, and is passed over.
   reader.SetLineLimit(kWordListLineLimit);
+  reader.PassOverLongLines();
   if (reader.Open(path)) {
     // Every line is read, whatever the file holds: with the words hashed, each line costs the
     // same however full the list is.

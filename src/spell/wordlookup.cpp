@@ -1,4 +1,6 @@
 // Finding the words of the text being checked and deciding whether each is known.
+#include <algorithm>
+
 #include "spell/spell.h"
 #include "support/log.h"
 #include "support/textutil.h"
@@ -12,6 +14,24 @@ bool IsAsciiUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
 bool IsAsciiLower(char16_t c) { return c >= u'a' && c <= u'z'; }
 
 }  // namespace
+
+int WordLetters(char16_t c, char16_t letters[2]) {
+  switch (c) {
+    case 0xC6:  // Æ
+    case 0xE6:  // æ
+      letters[0] = u'A';
+      letters[1] = u'E';
+      return 2;
+    case 0x152:  // Œ
+    case 0x153:  // œ
+      letters[0] = u'O';
+      letters[1] = u'E';
+      return 2;
+    default:
+      letters[0] = c;
+      return IsWordLetter(letters[0]) ? 1 : 0;
+  }
+}
 
 bool IsWordLetter(char16_t& c) {
   char16_t plain = c;
@@ -39,10 +59,11 @@ int CSpell::NextWord() {
   m_apostropheOrHyphen = 0;
   m_hyphenMode = kHyphenNone;
   m_partOffset = 0;
+  m_partLength = 0;
 
+  char16_t letters[2] = {0, 0};
   while (pos < n) {
-    char16_t c = text.at(pos).unicode();
-    if (IsWordLetter(c)) break;
+    if (WordLetters(text.at(pos).unicode(), letters) > 0) break;
     ++pos;
   }
   m_wordStart = pos;
@@ -58,33 +79,29 @@ int CSpell::NextWord() {
     const char16_t raw = text.at(i).unicode();
     if (IsAsciiUpper(raw)) caseFlag = 0;
     if (IsAsciiLower(raw)) caseFlag = 1;
-    char16_t c = raw;
-    bool take = false;
-    if (IsWordLetter(c)) {
-      take = true;
-    } else if (raw == u'\'') {
+    int count = WordLetters(raw, letters);
+    if (count == 0 && raw == u'\'') {
       // A closing "'s" stays outside the word, so "Tom's" is looked up as TOM.
-      if (i + 1 < n) {
-        char16_t next = text.at(i + 1).unicode();
-        if (IsWordLetter(next)) {
-          if (next != u'S') {
-            take = true;
-          } else if (i + 2 < n) {
-            char16_t after = text.at(i + 2).unicode();
-            take = IsWordLetter(after);
-          }
-        }
+      char16_t next[2] = {0, 0};
+      char16_t after[2] = {0, 0};
+      if (i + 1 < n && WordLetters(text.at(i + 1).unicode(), next) > 0 &&
+          (next[0] != u'S' || (i + 2 < n && WordLetters(text.at(i + 2).unicode(), after) > 0))) {
+        letters[0] = raw;
+        count = 1;
+        m_apostropheOrHyphen = 1;
       }
-      if (take) m_apostropheOrHyphen = 1;
-    } else if (raw == u'-') {
-      take = true;
+    } else if (count == 0 && raw == u'-') {
+      letters[0] = raw;
+      count = 1;
       m_apostropheOrHyphen = 1;
       m_hyphenMode = kHyphenWhole;
     }
-    if (!take) break;
-    if (stored < kMaxWordLength) {
-      m_word[stored] = c;
+    if (count == 0) break;
+    // A ligature's two letters both stand for its one character of the text.
+    for (int k = 0; k < count && stored < kMaxWordLength; ++k) {
+      m_word[stored] = letters[k];
       m_caseFlags[stored] = caseFlag;
+      m_letterOffsets[stored] = static_cast<std::int16_t>(std::min(i - pos, 32767));
       ++stored;
     }
     m_wordEnd = i + 1;
@@ -189,7 +206,9 @@ bool CSpell::IsKnownHyphenated() {
     const int from = firstUnknown + (i < firstUnknownLength ? i : firstUnknownLength - 1);
     m_caseFlags[i] = flags[from < kMaxWordLength ? from : kMaxWordLength - 1];
   }
-  m_partOffset = firstUnknown;
+  // The part where the text holds it: a ligature is two letters of one character.
+  m_partOffset = m_letterOffsets[firstUnknown];
+  m_partLength = m_letterOffsets[firstUnknown + firstUnknownLength - 1] + 1 - m_partOffset;
   m_hyphenMode = kHyphenPart;
   return trace.Return(false, kLogHandled, 2);
 }

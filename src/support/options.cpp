@@ -417,6 +417,7 @@ void ReadOptionsFile(int which) {
   CTextFileReader reader;
   reader.SetOemEncoding();
   reader.SetLineLimit(kSettingsLineLimit);
+  reader.PassOverLongLines();
   if (reader.Open(path) == 0) {
     // Having no options file is no failure for whatever file operation comes next.
     g_fileStatus = kFileOk;

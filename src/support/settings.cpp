@@ -85,16 +85,6 @@ QString CarriedOfOemText(const QString& text) {
   return carried;
 }
 
-// A text that encoding 0 holds exactly and that stays on one line.
-bool FitsOneOemLine(const QString& text) {
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == 0 || u == u'\r' || u == u'\n') return false;
-    if (EncodeOemChar(u) == '?' && u != u'?') return false;
-  }
-  return true;
-}
-
 // The first free name of path with its extension replaced by 1, 2, ...; empty when none.
 QString FindTemporaryName(const QString& path) {
   for (int n = 1; n <= kTemporaryNameTries; ++n) {
@@ -111,6 +101,15 @@ QString FindTemporaryName(const QString& path) {
 
 // ---- Generic reader and writer ----
 
+bool CanSettingsFileHold(const QString& text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == 0 || u == u'\r' || u == u'\n') return false;
+    if (EncodeOemChar(u) == '?' && u != u'?') return false;
+  }
+  return true;
+}
+
 int ReadSettingsKey(const QString& path, const QString& header, const QString& key,
                     QString& value) {
   LogScope trace(kCodeReadSettingsKey);
@@ -119,6 +118,7 @@ int ReadSettingsKey(const QString& path, const QString& header, const QString& k
     auto reader = std::make_unique<CTextFileReader>();
     reader->SetOemEncoding();
     reader->SetLineLimit(kSettingsLineLimit);
+    reader->PassOverLongLines();
     if (reader->Open(path) == 0) return trace.Return(0, kLogOk, 1);
     QString line;
     if (!header.isEmpty()) {
@@ -157,8 +157,8 @@ int WriteSettingsKey(const QString& path, const QString& header, const QString& 
   try {
     // A key or value that would not read back as written, or would split into more lines,
     // is refused before anything is touched.
-    if (WithoutSpaces(key).isEmpty() || key.contains(u'=') || !FitsOneOemLine(key) ||
-        !FitsOneOemLine(value) || key.size() + 1 + value.size() > kSettingsLineLimit) {
+    if (WithoutSpaces(key).isEmpty() || key.contains(u'=') || !CanSettingsFileHold(key) ||
+        !CanSettingsFileHold(value) || key.size() + 1 + value.size() > kSettingsLineLimit) {
       return trace.Return(0, kLogInvalid, 2);
     }
 

@@ -25,8 +25,14 @@
 ZEPH_SETTINGS_GLOBALS(ZEPH_GLOBAL_DECLARE)
 
 // The longest line of a settings file, in bytes (one a character): keys and values such as
-// folder paths, far below it. A longer line ends the reading as a damaged one would.
+// folder paths, far below it. A longer line is no key's: reading passes over it, and a file
+// holding one is never rewritten without it.
 inline constexpr std::int64_t kSettingsLineLimit = 65536;
+
+// Whether a settings file (the files written in encoding 0) can keep text as it is: every
+// character one that encoding holds, on one line. A name or a folder that fails this cannot be
+// kept there and is refused where it is typed.
+bool CanSettingsFileHold(const QString& text);
 
 // 1 and value = the key's value when the file (after its header, when header is not empty)
 // holds the key; else 0 and value unchanged. g_fileStatus is left as the reader left it.

@@ -140,11 +140,9 @@ int WriteTextFileReplacing(const QString& path,
 }
 
 void WriteEncodableLine(CTextFileWriter& writer, const QString& line) {
-  for (const QChar c : line) {
-    if (c != u'?' && EncodeOemChar(c.unicode()) == '?') {
-      if (g_fileStatus == kFileOk) g_fileStatus = kFileCannotSave;
-      return;
-    }
+  if (!CanSettingsFileHold(line)) {
+    if (g_fileStatus == kFileOk) g_fileStatus = kFileCannotSave;
+    return;
   }
   writer.WriteLine(line);
 }
@@ -158,6 +156,7 @@ void ReadManagerFile() {
   CTextFileReader reader;
   reader.SetOemEncoding();
   reader.SetLineLimit(kSettingsLineLimit);
+  reader.PassOverLongLines();
   if (reader.Open(ManagerFilePath()) == 0) {
     // A missing manager file is no failure for whatever file operation comes next.
     g_fileStatus = kFileOk;
@@ -346,6 +345,7 @@ void ReadPrinterSettings() {
   CTextFileReader reader;
   reader.SetOemEncoding();
   reader.SetLineLimit(kSettingsLineLimit);
+  reader.PassOverLongLines();
   if (reader.Open(path) == 0) {
     g_fileStatus = kFileOk;
     return trace.Exit(kLogFailed, 1);
@@ -435,6 +435,13 @@ void ReadUserName() {
   trace.Exit();
 }
 
+bool CanKeepUserName(const QString& name) {
+  if (g_saveNameMode != kSaveNameUserCorvDir && g_saveNameMode != kSaveNameMyDocuments) {
+    return true;
+  }
+  return CanSettingsFileHold(name);
+}
+
 void SaveUserName() {
   LogScope trace(3733);
   if (g_saveNameMode == kSaveNameRegistry) {
@@ -464,6 +471,11 @@ void SaveUserName() {
   if (path.isEmpty()) {
     g_userNameKept = 0;
     return trace.Exit(kLogFailed, 4);
+  }
+  // A name the file cannot hold is never written, and the name kept before stays.
+  if (g_userNameKept != 0 && !CanKeepUserName(g_userName)) {
+    g_userNameKept = 0;
+    return ExitHandled(trace, 6);
   }
   if (g_userNameKept != 0) {
     g_userNameKept = 0;

@@ -91,8 +91,14 @@ int WritePrinterSettings();
 // Fills g_userName and g_userNameKept from the storage that g_saveNameMode names.
 void ReadUserName();
 // Stores g_userName there when g_userNameKept, otherwise removes the stored name; a failure
-// makes the name count as not kept.
+// makes the name count as not kept. A name the storage cannot hold leaves the stored one as it
+// was and counts as not kept.
 void SaveUserName();
+// Whether the storage that g_saveNameMode names can hold name (a file every character of it;
+// the registry any name).
+bool CanKeepUserName(const QString& name);
+// Said where a name or a folder that a settings file cannot hold is typed to be kept.
+inline constexpr int kIdsNameCannotBeKept = 723;
 
 // ---- Writing a whole text file safely ----
 // Writes a text file in encoding 0 through a temporary file in the same folder, which then
@@ -101,7 +107,8 @@ void SaveUserName();
 // read-only: it is not replaced).
 int WriteTextFileReplacing(const QString& path, const std::function<void(CTextFileWriter&)>& write);
 // Writes one line of such a file. A character that encoding 0 cannot hold would come back as
-// '?', so such a line fails the whole file instead (status 10).
+// '?' (and a line break would split the line), so such a line fails the whole file instead
+// (status 10).
 void WriteEncodableLine(CTextFileWriter& writer, const QString& line);
 
 // Puts the variables above and the printer-table hooks back as at program start. For tests.

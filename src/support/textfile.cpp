@@ -381,6 +381,25 @@ int CTextFileReader::NextByte(std::uint8_t& byte) {
   return 1;
 }
 
+bool CTextFileReader::SkipRestOfLine() {
+  for (;;) {
+    if (m_position >= m_fill && Refill() <= 0) return false;
+    const std::uint8_t* const buffer = m_buffer.get();
+    const std::uint8_t* p = buffer + m_position;
+    const std::uint8_t* const end = buffer + m_fill;
+    while (p < end && *p != kCr && *p != kLf) ++p;
+    m_position = static_cast<int>(p - buffer);
+    if (p == end) continue;
+    const std::uint8_t lineEnd = *p;
+    ++m_position;
+    // CR LF is one line end, also across the end of the buffer.
+    if (lineEnd == kCr && (m_position < m_fill || Refill() > 0) && m_buffer[m_position] == kLf) {
+      ++m_position;
+    }
+    return true;
+  }
+}
+
 int CTextFileReader::ReadLine(QString& line) {
   line.clear();
   return ReadLineInto(line);
@@ -487,8 +506,25 @@ int CTextFileReader::ReadLineInto(QString& line) {
     int utf8Needed = 0;
     for (;;) {
       if (taken > m_lineLimit) {
-        // No line of this file is so long: what follows is not read at all.
         ++g_fileLineNumber;
+        if (m_passOverLongLines) {
+          // A row that is no row of this file: passed over, and the next line read.
+          const bool more = SkipRestOfLine();
+          line.resize(0);
+          anyByte = false;
+          taken = 0;
+          utf8Length = 0;
+          if (g_fileStatus != kFileOk) {
+            line.clear();
+            return 1;
+          }
+          if (!more) {
+            g_fileStatus = kFileEndedTooSoon;
+            return 1;
+          }
+          continue;
+        }
+        // No line of this file is so long: what follows is not read at all.
         line.clear();
         g_fileStatus = kFileIllegalValue;
         Close();

@@ -66,6 +66,10 @@ class CTextFileReader {
   // (an illegal value at that line), so a file without line ends costs no more than the limit.
   // Each kind of file sets its own; the default bounds a reader nobody set.
   void SetLineLimit(std::int64_t bytes) { m_lineLimit = bytes; }
+  // For files of rows that stand alone, where a row that is no row is passed over: a line
+  // longer than the limit is read past to its line end, its bytes not kept, and ReadLine
+  // gives the next line instead.
+  void PassOverLongLines() { m_passOverLongLines = true; }
 
   // 1 when the file is open for reading; status 0 then. Sets g_fileLineNumber to 0 first.
   // Failures: 11 without a buffer, 3 when the file cannot be opened (5 is kept for a file
@@ -107,6 +111,9 @@ class CTextFileReader {
   bool AppendPlainRun(QString& line, std::int64_t limit);
   // A whole, well-formed UTF-8 sequence at the reading position, appended; false otherwise.
   bool AppendUtf8Sequence(QString& line);
+  // Reads past the rest of the line at the reading position, its line end included: false
+  // when the data ended (or could not be read) first.
+  bool SkipRestOfLine();
   template <typename T, typename Parse>
   int ReadValue(T& v, Parse parse);
 
@@ -120,6 +127,7 @@ class CTextFileReader {
   std::int64_t m_openedSize = 0;
   bool m_lineEndsRequired = false;
   std::int64_t m_lineLimit = kTextLineLimitDefault;
+  bool m_passOverLongLines = false;
 };
 
 class CTextFileWriter final : public ITextOutput {

@@ -45,23 +45,24 @@ constexpr char16_t kSpecialSecond[kSpecialPairCount] = {
     0x17D  // Ž
 };
 
-// Every accented letter of Latin-1 (and ž beside Ž) with its plain letter, for comparing words
-// without accents; the accent keys keep to the table above.
+// Every accented letter of Latin-1 (and beside Ž and ž the other letters of Windows-1252 with a
+// caron or a diaeresis, Š š Ÿ) with its plain letter, for comparing words without accents; the
+// accent keys keep to the table above.
 struct PlainLetter {
   char16_t accented;
   char16_t plain;
 };
 constexpr PlainLetter kPlainLetters[] = {
-    {0xC0, u'A'},  {0xC1, u'A'},  {0xC2, u'A'}, {0xC3, u'A'}, {0xC4, u'A'}, {0xC5, u'A'},
-    {0xC7, u'C'},  {0xC8, u'E'},  {0xC9, u'E'}, {0xCA, u'E'}, {0xCB, u'E'}, {0xCC, u'I'},
-    {0xCD, u'I'},  {0xCE, u'I'},  {0xCF, u'I'}, {0xD1, u'N'}, {0xD2, u'O'}, {0xD3, u'O'},
-    {0xD4, u'O'},  {0xD5, u'O'},  {0xD6, u'O'}, {0xD8, u'O'}, {0xD9, u'U'}, {0xDA, u'U'},
-    {0xDB, u'U'},  {0xDC, u'U'},  {0xDD, u'Y'}, {0xE0, u'a'}, {0xE1, u'a'}, {0xE2, u'a'},
-    {0xE3, u'a'},  {0xE4, u'a'},  {0xE5, u'a'}, {0xE7, u'c'}, {0xE8, u'e'}, {0xE9, u'e'},
-    {0xEA, u'e'},  {0xEB, u'e'},  {0xEC, u'i'}, {0xED, u'i'}, {0xEE, u'i'}, {0xEF, u'i'},
-    {0xF1, u'n'},  {0xF2, u'o'},  {0xF3, u'o'}, {0xF4, u'o'}, {0xF5, u'o'}, {0xF6, u'o'},
-    {0xF8, u'o'},  {0xF9, u'u'},  {0xFA, u'u'}, {0xFB, u'u'}, {0xFC, u'u'}, {0xFD, u'y'},
-    {0x17D, u'Z'}, {0x17E, u'z'},
+    {0xC0, u'A'}, {0xC1, u'A'},  {0xC2, u'A'},  {0xC3, u'A'},  {0xC4, u'A'},  {0xC5, u'A'},
+    {0xC7, u'C'}, {0xC8, u'E'},  {0xC9, u'E'},  {0xCA, u'E'},  {0xCB, u'E'},  {0xCC, u'I'},
+    {0xCD, u'I'}, {0xCE, u'I'},  {0xCF, u'I'},  {0xD1, u'N'},  {0xD2, u'O'},  {0xD3, u'O'},
+    {0xD4, u'O'}, {0xD5, u'O'},  {0xD6, u'O'},  {0xD8, u'O'},  {0xD9, u'U'},  {0xDA, u'U'},
+    {0xDB, u'U'}, {0xDC, u'U'},  {0xDD, u'Y'},  {0xE0, u'a'},  {0xE1, u'a'},  {0xE2, u'a'},
+    {0xE3, u'a'}, {0xE4, u'a'},  {0xE5, u'a'},  {0xE7, u'c'},  {0xE8, u'e'},  {0xE9, u'e'},
+    {0xEA, u'e'}, {0xEB, u'e'},  {0xEC, u'i'},  {0xED, u'i'},  {0xEE, u'i'},  {0xEF, u'i'},
+    {0xF1, u'n'}, {0xF2, u'o'},  {0xF3, u'o'},  {0xF4, u'o'},  {0xF5, u'o'},  {0xF6, u'o'},
+    {0xF8, u'o'}, {0xF9, u'u'},  {0xFA, u'u'},  {0xFB, u'u'},  {0xFC, u'u'},  {0xFD, u'y'},
+    {0xFF, u'y'}, {0x160, u'S'}, {0x161, u's'}, {0x178, u'Y'}, {0x17D, u'Z'}, {0x17E, u'z'},
 };
 
 // Finds c in the accent table: true with its accent row and vowel column.

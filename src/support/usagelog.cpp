@@ -155,8 +155,10 @@ void CProglog::Read() {
 
   const QString folder = GetSharedDataFolder(0) != 0 ? g_sharedDataFolder : FallbackFolder();
   CTextFileReader reader;
-  // A row is five short fields; a longer line is no row and ends the history.
+  // A row is five short fields; a longer line (a row cut by a power cut, the zero bytes the
+  // file system left after it) is no row, and is passed over as any other.
   reader.SetLineLimit(kUsageLogLineLimit);
+  reader.PassOverLongLines();
   if (reader.Open(UsageLogPath(folder)) == 0) {
     runs = -2;
     trace.Exit(kLogFailed, 1);

@@ -246,8 +246,11 @@ TEST_F(AppTest, ADrawingOnTheCommandLineThatStopsPartWayStaysUntitled) {
   file.close();
 
   CZephApp& app = Start(FilePath(QStringLiteral("broken.zpd")));
-  EXPECT_NE(g_fileStatus, 0);
-  EXPECT_TRUE(m_presenter.shown().empty());
+  // Said as File > Open says it, once start-up is over and the drawing read is shown.
+  ASSERT_EQ(m_presenter.shown().size(), 1U);
+  EXPECT_EQ(m_presenter.shown()[0].text, FilePath(QStringLiteral("broken.zpd")) +
+                                             QStringLiteral("\nThe file has ended too soon."));
+  EXPECT_EQ(app.GetActiveViewCode(), kViewEditing);
   EXPECT_TRUE(app.GetActiveDocument()->GetFilePath().isEmpty());
   app.UpdateTitle();
   EXPECT_NE(app.GetTitle(), QStringLiteral("broken"));

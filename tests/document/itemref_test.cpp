@@ -112,6 +112,16 @@ TEST_F(ItemRefTest, CapacityGrowsInItsStepsToTheLimitThenRefusesSilently) {
   EXPECT_EQ(list.GetAt(0).GetItem(), 0);
 }
 
+// An entry of the list itself, added as the list grows, is added as it was.
+TEST_F(ItemRefTest, AnEntryOfTheListItselfIsAddedAsItWasWhileTheListGrows) {
+  CItemRefList list;
+  list.Add(CItemRef(7, 3));
+  while (list.GetCount() < list.GetCapacity()) list.Add(CItemRef(1, 1));
+  list.Add(list.GetAt(0));
+  EXPECT_GT(list.GetCapacity(), list.GetCount() - 1);
+  EXPECT_TRUE(list.GetAt(static_cast<std::uint16_t>(list.GetCount() - 1)).Equals(CItemRef(7, 3)));
+}
+
 TEST_F(ItemRefTest, AFailedGrowthLeavesTheListAsItWas) {
   CItemRefList list;
   CItemRefList::SetGrowFailureForTests(true);

@@ -1,6 +1,7 @@
 // Where curves cross, as a person meets it: the Fill tool clicked between an ellipse and a
 // circle drawn on the ellipse's centre fills only the region clicked, and the lens between two
-// arcs whose centres were clicked on one row fills.
+// arcs whose centres were clicked on one row fills, and a circle resting on the line that
+// halves a rectangle leaves each half to fill.
 #include <cmath>
 #include <tuple>
 
@@ -123,6 +124,65 @@ TEST_F(CrossingsTest, TheLensOfTwoArcsWithCentresClickedOnOneRowFills) {
   EXPECT_NEAR(maxY, 212000 + h, 3);
   EXPECT_TRUE(loop->ContainsPoint(300000, 212000, 0));
   EXPECT_FALSE(loop->ContainsPoint(250000, 212000, 0)) << "beyond the lens";
+  CheckGoldens();
+}
+
+TEST_F(CrossingsTest, ACircleRestingOnTheLineThatHalvesARectangleLeavesEachHalfToFill) {
+  StartProgram();
+  CreateDrawing();
+  // A square of 100 mm of four lines, halved by a level line, and a circle of 15 mm standing
+  // on that line.
+  const QPoint corner(300, 200);
+  DrawLine(corner, corner + QPoint(200, 0));
+  DrawLine(corner + QPoint(200, 0), corner + QPoint(200, 200));
+  DrawLine(corner + QPoint(200, 200), corner + QPoint(0, 200));
+  DrawLine(corner + QPoint(0, 200), corner);
+  DrawLine(corner + QPoint(0, 100), corner + QPoint(200, 100));
+  PickTool(kToolCircle);
+  Click(corner + QPoint(100, 70));
+  Click(corner + QPoint(130, 70));
+  ASSERT_EQ(ItemsOfKind(kItemLine).size(), 5U);
+  ASSERT_EQ(ItemsOfKind(kItemCircle).size(), 1U);
+  const DrawingPoint top = At(corner);
+  const DrawingPoint middle = At(corner + QPoint(0, 100));
+  const DrawingPoint bottom = At(corner + QPoint(200, 200));
+  int cx = 0;
+  int cy = 0;
+  ItemsOfKind(kItemCircle)[0]->GetCentre(cx, cy);
+  ASSERT_EQ(cy - ItemsOfKind(kItemCircle)[0]->GetRadius(), middle.y) << "the circle does not touch the line";
+
+  PickTool(kToolFill);
+  // The lower half, the upper half round the circle, and the circle.
+  Click(corner + QPoint(60, 150));
+  std::vector<CDrawItem*> fills = ItemsOfKind(kItemFill);
+  ASSERT_EQ(fills.size(), 1U) << "the lower half did not fill";
+  SaveShot(Frame(), QStringLiteral("halved_rectangle_fill.png"));
+  int minX = 0;
+  int minY = 0;
+  int maxX = 0;
+  int maxY = 0;
+  fills[0]->GetBoundary()->GetBoundingBox(minX, minY, maxX, maxY);
+  EXPECT_EQ(minX, top.x);
+  EXPECT_EQ(maxX, bottom.x);
+  EXPECT_EQ(minY, bottom.y);
+  EXPECT_EQ(maxY, middle.y);
+  EXPECT_EQ(fills[0]->GetHoleCount(), 0);
+
+  Click(corner + QPoint(30, 30));
+  fills = ItemsOfKind(kItemFill);
+  ASSERT_EQ(fills.size(), 2U) << "the upper half did not fill";
+  fills[1]->GetBoundary()->GetBoundingBox(minX, minY, maxX, maxY);
+  EXPECT_EQ(minY, middle.y);
+  EXPECT_EQ(maxY, top.y);
+  ASSERT_EQ(fills[1]->GetHoleCount(), 1) << "the circle is no hole of the upper half";
+  EXPECT_TRUE(fills[1]->IsInHole(cx, cy));
+
+  Click(corner + QPoint(100, 70));
+  fills = ItemsOfKind(kItemFill);
+  ASSERT_EQ(fills.size(), 3U) << "the circle did not fill";
+  EXPECT_TRUE(fills[2]->GetBoundary()->ContainsPoint(cx, cy, 0));
+  EXPECT_FALSE(fills[2]->GetBoundary()->ContainsPoint(cx, middle.y - 1000, 0));
+  SaveShot(Frame(), QStringLiteral("halved_rectangle_fills.png"));
   CheckGoldens();
 }
 

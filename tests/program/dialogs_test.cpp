@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,10 +24,13 @@
 #include <QTreeView>
 
 #include "app/mainframe.h"
+#include "app/managersheet.h"
+#include "controls/dialogplus.h"
 #include "controls/edits.h"
 #include "editor/editorstate.h"
 #include "editor/toolparams.h"
 #include "program/program_fixture.h"
+#include "support/datafolders.h"
 #include "support/options.h"
 
 namespace zeph::testing {
@@ -126,10 +130,10 @@ class DialogsTest : public ProgramTest {
     });
   }
 
-  // The next sheet: every tab clicked in turn, each grabbed; the tabs are all in sight and
-  // the sheet keeps its opening size.
-  void ExpectSheet(const QString& name) {
-    m_person.Expect(name, [this, name](QWidget& window) {
+  // The next sheet: every tab clicked in turn, each grabbed (and looked at, when look is
+  // given); the tabs are all in sight and the sheet keeps its opening size.
+  void ExpectSheet(const QString& name, std::function<void(QWidget& page)> look = nullptr) {
+    m_person.Expect(name, [this, name, look](QWidget& window) {
       Settle(30);
       ExpectPlacedOverTheMainWindow(window, Frame(), name);
       auto* tabs = window.findChild<QTabWidget*>();
@@ -151,6 +155,7 @@ class DialogsTest : public ProgramTest {
         EXPECT_EQ(tabs->currentIndex(), i) << name.toStdString();
         EXPECT_EQ(window.size(), opening)
             << name.toStdString() << ": the sheet changed size on tab " << i;
+        if (look && tabs->currentWidget() != nullptr) look(*tabs->currentWidget());
         SaveDialogShot(window, QStringLiteral("%1_%2").arg(name).arg(i));
       }
       Close(window);
@@ -170,6 +175,27 @@ class DialogsTest : public ProgramTest {
 TEST_F(DialogsTest, EveryDialogFitsItsLayoutAndEverySheetItsTabs) {
   StartProgram();
   CreateDrawing();
+  // The samples in a folder of a long name, wherever the build lies: the Manager's "Sample
+  // files" page shows as much of it as fits, and the whole in its tool tip.
+  const QString samples =
+      QDir(QString::fromLocal8Bit(qgetenv("HOME")))
+          .filePath(QStringLiteral("Samples of the school's own drawings/") + QString(160, u'x'));
+  ASSERT_TRUE(QDir().mkpath(samples));
+  g_samplesFolder = samples;
+  bool samplesSeen = false;
+  const auto lookAtSamples = [&samples, &samplesSeen](QWidget& page) {
+    QLabel* folder = nullptr;
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+      if (ControlIdOf(label) == kIdcSamplesFolder) folder = label;
+    }
+    if (folder == nullptr) return;
+    samplesSeen = true;
+    EXPECT_EQ(folder->toolTip(), samples);
+    EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()), folder->width())
+        << "the folder is cut: " << folder->text().toStdString();
+    EXPECT_TRUE(folder->text().startsWith(QStringLiteral("/"))) << folder->text().toStdString();
+    EXPECT_TRUE(folder->text().endsWith(QStringLiteral("xxxx"))) << folder->text().toStdString();
+  };
   const struct {
     int command;
     const char* name;
@@ -195,12 +221,15 @@ TEST_F(DialogsTest, EveryDialogFitsItsLayoutAndEverySheetItsTabs) {
       continue;
     }
     if (w.sheet) {
-      ExpectSheet(QString::fromLatin1(w.name));
+      ExpectSheet(QString::fromLatin1(w.name), w.command == cmd::kOptionsManager
+                                                   ? lookAtSamples
+                                                   : std::function<void(QWidget&)>());
     } else {
       ExpectDialog(QString::fromLatin1(w.name));
     }
     Run(w.command);
   }
+  EXPECT_TRUE(samplesSeen) << "the Manager's sheet showed no samples folder";
   // The file dialog's detail view shows its sizes and types whole.
   m_person.Expect(QStringLiteral("open"), [](QWidget& window) {
     Settle(30);

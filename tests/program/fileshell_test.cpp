@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "app/appdialogs.h"
+#include "app/views.h"
 #include "items/boundaryloop.h"
 #include "items/fillitem.h"
 #include "legacyplans.h"
@@ -241,6 +242,87 @@ TEST_F(FileShellTest, SaveAsGivesTheExtensionOfTheFilterChosen) {
     EXPECT_FALSE(QFile::exists(PathOf(QLatin1String(c.notSaved)))) << c.notSaved;
     EXPECT_EQ(Doc().GetFilePath(), PathOf(QLatin1String(c.saved)));
   }
+}
+
+// A drawing named on the command line (as a double click in a file manager names it) that can
+// be read only in part: once the main window shows what was read, the program says what File >
+// Open says of the same file, the line of a bad value included.
+class CommandLineTest : public FileShellTest {
+ protected:
+  void StartWithDrawing(const QStringList& lines, const QString& said) {
+    const QString path = Put(QStringLiteral("part.zpd"), lines);
+    PrepareProgram();
+    m_person.Expect(QStringLiteral("the user's name"), [](QWidget& window) {
+      CPerson::TypeInto(window, 0, QStringLiteral("Tester"));
+      CPerson::Press(window, QStringLiteral("OK"));
+    });
+    QString shown;
+    bool drawingShown = false;
+    m_person.Expect(QStringLiteral("the file's error"), [&](QWidget& window) {
+      auto* box = qobject_cast<QMessageBox*>(&window);
+      shown = box != nullptr ? box->text() : window.windowTitle();
+      drawingShown =
+          Frame().isVisible() && App().GetActiveViewCode() == kViewEditing && Window().isVisible();
+      CPerson::Press(window, QStringLiteral("OK"));
+    });
+    m_app = std::make_unique<CZephApp>();
+    m_app->InitInstance(u'"' + path + u'"');
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000))
+        << "no word that the drawing was read only in part";
+    m_person.ForgetAnswers();
+    Settle(50);
+    EXPECT_EQ(shown, path + said);
+    EXPECT_TRUE(drawingShown) << "the message came before the drawing read was shown";
+    EXPECT_EQ(App().GetActiveViewCode(), kViewEditing);
+    EXPECT_GE(Count(), 1) << "what was read is not kept";
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Untitled - Zephorin"));
+    // What was read is the untitled drawing's, which no golden file holds.
+    m_app.reset();
+  }
+};
+
+TEST_F(CommandLineTest, ADrawingCutShortIsSaidToHaveEndedTooSoon) {
+  StartWithDrawing(SampleLines().mid(0, 50), QStringLiteral("\nThe file has ended too soon."));
+}
+
+TEST_F(CommandLineTest, ADrawingWithABadValueIsSaidWithItsLine) {
+  QStringList junk = SampleLines();
+  junk[40] = QStringLiteral("junk");
+  StartWithDrawing(junk, QStringLiteral("\n\nThis file cannot be opened since\nit contains an "
+                                        "illegal value in line 41."));
+}
+
+// Entry 2 of the recent files opens that drawing and moves it to the top, the others kept in
+// their order: c, b, a becomes b, c, a, in the menu and in the settings the next run reads.
+TEST_F(FileShellTest, ARecentFileOpensAndMovesToTheTopOfAWholeList) {
+  StartProgram();
+  CreateDrawing();
+  const QStringList good = SampleLines();
+  const QString a = Put(QStringLiteral("a.zpd"), good);
+  const QString b = Put(QStringLiteral("b.zpd"), good);
+  const QString c = Put(QStringLiteral("c.zpd"), good);
+  for (const QString& path : {a, b, c}) {
+    m_person.Expect(QStringLiteral("the file to open"),
+                    [path](QWidget& window) { ChooseFile(window, path); });
+    KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+    Settle(50);
+  }
+  ASSERT_EQ(App().GetRecentFiles().Paths(), (QStringList{c, b, a}));
+  ChooseMenu(QStringLiteral("File"), QStringLiteral("2 ") + b);
+  Settle(100);
+  EXPECT_EQ(Doc().GetFilePath(), b);
+  EXPECT_EQ(App().GetRecentFiles().Paths(), (QStringList{b, c, a}));
+  // The last entry too, whose string the list would destroy as it moved it.
+  ChooseMenu(QStringLiteral("File"), QStringLiteral("3 ") + a);
+  Settle(100);
+  EXPECT_EQ(Doc().GetFilePath(), a);
+  EXPECT_EQ(App().GetRecentFiles().Paths(), (QStringList{a, b, c}));
+  // As the next run reads them.
+  CRecentFiles kept;
+  kept.Load();
+  EXPECT_EQ(kept.Paths(), (QStringList{a, b, c}));
 }
 
 class UpdateCheckTest : public FileShellTest {

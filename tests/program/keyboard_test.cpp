@@ -1,8 +1,13 @@
 // The keyboard as a person meets it around the windows the program opens and the buttons of its
 // views: Alt with a button's underlined letter presses that button even where a menu title has
 // the same letter; and on a display without a window manager, the main window has the keys
-// again as soon as a dialog, a sheet or a message box has closed.
+// again as soon as a dialog, a sheet or a message box has closed, also the last of a chain of
+// them, each opened as the one before closed.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QStyleHints>
 #include <QTest>
 
@@ -32,15 +37,51 @@ class KeyboardTest : public ProgramTest {
     return true;
   }
 
-  // The main window active again, with the focus where it was: what a closed window leaves.
-  void ExpectKeysBackOn(QWidget* focus, const char* after) {
+  // The main window active again, the keys going to one of its widgets.
+  void ExpectMainWindowActive(const char* after) {
     SCOPED_TRACE(after);
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }, 3000))
         << "the main window is not active: "
         << (QApplication::activeWindow() != nullptr
                 ? QApplication::activeWindow()->metaObject()->className()
                 : "no window is");
-    EXPECT_EQ(QApplication::focusWidget(), focus) << "the focus is not where it was";
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus != nullptr && focus->window() == &Frame())
+        << "the keys go to no widget of the main window";
+  }
+
+  // The same, with the focus where it was: what a closed window leaves.
+  void ExpectKeysBackOn(QWidget* focus, const char* after) {
+    ExpectMainWindowActive(after);
+    EXPECT_EQ(QApplication::focusWidget(), focus) << after << ": the focus is not where it was";
+  }
+
+  // Ctrl+O, as a person presses it, opens the file dialog, which Escape closes: the keys are
+  // the main window's.
+  void ExpectCtrlOOpensAndEscapeCloses(const char* after) {
+    SCOPED_TRACE(after);
+    m_person.Expect(QStringLiteral("open, Escape"), [](QWidget& window) {
+      EXPECT_EQ(window.windowTitle(), QStringLiteral("Loading a drawing file"));
+      KeyOnFocus(Qt::Key_Escape);
+    });
+    KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 3000))
+        << "Ctrl+O opened no file dialog";
+    m_person.ForgetAnswers();
+    Settle(50);
+    ExpectMainWindowActive("the file dialog closed with Escape");
+  }
+
+  // Types a path into a file dialog's name box, which has the focus, and presses Enter.
+  static CPerson::Answer TypePathAndEnter(const QString& path) {
+    return [path](QWidget& window) {
+      auto* name = window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      EXPECT_TRUE(name != nullptr && QApplication::focusWidget() == name)
+          << "the name box of \"" << window.windowTitle().toStdString() << "\" has no focus";
+      if (name != nullptr && QApplication::focusWidget() != name) name->setFocus();
+      TypeOnFocus(path);
+      KeyOnFocus(Qt::Key_Return);
+    };
   }
 
   CFrontButton* FrontButton(int id) {
@@ -156,6 +197,72 @@ TEST_F(KeyboardTest, WithoutAWindowManagerAClosedDialogGivesTheKeysBack) {
   KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
   Settle();
   EXPECT_EQ(Count(), 1) << "Ctrl+Y did not bring the line again";
+
+  // Chains: Ctrl+N, Yes to saving, a name typed and Enter; a new drawing follows.
+  const QDir home(QString::fromLocal8Bit(qgetenv("HOME")));
+  const QString first = home.filePath(QStringLiteral("first.zpd"));
+  const QString second = home.filePath(QStringLiteral("second.zpd"));
+  const QString notDrawing = home.filePath(QStringLiteral("notes.zpd"));
+  {
+    QFile notes(notDrawing);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Shopping list\r\n");
+  }
+  const QString refused =
+      notDrawing + QStringLiteral("\nThis is not a proper Zephorin drawing file.");
+  ExpectMessage(QStringLiteral("the save question"), QStringLiteral("Yes"));
+  m_person.Expect(QStringLiteral("saving"), TypePathAndEnter(first));
+  KeyOnFocus(Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  m_person.ForgetAnswers();
+  Settle(50);
+  EXPECT_TRUE(QFile::exists(first));
+  EXPECT_EQ(Count(), 0) << "no new drawing";
+  ExpectMainWindowActive("Ctrl+N, Yes, a name and Enter");
+  ExpectCtrlOOpensAndEscapeCloses("Ctrl+N, Yes, a name and Enter");
+
+  // Ctrl+O, a file that is not a drawing, its message closed with Return; then with OK.
+  for (const bool withReturn : {true, false}) {
+    m_person.Expect(QStringLiteral("open"), TypePathAndEnter(notDrawing));
+    m_person.Expect(QStringLiteral("the refusal"), [withReturn, refused](QWidget& window) {
+      auto* box = qobject_cast<QMessageBox*>(&window);
+      EXPECT_TRUE(box != nullptr && box->text() == refused);
+      if (withReturn) {
+        KeyOnFocus(Qt::Key_Return);
+      } else {
+        CPerson::Press(window, QStringLiteral("OK"));
+      }
+    });
+    KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+    m_person.ForgetAnswers();
+    Settle(50);
+    ExpectMainWindowActive(withReturn ? "a refused open closed with Return"
+                                      : "a refused open closed with OK");
+    ExpectCtrlOOpensAndEscapeCloses(withReturn ? "a refused open closed with Return"
+                                               : "a refused open closed with OK");
+  }
+
+  // A changed drawing: Ctrl+O, Yes to saving, a name typed, and Escape in the file dialog.
+  PickTool(kToolNewLine);
+  Click({100, 100});
+  Click({300, 150});
+  ASSERT_EQ(Count(), 1);
+  ExpectMessage(QStringLiteral("the save question"), QStringLiteral("Yes"));
+  m_person.Expect(QStringLiteral("saving"), TypePathAndEnter(second));
+  m_person.Expect(QStringLiteral("open, Escape"), [](QWidget&) { KeyOnFocus(Qt::Key_Escape); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  m_person.ForgetAnswers();
+  Settle(50);
+  EXPECT_TRUE(QFile::exists(second));
+  ExpectMainWindowActive("Ctrl+O, Yes, a name and Escape");
+  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 0) << "Ctrl+Z did not take the line back after the chain";
+  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Count(), 1) << "Ctrl+Y did not bring the line again after the chain";
 }
 
 }  // namespace

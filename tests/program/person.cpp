@@ -157,13 +157,22 @@ void KeyOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TypeOnFocus(const QString& text) {
-  for (const QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
     QWidget* focus = FocusOrActive();
     if (focus == nullptr) {
       ADD_FAILURE() << "no window has the focus for typing";
       return;
     }
-    QTest::keyClick(focus, c.toLatin1());
+    const QChar c = text.at(i);
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(focus, c.toLatin1());
+      continue;
+    }
+    // A character beyond ASCII comes as a key of its own text, as a keyboard layout or an
+    // input method gives it: whole, both halves of a pair together.
+    const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+    i += length - 1;
   }
 }
 

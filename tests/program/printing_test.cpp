@@ -4,6 +4,7 @@
 // without following a link planted at that name.
 #include <unistd.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QTest>
 
+#include "app/pagesetupsheet.h"
 #include "items/valuefields.h"
 #include "program/program_fixture.h"
 
@@ -263,6 +265,71 @@ TEST_F(PrintingTest, ThePreviewAtTheAutomaticScaleDrawsTheWholeOfACircleAtThePag
   EXPECT_EQ(oneSided, 0) << "the circle is cut at the page's edge";
   Frame().EndPreview();
   Settle();
+}
+
+// The preview's buttons take Enter as a person moves to them with Tab: Close ends the preview.
+TEST_F(PrintingTest, EnterOnAPreviewButtonThatHasTheFocusPressesIt) {
+  StartProgram();
+  CreateDrawing();
+  DrawLine({200, 200}, {500, 300});
+  EXPECT_TRUE(Frame().RunCommand(cmd::kFilePreview));
+  Settle(100);
+  ASSERT_NE(Frame().GetPreviewWidget(), nullptr);
+  QWidget* close = Frame().findChild<QWidget*>(QStringLiteral("PreviewClose"));
+  ASSERT_NE(close, nullptr);
+  for (int i = 0; i < 12 && QApplication::focusWidget() != close; ++i) {
+    KeyOnFocus(Qt::Key_Tab);
+    Settle();
+  }
+  ASSERT_EQ(QApplication::focusWidget(), close) << "Tab never reached Close";
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  EXPECT_EQ(Frame().GetPreviewWidget(), nullptr) << "Enter on Close left the preview open";
+}
+
+// Margins that leave no room on the paper: the Margins page refuses them with words that say
+// so and stays open; a drawing that brings such margins (its file keeps them, a smaller paper
+// can be chosen later) is refused by Print and Print preview with the same words.
+TEST_F(PrintingTest, MarginsThatLeaveNoRoomOnThePaperAreRefusedWithWords) {
+  StartProgram();
+  CreateDrawing();
+  DrawLine({200, 200}, {500, 300});
+  const QString noRoom =
+      QStringLiteral("The margins leave no room on the paper to print the drawing.");
+  const double left = Doc().GetPrintSettings().GetLeftMargin();
+
+  bool stayedOpen = false;
+  m_person.Expect(QStringLiteral("page setup"), [&stayedOpen](QWidget& window) {
+    ShowTab(window, QStringLiteral("Margins"));
+    TypeIntoBox(window, kIdcLeftMargin, QStringLiteral("300"));
+    CPerson::Press(window, QStringLiteral("OK"));
+    Settle(30);
+    stayedOpen = window.isVisible();
+    if (stayedOpen) CPerson::Press(window, QStringLiteral("Cancel"));
+  });
+  ExpectMessage(QStringLiteral("the margins refused"), QStringLiteral("OK"), noRoom);
+  ChooseMenu(QStringLiteral("File"), QStringLiteral("Page setup..."));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000))
+      << "the margins were taken without a word";
+  m_person.ForgetAnswers();
+  EXPECT_TRUE(stayedOpen) << "the sheet closed as if the margins were taken";
+  EXPECT_EQ(Doc().GetPrintSettings().GetLeftMargin(), left);
+
+  // The same margins brought by the drawing.
+  Doc().GetPrintSettings().SetLeftMargin(300.0);
+  ExpectMessage(QStringLiteral("Print refused"), QStringLiteral("OK"), noRoom);
+  KeyOnFocus(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000))
+      << "Print did nothing without a word";
+  m_person.ForgetAnswers();
+  ExpectMessage(QStringLiteral("Print preview refused"), QStringLiteral("OK"), noRoom);
+  ChooseMenu(QStringLiteral("File"), QStringLiteral("Print preview"));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000))
+      << "Print preview did nothing without a word";
+  m_person.ForgetAnswers();
+  EXPECT_EQ(Frame().GetPreviewWidget(), nullptr) << "a preview of no page";
+  EXPECT_TRUE(PdfFilesUnder(m_documents).isEmpty()) << "a page was printed";
+  Doc().GetPrintSettings().SetLeftMargin(left);
 }
 
 }  // namespace

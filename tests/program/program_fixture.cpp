@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "app/valuedialogs.h"
 #include "common/golden.h"
 #include "common/statereset.h"
+#include "controls/dialogplus.h"
 #include "controls/frontbutton.h"
 #include "controls/viewcontrols.h"
 #include "document/wholedrawing.h"
@@ -395,6 +398,32 @@ void ProgramTest::ChooseFile(QWidget& window, const QString& path) {
   KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
   TypeOnFocus(path);
   KeyOnFocus(Qt::Key_Return);
+}
+
+void ProgramTest::ShowTab(QWidget& sheet, const QString& caption) {
+  auto* tabs = sheet.findChild<QTabWidget*>();
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+    if (tabs->tabText(i).remove(u'&') == QString(caption).remove(u'&')) {
+      ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+      Settle(30);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no tab \"" << caption.toStdString() << "\" in \""
+                << sheet.windowTitle().toStdString() << "\"";
+}
+
+bool ProgramTest::TypeIntoBox(QWidget& window, int controlId, const QString& text) {
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (zeph::ControlIdOf(edit) != controlId || !edit->isVisible()) continue;
+    ClickAt(edit, edit->rect().center());
+    KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeOnFocus(text);
+    return true;
+  }
+  ADD_FAILURE() << "no box " << controlId << " shown in \"" << window.windowTitle().toStdString()
+                << "\"";
+  return false;
 }
 
 void ProgramTest::ChooseColour(QWidget& window, const QString& html) {

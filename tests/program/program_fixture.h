@@ -134,6 +134,11 @@ class ProgramTest : public ::testing::Test {
   // the pattern number of that sample.
   static int ChooseHatchSample(QWidget& window, int index);
   static void ChooseFile(QWidget& window, const QString& path);
+  // Clicks the tab of a sheet whose caption is this ('&' ignored); fails without one.
+  static void ShowTab(QWidget& sheet, const QString& caption);
+  // Clicks into the shown edit box of control id, selects what it holds and types text over
+  // it; false (and a failure) without one.
+  static bool TypeIntoBox(QWidget& window, int controlId, const QString& text);
   static void ChooseColour(QWidget& window, const QString& html);
 
   CPerson m_person;

@@ -19,11 +19,14 @@
 #include "controls/propertysheet.h"
 #include "program/program_fixture.h"
 #include "support/datafolders.h"
+#include "support/datetime.h"
 #include "support/fontspec.h"
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/sysinfo.h"
+#include "support/textoutput.h"
 #include "support/uiutil.h"
+#include "support/usagelog.h"
 
 namespace zeph::testing {
 namespace {
@@ -164,6 +167,43 @@ TEST_F(SystemInformationTest, TheScreenIsMeasuredAndTheLogNamesTheMachine) {
                             QStringLiteral("\r\n")));
   m_app.reset();
   QDir(logs).removeRecursively();
+}
+
+// The "Use" page counts the runs of the usage log also after a row that a power cut left
+// longer than any row, a run of zero bytes in it.
+TEST_F(SystemInformationTest, TheUsePageCountsTheRunsAfterAnOverlongRow) {
+  StartProgram();
+  ASSERT_NE(GetSharedDataFolder(0), 0);
+  const QString path = g_sharedDataFolder + u'/' + QString::fromUtf16(g_usageLogName);
+  ASSERT_TRUE(QFile::exists(path)) << "this run wrote no start row";
+  const auto row = [](int day, int hour, int action) {
+    StringTextOutput out;
+    WriteTimeAndDate(out, CTime::FromLocal(2024, 3, day, hour, 0, 0),
+                     kTimeDateComma | kTimeDateNoLineEnd);
+    return (out.text() + QStringLiteral(",%1,336,jo\r\n").arg(action)).toLatin1();
+  };
+  QByteArray cut = row(2, 9, 1);
+  cut.chop(2);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("Time,Date,Action,Version,User\r\n" + row(1, 9, 1) + row(1, 10, 0) + cut +
+               QByteArray(5000, '\0') + "\r\n" + row(3, 9, 1) + row(3, 11, 0));
+  }
+  QString runs;
+  LookAtSystemInformation([&](CPropertySheetPlus& sheet) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      if (sheet.GetPage(i)->windowTitle() != QStringLiteral("Use")) continue;
+      sheet.SetActivePage(i);
+      Settle(30);
+      for (const auto& [label, value] :
+           static_cast<CSystemInfoPage*>(sheet.GetPage(i))->GetRows()) {
+        if (label == QStringLiteral("Successful runs:")) runs = value;
+      }
+      SaveShot(sheet, QStringLiteral("system_information_use.png"));
+    }
+  });
+  EXPECT_EQ(runs, QStringLiteral("2"));
 }
 
 // A window position edited by hand in the settings file, far off any screen and too large to

@@ -1,8 +1,14 @@
 // A text typed letter by letter on the keyboard and finished with Enter, typed on again after
 // Modify opened it, and a misspelt text corrected in the spell-check dialog (kept as a picture);
 // Add in that dialog keeps the word in the drawing the run starts with; Enter in the dialog
-// presses its default button and never gives the text a line break.
+// presses its default button and never gives the text a line break, and Enter on a button the
+// person moved to presses that button, there, in the cancel question and in the drawing's word
+// list; the text in the dialog shows its caret; a word written with a caron or a ligature is
+// checked whole.
+#include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 
 #include "app/spellcheck.h"
@@ -15,6 +21,35 @@ namespace zeph::testing {
 namespace {
 
 using TextTest = ProgramTest;
+
+// A dialog still open after a key that should have closed it: the test fails, and closes it
+// with OK, which ends a check (or, in the cancel question, skips it).
+void CloseIfStillOpen(QWidget& window, const char* after) {
+  Settle(30);
+  if (!window.isVisible()) return;
+  auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+  ADD_FAILURE() << after << " left the dialog open"
+                << (check != nullptr
+                        ? ", its text now \"" +
+                              check->GetSpellEdit()->GetWindowText().toStdString() + "\""
+                        : std::string());
+  static_cast<QDialog&>(window).done(kIdOk);
+}
+
+// Tab, as a person presses it, until the button with this caption has the focus; false when
+// it never does.
+bool TabTo(const QString& caption) {
+  for (int i = 0; i < 12; ++i) {
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (button != nullptr && button->text().remove(u'&') == QString(caption).remove(u'&')) {
+      return true;
+    }
+    KeyOnFocus(Qt::Key_Tab);
+    Settle();
+  }
+  ADD_FAILURE() << "Tab never reached \"" << caption.toStdString() << "\"";
+  return false;
+}
 
 TEST_F(TextTest, TypedEditedAndSpellChecked) {
   StartProgram();
@@ -106,21 +141,10 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
   if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
   CreateDrawing();
 
-  // A dialog still open after the key took a line break: the test fails and closes it.
-  const auto closeIfOpen = [](QWidget& window, const char* key) {
-    Settle(30);
-    if (!window.isVisible()) return;
-    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
-    ADD_FAILURE() << key << " left the dialog open, its text now \""
-                  << (check != nullptr ? check->GetSpellEdit()->GetWindowText().toStdString()
-                                       : std::string()) << "\"";
-    static_cast<QDialog&>(window).done(kIdOk);
-  };
-
   // Enter wherever the dialog put the focus: Ignore, the default, takes it.
-  m_person.Expect(QStringLiteral("the spell check"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the spell check"), [](QWidget& window) {
     KeyOnFocus(Qt::Key_Return);
-    closeIfOpen(window, "Enter");
+    CloseIfStillOpen(window, "Enter");
   });
   PickTool(kToolText);
   Click({200, 200});
@@ -132,7 +156,7 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
   EXPECT_EQ(ItemsOfKind(kItemText)[0]->GetText(), QStringLiteral("WorXld!"));
 
   // Typed into, the text's Change is the default: the keypad's Enter takes the typed text.
-  m_person.Expect(QStringLiteral("the spell check, typed into"), [&closeIfOpen](QWidget& window) {
+  m_person.Expect(QStringLiteral("the spell check, typed into"), [](QWidget& window) {
     auto* check = qobject_cast<CSpellCheckDialog*>(&window);
     ASSERT_NE(check, nullptr);
     CSpellEdit* edit = check->GetSpellEdit();
@@ -144,7 +168,7 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
     KeyOnFocus(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(edit->GetWindowText(), QStringLiteral("World"));
     KeyOnFocus(Qt::Key_Enter, Qt::KeypadModifier);
-    closeIfOpen(window, "the keypad's Enter");
+    CloseIfStillOpen(window, "the keypad's Enter");
   });
   PickTool(kToolText);
   Click({200, 300});
@@ -154,6 +178,192 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
   EXPECT_EQ(m_person.Waiting(), 0);
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 2U);
   EXPECT_EQ(ItemsOfKind(kItemText)[1]->GetText(), QStringLiteral("World"));
+}
+
+// Enter presses the button that has the focus: Add in "Check spelling" keeps the word, Cancel
+// asks what Cancel means, and there Skip ends the check; in the drawing's word list Cancel
+// keeps a word removed before it.
+TEST_F(TextTest, EnterOnAFocusedButtonPressesThatButton) {
+  StartProgram();
+  if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
+  CreateDrawing();
+
+  m_person.Expect(QStringLiteral("the spell check, Add"), [](QWidget& window) {
+    if (TabTo(QStringLiteral("&Add"))) KeyOnFocus(Qt::Key_Return);
+    CloseIfStillOpen(window, "Enter on Add");
+  });
+  PickTool(kToolText);
+  Click({200, 200});
+  TypeOnFocus(QStringLiteral("my gizmoz"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(m_person.Waiting(), 0);
+  ASSERT_NE(Doc().GetDocDict(), nullptr);
+  EXPECT_TRUE(Doc().GetDocDict()->ContainsWord(QStringLiteral("GIZMOZ")))
+      << "Enter on Add did not add the word";
+
+  // Cancel, then Skip in the question: the check ends there, the text as typed. A check that
+  // comes back is ended with OK.
+  bool checkedAgain = false;
+  m_person.Expect(QStringLiteral("the spell check, Cancel"), [](QWidget& window) {
+    if (TabTo(QStringLiteral("Cancel"))) KeyOnFocus(Qt::Key_Return);
+    CloseIfStillOpen(window, "Enter on Cancel");
+  });
+  m_person.Expect(QStringLiteral("the cancel question, Skip"), [](QWidget& window) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Cancel during spell check"));
+    if (TabTo(QStringLiteral("&Skip this spell check"))) KeyOnFocus(Qt::Key_Return);
+    CloseIfStillOpen(window, "Enter on Skip");
+  });
+  m_person.Expect(QStringLiteral("no further check"), [&checkedAgain](QWidget& window) {
+    checkedAgain = true;
+    static_cast<QDialog&>(window).done(kIdOk);
+  });
+  PickTool(kToolText);
+  Click({200, 300});
+  TypeOnFocus(QStringLiteral("wurdz wurdz"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  EXPECT_EQ(m_person.Waiting(), 1) << "the cancel question was never asked";
+  EXPECT_FALSE(checkedAgain) << "Enter on Skip went on with the check";
+  m_person.ForgetAnswers();
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 2U);
+  EXPECT_EQ(ItemsOfKind(kItemText)[1]->GetText(), QStringLiteral("wurdz wurdz"));
+
+  // The drawing's word list: the word removed, then Cancel by Tab and Enter keeps it.
+  m_person.Expect(QStringLiteral("the word list, Cancel"), [](QWidget& window) {
+    auto* list = window.findChild<QListWidget*>();
+    if (list != nullptr && list->count() == 1) {
+      ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
+      KeyOnFocus(Qt::Key_Delete);
+      Settle();
+      EXPECT_EQ(list->count(), 0) << "Delete did not take the word out of the list";
+      if (TabTo(QStringLiteral("Cancel"))) KeyOnFocus(Qt::Key_Return);
+    } else {
+      ADD_FAILURE() << "the list does not hold the one word";
+    }
+    CloseIfStillOpen(window, "Enter on Cancel");
+  });
+  EXPECT_TRUE(Frame().RunCommand(cmd::kEditDictionary));
+  Settle(30);
+  EXPECT_EQ(m_person.Waiting(), 0);
+  EXPECT_TRUE(Doc().GetDocDict()->ContainsWord(QStringLiteral("GIZMOZ")))
+      << "Enter on Cancel took the word out of the drawing's list";
+}
+
+// The text of "Check spelling" shows the caret where typing goes, after the unknown word, before
+// anything is typed into it.
+TEST_F(TextTest, TheSpellingBoxShowsTheCaretWhereTypingGoes) {
+  StartProgram();
+  if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
+  CreateDrawing();
+  // A caret that does not blink, so that every picture of the box shows it.
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int flashTime = hints->cursorFlashTime();
+  hints->setCursorFlashTime(0);
+
+  m_person.Expect(QStringLiteral("the spell check"), [](QWidget& window) {
+    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+    if (check == nullptr) return static_cast<QDialog&>(window).done(kIdOk);
+    CSpellEdit* edit = check->GetSpellEdit();
+    Settle(30);
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "the text does not have the focus";
+    EXPECT_EQ(edit->textCursor().position(), edit->GetHighlightStart() + edit->GetHighlightLength())
+        << "typing would not go after the unknown word";
+    // The box with its caret and without: they differ in the caret alone.
+    const QImage shown = edit->viewport()->grab().toImage();
+    edit->setCursorWidth(0);
+    const QImage bare = edit->viewport()->grab().toImage();
+    edit->setCursorWidth(1);
+    SaveShot(*edit, QStringLiteral("spell_check_caret.png"));
+    QRect caret;
+    int redRight = -1;
+    for (int y = 0; y < shown.height() && y < bare.height(); ++y) {
+      for (int x = 0; x < shown.width() && x < bare.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 100 && c.blue() < 100) redRight = std::max(redRight, x);
+        if (shown.pixel(x, y) != bare.pixel(x, y)) caret |= QRect(x, y, 1, 1);
+      }
+    }
+    EXPECT_FALSE(caret.isEmpty()) << "no caret is shown";
+    EXPECT_GE(redRight, 0) << "no word is shown in red";
+    if (!caret.isEmpty() && redRight >= 0) {
+      EXPECT_LE(caret.width(), 2);
+      EXPECT_GE(caret.height(), edit->fontMetrics().height() / 2);
+      // Right after the word in red.
+      EXPECT_GE(caret.left(), redRight - 1);
+      EXPECT_LE(caret.left(), redRight + 4);
+    }
+    CPerson::Press(window, QStringLiteral("&Ignore"));
+  });
+  PickTool(kToolText);
+  Click({200, 200});
+  TypeOnFocus(QStringLiteral("A hous"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle();
+  hints->setCursorFlashTime(flashTime);
+  EXPECT_EQ(m_person.Waiting(), 0);
+}
+
+// Š, Ÿ and the ligatures Æ and Œ are letters of a word: a known word written with them is no
+// unknown one, and an unknown one is shown and changed where the text holds it.
+TEST_F(TextTest, CaronsAndLigaturesAreLettersOfTheWordsChecked) {
+  StartProgram();
+  if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
+  CreateDrawing();
+
+  // Known words: no question. Each word asked about is ignored.
+  QStringList asked;
+  const auto ignoreEach = [&asked](QWidget& window) {
+    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+    for (int i = 0; i < 10 && check != nullptr && window.isVisible(); ++i) {
+      const CSpellEdit& edit = *check->GetSpellEdit();
+      asked << edit.GetWindowText().mid(edit.GetHighlightStart(), edit.GetHighlightLength());
+      CPerson::Press(window, QStringLiteral("&Ignore"));
+      Settle(20);
+    }
+    if (window.isVisible()) static_cast<QDialog&>(window).done(kIdOk);
+  };
+  m_person.Expect(QStringLiteral("no check"), ignoreEach);
+  PickTool(kToolText);
+  Click({200, 200});
+  TypeOnFocus(QString::fromUtf16(u"\u0160ister encyclop\u00e6dia man\u0153uvre \u00ffes"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  EXPECT_EQ(asked, QStringList()) << "known words were asked about";
+  m_person.ForgetAnswers();
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+
+  // An unknown word with a ligature: the whole of it in red, and Change puts the word chosen
+  // in its place.
+  QString shown;
+  QString offered;
+  m_person.Expect(QStringLiteral("the spell check"), [&](QWidget& window) {
+    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+    if (check != nullptr) {
+      const CSpellEdit& edit = *check->GetSpellEdit();
+      shown = edit.GetWindowText().mid(edit.GetHighlightStart(), edit.GetHighlightLength());
+      if (check->GetSuggestionList()->count() > 0) {
+        offered = check->GetSuggestionList()->item(0)->text();
+        CPerson::Press(window, QStringLiteral("&Change"));
+        Settle(20);
+      }
+    }
+    asked.clear();
+    ignoreEach(window);
+  });
+  PickTool(kToolText);
+  Click({200, 300});
+  TypeOnFocus(QString::fromUtf16(u"an \u00e6sthetix view"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  EXPECT_EQ(m_person.Waiting(), 0);
+  m_person.ForgetAnswers();
+  EXPECT_EQ(shown, QString::fromUtf16(u"\u00e6sthetix"));
+  EXPECT_EQ(offered.toUpper(), QStringLiteral("AESTHETIC"));
+  EXPECT_EQ(asked, QStringList()) << "words after the change were asked about";
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 2U);
+  EXPECT_EQ(ItemsOfKind(kItemText)[1]->GetText(),
+            QStringLiteral("an ") + offered + QStringLiteral(" view"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the text on the screen; a character outside the basic plane is typed, moved over and deleted
 // whole.
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -238,18 +239,42 @@ TEST_F(ValuesAndTextsTest, ACharacterOutsideTheBasicPlaneIsTypedMovedOverAndDele
   CDrawItem* text = ItemsOfKind(kItemText)[0];
   EXPECT_EQ(text->GetText(), QStringLiteral("ab") + face + u'-' + face + u'c');
 
+  // The text opened by Modify, the caret moved to its end, two Backspaces and Enter.
+  const auto twoBackspacesAtTheEnd = [this] {
+    PickTool(kToolModify);
+    Click({205, 196});
+    ASSERT_EQ(Window().GetTextState(), kTextEditing);
+    for (int i = 0; i < 10 && g_textEditCaret < g_textEditBuffer.size(); ++i) {
+      KeyOnFocus(Qt::Key_Right);
+    }
+    KeyOnFocus(Qt::Key_Backspace);
+    KeyOnFocus(Qt::Key_Backspace);
+    KeyOnFocus(Qt::Key_Return);
+    Settle();
+  };
   // Opened again at its end, Backspace takes the last face whole.
-  PickTool(kToolModify);
-  Click({205, 196});
-  ASSERT_EQ(Window().GetTextState(), kTextEditing);
-  for (int i = 0; i < 10 && g_textEditCaret < g_textEditBuffer.size(); ++i) {
-    KeyOnFocus(Qt::Key_Right);
-  }
-  KeyOnFocus(Qt::Key_Backspace);
-  KeyOnFocus(Qt::Key_Backspace);
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  twoBackspacesAtTheEnd();
   EXPECT_EQ(text->GetText(), QStringLiteral("ab") + face + u'-');
+
+  // Saved and opened again: the face comes back whole, and Backspace takes it whole.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("face.zpd"));
+  m_person.Expect(QStringLiteral("the file to save"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  m_person.Expect(QStringLiteral("the file to open"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+  text = ItemsOfKind(kItemText)[0];
+  EXPECT_EQ(text->GetText(), QStringLiteral("ab") + face + u'-');
+  twoBackspacesAtTheEnd();
+  EXPECT_EQ(text->GetText(), QStringLiteral("ab"));
   PickTool(kToolNewLine);
 }
 

@@ -40,6 +40,10 @@ TEST(WordLists, AddedTextsBecomeWords) {
       {QStringLiteral("-ok"), -1, "OK"},
       {QStringLiteral("3D"), -1, "D"},
       {QString::fromUtf16(u"\u00e9clair"), -1, "ECLAIR"},
+      // A ligature is two letters, as the words of a text are looked up.
+      {QString::fromUtf16(u"encyclop\u00e6dia"), -1, "ENCYCLOPAEDIA"},
+      {QString::fromUtf16(u"\u0152uvre"), -1, "OEUVRE"},
+      {QString::fromUtf16(u"\u0160koda"), -1, "SKODA"},
       {QStringLiteral("rock-'n'-roll"), -1, "ROCK-'N'-ROLL"},
       {QStringLiteral("Hello world"), 5, "HELLO"},
       {QStringLiteral("Hello world"), 0, "HELLOWORLD"},
@@ -157,12 +161,14 @@ TEST(WordLists, TheUserListIsReadFromTheProgramFolder) {
   ASSERT_EQ(writer.Open(dir.filePath("USERDICT.SCF")), 1);
   for (const QString& line :
        {QStringLiteral("Zephorin"), QStringLiteral(""), QStringLiteral("caf\u00e9"),
-        QStringLiteral("zephorin"), QStringLiteral("o'clock"), QStringLiteral("last")})
+        QStringLiteral("zephorin"), QStringLiteral("o'clock"), QString(70000, u'x'),
+        QStringLiteral("last")})
     writer.WriteLine(line);
   writer.WriteText(QStringLiteral("unended"));
   writer.Close();
   ASSERT_EQ(g_fileStatus, kFileOk);
 
+  // A line far longer than a word is passed over, and the words after it kept.
   checker.LoadUserDictionary(dir.path());
   EXPECT_EQ(WordsOf(*checker.GetUserList()),
             (QStringList{"ZEPHORIN", "CAFE", "O'CLOCK", "LAST", "UNENDED"}));

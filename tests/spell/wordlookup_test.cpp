@@ -63,7 +63,14 @@ const ExtractionCase kExtractionCases[] = {
       {"AS", 35, 37},
       {"YR", 38, 40},
       {"YR", 41, 43}}},
-    {"ligatures and eth stay signs", u"\u00c6on \u00d0a", {{"ON", 1, 3}, {"A", 5, 6}}},
+    // A ligature is its two letters in the word looked up, one character of the text.
+    {"ligatures are two letters",
+     u"\u00c6on encyclop\u00e6dia man\u0153uvre \u0152UVRE",
+     {{"AEON", 0, 3}, {"ENCYCLOPAEDIA", 4, 16}, {"MANOEUVRE", 17, 25}, {"OEUVRE", 26, 31}}},
+    {"eth and thorn stay signs", u"\u00d0a \u00fea", {{"A", 1, 2}, {"A", 4, 5}}},
+    {"caron and diaeresis beside z",
+     u"\u0160IMON \u0161ip \u0178ES \u00ffes \u017dOO",
+     {{"SIMON", 0, 5}, {"SIP", 6, 9}, {"YES", 10, 13}, {"YES", 14, 17}, {"ZOO", 18, 21}}},
     {"digits end a word", u"3D model2go", {{"D", 1, 2}, {"MODEL", 3, 8}, {"GO", 9, 11}}},
     {"stored line break", u"one\u007ftwo", {{"ONE", 0, 3}, {"TWO", 4, 7}}},
     {"only signs", u" -- ' 42 ", {}},
@@ -103,9 +110,9 @@ TEST(WordLookup, WordLetters) {
     int letter;
     char16_t out;
   };
-  const Case cases[] = {{u'a', 1, u'A'}, {u'Z', 1, u'Z'},   {0xE9, 1, u'E'}, {0xC4, 1, u'A'},
-                        {0xDF, 1, u'S'}, {u'\'', 0, u'\''}, {u'-', 0, u'-'}, {u'3', 0, u'3'},
-                        {0xE6, 0, 0xE6}, {0x3B1, 0, 0x3B1}};
+  const Case cases[] = {{u'a', 1, u'A'}, {u'Z', 1, u'Z'},   {0xE9, 1, u'E'},  {0xC4, 1, u'A'},
+                        {0xDF, 1, u'S'}, {u'\'', 0, u'\''}, {u'-', 0, u'-'},  {u'3', 0, u'3'},
+                        {0xE6, 0, 0xE6}, {0x3B1, 0, 0x3B1}, {0x160, 1, u'S'}, {0xFF, 1, u'Y'}};
   for (const Case& c : cases) {
     char16_t ch = c.in;
     EXPECT_EQ(IsWordLetter(ch), c.letter) << int(c.in);
@@ -216,6 +223,22 @@ TEST_F(KnownWordTest, HyphenatedWordsAsAWholeOrPartByPart) {
     EXPECT_EQ(c.GetHyphenMode(), k.hyphenMode) << k.text;
     EXPECT_EQ(c.GetPartOffset(), k.partOffset) << k.text;
   }
+  // A ligature's two letters count as one character of the text: the part asked about and
+  // its replacement are where the text holds them.
+  ASSERT_TRUE(TakeWord(c, QString::fromUtf16(u"ice-cr\u00e6mm jam")));
+  EXPECT_EQ(c.IsKnownWord(), 0);
+  EXPECT_EQ(c.GetWord(), QStringLiteral("CRAEMM"));
+  EXPECT_EQ(c.GetHyphenMode(), kHyphenPart);
+  EXPECT_EQ(c.GetPartOffset(), 4);
+  c.ReplaceCurrentWord(QStringLiteral("cream"));
+  EXPECT_EQ(c.GetCorrectedText(), QStringLiteral("ice-cream jam"));
+  ASSERT_EQ(c.NextWord(), 1);
+  EXPECT_EQ(c.GetWord(), QStringLiteral("JAM"));
+  ASSERT_TRUE(TakeWord(c, QString::fromUtf16(u"\u00e6ce-jam-cremm")));
+  EXPECT_EQ(c.IsKnownWord(), 0);
+  EXPECT_EQ(c.GetWord(), QStringLiteral("AECE"));
+  c.ReplaceCurrentWord(QStringLiteral("ice"));
+  EXPECT_EQ(c.GetCorrectedText(), QStringLiteral("ice-jam-cremm"));
   // The joined word counts, from the dictionary or a list.
   c.GetUserList()->AddWord(QStringLiteral("icecremm"));
   EXPECT_TRUE(Knows(c, "ice-cremm"));

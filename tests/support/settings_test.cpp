@@ -72,6 +72,9 @@ TEST_F(Settings, ReadSettingsKey) {
       {"a header with blanks is another header", " [Zephorin]\r\nA=1\r\n", "[Zephorin]", "A", 0,
        "old", kFileOk},
       {"an empty file", "", "[Zephorin]", "A", 0, "old", kFileEndedTooSoon},
+      {"a line longer than any is passed over",
+       "[Zephorin]\r\nNote=" + QByteArray(kSettingsLineLimit, 'n') + "\r\nA=1\r\n", "[Zephorin]",
+       "A", 1, "1", kFileOk},
   };
   for (const Case& c : cases) {
     WriteBytes(m_file, c.content);

@@ -78,9 +78,13 @@ TEST_F(SharedConfigTest, ManagerFileKeys) {
             "Samples = /srv/zeph/Samples \r\n"
             "Start= \\\\server\\pupils \r\n"
             " save name = My Documents \r\n"
-            "KeepOptions=No\r\n"
             "Unknown=1\r\n"
-            "no equals sign\r\n");
+            "no equals sign\r\n"
+            // A line longer than any is passed over, as any other that holds no key.
+            "Note=" +
+                QByteArray(kSettingsLineLimit, 'n') +
+                "\r\n"
+                "KeepOptions=No\r\n");
   ReadManagerFile();
   EXPECT_EQ(g_managerSamples, Q("/srv/zeph/Samples"));
   EXPECT_EQ(g_samplesFolder, Q("/srv/zeph/Samples"));
@@ -513,14 +517,23 @@ TEST_F(SharedConfigTest, ANameThatCannotBeStoredIsNotKept) {
   const QString file = Path("XDG_CONFIG_HOME/Corvelle Software/Name.ini");
   ASSERT_EQ(ReadFile(file), QByteArray("Ann\r\n"));
 
-  // The file's encoding cannot hold this name: it is not kept, and the old one must not come
-  // back in its place.
-  g_userName = QString::fromUtf8("\xd0\x90\xd0\xbd\xd1\x8f");
+  // The file's encoding cannot hold this name (the name box says so before it gets here): it
+  // is not kept, and the name kept before stays as it was.
+  const QString name = QString::fromUtf8("\xd0\x90\xd0\xbd\xd1\x8f");
+  EXPECT_FALSE(CanKeepUserName(name));
+  EXPECT_FALSE(CanKeepUserName(Q("\u0141ukasz")));
+  EXPECT_FALSE(CanKeepUserName(Q("S\u00f8ren")));
+  EXPECT_TRUE(CanKeepUserName(Q("S\u00f6ren")));  // ö is one of encoding 0's
+  g_userName = name;
   g_userNameKept = 1;
   SaveUserName();
   EXPECT_EQ(g_userNameKept, 0);
-  EXPECT_FALSE(QFile::exists(file));
-  EXPECT_EQ(QDir(Path("XDG_CONFIG_HOME/Corvelle Software")).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(ReadFile(file), QByteArray("Ann\r\n"));
+  EXPECT_EQ(QDir(Path("XDG_CONFIG_HOME/Corvelle Software")).entryList(QDir::Files),
+            QStringList{Q("Name.ini")});
+  // The registry holds any name.
+  g_saveNameMode = kSaveNameRegistry;
+  EXPECT_TRUE(CanKeepUserName(name));
 }
 
 TEST_F(SharedConfigTest, NoNameModeNeitherReadsNorStores) {

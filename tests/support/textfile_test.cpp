@@ -404,6 +404,43 @@ TEST_F(TextFileTest, ALineLongerThanItsLimitEndsTheDataAtThatLine) {
   }
 }
 
+// Files of rows that stand alone pass over a line longer than their limit, its line end
+// included, and go on with the next: with a limit of 10 bytes, each case reads these lines.
+TEST_F(TextFileTest, ALineLongerThanItsLimitIsPassedOverWhereRowsStandAlone) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+    int lineNumber;
+  };
+  const QByteArray ten(10, 'x');
+  const QByteArray eleven(11, 'x');
+  const QByteArray wholeBuffer(kTextFileBufferSize + 5, 'q');
+  const Case cases[] = {
+      {"a line of the limit", "ab\r\n" + ten + "\r\n", {"ab", QString(10, u'x')}, 2},
+      {"a byte more", "ab\r\n" + eleven + "\r\nnext\r\n", {"ab", "next"}, 3},
+      {"two in a row, LF and CR", eleven + "\n" + eleven + "\rnext\n", {"next"}, 3},
+      {"a run of zero bytes", "ab\r\n" + QByteArray(5000, '\0') + "\r\nnext", {"ab", "next"}, 3},
+      {"the last line, without a line end", "ab\r\n" + eleven, {"ab"}, 2},
+      {"past a whole buffer", wholeBuffer + "\r\nnext\r\n", {"next"}, 2},
+      {"CR LF across the buffer's end",
+       QByteArray(kTextFileBufferSize - 1, 'q') + "\r\nz\r\n",
+       {"z"},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFileStatus();
+    CTextFileReader reader;
+    reader.SetLineLimit(10);
+    reader.PassOverLongLines();
+    ASSERT_EQ(reader.Open(WriteBytes(c.bytes)), 1);
+    EXPECT_EQ(ReadAllLines(reader), c.lines);
+    EXPECT_EQ(g_fileStatus, kFileEndedTooSoon);
+    EXPECT_EQ(g_fileLineNumber, c.lineNumber);
+  }
+}
+
 TEST_F(TextFileTest, LineEndAcrossTheBufferBoundary) {
   // CR as the last byte of the first block: the LF at the start of the next is skipped,
   // anything else stays in the next line.

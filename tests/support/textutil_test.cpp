@@ -224,17 +224,19 @@ TEST(TextUtilAccents, RemoveAccent) {
     int result;
   };
   // From 0xC0 on, past the accent keys' own letters: every accented capital, the rings, tildes
-  // and strokes of either case, ý and ž; the ligatures, eth, thorn and × are no accented letters.
+  // and strokes of either case, ý, ÿ, and the carons and diaeresis beside ž (Š š Ÿ); the
+  // ligatures, eth, thorn and × are no accented letters.
   const Removal removals[] = {
-      {0x17D, u'Z', 1}, {231, u'c', 1},  {161, u'!', 1},  {191, u'?', 1},  {223, u's', 1},
-      {196, u'A', 1},   {201, u'E', 1},  {241, u'n', 1},  {225, u'a', 1},  {234, u'e', 1},
-      {236, u'i', 1},   {246, u'o', 1},  {252, u'u', 1},  {u'a', u'a', 0}, {u'S', u'S', 0},
-      {u'x', u'x', 0},  {255, 255, 0},   {0xC0, u'A', 1}, {0xC1, u'A', 1}, {0xC2, u'A', 1},
-      {0xC3, u'A', 1},  {0xC5, u'A', 1}, {0xC8, u'E', 1}, {0xCA, u'E', 1}, {0xCB, u'E', 1},
-      {0xCC, u'I', 1},  {0xCF, u'I', 1}, {0xD2, u'O', 1}, {0xD4, u'O', 1}, {0xD5, u'O', 1},
-      {0xD8, u'O', 1},  {0xD9, u'U', 1}, {0xDB, u'U', 1}, {0xDD, u'Y', 1}, {0xE3, u'a', 1},
-      {0xE5, u'a', 1},  {0xF5, u'o', 1}, {0xF8, u'o', 1}, {0xFD, u'y', 1}, {0x17E, u'z', 1},
-      {0xC6, 0xC6, 0},  {0xE6, 0xE6, 0}, {0xD0, 0xD0, 0}, {0xDE, 0xDE, 0}, {0xD7, 0xD7, 0},
+      {0x17D, u'Z', 1}, {231, u'c', 1},   {161, u'!', 1},   {191, u'?', 1},    {223, u's', 1},
+      {196, u'A', 1},   {201, u'E', 1},   {241, u'n', 1},   {225, u'a', 1},    {234, u'e', 1},
+      {236, u'i', 1},   {246, u'o', 1},   {252, u'u', 1},   {u'a', u'a', 0},   {u'S', u'S', 0},
+      {u'x', u'x', 0},  {255, u'y', 1},   {0xC0, u'A', 1},  {0xC1, u'A', 1},   {0xC2, u'A', 1},
+      {0xC3, u'A', 1},  {0xC5, u'A', 1},  {0xC8, u'E', 1},  {0xCA, u'E', 1},   {0xCB, u'E', 1},
+      {0xCC, u'I', 1},  {0xCF, u'I', 1},  {0xD2, u'O', 1},  {0xD4, u'O', 1},   {0xD5, u'O', 1},
+      {0xD8, u'O', 1},  {0xD9, u'U', 1},  {0xDB, u'U', 1},  {0xDD, u'Y', 1},   {0xE3, u'a', 1},
+      {0xE5, u'a', 1},  {0xF5, u'o', 1},  {0xF8, u'o', 1},  {0xFD, u'y', 1},   {0x17E, u'z', 1},
+      {0xC6, 0xC6, 0},  {0xE6, 0xE6, 0},  {0xD0, 0xD0, 0},  {0xDE, 0xDE, 0},   {0xD7, 0xD7, 0},
+      {0x160, u'S', 1}, {0x161, u's', 1}, {0x178, u'Y', 1}, {0x152, 0x152, 0}, {0x153, 0x153, 0},
   };
   for (const Removal& r : removals) {
     char16_t c = r.from;

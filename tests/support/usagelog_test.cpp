@@ -205,6 +205,26 @@ TEST_F(UsageLogTest, StatisticsOfRowSequences) {
   }
 }
 
+// A row cut by a run of zero bytes, as a power cut leaves an appended file, longer than any
+// row: it is passed over as a row that is no row, and the history goes on after it.
+TEST_F(UsageLogTest, AnOverlongLineIsPassedOverAndTheHistoryGoesOn) {
+  QByteArray cut = Row(At(2, 9, 0), 1);
+  cut.chop(2);
+  WriteBytes(UsageLogPath(), kHeader + Row(At(1, 9, 0), 1) + Row(At(1, 10, 0), 0) + cut +
+                                 QByteArray(5000, '\0') + Row(At(3, 9, 0), 1) +
+                                 Row(At(3, 11, 0), 0) + Row(At(4, 9, 0), 1) + Row(At(4, 9, 30), 0));
+  g_startTime = At(5, 10, 0);
+  CProglog usage;
+  usage.Read();
+  EXPECT_EQ(usage.runs, 2);
+  EXPECT_EQ(usage.crashes, 0);
+  // The start row the cut line swallowed leaves its stop row without one.
+  EXPECT_EQ(usage.errors, 1);
+  EXPECT_EQ(usage.GetLastRunStart(), At(4, 9, 0));
+  EXPECT_EQ(usage.longestRunStart, At(1, 9, 0));
+  EXPECT_EQ(g_callDepth, 0);
+}
+
 TEST_F(UsageLogTest, AFileThatCannotBeUsedGivesAStatus) {
   CProglog usage;
   usage.Read();

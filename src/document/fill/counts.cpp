@@ -207,7 +207,9 @@ CrossingYield YieldOf(const CDrawItem* a, const CLane& lane, int e, int d, bool 
   const CCrossingCache::AtHit& facts = cache.AtHitAt(h);
   int m = 2;
   if (hit.flag != 0) {
-    y.s = 2;
+    // Which side a touching point's continuations take is worked out at the junction.
+    y.unknownAnyway = true;
+    return y;
   } else if (facts.GetTurn(d, y.s)) {
     m = y.s != 0 ? 1 : 2;
   } else {
@@ -297,10 +299,22 @@ bool CountAhead(const CDrawItem* a, CLane& lane, int d, int nx, int ny, const vo
     const CCrossingCache::Hit& hit = lane.hits[static_cast<std::size_t>(order[p])];
     if (IsNear(hit.x, hit.y, nx, ny)) leaveOut(p);
   }
+  // Of those level with the junction, the line's travel takes only those the way it runs.
+  const auto behindAtLevel = [&](std::size_t p) {
+    const CCrossingCache::Hit& hit = lane.hits[static_cast<std::size_t>(order[p])];
+    return values[p] == c && !IsNear(hit.x, hit.y, nx, ny) &&
+           !(a->GetTravel(hit.x, hit.y, nx, ny, d) >= 0.0);
+  };
+  const auto level = std::equal_range(values.begin() + static_cast<std::ptrdiff_t>(lo),
+                                      values.begin() + static_cast<std::ptrdiff_t>(hi), c);
+  for (auto it = level.first; it != level.second; ++it) {
+    const auto p = static_cast<std::size_t>(it - values.begin());
+    if (behindAtLevel(p)) leaveOut(p);
+  }
   VisitPastLastingMarks(a, lane, nx, ny, [&](int e) {
     const auto p = static_cast<std::size_t>(rank[static_cast<std::size_t>(e)]);
     const CCrossingCache::Hit& hit = lane.hits[static_cast<std::size_t>(e)];
-    if (p >= lo && p < hi && !IsNear(hit.x, hit.y, nx, ny)) leaveOut(p);
+    if (p >= lo && p < hi && !IsNear(hit.x, hit.y, nx, ny) && !behindAtLevel(p)) leaveOut(p);
   });
   return unknown == 0;
 }

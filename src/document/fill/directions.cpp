@@ -62,6 +62,8 @@ namespace fill_detail {
 
 JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s) {
   JunctionTurn turn;
+  // At a touching point the slopes are equal and cannot tell the sides apart.
+  if (s == 2 && TouchTurn(a, b, d, x, y, turn)) return turn;
   if (s != 0 && !a->IsClosed() && !b->IsClosed()) {
     turn.fromEnd = DirectionFromEnd(b, x, y, turn.downVertical);
     if (turn.fromEnd >= 0) return turn;
@@ -107,6 +109,11 @@ int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, i
   if (turn.notAtEnd) {
     SetGlitchValue(b->GetType());
     ReportGlitch(kLogExpand, kGlitchJunctionNotAtEnd);
+  }
+  if (turn.touch) {
+    const bool down = k == 0 ? turn.firstDown : !turn.firstDown;
+    if (turn.bVertical && down) tangent.Set(-1.0, 0.0);
+    return k == 0 ? turn.first : turn.second;
   }
   int e = turn.linear;
   if (side == 1) e = ReverseDirectionCode(e);

@@ -418,20 +418,22 @@ bool CExpansion::FindCrossings(CDrawItem* b, int i, CCrossingCache::Pair* pair, 
   }
   try {
     const LogMark before;
-    const int n = m_a->IntersectWith(b);
-    const bool keep =
-        pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LogMark() == before;
-    if (n <= 0) {
-      if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
-        m_cached->stale = true;
-      return false;
-    }
-    out.n = n;
+    const int n = std::max(m_a->IntersectWith(b), 0);
     // The checks that follow ask other routines that may write the shared result arrays.
     m_xs.assign(g_intersectX.begin(), g_intersectX.begin() + n);
     m_ys.assign(g_intersectY.begin(), g_intersectY.begin() + n);
     m_flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + n);
-    if (keep && g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), n)) {
+    const int met = AddEndsMet(m_a, b, m_xs, m_ys, m_flags);
+    const bool keep =
+        pair != nullptr && pair->known == CCrossingCache::Known::kNotYet && LogMark() == before;
+    if (met <= 0) {
+      if (keep && g_fillSearch.crossings.Keep(*pair, nullptr, nullptr, nullptr, 0))
+        m_cached->stale = true;
+      return false;
+    }
+    out.n = SettleTouchingCrossings(m_xs.data(), m_ys.data(), m_flags.data(), met);
+    if (keep &&
+        g_fillSearch.crossings.Keep(*pair, m_xs.data(), m_ys.data(), m_flags.data(), out.n)) {
       PointAtKept(*pair, out);
     } else if (pair != nullptr && !keep) {
       pair->known = CCrossingCache::Known::kAskAgain;
@@ -611,15 +613,13 @@ bool CExpansion::MakeChildren(CDrawItem* b, int i, int x, int y, double travel, 
     }
     if (!neighbour.tangentValid) continue;
     CSlope tangent = neighbour.tangent;
-    const int side = s == 0 ? j : (s < 0 ? 1 : 0);
     int direction = kDirectionNotYet;
-    if (!later) {
-      if (!turned) {
-        turn = TurnAtJunction(m_a, b, m_d, x, y, s);
-        turned = true;
-      }
-      direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
+    if (!later && !turned) {
+      turn = TurnAtJunction(m_a, b, m_d, x, y, s);
+      turned = true;
     }
+    const int side = ContinuationSide(turn, s, j);
+    if (!later) direction = ContinuationDirection(turn, b, x, y, s, j, side, tangent);
     CPathNode& child = NodeAt(g_pathNodeCount);
     child = CPathNode();
     child.SetItem(b);

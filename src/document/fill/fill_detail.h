@@ -112,14 +112,38 @@ struct JunctionTurn {
   bool notAtEnd = false;      // the junction was to be at an end of b and was not
   int linear = 0;
   bool bVertical = false;
+  // At a touching point whose sides could be told (TouchTurn): the side both continuations
+  // take, 0 where b lies on the region's side of a, 1 where beyond it; the direction of the
+  // first and of the second along b; whether the first leaves downwards.
+  bool touch = false;
+  int touchSide = 0;
+  int first = 0;
+  int second = 0;
+  bool firstDown = false;
 };
 
 // The direction of travel along b from the junction (x, y), reached along a travelling in
 // direction d, up to the side's part. s is b's side code (see CExpansion::SidesAt).
 JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s);
+// The side continuation k onto b takes at a junction of side code s (see CExpansion::SidesAt).
+inline int ContinuationSide(const JunctionTurn& turn, int s, int k) {
+  if (s == 2 && turn.touch) return turn.touchSide;
+  return s == 0 ? k : (s < 0 ? 1 : 0);
+}
 // The direction of continuation k onto b with the given side, from what its junction shares.
 int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, int y, int s, int k,
                           int side, CSlope& tangent);
+// The turn at a touching point of a and b, reached along a in direction d, from how the two
+// bend there; false where that does not tell the sides apart.
+bool TouchTurn(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, JunctionTurn& turn);
+// Adds to the crossings of a and b (as IntersectWith gives them, in a's order) each end of
+// either item that lies within a junction of the other and of no crossing; the count.
+int AddEndsMet(const CDrawItem* a, const CDrawItem* b, std::vector<int>& xs,
+               std::vector<int>& ys, std::vector<int>& flags);
+// Makes the n crossings of a pair one touching point (flag 1) wherever an even number of them
+// lie within a junction of one another (a tangent), one crossing where an odd number do; the
+// count left.
+int SettleTouchingCrossings(int* xs, int* ys, int* flags, int n);
 // Works out the direction and tangent of a continuation made without them, from its parent's
 // item and direction, as the expansion would have.
 void MakeReady(CPathNode& child);
@@ -150,6 +174,14 @@ void SortByKeyKeepingOrder(Keys& keys, Keys& spare);
 // tangents disagree with themselves (no strict order), where only the bubble sort decides.
 bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& order,
                    std::size_t run, std::size_t end);
+// The side-0 continuation the walk tries first by travel (the first made of the nearest), -1
+// for none.
+int NearestJunctionAnchor(const NodeSpan& span);
+// The walk's nearest junction ahead is where several items cross its item within a junction of
+// one another, a unit or two apart as rounding puts them: the side-0 continuations there all
+// travel as far as the nearest, so that their tangents order them as at one point. True when
+// a travel changed.
+bool EqualizeNearestJunction(const NodeSpan& span);
 // The order the bubble sort gives, found sooner where that order is plain.
 void SortContinuations(const CDrawItem* a, const NodeSpan& span);
 // The new continuations first .. first + count - 1 in the order the walk tries them: by the

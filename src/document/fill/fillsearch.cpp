@@ -22,12 +22,14 @@
 #include <memory>
 #include <new>
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
 #include "document/fill/fill_detail.h"
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
+#include "items/geometry.h"
 #include "items/intersect.h"
 #include "items/usedsegments.h"
 #include "platform/desktop.h"
@@ -189,9 +191,80 @@ class CHoles {
   std::vector<std::vector<int>> m_bands;
 };
 
+// A point of the item away from its rightmost point (rx, ry), for an item whose rightmost
+// point lies on the outer boundary: the middle of a line's longest unmarked piece; of another
+// kind, of the unmarked points where the row through the middle of its height meets it, the
+// one furthest from (rx, ry). False where there is none.
+bool PointAwayFromRightmost(const CDrawItem& item, int rx, int ry, int& px, int& py) {
+  if (item.GetType() == kItemLine) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    item.GetStart(x0, y0);
+    item.GetEnd(x1, y1);
+    // Marks are pieces of the line's run in x (in y for an upright line).
+    const bool upright = x0 == x1;
+    const auto along = [&](int x, int y) { return upright ? y : x; };
+    std::vector<std::pair<int, int>> marked;
+    if (const CUsedSegmentList* marks = item.GetUsedSegmentList()) {
+      if (marks->GetWholeCode() != 0) return false;
+      for (int k = 0; k < marks->GetCount(); ++k) {
+        const CUsedSegment& mark = marks->GetRecord(k);
+        if (mark.GetCode() == 0) continue;
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        mark.GetStart(ax, ay);
+        mark.GetEnd(bx, by);
+        marked.emplace_back(along(ax, ay), along(bx, by));
+      }
+    }
+    std::sort(marked.begin(), marked.end());
+    const long long low = std::min(along(x0, y0), along(x1, y1));
+    const long long high = std::max(along(x0, y0), along(x1, y1));
+    long long from = low;
+    long long best = -1;
+    long long bestFrom = 0;
+    const auto free = [&](long long a, long long b) {
+      if (b - a > best) {
+        best = b - a;
+        bestFrom = a;
+      }
+    };
+    for (const auto& [a, b] : marked) {
+      if (a > from) free(from, std::min<long long>(a, high));
+      from = std::max<long long>(from, b);
+    }
+    if (from < high) free(from, high);
+    if (best <= 0) return false;
+    const double t = (bestFrom + best / 2.0 - along(x0, y0)) /
+                     (static_cast<double>(along(x1, y1)) - along(x0, y0));
+    px = static_cast<int>(std::lround(x0 + t * (static_cast<double>(x1) - x0)));
+    py = static_cast<int>(std::lround(y0 + t * (static_cast<double>(y1) - y0)));
+    return true;
+  }
+  item.CalcBoundingBox(nullptr);
+  const int row = static_cast<int>(
+      (static_cast<long long>(g_itemBounds.minY) + g_itemBounds.maxY) / 2);
+  const int n = item.IntersectScanLine(row);
+  const std::vector<int> xs(g_intersectX.begin(), g_intersectX.begin() + std::max(n, 0));
+  bool found = false;
+  double far = 0.0;
+  for (const int x : xs) {
+    if (item.GetUsedCodeAt(x, row) != 0) continue;
+    const double d = std::hypot(static_cast<double>(x) - rx, static_cast<double>(row) - ry);
+    if (!found || d > far) {
+      found = true;
+      far = d;
+      px = x;
+      py = row;
+    }
+  }
+  return found && far > kJunctionTolerance;
+}
+
 // The candidates for the next hole: available items (state 0 or over 50) whose rightmost
 // point lies strictly inside the outer boundary and in no hole; the one furthest right, the
-// first in list order on equal x. Kept in a heap by rightmost point, each item checked when
+// first in list order on equal x. An item whose rightmost point lies on the outer boundary
+// (one touching it from inside) is a candidate too when a point of it away from there
+// (PointAwayFromRightmost) lies strictly inside and in no hole: a departure from the plain
+// rule, which would never make it a hole. Kept in a heap by rightmost point, each item checked when
 // it comes to the top. Marks only grow while holes are sought, so an item's rightmost point
 // only moves left and an item once unavailable stays so; items whose marks a walk changed
 // are looked at again.
@@ -202,6 +275,8 @@ class CHoleScan {
     const int count = doc.GetItemCount();
     m_version.assign(static_cast<std::size_t>(count), 0);
     m_outerChecked.assign(static_cast<std::size_t>(count), 0);
+    m_testX.assign(static_cast<std::size_t>(count), 0);
+    m_testY.assign(static_cast<std::size_t>(count), 0);
     outer.GetBox(m_box.minX, m_box.minY, m_box.maxX, m_box.maxY);
     if (!indexed) {
       m_plain = true;
@@ -224,13 +299,13 @@ class CHoleScan {
       }
       if (m_outerChecked[slot] != top.version + 1) {
         g_fillSearch.Spend(1);
-        if (!m_outer.ContainsPoint(top.x, top.y, 0)) {
+        if (!InsideOuter(top.index, top.x, top.y)) {
           m_heap.pop();
           continue;
         }
         m_outerChecked[slot] = top.version + 1;
       }
-      if (m_holes.Hold(top.x, top.y)) {
+      if (m_holes.Hold(m_testX[slot], m_testY[slot])) {
         m_heap.pop();
         continue;
       }
@@ -282,7 +357,8 @@ class CHoleScan {
       int rx = 0;
       int ry = 0;
       if (!RightmostOf(i, rx, ry)) continue;
-      if (!m_outer.ContainsPoint(rx, ry, 0) || m_holes.Hold(rx, ry)) continue;
+      const auto slot = static_cast<std::size_t>(i);
+      if (!InsideOuter(i, rx, ry) || m_holes.Hold(m_testX[slot], m_testY[slot])) continue;
       if (best < 0 || rx > startX) {
         best = i;
         startX = rx;
@@ -310,6 +386,27 @@ class CHoleScan {
     }
   }
 
+  // Whether the candidate at list place i with rightmost point (rx, ry) lies inside the outer
+  // boundary; the point to test against the holes is kept for it.
+  bool InsideOuter(int i, int rx, int ry) {
+    const auto slot = static_cast<std::size_t>(i);
+    m_testX[slot] = rx;
+    m_testY[slot] = ry;
+    if (m_outer.ContainsPoint(rx, ry, 0)) return true;
+    if (!m_outer.ContainsPoint(rx, ry, 1)) return false;
+    int px = 0;
+    int py = 0;
+    try {
+      if (!PointAwayFromRightmost(*m_doc.GetItem(i), rx, ry, px, py)) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (!m_outer.ContainsPoint(px, py, 0)) return false;
+    m_testX[slot] = px;
+    m_testY[slot] = py;
+    return true;
+  }
+
   void Look(int i) {
     g_fillSearch.Spend(1);
     int rx = 0;
@@ -328,6 +425,9 @@ class CHoleScan {
   std::priority_queue<Candidate> m_heap;
   std::vector<std::uint32_t> m_version;
   std::vector<std::uint32_t> m_outerChecked;  // version + 1 once inside the outer boundary
+  // By item: the point tested against the holes (see InsideOuter).
+  std::vector<int> m_testX;
+  std::vector<int> m_testY;
 };
 
 // Puts back what the search changed for its duration: every item's own ends, the shared
@@ -364,7 +464,60 @@ class CSearchScope {
 };
 
 // How a step of the search ended.
-enum class Outcome { kGoOn, kCannotFill, kOutOfMemory };
+enum class Outcome { kGoOn, kCannotFill, kOutOfMemory, kHoleHoldsPoint };
+
+// The lasting marks of the items that carry any when the outer boundary is found (codes 1 and
+// 20), so that a fill rejected later can give them back as they were.
+class CLastingMarks {
+ public:
+  void Take(const CZephDoc& doc) {
+    m_items.clear();
+    const int count = doc.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+      const CUsedSegmentList* marks = doc.GetItem(i)->GetUsedSegmentList();
+      if (marks == nullptr || !marks->HasLastingMark()) continue;
+      Item item;
+      item.index = i;
+      item.whole = marks->GetWholeCode();
+      for (int k = 0; k < marks->GetCount(); ++k) {
+        const CUsedSegment& mark = marks->GetRecord(k);
+        if (mark.GetCode() == kCodeAccepted || mark.GetCode() == kCodeRejected)
+          item.pieces.push_back(mark);
+      }
+      m_items.push_back(std::move(item));
+    }
+  }
+  // Every item's marks of the fill (1 and 2) go; the marks taken come back, all as rejected.
+  void GiveBackAsRejected(CZephDoc& doc) const {
+    const int count = doc.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+      doc.GetItem(i)->ClearUsedCode(kCodeAccepted);
+      doc.GetItem(i)->ClearUsedCode(kCodeFailedHole);
+    }
+    for (const Item& item : m_items) {
+      CDrawItem* owner = doc.GetItem(item.index);
+      g_fillSearch.NoteMarked(item.index);
+      if (item.whole == kCodeAccepted || item.whole == kCodeRejected) {
+        owner->MarkAllUsed(kCodeRejected);
+        continue;
+      }
+      for (const CUsedSegment& mark : item.pieces) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        mark.GetStart(x1, y1);
+        mark.GetEnd(x2, y2);
+        owner->MarkUsed(x1, y1, x2, y2, kCodeRejected);
+      }
+    }
+  }
+
+ private:
+  struct Item {
+    int index = 0;
+    int whole = 0;
+    std::vector<CUsedSegment> pieces;
+  };
+  std::vector<Item> m_items;
+};
 
 // One fill search from a clicked point: the items settled, the outer boundary traced from the
 // crossings left of the point, then the holes inside it. Its steps write to the search's log
@@ -383,8 +536,15 @@ class CFillSearch {
   DrawItemPtr Run() {
     try {
       Outcome outcome = Prepare();
-      if (outcome == Outcome::kGoOn) outcome = FindOuterBoundary();
-      if (outcome == Outcome::kGoOn) outcome = FindHoles();
+      if (outcome == Outcome::kGoOn) m_starts = std::make_unique<CStartScan>(m_doc, m_x, m_y, m_indexed);
+      // A fill one of whose holes holds the point is no fill of the point's region: its outer
+      // boundary is rejected, as one that does not hold the point is, and the search goes on.
+      while (outcome == Outcome::kGoOn) {
+        outcome = FindOuterBoundary();
+        if (outcome == Outcome::kGoOn) outcome = FindHoles();
+        if (outcome != Outcome::kHoleHoldsPoint) break;
+        outcome = RejectFill();
+      }
       if (outcome == Outcome::kCannotFill) return Fail();
       if (outcome == Outcome::kOutOfMemory) return OutOfMemory();
     } catch (const std::bad_alloc&) {
@@ -409,7 +569,7 @@ class CFillSearch {
   // The crossings left of the point, nearest first, each traced until an outline holds the
   // point. Each rejected start leaves an item or a piece of one marked, so the starts run out.
   Outcome FindOuterBoundary() {
-    CStartScan starts(m_doc, m_x, m_y, m_indexed);
+    CStartScan& starts = *m_starts;
     bool found = false;
     while (!found) {
       m_trace.Step(10);
@@ -449,6 +609,7 @@ class CFillSearch {
   // The outlines inside the outer boundary, rightmost first, each added as a hole.
   Outcome FindHoles() {
     // Rejected outlines may still be holes.
+    m_marksAtOuter.Take(m_doc);
     const int count = m_doc.GetItemCount();
     for (int i = 0; i < count; ++i) m_doc.GetItem(i)->ClearUsedCode(kCodeRejected);
     m_state.holeSearch = 1;
@@ -473,8 +634,11 @@ class CFillSearch {
         m_trace.Step(26);
         m_doc.RenumberUsedMarks(kCodeAccepted);
         holes.Add(*hole);
+        const CBoundaryLoop& added = *hole;
         m_fill->AddHole(std::move(hole));
         if (hole) return Outcome::kOutOfMemory;
+        // (A point on a hole's outline, as on the outer boundary's, is not held by it.)
+        if (added.ContainsPoint(m_x, m_y, 0)) return Outcome::kHoleHoldsPoint;
       } else {
         m_trace.Step(27);
         if (g_fillSearch.IsOverWorked()) return Outcome::kCannotFill;
@@ -486,6 +650,20 @@ class CFillSearch {
       candidates.LookAgain(g_fillSearch.touched);
     }
     return Outcome::kGoOn;
+  }
+
+  // The fill found is rejected: its outer boundary's pieces are marked as rejected, its holes'
+  // marks go, and what was kept for its outer boundary is let go of.
+  Outcome RejectFill() {
+    m_marksAtOuter.GiveBackAsRejected(m_doc);
+    m_state.outerLoop = nullptr;
+    m_state.holeSearch = 0;
+    g_fillSearch.outer = nullptr;
+    g_fillSearch.nearFor = nullptr;
+    g_fillSearch.crossings.ForgetInside();
+    ReleaseTraceScratch();
+    m_fill = CreateItem(kItemFill);
+    return m_fill ? Outcome::kGoOn : Outcome::kOutOfMemory;
   }
 
   // No fill: the user hears that there is no boundary, or, when a walk stopped at its bound
@@ -517,6 +695,8 @@ class CFillSearch {
   const int m_x;
   const int m_y;
   bool m_indexed = false;
+  std::unique_ptr<CStartScan> m_starts;
+  CLastingMarks m_marksAtOuter;
   DrawItemPtr m_fill;
   bool m_internalFailure = false;
   bool m_stoppedShort = false;

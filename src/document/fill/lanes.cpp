@@ -126,6 +126,11 @@ bool IsSkippedForMarks(const CDrawItem* b) {
   return used != 0 && used < 50;
 }
 
+// Scratch of the crossings of one pair, kept between pairs.
+std::vector<int> g_metXs;
+std::vector<int> g_metYs;
+std::vector<int> g_metFlags;
+
 // Keeps the crossings of the line a with the neighbours its expansions passed over as lying
 // wholly behind their junctions, and have not met since, so that a lane holds every crossing.
 // Those are all quietly crossed: a pair that writes to the log after all is asked again.
@@ -144,11 +149,18 @@ void KeepCrossingsPassedBehind(const CZephDoc& doc, CDrawItem& a, CCrossingCache
     try {
       const LogMark before;
       ++g_pairsMetForLanes;
-      const int n = a.IntersectWith(b);
+      const int found = std::max(a.IntersectWith(b), 0);
+      std::vector<int>& xs = g_metXs;
+      std::vector<int>& ys = g_metYs;
+      std::vector<int>& flags = g_metFlags;
+      xs.assign(g_intersectX.begin(), g_intersectX.begin() + found);
+      ys.assign(g_intersectY.begin(), g_intersectY.begin() + found);
+      flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + found);
+      int n = AddEndsMet(&a, b, xs, ys, flags);
+      n = SettleTouchingCrossings(xs.data(), ys.data(), flags.data(), n);
       if (LogMark() != before) {
         pair.known = CCrossingCache::Known::kAskAgain;
-      } else if (g_fillSearch.crossings.Keep(pair, g_intersectX.data(), g_intersectY.data(),
-                                             g_intersectFlags.data(), std::max(n, 0)) &&
+      } else if (g_fillSearch.crossings.Keep(pair, xs.data(), ys.data(), flags.data(), n) &&
                  n <= 0) {
         entry.stale = true;
       }

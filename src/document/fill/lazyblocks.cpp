@@ -57,22 +57,22 @@ CPathNode MakeLazyNode(const CLazyBlock& block, int e, int s, int j, double trav
   CDrawItem* b = lane.neighbours[at];
   const int x = lane.hits[at].x;
   const int y = lane.hits[at].y;
-  const int side = s == 0 ? j : (s < 0 ? 1 : 0);
+  const CCrossingCache::AtHit& facts = g_fillSearch.crossings.AtHitAt(lane.hitIndex[at]);
+  const bool later = s == 0 && facts.IsLine();
+  CSlope tangent;
+  if (!later) b->GetTangentAt(tangent, x, y);
+  const JunctionTurn turn = later ? JunctionTurn() : TurnAtJunction(block.a, b, block.d, x, y, s);
   CPathNode child;
   child.SetItem(b);
   child.SetPoint(x, y);
   child.SetTravel(travel);
-  child.SetSide(side);
+  child.SetSide(ContinuationSide(turn, s, j));
   child.SetParent(block.node);
-  const CCrossingCache::AtHit& facts = g_fillSearch.crossings.AtHitAt(lane.hitIndex[at]);
-  if (s == 0 && facts.IsLine()) {
+  if (later) {
     child.SetDirection(kDirectionNotYet);
     return child;
   }
-  CSlope tangent;
-  b->GetTangentAt(tangent, x, y);
-  const JunctionTurn turn = TurnAtJunction(block.a, b, block.d, x, y, s);
-  child.SetDirection(ContinuationDirection(turn, b, x, y, s, j, side, tangent));
+  child.SetDirection(ContinuationDirection(turn, b, x, y, s, j, child.GetSide(), tangent));
   child.SetTangent(tangent);
   return child;
 }
@@ -228,6 +228,26 @@ bool OrderEqualTravels(const CLazyBlock& block, std::vector<LazyChild>& ready) {
   return true;
 }
 
+// Whether the nearest junction of a side-0 window needs nothing of EqualizeNearestJunction:
+// no continuation of another travel within a junction of the nearest one, and none beyond the
+// window's `radius` (-1: the window holds all) that could be.
+bool NearestJunctionIsPlain(const CLazyBlock& block, const std::vector<LazyChild>& ready,
+                            double radius) {
+  if (ready.empty()) return true;
+  // Two points within a junction lie within 3 units of each other, and a line's travels
+  // differ by no more than their points.
+  constexpr double kJunctionReach = 3.0;
+  const LazyChild& nearest = ready.front();
+  if (radius >= 0.0 && nearest.travel + kJunctionReach >= radius) return false;
+  const CCrossingCache::Hit& at = block.lane->hits[static_cast<std::size_t>(nearest.entry)];
+  for (const LazyChild& c : ready) {
+    if (c.travel > nearest.travel + kJunctionReach) break;
+    const CCrossingCache::Hit& hit = block.lane->hits[static_cast<std::size_t>(c.entry)];
+    if (c.travel != nearest.travel && IsNear(hit.x, hit.y, at.x, at.y)) return false;
+  }
+  return true;
+}
+
 // Widens the window of continuations of one side known in order: side 0 nearest first from
 // the junction outwards, side 1 farthest first from the far end inwards. Falls back to the
 // whole where the tangents at a junction give no strict order.
@@ -276,8 +296,10 @@ void Widen(CLazyBlock& block, int side) {
     return p.key < q.key;
   });
   const int wanted = side == 0 ? block.side0 : block.count - block.side0;
-  if (!OrderEqualTravels(block, ready) || (everything && static_cast<int>(ready.size()) != wanted))
+  if (!OrderEqualTravels(block, ready) || (everything && static_cast<int>(ready.size()) != wanted) ||
+      (side == 0 && !NearestJunctionIsPlain(block, ready, everything ? -1.0 : radius))) {
     MakeWhole(block);
+  }
 }
 
 // Whether entry e of a circle's or an ellipse's block gives it a continuation, and its travel:
@@ -338,6 +360,25 @@ const CRoundLane::Entry* NextRoundEntry(CLazyBlock& block, double& travel) {
   return nullptr;
 }
 
+// Whether the first entries of a side-0 round block that give continuations lie at one travel
+// wherever they lie within a junction of the first: as the expansion's nearest junction needs
+// nothing evened out.
+bool NearestRoundIsPlain(CLazyBlock& block) {
+  const int cursor = block.cursor;
+  const int visited = block.visited;
+  bool plain = true;
+  double travel = 0.0;
+  const CRoundLane::Entry* first = NextRoundEntry(block, travel);
+  for (double next = 0.0; first != nullptr && plain;) {
+    const CRoundLane::Entry* e = NextRoundEntry(block, next);
+    if (e == nullptr || !IsNear(e->x, e->y, first->x, first->y)) break;
+    plain = next == travel;
+  }
+  block.cursor = cursor;
+  block.visited = visited;
+  return plain;
+}
+
 // The next continuation of a circle's or an ellipse's block: the next entry of its round lane
 // the way round the walk takes them, as the expansion counted. Entries of equal travel (at one
 // point) are put in order as the sort orders such a run: by their tangents, where those give
@@ -351,6 +392,10 @@ void WriteNextRound(CLazyBlock& block) {
     ++block.made;
     return;
   }
+  // The nearest junction's continuations travel as the expansion evens them out
+  // (EqualizeNearestJunction): where it holds more than one travel, sorted whole.
+  if (block.roundOrdered && block.made == 0 && block.round->side == 0 && !NearestRoundIsPlain(block))
+    block.roundOrdered = false;
   if (block.roundOrdered) {
     double travel = 0.0;
     const CRoundLane::Entry* e = NextRoundEntry(block, travel);

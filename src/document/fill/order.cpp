@@ -106,6 +106,7 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
 // strict one, so another sort could try them differently).
 void BubbleSortContinuations(const CDrawItem* a, const NodeSpan& span) {
   MakeAllReady(span);
+  EqualizeNearestJunction(span);
   int last = span.count - 1;
   bool swapped = true;
   while (swapped && last > 0) {
@@ -164,6 +165,36 @@ void OrderBySideAndTravel(const NodeSpan& span, std::vector<int>& order) {
 
 namespace fill_detail {
 
+int NearestJunctionAnchor(const NodeSpan& span) {
+  int anchor = -1;
+  for (int k = 0; k < span.count; ++k) {
+    if (span[k].GetSide() != 0) continue;
+    if (anchor < 0 || span[k].GetTravel() < span[anchor].GetTravel()) anchor = k;
+  }
+  return anchor;
+}
+
+bool EqualizeNearestJunction(const NodeSpan& span) {
+  const int anchor = NearestJunctionAnchor(span);
+  if (anchor < 0) return false;
+  int ax = 0;
+  int ay = 0;
+  span[anchor].GetPoint(ax, ay);
+  const double travel = span[anchor].GetTravel();
+  bool changed = false;
+  for (int k = 0; k < span.count; ++k) {
+    CPathNode& node = span[k];
+    if (node.GetSide() != 0 || node.GetTravel() == travel) continue;
+    int x = 0;
+    int y = 0;
+    node.GetPoint(x, y);
+    if (!IsNear(x, y, ax, ay)) continue;
+    node.SetTravel(travel);
+    changed = true;
+  }
+  return changed;
+}
+
 bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& order,
                    std::size_t run, std::size_t end) {
   // u must come before v at one junction.
@@ -199,6 +230,7 @@ bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& o
 void SortContinuations(const CDrawItem* a, const NodeSpan& span) {
   const int count = span.count;
   if (count < 2) return;
+  EqualizeNearestJunction(span);
   const auto node = [&](int k) -> CPathNode& { return span[k]; };
   // r comes before f by side and travel.
   const auto keyFirst = [&](int f, int r) {

@@ -4,15 +4,33 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <initializer_list>
 
 namespace zeph {
+namespace {
+
+// The window the last closed dialog gave the keys back to. Its activation reaches the window
+// system only later: a dialog opened in the meantime finds no active window (or the one just
+// closed), and gives the keys back to this window when it closes in turn.
+QPointer<QWidget> g_keysGivenBackTo;
+
+// The window the dialog belongs to: its parent's, else the one the keys went to before, else
+// the one a dialog closed just before gave them back to; only one that is shown.
+QWidget* OwnerOf(const QDialog& dialog, const QWidget* focus) {
+  for (QWidget* candidate : std::initializer_list<QWidget*>{
+           dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr,
+           focus != nullptr ? focus->window() : nullptr, QApplication::activeWindow(),
+           g_keysGivenBackTo.data()}) {
+    if (candidate != nullptr && candidate != &dialog && candidate->isVisible()) return candidate;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 int ExecModal(QDialog& dialog) {
-  // The window the dialog belongs to: its parent's, else the one the keys went to before.
   QPointer<QWidget> focus = QApplication::focusWidget();
-  QWidget* owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
-  if (owner == nullptr) owner = focus != nullptr ? focus->window() : QApplication::activeWindow();
-  const QPointer<QWidget> window = owner;
+  const QPointer<QWidget> window = OwnerOf(dialog, focus);
   if (window != nullptr && (focus == nullptr || focus->window() != window)) {
     focus = window->focusWidget();
   }
@@ -24,6 +42,7 @@ int ExecModal(QDialog& dialog) {
     focus->setFocus(Qt::ActiveWindowFocusReason);
   }
   window->activateWindow();
+  g_keysGivenBackTo = window;
   return result;
 }
 

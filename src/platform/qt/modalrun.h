@@ -7,7 +7,9 @@ class QDialog;
 namespace zeph {
 
 // Runs the dialog (QDialog::exec) and answers its result; the window it belongs to is then
-// active again, with the focus on the widget that had it before the dialog opened.
+// active again, with the focus on the widget that had it before the dialog opened. So also
+// after a chain of dialogs, each opened as the one before closed, before the window system
+// had made that window active again.
 int ExecModal(QDialog& dialog);
 
 }  // namespace zeph

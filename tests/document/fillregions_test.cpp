@@ -1,0 +1,240 @@
+// Fills of drawings whose outlines touch, run nearly parallel, pass a unit or two from one
+// another or meet where a scan row runs through a corner: each click's fill must be the region
+// the outlines enclose, as the flood reference (common/floodreference.h) finds it, hold the
+// click, and come out the same from the plain search and the shortcuts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/floodreference.h"
+#include "document/doc_fixture.h"
+#include "document/document.h"
+#include "document/fillsearch.h"
+#include "items/boundaryloop.h"
+#include "items/drawitem.h"
+#include "support/log.h"
+
+namespace {
+
+// One item: a line (x1 y1 x2 y2), a circle (cx cy r), an arc (sx sy ex ey angle) or an
+// ellipse (cx cy a b turn).
+struct Item {
+  enum Kind { kLine, kCircle, kArc, kEllipse } kind;
+  std::vector<double> v;
+};
+
+Item L(int x1, int y1, int x2, int y2) { return {Item::kLine, {1.0 * x1, 1.0 * y1, 1.0 * x2, 1.0 * y2}}; }
+Item C(int cx, int cy, int r) { return {Item::kCircle, {1.0 * cx, 1.0 * cy, 1.0 * r}}; }
+Item A(int sx, int sy, int ex, int ey, double angle) {
+  return {Item::kArc, {1.0 * sx, 1.0 * sy, 1.0 * ex, 1.0 * ey, angle}};
+}
+Item E(int cx, int cy, int a, int b, double turn) {
+  return {Item::kEllipse, {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, turn}};
+}
+
+std::vector<Item> Rect(int x0, int y0, int x1, int y1) {
+  return {L(x0, y0, x1, y0), L(x1, y0, x1, y1), L(x1, y1, x0, y1), L(x0, y1, x0, y0)};
+}
+
+std::vector<Item> Join(std::initializer_list<std::vector<Item>> parts) {
+  std::vector<Item> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+void Build(CZephDoc& doc, const std::vector<Item>& items) {
+  for (const Item& s : items) {
+    const auto i = [&](int k) { return static_cast<int>(s.v[static_cast<std::size_t>(k)]); };
+    DrawItemPtr item;
+    switch (s.kind) {
+      case Item::kLine:
+        item = MakeLine(i(0), i(1), i(2), i(3));
+        break;
+      case Item::kCircle:
+        item = MakeCircle(i(0), i(1), i(2));
+        break;
+      case Item::kArc:
+        item = MakeArc(i(0), i(1), i(2), i(3), s.v[4]);
+        break;
+      case Item::kEllipse:
+        item = CreateItem(kItemEllipse);
+        item->SetCentre(i(0), i(1));
+        item->SetSemiAxes(i(2), i(3));
+        item->SetRotation(s.v[4]);
+        break;
+    }
+    ASSERT_EQ(doc.AddItem(item), 1);
+  }
+}
+
+struct Click {
+  int x;
+  int y;
+};
+
+struct RegionCase {
+  const char* name;
+  std::vector<Item> items;
+  std::vector<Click> clicks;
+};
+
+class FillRegionTest : public DocumentTest {
+ protected:
+  void TearDown() override {
+    SetPlainFillSearchForTest(false);
+    SetLazyContinuationsForTest(true);
+    DocumentTest::TearDown();
+  }
+
+  // The fill at the click, from a new document each time so that no earlier search helps.
+  // Checks it against the reference; the outer loop's edges as text, to compare searches.
+  std::string FillAndJudge(const RegionCase& c, Click click) {
+    CZephDoc doc;
+    Build(doc, c.items);
+    presenter.Clear();
+    const int glitches = g_glitchCount;
+    DrawItemPtr fill = doc.FillAreaAtPoint(click.x, click.y);
+    const std::string where =
+        std::string(c.name) + " at (" + std::to_string(click.x) + ", " + std::to_string(click.y) + ")";
+    EXPECT_EQ(g_glitchCount, glitches) << where << ": a glitch was reported";
+    if (!fill) {
+      ADD_FAILURE() << where << ": no fill, "
+                    << (presenter.shown().empty() ? std::string("no message")
+                                                  : presenter.shown()[0].text.toStdString());
+      return {};
+    }
+    EXPECT_TRUE(fill->GetBoundary()->ContainsPoint(click.x, click.y, 0)) << where << ": outer";
+    EXPECT_FALSE(fill->IsInHole(click.x, click.y)) << where << ": in a hole";
+    floodref::CFloodReference reference(doc);
+    std::mt19937 random(7);
+    const floodref::Verdict v = reference.Judge(click.x, click.y, fill.get(), random, 400);
+    EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << where << ": " << v.why;
+    std::string text;
+    const auto add = [&](const CBoundaryLoop* loop) {
+      for (int k = 0; k < loop->GetCount(); ++k) {
+        const CFloodEdge* e = loop->GetEdge(k);
+        text += std::to_string(e->GetKind()) + ":" + std::to_string(e->GetStartX()) + "," +
+                std::to_string(e->GetStartY()) + " ";
+      }
+      text += "| ";
+    };
+    add(fill->GetBoundary());
+    for (int h = 0; h < fill->GetHoleCount(); ++h) add(fill->GetHole(h));
+    return text;
+  }
+
+  void Check(const std::vector<RegionCase>& cases) {
+    for (const RegionCase& c : cases) {
+      for (const Click& click : c.clicks) {
+        SetPlainFillSearchForTest(false);
+        SetLazyContinuationsForTest(true);
+        const std::string shortcut = FillAndJudge(c, click);
+        SetPlainFillSearchForTest(true);
+        SetLazyContinuationsForTest(false);
+        const std::string plain = FillAndJudge(c, click);
+        EXPECT_EQ(shortcut, plain) << c.name << " at (" << click.x << ", " << click.y << ")";
+      }
+    }
+  }
+};
+
+// Items that touch: a circle resting on a line, shapes inscribed in others, circles touching
+// each other or touching from inside.
+TEST_F(FillRegionTest, WhereOutlinesTouch) {
+  std::vector<RegionCase> cases = {
+      {"circle resting on the line that halves a rectangle",
+       Join({Rect(19139, 29443, 71443, 81747),
+             {L(19139, 55595, 71443, 55595), C(45291, 68671, 13076)}}),
+       {{41454, 50146}, {45291, 68671}, {22000, 78000}}},
+      {"ellipse inscribed in a rectangle",
+       Join({Rect(145566, 41449, 188288, 99915), {E(166927, 70682, 29233, 21361, M_PI / 2)}}),
+       {{176129, 99084}, {146500, 42500}, {166927, 70682}}},
+      {"circle inscribed in a square",
+       Join({Rect(0, 0, 100000, 100000), {C(50000, 50000, 50000)}}),
+       {{2000, 2000}, {98000, 98000}, {50000, 50000}}},
+      {"two circles touching each other and a rectangle's top and bottom",
+       Join({Rect(46441, 103603, 166057, 163411),
+             {C(76345, 133507, 29904), C(136153, 133507, 29904)}}),
+       {{140874, 133151}, {106249, 110000}, {106249, 160000}, {48000, 105000}}},
+      {"square with a circle touching its right side from inside",
+       Join({Rect(0, 0, 100000, 100000), {C(80000, 50000, 20000)}}),
+       {{20000, 50000}, {80000, 50000}}},
+  };
+  // A circle of 40 mm and one of 20 mm inside it touching it at its left, top, right, bottom:
+  // the small circle, and the crescent.
+  const int dx[] = {-20000, 0, 20000, 0};
+  const int dy[] = {0, 20000, 0, -20000};
+  const char* names[] = {"small circle touching at the left", "at the top", "at the right",
+                         "at the bottom"};
+  for (int k = 0; k < 4; ++k) {
+    cases.push_back({names[k],
+                     {C(100000, 100000, 40000), C(100000 + dx[k], 100000 + dy[k], 20000)},
+                     {{100000 + dx[k], 100000 + dy[k] + 1000},
+                      {100000 - dx[k] + 1000, 100000 - dy[k] + 1000}}});
+  }
+  Check(cases);
+}
+
+// Outlines that pass a unit or so from one another, or cross where others cross.
+TEST_F(FillRegionTest, WhereOutlinesRunNearlyTogether) {
+  Check({
+      {"box whose top rises a unit over its length, across a rectangle's side",
+       Join({Rect(211340, 39232, 287718, 115609),
+             {L(203046, 56678, 270055, 56679), L(270055, 51678, 270055, 90336),
+              L(203046, 51678, 203046, 90336), L(203046, 90336, 270055, 90336)}}),
+       {{213173, 58533}, {240000, 100000}, {205000, 70000}}},
+      {"three lines within 20 units of one point",
+       {L(67021, 13936, 174354, 116672), L(98391, 91704, 165721, 91704),
+        L(165721, 125950, 98391, 125950), L(192229, 64442, 80189, 82535),
+        L(132491, 67194, 98735, 176303), L(132342, 34877, 149485, 150304),
+        C(81743, 77430, 38645)},
+       {{125581, 80551}}},
+      {"two turned ellipses and lines meeting at their crossings",
+       {E(110757, 150602, 33282, 32186, 2.337491923477216),
+        E(109728, 135288, 38170, 33591, 1.9867648114620897), L(108567, 83412, 108567, 133221),
+        L(108567, 133221, 54532, 133221), L(77077, 117213, 141143, 117213),
+        L(141143, 117213, 141143, 187063), L(19924, 40023, 113982, 138916)},
+       {{122947, 134280}}},
+  });
+}
+
+// An arc whose small gap lies inside a circle: the region in the circle runs into the arc's
+// disc through the gap.
+TEST_F(FillRegionTest, AnArcsGapOpensItsDisc) {
+  Check({
+      {"arc with its gap inside a circle",
+       {C(62918, 102018, 59849), C(57256, 161017, 7241),
+        A(110619, 87532, 112667, 89106, 5.9835844672292016), L(85993, 60282, 116207, 83319)},
+       {{34783, 106135}, {62918, 102018}}},
+  });
+}
+
+// A scan row through a loop's corner where an arc meets a line, and the rows beside it.
+TEST_F(FillRegionTest, ARowThroughACornerOfAnArcAndALine) {
+  const RegionCase c = {"arc cutting a rectangle's corner",
+                        Join({Rect(224238, 29243, 292929, 92225),
+                              {A(196653, 109772, 245779, 123507, 3.1197166067547748)}}),
+                        {{270379, 91589}, {270379, 91590}, {270379, 91591}}};
+  Check({c});
+  // Each row near the corner is counted alike by the loop and by the search's index.
+  CZephDoc doc;
+  Build(doc, c.items);
+  DrawItemPtr fill = doc.FillAreaAtPoint(270379, 91591);
+  ASSERT_TRUE(fill);
+  const CBoundaryLoop* loop = fill->GetBoundary();
+  const CLoopScanIndex index(*loop);
+  for (int y = 91570; y <= 91610; ++y) {
+    for (const int x : {224237, 224239, 225000, 292928, 292930}) {
+      // Above the corner's row the arc runs right of the rectangle's side.
+      if (x == 224239 && y > 91590) continue;
+      const bool inside = x > 224238 && x < 292929;
+      EXPECT_EQ(loop->ContainsPoint(x, y, 0), inside) << x << ", " << y;
+      EXPECT_EQ(index.ContainsPoint(x, y, 0), inside) << x << ", " << y;
+    }
+  }
+}
+
+}  // namespace
