@@ -8,15 +8,23 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "common/craftedpictures.h"
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/qtpicturecodec.h"
+#include "platform/qt/vectorpicture.h"
+#include "platform/qt/vectorwork.h"
 #include "support/picture.h"
 
 namespace {
@@ -34,6 +42,13 @@ double ResidentMb(const char* field) {
   }
   return 0;
 }
+// The processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void ClearPeak() {
   QFile clear(QStringLiteral("/proc/self/clear_refs"));
   if (clear.open(QIODevice::WriteOnly)) clear.write("5");
@@ -129,8 +144,14 @@ const QByteArray& Picture(int which) {
       bytes = CraftedPng(
           5790, 5790, 8, 3, [](int, QByteArray& row) { row.fill('\0'); }, 9, 200);
       break;
-    default:  // 26 bytes: a GIF screen of 65,066 x 244 with a frame of a pixel
+    case 12:  // 26 bytes: a GIF screen of 65,066 x 244 with a frame of a pixel
       bytes = ClaimingGif(65066, 244);
+      break;
+    default:  // the black-and-white page as a lossless WebP
+      bytes = BilevelWebp(4960, 7016, [](int y, QByteArray& row) {
+        row.fill(y % 50 == 0 ? '\xFF' : '\0');
+        row[8] = row[9] = row[10] = row[11] = row[12] = row[13] = row[14] = row[15] = '\xFF';
+      });
       break;
   }
   return made.emplace(which, bytes).first->second;
@@ -167,9 +188,10 @@ void BM_PictureAtItsDeclaredSize(benchmark::State& state) {
 // 5,700 x 5,700; 7 a GIF screen of 4,096 x 4,096 in 26 bytes; 8-10 an A4 page at 600 dots an
 // inch (4,960 x 7,016) scanned in black and white as a 1-bit PNG and a Group 4 TIFF, and in
 // colour as an 8-bit RGB PNG; 11 a paletted PNG of 5,790 x 5,790 zero rows padded to a byte
-// for 1,024 pixels; 12 a GIF screen of 65,066 x 244 in 26 bytes.
+// for 1,024 pixels; 12 a GIF screen of 65,066 x 244 in 26 bytes; 13 the black-and-white page
+// as a lossless WebP.
 BENCHMARK(BM_PictureAtItsDeclaredSize)
-    ->DenseRange(0, 12)
+    ->DenseRange(0, 13)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -253,6 +275,150 @@ BENCHMARK(BM_VectorPictureOfOneLongPath)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The SVGs whose drawing freezes a window that waits for it: wide strokes with round joins,
+// a nested <svg> with a view box of its own, an embedded picture drawn again by 5,000 <use>;
+// and, to set the counted work against, a wide stroke with bevel joins, one long path across
+// the picture and many small paths.
+const QByteArray& CountedSvg(int which) {
+  static std::map<int, QByteArray> made;
+  auto found = made.find(which);
+  if (found != made.end()) return found->second;
+  QByteArray bytes;
+  switch (which) {
+    case 0:
+      bytes = WideStrokeSvg(1, 30000, 40, "round");
+      break;
+    case 1:
+      bytes = WideStrokeSvg(3, 30000, 200, "round");
+      break;
+    case 2:
+      bytes = NestedViewBoxSvg(2000);
+      break;
+    case 3:
+      bytes = ReusedPictureSvg(5000, 1000);
+      break;
+    case 4:
+      bytes = WideStrokeSvg(1, 30000, 10, "bevel");
+      break;
+    case 5:
+      bytes = LongPathSvg(10000);
+      break;
+    default:
+      bytes = Svg(19999);
+      break;
+  }
+  return made.emplace(which, bytes).first->second;
+}
+
+// The work counted for a drawing of the whole picture at a size, against the renderer's time
+// for it (the thread's processor time, which other work on the machine disturbs less): the
+// first drawing by a fresh renderer, which converts every shape's outline once, and a second.
+// "ns_per_unit" is what a unit of counted work took the second time, "first_ns_per_unit" the
+// first time, counted with what a first drawing costs more.
+void BM_VectorPictureCountedWork(benchmark::State& state) {
+  Start();
+  const int side = int(state.range(1));
+  double counted = 0;
+  double first = 0;
+  double seconds[2] = {};
+  for (auto _ : state) {
+    QSvgRenderer renderer(CountedSvg(int(state.range(0))));
+    const QSize own = renderer.defaultSize();
+    const zeph::CVectorWork work = zeph::CVectorWork::Tally(renderer, own);
+    counted = work.Of(QRectF(QPointF(0, 0), QSizeF(own)), QSizeF(side, side));
+    first = work.FirstDraw();
+    for (double& took : seconds) {
+      QImage canvas(side, side, QImage::Format_RGB32);
+      canvas.fill(Qt::white);
+      const double start = ThreadSeconds();
+      QPainter painter(&canvas);
+      renderer.render(&painter, QRectF(0, 0, side, side));
+      painter.end();
+      took = ThreadSeconds() - start;
+    }
+  }
+  state.counters["work_M"] = counted / 1e6;
+  state.counters["first_ms"] = seconds[0] * 1e3;
+  state.counters["then_ms"] = seconds[1] * 1e3;
+  state.counters["first_ns_per_unit"] = seconds[0] * 1e9 / std::max(counted + first, 1.0);
+  state.counters["ns_per_unit"] = seconds[1] * 1e9 / std::max(counted, 1.0);
+}
+// 0 one path of 30,000 steps 40 wide, round joins; 1 three 200 wide; 2 2,000 lines in a
+// nested view box; 3 a picture of 1,000 x 1,000 used 5,000 times; 4 one path of 30,000 steps
+// 10 wide, bevel joins; 5 one path of 10,000 segments across; 6 19,999 small paths. Drawn
+// whole at 62, 125, 250, 500 and 1,000 pixels a side.
+void CountedWorkArguments(benchmark::internal::Benchmark* bench) {
+  for (int which = 0; which <= 6; ++which) {
+    for (const int side : {62, 125, 250, 500, 1000}) {
+      if (which == 1 && side > 125) continue;  // minutes
+      bench->Args({which, side});
+    }
+  }
+}
+BENCHMARK(BM_VectorPictureCountedWork)
+    ->Apply(CountedWorkArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The slow SVGs (0-3 of CountedSvg) inserted and zoomed in on three times in a 1,280 x 960
+// window, as the drawing window paints them: the load ("load_ms", on insertion), the longest
+// the window's thread was held by one paint at any step ("window_ms"), and how long until the
+// drawing made away from it was ready and painted ("ready_ms", the longest of the steps).
+// "refused" is 1 where the picture is refused as too large.
+void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
+  Start();
+  const QByteArray& bytes = CountedSvg(int(state.range(0)));
+  QImage window(1280, 960, QImage::Format_RGB32);
+  zeph::CImageContext dc(window);
+  double load = 0;
+  double held = 0;
+  double ready = 0;
+  int refused = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    CImage picture;
+    bool drawn = false;
+    picture.SetRedrawHandler([&] { drawn = true; });
+    picture.LoadFromMemory(bytes.constData(), unsigned(bytes.size()));
+    load = double(clock.nsecsElapsed()) / 1e6;
+    refused = picture.IsOk() ? 0 : 1;
+    for (int step = 0; step < 4 && picture.IsOk(); ++step) {
+      // The picture fills the window's height at the first step, twice as large at each
+      // further step, about its middle.
+      const int side = 960 << step;
+      const zeph::DcRect rect{640 - side / 2, 480 - side / 2, 640 + side / 2, 480 + side / 2};
+      clock.start();
+      drawn = false;
+      const qint64 standIns = zeph::LastVectorDrawWork().standIns;
+      picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
+      held = std::max(held, double(clock.nsecsElapsed()) / 1e6);
+      if (zeph::LastVectorDrawWork().standIns == standIns) continue;  // drawn at once
+      while (!drawn && clock.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      }
+      QElapsedTimer paint;
+      paint.start();
+      picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
+      held = std::max(held, double(paint.nsecsElapsed()) / 1e6);
+      ready = std::max(ready, double(clock.nsecsElapsed()) / 1e6);
+    }
+  }
+  state.counters["load_ms"] = load;
+  state.counters["window_ms"] = held;
+  state.counters["ready_ms"] = ready;
+  state.counters["refused"] = refused;
+  state.counters["drawn_later"] = double(zeph::LastVectorDrawWork().drawnLater);
+}
+// 0 one path of 30,000 steps 40 wide with round joins; 1 three 200 wide; 2 2,000 lines in a
+// nested view box; 3 a picture of 1,000 x 1,000 used 5,000 times.
+BENCHMARK(BM_SlowVectorPictureInTheWindow)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
   zlib1g-dev     # compressed SVG pictures are inflated within a limit of our own
   libpng-dev     # large PNG pictures are read a row at a time, reduced as they are read
+  libwebp-dev    # WebP pictures are read by libwebp's own decoder, reduced as they are read
   fonts-liberation2 fonts-dejavu-core
   wbritish
   poppler-utils  # the printing tests look at written PDF pages through pdftoppm

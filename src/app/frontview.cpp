@@ -97,6 +97,8 @@ CFrontView::CFrontView(QWidget* parent, CZephDoc* document)
   const zeph::DeviceCaps caps = zeph::ScreenDeviceCaps();
   g_screenDpiX = caps.dpiX;
   g_screenDpiY = caps.dpiY;
+  // A picture slow to draw is drawn away from the window and shown when ready.
+  m_picture.SetRedrawHandler([this] { update(); });
 }
 
 CFrontView::~CFrontView() {

@@ -50,6 +50,12 @@ QString ShownPath(const QString& path) {
 CChoosePictureDialog::CChoosePictureDialog(QWidget* parent)
     : CDialogPlus(kIddChoosePicture, parent), m_preview(std::make_unique<CImage>()) {
   setWindowTitle(QStringLiteral("Picture"));
+  // A drawing of the preview made away from the window is shown when it is ready.
+  m_preview->SetRedrawHandler([this] {
+    if (auto* preview = qobject_cast<CBufferedWnd*>(GetDlgItem(kIdcPicturePreview))) {
+      preview->Invalidate();
+    }
+  });
   auto* label = new QLabel(QStringLiteral("&Pathname:"), this);
   auto* edit = new QLineEdit(this);
   SetControlId(edit, kIdcPicturePath);
@@ -257,11 +263,21 @@ void CChoosePictureDialog::InvalidatePreview() {
 void CChoosePictureDialog::DrawPreview(CDrawContext& dc, int width, int height) {
   LogScope trace(kLogPreview);
   dc.FillRect({0, 0, width, height}, 0x00FFFFFF);
-  if (m_previewLoaded != 0) {
+  const int checked = GetButtonCheck(kIdcPasteFromClipboard);
+  // The picture the preview shows; read again only when it is another one.
+  QString source;
+  if (checked == 1 && m_pastedRow >= 0) {
+    source = QStringLiteral("row %1").arg(m_pastedRow);
+  } else if (m_referencedRow >= 0) {
+    source = QStringLiteral("row %1").arg(m_referencedRow);
+  } else {
+    source = QStringLiteral("file ") + m_path;
+  }
+  const bool same = m_previewLoaded != 0 && source == m_previewSource && m_document != nullptr;
+  if (m_previewLoaded != 0 && !same) {
     m_preview->Release(kImageNotOpened);
     m_previewLoaded = 0;
   }
-  const int checked = GetButtonCheck(kIdcPasteFromClipboard);
   if (checked < 0) {
     ReportGlitch(kLogPreview, 2);
     return trace.Exit(kLogInvalid, 2);
@@ -271,14 +287,17 @@ void CChoosePictureDialog::DrawPreview(CDrawContext& dc, int width, int height) 
     return trace.Exit(kLogInvalid, 3);
   }
   const DcRect rect{1, 1, width - 2, height - 2};
-  if (checked == 1 && m_pastedRow >= 0) {
-    m_preview->LoadFromMemory(m_document->GetPictureData(m_pastedRow),
-                              static_cast<unsigned>(m_document->GetPictureSize(m_pastedRow)));
-  } else if (m_referencedRow >= 0) {
-    m_preview->LoadFromMemory(m_document->GetPictureData(m_referencedRow),
-                              static_cast<unsigned>(m_document->GetPictureSize(m_referencedRow)));
-  } else {
-    m_preview->LoadFromFile(m_path);
+  m_previewSource = source;
+  if (!same) {
+    if (checked == 1 && m_pastedRow >= 0) {
+      m_preview->LoadFromMemory(m_document->GetPictureData(m_pastedRow),
+                                static_cast<unsigned>(m_document->GetPictureSize(m_pastedRow)));
+    } else if (m_referencedRow >= 0) {
+      m_preview->LoadFromMemory(m_document->GetPictureData(m_referencedRow),
+                                static_cast<unsigned>(m_document->GetPictureSize(m_referencedRow)));
+    } else {
+      m_preview->LoadFromFile(m_path);
+    }
   }
   m_previewLoaded = m_preview->IsOk();
   if (m_preview->Draw(&dc, rect, kFitWhole, 0) == 0) m_preview->DrawErrorFrame(&dc, rect);

@@ -62,6 +62,9 @@ class CChoosePictureDialog : public CDialogPlus {
 
   std::int32_t m_previewLoaded = 0;
   std::unique_ptr<CImage> m_preview;
+  // What the loaded preview was read from: a paint that shows the same picture keeps it,
+  // with its drawing (made away from the window's thread where it is slow).
+  QString m_previewSource;
   std::int16_t m_referencedRow = -1;
   std::int16_t m_pastedRow = -1;
   std::int16_t m_chosenRow = -1;

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <new>
 
 #include "controls/textlayout.h"
+#include "items/textitem.h"
 #include "platform/qt/imagecontext.h"
 #include "spell/spell.h"
 #include "support/log.h"
@@ -123,7 +126,33 @@ void CSpellEdit::insertFromMimeData(const QMimeData* source) {
       pasted += c;
     }
   }
+  // What does not fit is left out, never half a character.
+  const int room = Room();
+  if (pasted.size() > room) {
+    qsizetype length = room;
+    if (length > 0 && pasted.at(length - 1).isHighSurrogate()) --length;
+    pasted.truncate(length);
+  }
   insertPlainText(pasted);
+}
+
+int CSpellEdit::Room() const {
+  const QTextCursor cursor = textCursor();
+  const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
+  const qsizetype length = document()->characterCount() - 1;
+  return static_cast<int>(std::max<qsizetype>(0, kTextLengthLimit - (length - selected)));
+}
+
+void CSpellEdit::keyPressEvent(QKeyEvent* event) {
+  // A typed character that does not fit goes nowhere; keys that type nothing, or a line break
+  // the dialog's buttons take, go on as ever.
+  const QString typed = event->text();
+  const bool types = !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0) != QChar(127);
+  if (types && typed.size() > Room()) {
+    event->accept();
+    return;
+  }
+  CZephoEdit::keyPressEvent(event);
 }
 
 void CSpellEdit::SetEdited(std::int32_t edited) {

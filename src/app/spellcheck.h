@@ -58,8 +58,12 @@ class CSpellEdit : public CZephoEdit {
   void OnSetFocus() override;
   void paintEvent(QPaintEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The units that can still go in, in place of the selection: the text holds no more than a
+  // drawing file's line, as a field refuses what does not fit.
+  int Room() const;
   UiRect LayoutRect() const;
   int FirstLineForHighlight() const;
 

@@ -48,6 +48,8 @@ constexpr TableText kTexts[] = {
     {101, u"Sorry - unable to add a picture to the drawing."},
     {242, u"Please choose a vertical or horizontal mirror line."},
     {243, u"Sorry - this would take the chosen items\nbeyond the edges of the drawing."},
+    {244, u"Sorry - this would make the curve cross itself."},
+    {245, u"Sorry - this would make the arc too flat to be kept."},
     // The drawing's files, the options and the clipboard.
     {256, u"The drawing has been saved."},
     {259, u"The drawing has been copied into the clipboard."},

@@ -11,7 +11,10 @@
 
 #include "document/dochost.h"
 #include "document/document.h"
+#include "document/keepable.h"
+#include "document/wholedrawing.h"
 #include "document/undostep.h"
+#include "items/bezieritem.h"
 #include "items/intersect.h"
 #include "support/log.h"
 #include "support/screen.h"
@@ -83,9 +86,10 @@ void SortAndCleanSplitPoints() {
 }
 
 // Failure points of keeping sections, as the log and the glitch report number them.
-constexpr int kKeepNotCurve = 1;        // the item is not a curve item
+constexpr int kKeepNotCurve = 1;         // the item is not a curve item
 constexpr int kKeepSplitListUnused = 2;  // nothing was split, or the split was of another item
 constexpr int kKeepNoRunMemory = 3;      // no memory for the run arrays
+constexpr int kKeepRunUnkept = 4;        // a run could not be kept: the Break is refused
 
 // The stretches of kept pieces: run r goes from split point start[r] to split point end[r].
 struct Runs {
@@ -176,25 +180,27 @@ int AddStretch(CZephDoc& doc, IDocumentHost& host, DrawItemPtr& stretch) {
   return added == 0 ? 0 : -1;
 }
 
-// A curve: each run is a copy fitted to follow the broken curve between its ends; the broken
-// item goes in every case.
+// The curve of run r: a copy that is the broken curve's exact stretch between the run's
+// parameters. Null when memory runs out.
+DrawItemPtr MakeCurveRun(CZephDoc& doc, CDrawItem* item, const Runs& runs, int r) {
+  DrawItemPtr copy = doc.CopyItem(item);
+  if (!copy) return copy;
+  SetEndsOfRun(*copy, runs, r);
+  static_cast<const CBezierItem&>(*item).ShapePiece(
+      *copy, g_splitParam[static_cast<std::size_t>(runs.StartOf(r))],
+      g_splitParam[static_cast<std::size_t>(runs.EndOf(r))]);
+  return copy;
+}
+
+// A curve: each run is its exact stretch; the broken item goes once they are all in. Runs
+// that could not be kept (a stretch so short that its rounded ends bend it into a loop) have
+// refused the Break before anything changed.
 int RebuildCurveRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
-  int answer = 1;
   for (int r = 0; r < runs.count; ++r) {
-    DrawItemPtr copy = doc.CopyItem(item);
-    if (!copy) {
-      answer = 0;
-      break;
-    }
-    SetEndsOfRun(*copy, runs, r);
-    item->FitToCurve(copy.get(), 0);
-    if (AddStretch(doc, host, copy) < 0) {
-      answer = 0;
-      break;
-    }
+    DrawItemPtr copy = MakeCurveRun(doc, item, runs, r);
+    if (!copy || AddStretch(doc, host, copy) < 0) return 0;
   }
-  doc.RemoveItem(item);
-  return answer;
+  return doc.RemoveItem(item) != 0 ? 1 : 0;
 }
 
 // What a circle or an ellipse hands on to the arcs that replace it.
@@ -261,6 +267,23 @@ int RebuildClosedAsArcs(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, con
   return 1;
 }
 
+// A line, an arc or an elliptic arc of run r >= 1: a copy of the item with the run's ends; the
+// run reaching the last point ends exactly at the item's former end (endX, endY). Null when
+// memory runs out.
+DrawItemPtr MakeFurtherRun(CZephDoc& doc, const CDrawItem* item, const Runs& runs, int r,
+                           int endX, int endY) {
+  DrawItemPtr copy = doc.CopyItem(item);
+  if (!copy) return copy;
+  if (runs.EndOf(r) == g_splitCount - 1) {
+    copy->SetStart(SplitPointX(runs.StartOf(r)), SplitPointY(runs.StartOf(r)));
+    copy->SetEnd(endX, endY);
+  } else {
+    SetEndsOfRun(*copy, runs, r);
+  }
+  if (copy->GetType() == kItemArc) copy->RecalculateAngle();
+  return copy;
+}
+
 // A line, an arc or an elliptic arc keeps itself as the first run, shortened, and each further
 // run is a copy of it; the run reaching the last point ends exactly at the item's former end.
 int RebuildFromItem(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
@@ -281,18 +304,65 @@ int RebuildFromItem(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const R
   if (arc && changed) item->RecalculateAngle();
   host.DrawItem(item, kDrawOwnColour);
   for (int r = 1; r < runs.count; ++r) {
-    DrawItemPtr copy = doc.CopyItem(item);
-    if (!copy) return 0;
-    if (runs.EndOf(r) == last) {
-      copy->SetStart(SplitPointX(runs.StartOf(r)), SplitPointY(runs.StartOf(r)));
-      copy->SetEnd(endX, endY);
-    } else {
-      SetEndsOfRun(*copy, runs, r);
-    }
-    if (arc) copy->RecalculateAngle();
-    if (AddStretch(doc, host, copy) < 0) return 0;
+    DrawItemPtr copy = MakeFurtherRun(doc, item, runs, r, endX, endY);
+    if (!copy || AddStretch(doc, host, copy) < 0) return 0;
   }
   return 1;
+}
+
+// The first run of a line, an arc or an elliptic arc, as the item shortened to it would be.
+DrawItemPtr MakeFirstRun(CZephDoc& doc, const CDrawItem* item, const Runs& runs) {
+  DrawItemPtr copy = doc.CopyItem(item);
+  if (!copy) return copy;
+  const int last = g_splitCount - 1;
+  bool changed = false;
+  if (runs.StartOf(0) != 0) {
+    copy->SetStart(SplitPointX(runs.StartOf(0)), SplitPointY(runs.StartOf(0)));
+    changed = true;
+  }
+  if (runs.EndOf(0) != last) {
+    copy->SetEnd(SplitPointX(runs.EndOf(0)), SplitPointY(runs.EndOf(0)));
+    changed = true;
+  }
+  if (copy->GetType() == kItemArc && changed) copy->RecalculateAngle();
+  return copy;
+}
+
+// Whether every run could be kept, judged before anything changes: each as the rebuilding would
+// make it, against what the item is (keepable.h). A stretch the document would refuse, or that
+// a file would not bring back, refuses the whole Break: keeping the rest while dropping it
+// would lose what the user chose to keep.
+Unkept JudgeRuns(CZephDoc& doc, CDrawItem* item, const Runs& runs) {
+  const ItemSoundness before = NoteSoundness(*item);
+  const int type = item->GetType();
+  const bool closed = type == kItemCircle || type == kItemEllipse;
+  const ClosedShape shape = closed ? RememberClosedShape(*item) : ClosedShape{};
+  int endX = 0;
+  int endY = 0;
+  if (!closed) item->GetEnd(endX, endY);
+  Unkept worst = Unkept::kKept;
+  for (int r = 0; r < runs.count; ++r) {
+    DrawItemPtr run;
+    if (type == kItemBezier) {
+      run = MakeCurveRun(doc, item, runs, r);
+    } else if (closed) {
+      run = MakeArcOfRun(shape, runs, r);
+    } else if (r == 0) {
+      run = MakeFirstRun(doc, item, runs);
+    } else {
+      run = MakeFurtherRun(doc, item, runs, r, endX, endY);
+    }
+    // Without memory the rebuilding meets the same shortage, and says so.
+    if (!run) return worst;
+    Unkept reason = JudgeChangedItemIn(doc, *run, before);
+    // A further stretch of a line or an arc too short to be an item is left out, as a gesture
+    // too small adds nothing. The first run is the item itself, shortened, and a curve's run
+    // is the user's whole choice: neither is ever left out.
+    const bool leftOut = type != kItemBezier && (closed || r != 0);
+    if (leftOut && reason != Unkept::kBeyondEdges) reason = Unkept::kKept;
+    worst = WorseUnkept(worst, reason);
+  }
+  return worst;
 }
 
 // Replaces the item by its runs, by kind; answers 1, or 0 when a stretch could not be made or
@@ -300,7 +370,8 @@ int RebuildFromItem(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const R
 int RebuildRuns(CZephDoc& doc, IDocumentHost& host, CDrawItem* item, const Runs& runs) {
   const int type = item->GetType();
   if (type == kItemBezier) return RebuildCurveRuns(doc, host, item, runs);
-  if (type == kItemCircle || type == kItemEllipse) return RebuildClosedAsArcs(doc, host, item, runs);
+  if (type == kItemCircle || type == kItemEllipse)
+    return RebuildClosedAsArcs(doc, host, item, runs);
   return RebuildFromItem(doc, host, item, runs);
 }
 
@@ -401,19 +472,31 @@ int CZephDoc::KeepItemSections(CDrawItem* item) {
     return trace.Return(0, kLogMemory, kKeepNoRunMemory);
   }
 
-  CUndoStep step(this);
   IDocumentHost& host = GetDocumentHost();
   WipePieces(host);
   FindRuns(runs);
+  const bool whole = runs.count != 0 && CloseLastRun(runs, *item);
+  const Unkept refused =
+      runs.count == 0 || whole ? Unkept::kKept : JudgeRuns(*this, item, runs);
+  if (whole || refused != Unkept::kKept) {
+    // Every piece kept, or the Break refused: the item stays as it was, and the screen, which
+    // lost it with its pieces, shows it again.
+    host.DrawItem(item, kDrawOwnColour);
+    if (refused == Unkept::kKept) return trace.Return(1);
+    TellUnkept(refused);
+    return trace.Return(kKeepRefused, kLogHandled, kKeepRunUnkept);
+  }
+  CUndoStep step(this);
   int answer = 1;
   if (runs.count == 0) {
     if (RemoveItem(item) == 0) answer = 0;
-  } else if (CloseLastRun(runs, *item)) {
-    // Every piece kept: the item stays as it was, and the screen, which lost it with its
-    // pieces, shows it again.
-    host.DrawItem(item, kDrawOwnColour);
   } else {
     answer = RebuildRuns(*this, host, item, runs);
+  }
+  if (answer != 1 && TakeBackOpenStep(nullptr, nullptr) != 0) {
+    // A stretch the document refused (its list full): the item goes back whole rather than
+    // losing some of what was kept.
+    host.RefreshDrawing();
   }
   step.Close();
   return trace.Return(answer, answer == 1 ? kLogOk : kLogFailed);

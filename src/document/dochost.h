@@ -29,6 +29,9 @@ class IDocumentHost {
   virtual void CancelEditing() {}
   // Redraws the whole drawing.
   virtual void RefreshDrawing() {}
+  // The document removed or restored items without the editor's gesture (a step it took
+  // back): every list of the editor keeps only what is still in the drawing.
+  virtual void ItemsTakenBack() {}
   virtual void UpdateTitle() {}
   // Undo or redo may have become available or unavailable.
   virtual void UpdateEditingView() {}

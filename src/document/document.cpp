@@ -71,6 +71,7 @@ void CZephDoc::ResetDrawing() {
   // The caller has cleared the items before; the tables are only emptied here.
   m_items.clear();
   m_listed.clear();
+  m_journal.stepNotes.clear();
   m_spatial.Clear();  // spatial index hook
   m_names.clear();
   m_objects.clear();
@@ -108,6 +109,7 @@ void CZephDoc::ClearDrawing() {
   // Items are deleted from the last, so that none outlives a record naming it: the journal
   // is emptied below and names no listed item once the list is empty.
   m_listed.clear();
+  m_journal.stepNotes.clear();
   m_spatial.Clear();  // spatial index hook
   while (!m_items.empty()) {
     m_items.back().reset();
@@ -273,10 +275,13 @@ bool CZephDoc::IsListed(const CDrawItem* item) const {
 void CZephDoc::MarkListed(const CDrawItem* item) {
   m_listed.insert(item);
   m_spatial.Add(item);
+  // An item added in a step is noted as it was added.
+  NoteStepItem(item);
 }
 void CZephDoc::MarkUnlisted(const CDrawItem* item) {
   m_listed.erase(item);
   m_spatial.Remove(item);
+  m_journal.stepNotes.erase(item);
 }
 
 void CZephDoc::ReserveListed(std::size_t count) {

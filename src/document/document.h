@@ -277,6 +277,20 @@ class CZephDoc final : public IItemDocument {
   bool IsUndoStepRefused() const { return m_journal.groupStatus == kGroupRefused; }
   // For tests: makes the next record look corrupt (its kind byte becomes kind).
   void CorruptTopRecordForTest(int kind);
+  // ---- What a step leaves ----
+  // Whether the items the open step has changed or added can all be kept as they now are,
+  // judged against what each was before the step (keepable.h): the worst reason when not.
+  // kKept with no step open. Noted also while the step's records are being dropped (the
+  // user went on without undo), where the path itself must put things back.
+  Unkept JudgeOpenStep() const;
+  // The item that took replaced's place in the open step is judged against what replaced
+  // was before the step (before: replaced's note, taken before it left the list).
+  ItemSoundness StepNoteOf(const CDrawItem& item) const;
+  void NoteStepReplacement(const CDrawItem* made, const ItemSoundness& before);
+  // Takes back what the open step has recorded, drawing what changes when dc and mapping are
+  // given, and leaves the step open and empty, so that closing it judges nothing and the
+  // step before it stays. 1 when something was taken back, 0 when the step held nothing.
+  int TakeBackOpenStep(zeph::CDrawContext* dc, const CViewMapping* mapping);
 
   // ---- Undo and redo ----
   void Undo(zeph::CDrawContext* dc, const CViewMapping* mapping, int keepForRedo);
@@ -435,7 +449,10 @@ class CZephDoc final : public IItemDocument {
   // be made. Pieces left by an earlier split are freed first.
   int SplitItemAtCrossings(CDrawItem* item);
   // Replaces the item by the stretches made of its kept pieces, as one undo step, and frees
-  // the pieces. 1 done (also when nothing changes), 0 on failure.
+  // the pieces. 1 done (also when nothing changes), 0 on failure, kKeepRefused when a
+  // stretch could not be kept (beyond the edges, a curve crossing itself, an arc too flat):
+  // the item stays whole and the user is told why.
+  static constexpr int kKeepRefused = -1;
   int KeepItemSections(CDrawItem* item);
   // Frees the pieces of a split that is abandoned (the Break tool cancelled, the program
   // closing).
@@ -476,7 +493,10 @@ class CZephDoc final : public IItemDocument {
   // within g_snapDistance pixels of the cursor, else the cursor point.
   void SnapToNearestPoint(const CViewMapping* mapping) const;
   // Moves the referenced line end to the nearest crossing beyond it with another item that is
-  // not hidden (an undo step of its own). 1 moved, 0 no crossing or a bad reference.
+  // not hidden (an undo step of its own). 1 moved, 0 no crossing or a bad reference,
+  // kExtendBeyondEdges (nothing changed) when that crossing lies beyond the edges of the
+  // drawing.
+  static constexpr int kExtendBeyondEdges = -1;
   int ExtendLineEnd(const CItemRef& ref);
   // The box of every item (or every shown one) widened by the margin, kept as the extents.
   // 0, the extents unchanged, when there is no item or the box is a single point.
@@ -567,6 +587,12 @@ class CZephDoc final : public IItemDocument {
   void InsertItemAt(int index, DrawItemPtr item);
   void MarkListed(const CDrawItem* item);
   void MarkUnlisted(const CDrawItem* item);
+  // Notes what the item is, at its first change in the open step (nothing with no step open
+  // or while recording is off).
+  void NoteStepItem(const CDrawItem* item);
+  // The end of a step that recorded something: a step that leaves an item the drawing file
+  // could not bring back is taken back, reported as a glitch and told to the user.
+  void TakeBackUnkeptStep();
   // Journal internals.
   int AnswerForRecording() const;
   int PushRecord(UndoRecord&& record);

@@ -23,6 +23,7 @@
 #include "items/fillitem.h"
 #include "items/hatch.h"
 #include "items/legacysegment.h"
+#include "items/textitem.h"
 #include "items/viewmapping.h"
 #include "platform/presenter.h"
 #include "spell/docdict.h"
@@ -811,7 +812,7 @@ namespace {
 // The longest line a drawing holds: a text at its longest, whose length the item counts in
 // 16 bits, each of its units at most three bytes in UTF-8 and one in the 8-bit encodings.
 std::int64_t DrawingLineLimit(bool utf8) {
-  return static_cast<std::int64_t>(kShortRangeMax) * (utf8 ? 3 : 1);
+  return static_cast<std::int64_t>(kTextLengthLimit) * (utf8 ? 3 : 1);
 }
 
 // Temporary files that an ended save left beside the drawing go when it is opened.

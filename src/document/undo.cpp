@@ -27,6 +27,14 @@ constexpr int kGlitchCoalesce = 1608;
 // What the common recording steps decided: go on writing, or the answer to give.
 constexpr int kGoOn = 2;
 
+// Kinds whose points are kept as fractions (a curve's control points, an elliptic arc's
+// centre, a fill's curved edges): moved by whole units and back, they may come out a rounding
+// off.
+bool MovesByRounding(const CDrawItem& item) {
+  const int type = item.GetType();
+  return type == kItemBezier || type == kItemEllipseArc || type == kItemFill;
+}
+
 }  // namespace
 
 ZEPH_JOURNAL_GLOBALS(ZEPH_GLOBAL_DEFINE)
@@ -58,11 +66,14 @@ int CZephDoc::AnswerForRecording() const {
 void CZephDoc::SetUndoGroup(int begin) {
   CUndoJournal& j = m_journal;
   if (begin != 0) {
+    j.stepNotes.clear();
     j.groupState = kGroupOpen;
     j.groupStatus = kGroupNormal;
     return;
   }
-  if (j.groupStatus == kGroupRefused && j.groupState == kGroupRecorded) {
+  if (j.groupStatus == kGroupNormal && j.groupState == kGroupRecorded) {
+    TakeBackUnkeptStep();
+  } else if (j.groupStatus == kGroupRefused && j.groupState == kGroupRecorded) {
     // The user declined to go on without undo: take the step's changes back.
     Undo(nullptr, nullptr, 1);
     ClearRedo();
@@ -72,8 +83,70 @@ void CZephDoc::SetUndoGroup(int begin) {
     FreeJournalRecords(0);
     NotifyJournalChanged();
   }
+  j.stepNotes.clear();
   j.groupState = kGroupClosed;
   j.groupStatus = kGroupNormal;
+}
+
+// ---- What a step leaves ----
+
+void CZephDoc::NoteStepItem(const CDrawItem* item) {
+  CUndoJournal& j = m_journal;
+  if (m_recording == 0 || j.groupState == kGroupClosed || item == nullptr) return;
+  if (j.stepNotes.count(item) != 0) return;
+  try {
+    j.stepNotes.emplace(item, NoteSoundness(*item));
+  } catch (const std::bad_alloc&) {
+    // Unnoted, the item is not judged: the paths' own checks still hold.
+  }
+}
+
+ItemSoundness CZephDoc::StepNoteOf(const CDrawItem& item) const {
+  const auto found = m_journal.stepNotes.find(&item);
+  return found != m_journal.stepNotes.end() ? found->second : NoteSoundness(item);
+}
+
+void CZephDoc::NoteStepReplacement(const CDrawItem* made, const ItemSoundness& before) {
+  CUndoJournal& j = m_journal;
+  if (m_recording == 0 || j.groupState == kGroupClosed || made == nullptr) return;
+  try {
+    j.stepNotes.insert_or_assign(made, before);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+Unkept CZephDoc::JudgeOpenStep() const {
+  Unkept worst = Unkept::kKept;
+  for (const auto& [item, before] : m_journal.stepNotes) {
+    worst = WorseUnkept(worst, JudgeChangedItem(*item, before));
+    if (worst == Unkept::kBeyondEdges) break;
+  }
+  return worst;
+}
+
+int CZephDoc::TakeBackOpenStep(zeph::CDrawContext* dc, const CViewMapping* mapping) {
+  CUndoJournal& j = m_journal;
+  if (j.groupState != kGroupRecorded || j.undoCount == 0) return 0;
+  Undo(dc, mapping, 0);
+  j.stepNotes.clear();
+  j.groupState = kGroupOpen;
+  return 1;
+}
+
+void CZephDoc::TakeBackUnkeptStep() {
+  const Unkept reason = JudgeOpenStep();
+  if (reason == Unkept::kKept) return;
+  // A path let through what the drawing file would drop: the step goes, and nothing of it
+  // waits for redo, since the editor's lists may hold what it added.
+  m_journal.stepNotes.clear();
+  Undo(nullptr, nullptr, 0);
+  SetGlitchValue(static_cast<int>(reason));
+  ReportGlitch(kGlitchStepUnkept, 1);
+  IDocumentHost& host = GetDocumentHost();
+  host.ItemsTakenBack();
+  // The undo drew nothing: the editor draws the drawing as it is again.
+  host.RefreshDrawing();
+  TellUnkept(reason);
 }
 
 int CZephDoc::PushRecord(UndoRecord&& record) {
@@ -240,6 +313,7 @@ int CZephDoc::CoalesceItemMove(const CDrawItem* item, int dx, int dy) {
 
 std::int16_t CZephDoc::RecordItemChange(UndoKind kind, CDrawItem* item) {
   LogScope trace(kLogRecordItemChange);
+  if (IsListed(item)) NoteStepItem(item);
   const int state = AnswerForRecording();
   if (state != kGoOn) return trace.Return(static_cast<std::int16_t>(state), kLogHandled, 1);
   // An item that is not in the list gets no records: it may be deleted while a record
@@ -283,6 +357,7 @@ std::int16_t CZephDoc::RecordItemChange(UndoKind kind, CDrawItem* item) {
 
 std::int16_t CZephDoc::RecordItemMove(UndoKind kind, CDrawItem* item, int dx, int dy) {
   LogScope trace(kLogRecordItemMove);
+  if (IsListed(item)) NoteStepItem(item);
   const int state = AnswerForRecording();
   if (state != kGoOn) return trace.Return(static_cast<std::int16_t>(state), kLogHandled, 1);
   if (kind != UndoKind::kMove) {
@@ -297,6 +372,16 @@ std::int16_t CZephDoc::RecordItemMove(UndoKind kind, CDrawItem* item, int dx, in
   record.item = item;
   record.a = dx;
   record.b = dy;
+  if (MovesByRounding(*item)) {
+    // Its fractional points, moved there and back, may miss their old values by a rounding:
+    // the record keeps the item as it was, so that undo gives back exactly that.
+    try {
+      record.storedItem = CreateItem(item->GetType());
+      if (record.storedItem) record.storedItem->CopyFrom(item);
+    } catch (const std::bad_alloc&) {
+      record.storedItem.reset();
+    }
+  }
   return trace.Return(static_cast<std::int16_t>(PushRecord(std::move(record))));
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/keepable.h"
 #include "items/drawitem.h"
 #include "items/itemdocument.h"
 #include "platform/globals.h"
@@ -121,6 +122,11 @@ struct CUndoJournal {
   std::unordered_map<const CDrawItem*, StepEntry> stepIndex;
   bool stepIndexValid = false;
   int stepIndexCount = 0;  // undoCount when the index was last brought up to date
+
+  // While a step is open: what each listed item it has changed or added was before the step
+  // (an added item as it was added), so that its end can judge what the step leaves. The
+  // journal keeps no "before" of its own: a record holds the value before one change only.
+  std::unordered_map<const CDrawItem*, ItemSoundness> stepNotes;
 };
 
 // The journal's globals: type, name and start value. The list declares them here, defines
@@ -137,3 +143,7 @@ ZEPH_JOURNAL_GLOBALS(ZEPH_GLOBAL_DECLARE)
 inline constexpr int kIdsUndoCorrupt = 274;
 inline constexpr int kIdsRedoCorrupt = 275;
 inline constexpr int kIdsUndoNoSpace = 276;
+
+// The glitch of a step its own path let through although it leaves an item the drawing file
+// could not bring back: the step's end takes it back.
+inline constexpr int kGlitchStepUnkept = 1611;

@@ -1,4 +1,5 @@
 // Undo and redo: replaying the journal's records by exchange, then redrawing what changed.
+#include <new>
 #include <utility>
 
 #include "document/dochost.h"
@@ -69,6 +70,18 @@ class CUndoReplay {
 
   void Erase(CDrawItem* item) { m_doc.EraseItem(item, m_mapping, m_dc); }
 
+  // A copy of the item's state, to be given back later; null when memory runs out.
+  static DrawItemPtr CopyOfState(const CDrawItem& item) {
+    DrawItemPtr copy;
+    try {
+      copy = CreateItem(item.GetType());
+    } catch (const std::bad_alloc&) {
+      copy.reset();
+    }
+    if (copy) copy->CopyFrom(&item);
+    return copy;
+  }
+
   // The item at the record's position leaves the list for the record; what it covered is
   // redrawn. It carries no mark out of the list (it may be freed before the redraw).
   void Leave(UndoRecord& r) {
@@ -138,7 +151,15 @@ class CUndoReplay {
         CDrawItem* item = r.item;
         Erase(item);
         const int sign = undo ? -1 : 1;
+        // Fractional points moved there and back may miss their old values by a rounding: the
+        // record keeps the item as it was, and gives back exactly that.
+        DrawItemPtr present = r.storedItem ? CopyOfState(*item) : nullptr;
         item->MoveBy(static_cast<int>(sign * r.a), static_cast<int>(sign * r.b));
+        if (r.storedItem) {
+          item->CopyFrom(r.storedItem.get());
+          m_doc.DropCachedIntersections(item);
+          r.storedItem = std::move(present);
+        }
         Touch(item);
         m_redrawAll = true;
         break;
@@ -380,6 +401,7 @@ void CZephDoc::UpdateLineStart(const CDrawItem* item) const {
 
 int CZephDoc::ReplaceItemAt(int index, DrawItemPtr& item) {
   if (!item || !item->IsValid() || index < 0 || index >= GetItemCount()) return 0;
+  const ItemSoundness before = StepNoteOf(*m_items[static_cast<std::size_t>(index)]);
   const int answer = RecordListChange(UndoKind::kItemReplaced, index);
   if (answer == kUndoRefused) return 0;
   const std::size_t slot = static_cast<std::size_t>(index);
@@ -390,6 +412,7 @@ int CZephDoc::ReplaceItemAt(int index, DrawItemPtr& item) {
   CDrawItem* raw = item.get();
   raw->SetDocument(this);
   MarkListed(raw);
+  NoteStepReplacement(raw, before);
   m_items[slot] = std::move(item);
   MarkChanged();
   return 1;

@@ -8,9 +8,16 @@
 
 class CUndoStep {
  public:
-  // A null document opens nothing.
+  // A null document opens nothing. Within a step already open the stretch is part of that
+  // step, which its opener closes: opening again would cut it in two, and the end of the
+  // stretch would judge only half a change.
   explicit CUndoStep(CZephDoc* document) : m_document(document) {
-    if (m_document != nullptr) m_document->SetUndoGroup(1);
+    if (m_document == nullptr) return;
+    if (m_document->IsUndoStepOpen()) {
+      m_document = nullptr;
+      return;
+    }
+    m_document->SetUndoGroup(1);
   }
   explicit CUndoStep(CZephDoc& document) : CUndoStep(&document) {}
   ~CUndoStep() { Close(); }

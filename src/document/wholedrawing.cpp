@@ -16,6 +16,7 @@
 #include "document/document.h"
 #include "document/itemprefetch.h"
 #include "document/spatialindex.h"
+#include "document/undostep.h"
 #include "items/fillitem.h"
 #include "items/geometry.h"
 #include "items/hatch.h"
@@ -410,6 +411,14 @@ int CZephDoc::ExtendLineEnd(const CItemRef& ref) {
     }
   }
   if (!found) return trace.Return(0, kLogHandled, 3);
+  // A crossing beyond the edges of the drawing would leave a line the drawing file drops.
+  DrawItemPtr extended = CopyItem(line);
+  if (!extended) return trace.Return(0, kLogMemory, 4);
+  extended->SetHandle(end, bestX, bestY);
+  if (JudgeChangedItemIn(*this, *extended, NoteSoundness(*line)) != Unkept::kKept) {
+    return trace.Return(kExtendBeyondEdges, kLogHandled, 5);
+  }
+  const CUndoStep step(this);
   line->SetHandle(end, bestX, bestY);
   return trace.Return(1);
 }
@@ -480,11 +489,6 @@ bool IsUnevenStretch(const CTransform& transform) {
   return transform.GetKind() == kTransformStretch && transform.GetParameter() != 1.0;
 }
 
-bool IsBoxWithinLimits(const CSpatialIndex::Box& box) {
-  return IsValidXReal(box.minX) && IsValidXReal(box.maxX) && IsValidYReal(box.minY) &&
-         IsValidYReal(box.maxY);
-}
-
 // The item a transform makes of the original before it is moved: its copy, or the ellipse
 // (elliptic arc) of a circle (arc) for an uneven stretch. Null when memory runs out.
 DrawItemPtr MakeTransformable(CZephDoc& doc, const CDrawItem* original, bool uneven) {
@@ -495,31 +499,62 @@ DrawItemPtr MakeTransformable(CZephDoc& doc, const CDrawItem* original, bool une
 
 }  // namespace
 
-bool LiesWithinLimits(const CDrawItem& item) {
-  return IsBoxWithinLimits(CSpatialIndex::CurveBoxOf(item));
+namespace {
+
+// Lends the drawing to an item it does not hold for as long as it is measured.
+template <typename Measure>
+auto MeasuredIn(CZephDoc& doc, CDrawItem& item, const Measure& measure) {
+  IItemDocument* own = item.GetDocument();
+  item.SetDocument(&doc);
+  const auto answer = measure();
+  item.SetDocument(own);
+  return answer;
 }
 
-bool StaysOnDrawing(const CDrawItem& item, bool wasWithin) {
-  // An item that already reached beyond the limits is judged by its validity alone.
-  return item.IsValid() && (!wasWithin || LiesWithinLimits(item));
+}  // namespace
+
+ItemSoundness NoteSoundnessIn(CZephDoc& doc, CDrawItem& item) {
+  return MeasuredIn(doc, item, [&] { return NoteSoundness(item); });
 }
 
-bool CanTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times) {
+Unkept JudgeChangedItemIn(CZephDoc& doc, CDrawItem& item, const ItemSoundness& before) {
+  return MeasuredIn(doc, item, [&] { return JudgeChangedItem(item, before); });
+}
+
+Unkept JudgeTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times) {
   const bool uneven = IsUnevenStretch(transform);
+  Unkept worst = Unkept::kKept;
   for (int index = 0; index < doc.GetItemCount(); ++index) {
     const CDrawItem* original = doc.GetItem(index);
     if (original == nullptr || !original->IsValid()) continue;
     if (which != kTransformAllItems && original->GetState() != 0) continue;
-    const bool inside = LiesWithinLimits(*original);
+    const ItemSoundness before = NoteSoundness(*original);
     DrawItemPtr made = MakeTransformable(doc, original, uneven);
-    if (!made) return true;
+    if (!made) return worst;
     // Each action transforms what the one before made.
     for (int i = 0; i < times; ++i) {
       made->Transform(transform);
-      if (!StaysOnDrawing(*made, inside)) return false;
+      const Unkept reason = JudgeChangedItemIn(doc, *made, before);
+      if (reason == Unkept::kKept) continue;
+      worst = WorseUnkept(worst, reason);
+      break;
     }
+    if (worst == Unkept::kBeyondEdges) break;
   }
-  return true;
+  return worst;
+}
+
+Unkept JudgeChangeOfItem(CZephDoc& doc, const CDrawItem& item,
+                         const std::function<void(CDrawItem&)>& change) {
+  // A copy has no document: what its setters do records nothing.
+  DrawItemPtr trial = doc.CopyItem(&item);
+  if (!trial) return Unkept::kKept;
+  change(*trial);
+  return JudgeChangedItemIn(doc, *trial, NoteSoundness(item));
+}
+
+bool CanTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times) {
+  return JudgeTransformItems(doc, transform, which, times) == Unkept::kKept;
 }
 
 DrawItemPtr CZephDoc::MakeEllipseFromCircle(const CDrawItem* circle) {
@@ -602,6 +637,8 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
     }
 
     const std::uint8_t state = original->GetState();
+    // What the original was before the step, which its replacement is judged against.
+    const ItemSoundness before = StepNoteOf(*original);
     const int answer = RecordListChange(UndoKind::kItemReplaced, i);
     if (answer == kUndoRefused) return trace.Return(0, kLogFailed, 3);
     const std::size_t slot = static_cast<std::size_t>(i);
@@ -629,6 +666,7 @@ int CZephDoc::TransformItems(const CTransform& transform, int which, int copyInd
     CDrawItem* raw = made.get();
     raw->SetDocument(this);
     MarkListed(raw);
+    NoteStepReplacement(raw, before);
     m_items[slot] = std::move(made);
     MarkChanged();
   }

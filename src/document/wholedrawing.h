@@ -2,6 +2,9 @@
 // What the whole-drawing operations of the document share with the editor: the pick filters,
 // the editor's snapping distance, and the values a shape group publishes to the values bar.
 #include <cstdint>
+#include <functional>
+
+#include "document/keepable.h"
 #include "items/valuefields.h"
 #include "platform/globals.h"
 
@@ -34,13 +37,18 @@ inline constexpr int kTransformChosenKeepOriginals = 2;
 // lay within them) nor shrunk or bent into no item at all. True as well when memory runs out,
 // which the transform itself then reports.
 bool CanTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times);
-
-// Whether the item lies wholly within the coordinate limits, a curve's control points included.
-bool LiesWithinLimits(const CDrawItem& item);
-// Whether a change that made item of one that lay within the limits or not (wasWithin) keeps
-// it on the drawing, as CanTransformItems judges each item: sound, so that the drawing file
-// keeps it, and still wholly within the limits when it was.
-bool StaysOnDrawing(const CDrawItem& item, bool wasWithin);
+// The same judgement, with the worst reason an item could not be kept (keepable.h).
+Unkept JudgeTransformItems(CZephDoc& doc, const CTransform& transform, int which, int times);
+// NoteSoundness and JudgeChangedItem of an item the drawing does not hold (a copy made to be
+// judged, a copy about to be placed), measured as the drawing would hold it: a dimension's
+// value text, and so its box, at the drawing's scale. Nothing is recorded.
+ItemSoundness NoteSoundnessIn(CZephDoc& doc, CDrawItem& item);
+Unkept JudgeChangedItemIn(CZephDoc& doc, CDrawItem& item, const ItemSoundness& before);
+// Why the change would leave the item unkeepable, judged on a copy before anything changes
+// (the values bar's typed values): kKept when it may be made. An item unsound already is not
+// the change's doing.
+Unkept JudgeChangeOfItem(CZephDoc& doc, const CDrawItem& item,
+                         const std::function<void(CDrawItem&)>& change);
 
 // The margin around the drawing's box in the extents.
 inline constexpr int kExtentsMargin = 200;

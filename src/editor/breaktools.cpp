@@ -83,9 +83,12 @@ void CEditDrawing::ClickExtend() {
       trace.Exit(kLogHandled);
       return;
     }
-    if (document->ExtendLineEnd(end) == 1) {
+    const int extended = document->ExtendLineEnd(end);
+    if (extended == 1) {
       HideCursorFeedback();
       DrawItem(document->GetRefItem(end), kDrawOwnColour);
+    } else if (extended == CZephDoc::kExtendBeyondEdges) {
+      ShowWarning(kIdsBeyondTheDrawing);
     } else {
       ShowWarning(kMessageNothingAhead);
     }

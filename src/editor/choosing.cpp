@@ -416,10 +416,10 @@ void CEditDrawing::RepeatCopy() {
   CUndoStep step(document);
   document->SetGroupRemapping(1);
   document->PrepareCopyNumbers(g_makeNewObject != 0 ? repeat : 0);
-  bool off = false;
+  Unkept off = Unkept::kKept;
   for (CDrawItem* source : sources) {
     if (outOfMemory) break;
-    const bool wasWithin = LiesWithinLimits(*source);
+    const ItemSoundness before = NoteSoundness(*source);
     for (int j = 0; j < repeat; ++j) {
       DrawItemPtr copy;
       try {
@@ -440,11 +440,11 @@ void CEditDrawing::RepeatCopy() {
         copy->SetObjectNumber(
             static_cast<std::int16_t>(document->GetCopyObjectNumber(source->GetObjectNumber(), j)));
       }
-      if (source->IsValid() && !StaysOnDrawing(*copy, wasWithin)) off = true;
+      off = WorseUnkept(off, JudgeChangedItemIn(*document, *copy, before));
       copies.emplace_back(source, std::move(copy));  // room was made above
     }
   }
-  if (outOfMemory || off) {
+  if (outOfMemory || off != Unkept::kKept) {
     copies.clear();
     document->SetGroupRemapping(0);
     step.Close();
@@ -454,7 +454,7 @@ void CEditDrawing::RepeatCopy() {
       trace.Exit(kLogMemory);
       return;
     }
-    ShowWarning(kIdsBeyondTheDrawing);
+    TellUnkept(off);
     trace.Exit(kLogHandled);
     return;
   }

@@ -215,19 +215,19 @@ void CEditDrawing::PlaceCopies() {
   const int repeat = std::max<int>(m_copyRepeat, 1);
   const std::int64_t moveX = std::int64_t{m_copyLast.x} - m_copyReference.x;
   const std::int64_t moveY = std::int64_t{m_copyLast.y} - m_copyReference.y;
-  bool off = false;
-  for (int j = 0; j < GetPickCount() && !off; ++j) {
+  Unkept off = Unkept::kKept;
+  for (int j = 0; j < GetPickCount() && off == Unkept::kKept; ++j) {
     CDrawItem* copy = m_pickList[static_cast<std::size_t>(j)];
     const DrawingPoint offset = CopyOffset(j % repeat, moveX, moveY);
     copy->MoveBy(-offset.x, -offset.y);
-    const bool wasWithin = LiesWithinLimits(*copy);
+    const ItemSoundness before = NoteSoundnessIn(*document, *copy);
     copy->MoveBy(offset.x, offset.y);
-    off = !StaysOnDrawing(*copy, wasWithin);
+    off = JudgeChangedItemIn(*document, *copy, before);
   }
-  if (off) {
+  if (off != Unkept::kKept) {
     DiscardCopies();
     m_copyRepeat = 0;
-    ShowWarning(kIdsBeyondTheDrawing);
+    TellUnkept(off);
     return;
   }
   const CCrossHairsHidden hidden(*this);

@@ -90,6 +90,9 @@ void XorLine(CDrawContext& dc, int x1, int y1, int x2, int y2, zeph::ColourRef c
 CDrawingWindow::CDrawingWindow(QWidget* parent)
     : zeph::CBufferedWnd(parent), m_picture(std::make_unique<CImage>()) {
   SetBackgroundColour(g_backgroundColour);
+  // A picture slow to draw is drawn away from the window, which shows a stand-in meanwhile
+  // and paints the picture once its drawing is ready.
+  m_picture->SetRedrawHandler([this] { Invalidate(); });
 }
 
 CDrawingWindow::~CDrawingWindow() = default;
@@ -126,8 +129,7 @@ void CDrawingWindow::SetCursorPoint(int deviceX, int deviceY) {
 
 // ---- Painting ----
 
-void CDrawingWindow::PaintLayers(CDrawContext& dc, bool withoutErased, int& stage,
-                                 int& itemIndex) {
+void CDrawingWindow::PaintLayers(CDrawContext& dc, bool withoutErased, int& stage, int& itemIndex) {
   const DcRect client = GetClientRect();
   stage = 0;
   PaintPicture(dc);
@@ -227,10 +229,10 @@ void CDrawingWindow::NoteErased(const CDrawItem& item) {
   m_erased.insert(&item);
   const DcRect box = DeviceBoxOf(item);
   if (box.IsEmpty()) return;
-  m_bare = m_bare.IsEmpty() ? box
-                            : DcRect{std::min(m_bare.left, box.left), std::min(m_bare.top, box.top),
-                                     std::max(m_bare.right, box.right),
-                                     std::max(m_bare.bottom, box.bottom)};
+  m_bare = m_bare.IsEmpty()
+               ? box
+               : DcRect{std::min(m_bare.left, box.left), std::min(m_bare.top, box.top),
+                        std::max(m_bare.right, box.right), std::max(m_bare.bottom, box.bottom)};
   if (m_repairQueued) return;
   m_repairQueued = true;
   QMetaObject::invokeMethod(
@@ -280,10 +282,10 @@ void CDrawingWindow::RepairErased() {
   update(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
 }
 
-void CDrawingWindow::PaintPicture(CDrawContext& dc) {
-  if (m_pictureShown == 0) return;
+bool CDrawingWindow::LoadPicture(bool sayNow) {
+  if (m_pictureShown == 0 || m_document == nullptr) return false;
   const QString path = m_document->GetPicturePath();
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   if (!m_picture->IsOk() || path != m_picturePathTried) {
     // A failed load is tried again only when the path changes, not at every paint.
     if (path != m_picturePathTried) {
@@ -302,29 +304,73 @@ void CDrawingWindow::PaintPicture(CDrawContext& dc) {
         m_picture->LoadFromFile(path);
       }
       if (m_picture->GetState() == kImageTooLarge) {
-        // Said once, for this path, after the paint: the drawing is shown without it.
-        QTimer::singleShot(0, this, [message = m_picture->GetStateMessage()] {
+        // Said once, for this path (after the paint, when painting): the drawing is shown
+        // without it.
+        const auto say = [message = m_picture->GetStateMessage()] {
           zeph::GetPresenter().ShowMessageBox(message, QString::fromUtf16(kProductName),
                                               zeph::kMbOk | zeph::kMbIconExclamation);
-        });
+        };
+        if (sayNow) {
+          say();
+        } else {
+          QTimer::singleShot(0, this, say);
+        }
       }
     }
     if (!m_picture->IsOk()) {
       LogAction(3601, 5, m_picture->GetState());
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+DcRect CDrawingWindow::PictureTarget(const CViewMapping& mapping,
+                                     const zeph::CDrawContext* printer) const {
   const int x = m_document->GetPictureX();
   const int y = m_document->GetPictureY();
   const double k = m_document->GetPictureScale();
   DcRect target;
-  target.left = m_mapping.DrawingToDeviceX(x);
-  target.bottom = m_mapping.DrawingToDeviceY(y);
-  target.right = m_mapping.DrawingToDeviceX(x + RoundToInt(m_picture->GetWidth() * k));
-  target.top = m_mapping.DrawingToDeviceY(y + RoundToInt(m_picture->GetHeight() * k));
-  if (m_picture->Draw(&dc, target, kFitCropBottomLeft, 1) == 0) {
+  target.left = mapping.DrawingToDeviceX(x, printer);
+  target.bottom = mapping.DrawingToDeviceY(y, printer);
+  target.right = mapping.DrawingToDeviceX(x + RoundToInt(m_picture->GetWidth() * k), printer);
+  target.top = mapping.DrawingToDeviceY(y + RoundToInt(m_picture->GetHeight() * k), printer);
+  return target;
+}
+
+void CDrawingWindow::PaintPicture(CDrawContext& dc) {
+  if (!LoadPicture()) return;
+  if (m_picture->Draw(&dc, PictureTarget(m_mapping), kFitCropBottomLeft, 1) == 0) {
     LogAction(3601, 8, m_picture->GetState());
   }
+}
+
+void CDrawingWindow::PrintPicture(CDrawContext& dc, const CViewMapping& mapping) {
+  // Loaded as the window loads it; a picture refused was said before the print began.
+  const QString tried = m_picturePathTried;
+  if (m_pictureShown == 0 || m_document == nullptr || m_document->GetPicturePath() != tried ||
+      !m_picture->IsOk()) {
+    return;
+  }
+  if (m_picture->Print(&dc, PictureTarget(mapping, dc.IsPrinting() ? &dc : nullptr),
+                       kFitCropBottomLeft) == 0) {
+    LogAction(3601, 9, m_picture->GetState());
+  }
+}
+
+void CDrawingWindow::SayPictureNotPrinted() {
+  if (m_pictureShown == 0 || m_document == nullptr) return;
+  const QString path = m_document->GetPicturePath();
+  if (path.isEmpty()) return;
+  if (path != m_picturePathTried) {
+    // Not painted since the path was set: loaded now, and a refusal said at once.
+    LoadPicture(true);
+    return;
+  }
+  if (m_picture->GetState() != kImageTooLarge) return;
+  zeph::GetPresenter().ShowMessageBox(m_picture->GetStateMessage(),
+                                      QString::fromUtf16(kProductName),
+                                      zeph::kMbOk | zeph::kMbIconExclamation);
 }
 
 bool CDrawingWindow::DecideGrid(const CViewMapping& mapping) {

@@ -57,6 +57,12 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   int IsGridShown() const { return m_gridShown; }
   void SetShowPicture(int shown) { m_pictureShown = shown; }
   int IsPictureShown() const { return m_pictureShown; }
+  // A printed page shows the picture as the window does (when shown), under mapping, drawn
+  // onto the page (CImage::Print).
+  void PrintPicture(zeph::CDrawContext& dc, const CViewMapping& mapping);
+  // Before a print or its preview: a picture shown that is refused as too large is said to
+  // be, as the window said it; the drawing is printed without it.
+  void SayPictureNotPrinted();
 
   // Stores the drawing point under the device point in g_cursorPoint.
   void SetCursorPoint(int deviceX, int deviceY);
@@ -177,6 +183,14 @@ class CDrawingWindow : public zeph::CBufferedWnd {
   bool DecideGrid(const CViewMapping& mapping);
   void DrawGrid(zeph::CDrawContext& dc, const zeph::DcRect& client);
   void PaintPicture(zeph::CDrawContext& dc);
+  // Loads the picture when the path changed since it was last tried; true when the picture
+  // is to be drawn (shown, and loaded). A picture too large is said once for its path: after
+  // the paint, or at once when sayNow.
+  bool LoadPicture(bool sayNow = false);
+  // Where the picture lies under mapping, as the device's pixels (a printer's, at the print
+  // scale, when printer is given).
+  zeph::DcRect PictureTarget(const CViewMapping& mapping,
+                             const zeph::CDrawContext* printer = nullptr) const;
   void DrawBand(zeph::CDrawContext& dc) const;
   void DrawGuideLine(zeph::CDrawContext& dc, int position) const;
   bool SameDevicePoint(int x1, int y1, int x2, int y2) const;

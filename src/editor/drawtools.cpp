@@ -2,11 +2,14 @@
 // the finished item to the drawing, and the lines of a shape.
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "document/document.h"
 #include "document/undostep.h"
+#include "document/wholedrawing.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
+#include "editor/prompts.h"
 #include "items/geometry.h"
 #include "support/log.h"
 #include "support/strings.h"
@@ -38,15 +41,28 @@ void CEditDrawing::DrawRubberBand() {
   m_feedbackDrawn = 1;
 }
 
+int CEditDrawing::AddNewItem(DrawItemPtr& item, int* index) {
+  CZephDoc* document = GetDocument();
+  if (!item || document == nullptr) return 0;
+  int at = -1;
+  int answer = 0;
+  {
+    const CUndoStep step(document);
+    answer = document->AddItemWithIndex(item, at);
+  }
+  if (index != nullptr) *index = at;
+  // The document tells of a full list or a refused step itself; it never says why an item is
+  // not sound, since reading a file and Break hand it such items too.
+  if (answer == 0 && item && !LiesWithinLimits(*item)) ShowWarning(kIdsBeyondTheDrawing);
+  return answer;
+}
+
 void CEditDrawing::FinishConstruction() {
   RemoveRubberBand();
   DrawItemPtr item = std::move(m_construction);
   const CDrawItem* added = item.get();
-  CZephDoc* document = GetDocument();
-  if (item && document != nullptr && document->AddItem(item) == 1) {
-    DrawItem(added, kDrawOwnColour);
-  }
-  item.reset();  // refused: the drawing has shown any message
+  if (AddNewItem(item) == 1) DrawItem(added, kDrawOwnColour);
+  item.reset();  // refused
   m_clickStep = kStepIdle;
   SetPrompt(0);
 }
@@ -102,16 +118,32 @@ void CEditDrawing::FinishShape() {
   CZephDoc* document = GetDocument();
   ClearMarks();
   if (m_feedbackDrawn != 0) ToggleShapeFeedback();
-  {
+  // A shape is whole or it is no shape: a side the drawing would refuse refuses them all.
+  bool sound = true;
+  bool within = true;
+  for (const DrawItemPtr& line : m_shapeList) {
+    sound = sound && line && line->IsValid();
+    within = within && line && LiesWithinLimits(*line);
+  }
+  if (sound) {
     const CUndoStep step(document);
+    std::vector<const CDrawItem*> added;
     for (DrawItemPtr& line : m_shapeList) {
-      const CDrawItem* added = line.get();
-      if (document->AddItem(line) == 1) {
-        DrawItem(added, kDrawOwnColour);
-      } else {
-        line.reset();  // the others of the shape stay
+      const CDrawItem* raw = line.get();
+      if (document->AddItem(line) != 1) {
+        sound = false;
+        break;
       }
+      added.push_back(raw);
     }
+    if (!sound && document->TakeBackOpenStep(nullptr, nullptr) == 0) {
+      // Nothing recorded to take back (the user went on without undo): removed by hand.
+      for (const CDrawItem* raw : added) document->RemoveItem(raw);
+    } else if (sound) {
+      for (const CDrawItem* raw : added) DrawItem(raw, kDrawOwnColour);
+    }
+  } else if (!within) {
+    ShowWarning(kIdsBeyondTheDrawing);
   }
   m_shapeList.clear();
   m_clickStep = kStepIdle;

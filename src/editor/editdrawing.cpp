@@ -788,8 +788,11 @@ void CEditDrawing::AbandonGesture() {
 }
 
 void CEditDrawing::OpenGestureStep(CZephDoc& document) {
-  // A press that starts the gesture again (its release was lost) opens the step afresh.
+  // A press that starts the gesture again (its release was lost) ends the step of the lost
+  // gesture and opens one afresh.
   if (m_gestureStep) m_gestureStep->Release();
+  m_gestureStep.reset();
+  if (document.IsUndoStepOpen()) document.SetUndoGroup(0);
   m_gestureStep.emplace(document);
 }
 
@@ -810,11 +813,11 @@ void CEditDrawing::RollBackGesture() {
   if (document == nullptr) return;
   // Only what this gesture recorded is taken back: with nothing recorded the newest step is
   // the user's previous action, which cancelling must leave alone.
-  const bool recorded = document->UndoStepHasRecords();
+  if (document->UndoStepHasRecords()) {
+    CClientDC dc(*this);
+    document->TakeBackOpenStep(&dc.get(), &GetMapping());
+  }
   CloseGestureStep();
-  if (!recorded) return;
-  CClientDC dc(*this);
-  document->Undo(&dc.get(), &GetMapping(), 0);
 }
 
 void CEditDrawing::FinishText() {
@@ -830,6 +833,8 @@ void CEditDrawing::FinishText() {
     return;
   }
   CDrawItem* text = GetEditedText();
+  // The corrected text and its hand-over are one step, which its end judges.
+  const CUndoStep step(GetDocument());
   if (text != nullptr) {
     {
       CClientDC dc(*this);
@@ -857,6 +862,8 @@ int CEditDrawing::TextKey(unsigned key, int isVirtual) {
   CDrawItem* text = GetEditedText();
   if (text == nullptr) return trace.Return(0);
   std::int16_t outcome = kEditGoesOn;
+  // Enter checks the spelling and sets the text, and its hand-over follows: one step.
+  const CUndoStep step(GetDocument());
   const int used = text->EditKey(GetDrawContext(), this, key, isVirtual, outcome);
   m_textDc.reset();
   if (used != 0) {
@@ -877,8 +884,7 @@ void CEditDrawing::EndText(int commit) {
   if (state == kTextTyping) {
     DrawItemPtr text = std::move(m_construction);
     const CDrawItem* added = text.get();
-    if (commit == 1 && text && text->GetTextLength() > 0 && document != nullptr &&
-        document->AddItem(text) == 1) {
+    if (commit == 1 && text && text->GetTextLength() > 0 && AddNewItem(text) == 1) {
       DrawItem(added, kDrawOwnColour);
     }
     text.reset();  // an empty, cancelled or refused text goes
@@ -886,6 +892,7 @@ void CEditDrawing::EndText(int commit) {
     if (GetPickCount() == 1 && document != nullptr) {
       CDrawItem* text = GetPicked(0);
       if (commit == 1 && text->GetTextLength() == 0) {
+        const CUndoStep step(document);
         document->RemoveItem(text);
       } else {
         // Kept or given up, the text goes back among the dormant items as the drawing holds

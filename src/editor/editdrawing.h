@@ -225,15 +225,23 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   // Creates an item of the kind for a tool's first press: null after message 224 (the undo
   // group is closed).
   DrawItemPtr CreateToolItem(int type);
-  // Hands the construction item to the document: drawn in its own colour when taken, else
-  // destroyed. The step becomes 0 and the prompt is cleared.
+  // Hands the construction item to the document, as an undo step of its own: drawn in its
+  // own colour when taken, else destroyed (with message 243 when it lay beyond the edges of
+  // the drawing). The step becomes 0 and the prompt is cleared.
   void FinishConstruction();
+  // Hands a new item to the document as an undo step of its own: AddItem's answer (index,
+  // when given, is where it went). An item refused for lying beyond the edges of the drawing
+  // is said so (message 243); a degenerate one is simply not added, and the document has
+  // told of any other refusal.
+  int AddNewItem(DrawItemPtr& item, int* index = nullptr);
   // Makes the n lines of a shape sharing one new group number; 0 after message 224.
   int MakeShapeLines(int count);
   // A shape tool's first press: its n lines made, the chosen points dropped, the step 1 and
   // the prompt shown. False after message 224, with nothing started.
   bool BeginShape(int count, int prompt);
-  // Adds the shape's lines as one undo step.
+  // Adds the shape's lines as one undo step, whole or not at all: a shape with a side beyond
+  // the edges of the drawing is refused with message 243, a flat or empty one (a side of no
+  // length) simply not added.
   void FinishShape();
   // The shape's lines once more in exclusive-or: drawn when they were not, removed when they
   // were.
@@ -345,16 +353,12 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void DrawPickedInPlace();
   // Ends Drag out a line's borrowing of the values bar's move angle.
   void RestoreMoveAngle();
-  // Notes, at a drag's press, which picked items already lie beyond the coordinate limits or
-  // are not sound.
-  void NotePickedBeyondLimits();
-  // At a drag's release: when it would carry a picked item off the drawing (Move keeps to
-  // what Rotate keeps to), what it changed is taken back and true is answered; the caller
-  // shows the items where they were, then message 243. points: the points a point drag moved,
-  // null for a drag of whole items.
-  bool TakeBackMoveOffDrawing(const CItemRefList* points);
-  // The picked items noted at the press, with what was noted of each.
-  std::vector<std::pair<const CDrawItem*, int>> m_pickedBeyond;
+  // At a drag's release: when it leaves a picked item the drawing file could not bring back
+  // (carried off the drawing, or made unsound: a curve crossing itself, an arc too flat, a
+  // line of no length), what it changed is taken back and the reason is answered; the caller
+  // shows the items where they were, then tells the user (TellUnkept). points: the points a
+  // point drag moved, null for a drag of whole items.
+  Unkept TakeBackMoveOffDrawing(const CItemRefList* points);
   DrawingPoint m_moveRef;     // the point that follows the snap point
   DrawingPoint m_moveLast;    // where it has been moved to so far
   DrawingPoint m_moveOffset;  // the drags since OK
@@ -452,6 +456,10 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   void PickForModify();
   // A drag cut short: what it changed is taken back and the picked item painted afresh.
   void AbandonModifyDrag();
+  // At the release of a Modify drag: when it leaves the item the drawing file could not
+  // bring back, the drag is taken back as when it is abandoned, the pupil is told why, and
+  // true is answered.
+  bool TakeBackUnkeptDrag();
   // The items Modify or Values picked go back to the dormant choice, the curve's handles off
   // the screen: a right click then picks the item under it alone.
   void DropModifyPicks();

@@ -358,7 +358,6 @@ void CEditingView::PrepareToShow() {
     mapping.SetClientSize(0, extentHeight);
   }
   ResetForNewDrawing();
-  m_created = 1;
   trace.Exit();
 }
 
@@ -381,11 +380,9 @@ void CEditingView::ResetForNewDrawing() {
   mapping.originY = ClampInt64ToInt(static_cast<std::int64_t>(scale) * mapping.anchorY);
   mapping.AlignOrigin();
   GetValuesBarPart().ResetParameters(*this);
-  if (m_created != 0) {
-    RedrawDrawing();
-  } else {
-    UpdateScrollRanges(1);
-  }
+  // Drawn afresh in the new mapping, the first time too: choosing New line above may already
+  // have painted the drawing window in the mapping it had before.
+  RedrawDrawing();
   trace.Exit();
 }
 
@@ -443,6 +440,14 @@ void CEditingView::ReleaseMouseCapture() {
 
 void CEditingView::ShowPicture(int shown) {
   if (m_drawing != nullptr) m_drawing->SetShowPicture(shown);
+}
+
+void CEditingView::PrintPicture(zeph::CDrawContext& dc, const CViewMapping& mapping) {
+  if (m_drawing != nullptr) m_drawing->PrintPicture(dc, mapping);
+}
+
+void CEditingView::SayPictureNotPrinted() {
+  if (m_drawing != nullptr) m_drawing->SayPictureNotPrinted();
 }
 
 int CEditingView::IsPictureShown() const {

@@ -121,6 +121,8 @@ class CEditingView : public CZephView,
   // The view's drawing (not owned). Set before the view is first shown.
   void SetDocument(CZephDoc* document) { m_document = document; }
   CZephDoc* GetDocument() const override { return m_document; }
+  void PrintPicture(zeph::CDrawContext& dc, const CViewMapping& mapping) override;
+  void SayPictureNotPrinted() override;
 
   // Creates the child windows and measures the sizes from the small font, once (the
   // constructor runs it): 0 on success.
@@ -493,7 +495,6 @@ class CEditingView : public CZephView,
   std::vector<std::unique_ptr<zeph::CDrawContext>> m_measuring;
 
   std::int32_t m_windowCreated = 0;
-  std::int32_t m_created = 0;
   CEditDrawing* m_drawing = nullptr;  // owned through the scroll area, a child of the view
   CDrawingScrollArea* m_scrollArea = nullptr;
   std::int32_t m_lastWidth = 0;

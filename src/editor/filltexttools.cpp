@@ -60,7 +60,7 @@ void CEditDrawing::ClickFill() {
         if (none) fill->AttachHatchPattern(std::move(none));
       }
       int index = -1;
-      if (keep && document->AddItemWithIndex(fill, index) == 1) {
+      if (keep && AddNewItem(fill, &index) == 1) {
         // The fill goes under the items in front of it: they are drawn again over it.
         DrawItemsFrom(index, 1);
       }

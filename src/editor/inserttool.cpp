@@ -32,10 +32,9 @@ bool SymbolStaysOnDrawing(CZephDoc& symbol, DrawingPoint displacement) {
   for (int i = 0; i < symbol.GetItemCount(); ++i) {
     CDrawItem* item = symbol.GetItem(i);
     item->MoveBy(-displacement.x, -displacement.y);
-    const bool sound = item->IsValid();
-    const bool within = LiesWithinLimits(*item);
+    const ItemSoundness before = NoteSoundness(*item);
     item->MoveBy(displacement.x, displacement.y);
-    if (sound && !StaysOnDrawing(*item, within)) return false;
+    if (JudgeChangedItem(*item, before) != Unkept::kKept) return false;
   }
   return true;
 }

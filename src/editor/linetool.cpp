@@ -165,11 +165,11 @@ void CEditDrawing::ClickLine() {
     ClearMarks();
     DrawItemPtr line = std::move(m_construction);
     const CDrawItem* added = line.get();
-    if (document->AddItem(line) == 1) {
+    if (AddNewItem(line) == 1) {
       DrawItem(added, kDrawOwnColour);
       g_lineStart = g_snapPoint;
     }
-    line.reset();  // a refused line (a zero-length one) is destroyed
+    line.reset();  // a refused line (a zero-length one, one past the edge) is destroyed
     m_clickStep = kStepIdle;
     ToggleLineStartMark(nullptr);
     SetPrompt(0);

@@ -154,6 +154,9 @@ void CEditDrawing::DragControlPoint() {
   m_modify.last = g_cursorPoint;
   if (m_clickStep < kStepFirstReleased) return;
 
+  // A curve crossing itself, or one reaching beyond the edges of the drawing, would be lost
+  // from its file: the drag is taken back, and the pupil told why.
+  if (TakeBackUnkeptDrag()) return;
   g_toolState = kStateCurveHandles;
   m_clickStep = kStepIdle;
   // Drawn in exclusive-or over the background, the curve already shows in its own colour.
@@ -161,7 +164,19 @@ void CEditDrawing::DragControlPoint() {
   // The control lines followed the drag; only the grips come back.
   DrawCurveHandles(1, nullptr);
   CloseGestureStep();
-  if (!curve->IsValid()) Undo(0);
+}
+
+bool CEditDrawing::TakeBackUnkeptDrag() {
+  CZephDoc* document = GetDocument();
+  const Unkept refused = document != nullptr ? document->JudgeOpenStep() : Unkept::kKept;
+  if (refused == Unkept::kKept) return false;
+  m_feedbackDrawn = 0;
+  AbandonModifyDrag();
+  // The drag's exclusive-or lines go before the message covers the drawing.
+  UpdateWindow();
+  m_clickStep = kStepIdle;
+  TellUnkept(refused);
+  return true;
 }
 
 void CEditDrawing::DragDimensionLine() {
@@ -178,6 +193,8 @@ void CEditDrawing::DragDimensionLine() {
   dimension->SetOffset(
       RoundToInt(m_modify.a * g_cursorPoint.x + m_modify.b * g_cursorPoint.y + m_modify.c));
   if (m_clickStep >= kStepFirstReleased) {
+    // A dimension line beyond the edges of the drawing would be lost from its file.
+    if (TakeBackUnkeptDrag()) return;
     DrawItem(dimension, kDrawOwnColour);
     g_toolState = kStateDimensionPicked;
     m_clickStep = kStepIdle;

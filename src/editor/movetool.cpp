@@ -46,10 +46,6 @@ DrawingPoint ConstrainedMove(double vx, double vy, double direction) {
   return move;
 }
 
-// What a drag's press notes of a picked item that is not sound and within the limits.
-constexpr int kNotedBeyond = 1;
-constexpr int kNotedInvalid = 2;
-
 // The hunting mode of a move: no snapping means hunting unless a direction is fixed.
 int MoveMode(int mode) { return mode == kSnapNone && g_moveAngleSet == 0 ? kSnapHunt : mode; }
 
@@ -124,40 +120,16 @@ void CEditDrawing::RestoreMoveAngle() {
   m_moveAngleBorrowed = 0;
 }
 
-void CEditDrawing::NotePickedBeyondLimits() {
-  m_pickedBeyond.clear();
-  try {
-    for (const CDrawItem* item : m_pickList) {
-      const int flags =
-          (LiesWithinLimits(*item) ? 0 : kNotedBeyond) | (item->IsValid() ? 0 : kNotedInvalid);
-      if (flags != 0) m_pickedBeyond.emplace_back(item, flags);
-    }
-  } catch (const std::bad_alloc&) {
-    // Judged as sound and within the limits: stricter, never looser.
-    m_pickedBeyond.clear();
-  }
-}
-
-bool CEditDrawing::TakeBackMoveOffDrawing(const CItemRefList* points) {
-  // The drawing file drops an item beyond the limits: saved so, it would be lost at the next
-  // opening. An item unsound before the drag is not the drag's doing; nor is a reshaped
-  // item's unsoundness within the limits (a line dragged to no length), which no edge causes.
-  const auto carriedOff = [&](const CDrawItem* item) {
-    int flags = 0;
-    for (const auto& [noted, noteFlags] : m_pickedBeyond) {
-      if (noted == item) flags = noteFlags;
-    }
-    if ((flags & kNotedInvalid) != 0) return false;
-    if (StaysOnDrawing(*item, (flags & kNotedBeyond) == 0)) return false;
-    return points == nullptr || !LiesWithinLimits(*item);
-  };
-  const bool off = std::any_of(m_pickList.begin(), m_pickList.end(), carriedOff);
-  m_pickedBeyond.clear();
-  if (!off) return false;
+Unkept CEditDrawing::TakeBackMoveOffDrawing(const CItemRefList* points) {
+  // Saved so, the drawing would be missing the item at the next opening. What each item was
+  // before the drag is the document's: an item unsound already is not the drag's doing.
   CZephDoc* document = GetDocument();
-  if (document != nullptr && document->UndoStepHasRecords()) {
+  if (document == nullptr) return Unkept::kKept;
+  const Unkept reason = document->JudgeOpenStep();
+  if (reason == Unkept::kKept) return reason;
+  if (document->UndoStepHasRecords()) {
     RollBackGesture();
-  } else if (document != nullptr) {
+  } else {
     // Nothing recorded (the user went on without undo): moved back by hand.
     CloseGestureStep();
     const int dx = m_moveRef.x - m_moveLast.x;
@@ -172,7 +144,7 @@ bool CEditDrawing::TakeBackMoveOffDrawing(const CItemRefList* points) {
     }
   }
   m_moveLast = m_moveRef;
-  return true;
+  return reason;
 }
 
 void CEditDrawing::AbandonMove() {
@@ -242,7 +214,6 @@ void CEditDrawing::ClickMoveItem() {
       m_moveRef = g_cursorPoint;
     }
     ListPickedHandles();
-    NotePickedBeyondLimits();
     m_feedbackDrawn = 0;
     m_moveLast = m_moveRef;
     OpenGestureStep(*document);
@@ -270,7 +241,7 @@ void CEditDrawing::ClickMoveItem() {
     return;
   }
   // The release.
-  bool refused = false;
+  Unkept refused = Unkept::kKept;
   {
     CCrossHairsHidden hidden(*this);
     ClearGrips();
@@ -284,7 +255,7 @@ void CEditDrawing::ClickMoveItem() {
   m_pickList.clear();
   m_clickStep = kStepIdle;
   SetPrompt(kPromptMoveItem);
-  if (refused) ShowWarning(kIdsBeyondTheDrawing);
+  TellUnkept(refused);
 }
 
 // ---- Move items ----
@@ -328,7 +299,6 @@ void CEditDrawing::ClickMoveItems() {
     toggleGrips();
     WipePicked();
     ListPickedHandles();
-    NotePickedBeyondLimits();
     OpenGestureStep(*document);
   }
   if (m_feedbackDrawn != 0 && m_clickStep <= kStepFirstDown) {
@@ -352,15 +322,15 @@ void CEditDrawing::ClickMoveItems() {
   if (m_feedbackDrawn != 0) DrawPickedXor(1);
   m_feedbackDrawn = 0;
   ClearGrips();
-  const bool refused = TakeBackMoveOffDrawing(nullptr);
+  const Unkept refused = TakeBackMoveOffDrawing(nullptr);
   DrawPickedInPlace();
   ShowGripsOfList(m_pickList);
   document->GetSelectedPoints().RemoveAll();
   CloseGestureStep();
   // A refused drag leaves the earlier ones' total as it was.
-  if (!refused) m_moveOffset = g_readoutMove;
+  if (refused == Unkept::kKept) m_moveOffset = g_readoutMove;
   m_clickStep = kStepIdle;
-  if (refused) ShowWarning(kIdsBeyondTheDrawing);
+  TellUnkept(refused);
 }
 
 // ---- Move points ----
@@ -404,7 +374,6 @@ void CEditDrawing::ClickMovePoints() {
       return;
     }
     WipePicked();
-    NotePickedBeyondLimits();
     // The moving points never hunt onto themselves.
     document->SetSelectedPoints(points);
     m_clickStep = kStepFirstDown;
@@ -422,14 +391,14 @@ void CEditDrawing::ClickMovePoints() {
     return;
   }
   // The release: the points stay chosen, with their grips, for the next drag.
-  const bool refused = TakeBackMoveOffDrawing(&points);
+  const Unkept refused = TakeBackMoveOffDrawing(&points);
   DrawPickedInPlace();
   SyncGripsToPoints(points);
   ShowPromptText(0);
   m_clickStep = kStepIdle;
-  if (!refused) m_moveOffset = g_readoutMove;
+  if (refused == Unkept::kKept) m_moveOffset = g_readoutMove;
   CloseGestureStep();
-  if (refused) ShowWarning(kIdsBeyondTheDrawing);
+  TellUnkept(refused);
 }
 
 // ---- Move a point, Drag out a line, Split a point ----
@@ -482,7 +451,6 @@ void CEditDrawing::ClickMovePoint() {
       return;
     }
     WipePicked();
-    NotePickedBeyondLimits();
     document->SetSelectedPoints(points);
     if (subMode == kDragOutLine) {
       const CDrawItem* line = document->GetRefItem(handle);
@@ -525,7 +493,7 @@ void CEditDrawing::ClickMovePoint() {
     return;
   }
   // The release.
-  const bool refused = TakeBackMoveOffDrawing(&points);
+  const Unkept refused = TakeBackMoveOffDrawing(&points);
   DrawPickedInPlace();
   points.RemoveAll();
   ClearGrips();
@@ -534,5 +502,5 @@ void CEditDrawing::ClickMovePoint() {
   ShowPromptText(0);
   m_clickStep = kStepIdle;
   CloseGestureStep();
-  if (refused) ShowWarning(kIdsBeyondTheDrawing);
+  TellUnkept(refused);
 }

@@ -369,6 +369,10 @@ void CZephView::PrintDrawingPage(zeph::CDrawContext& dc, CPrintInfo& info) {
   m_printMapping.originX = ClampToInt32(x);
   m_printMapping.originY = ClampToInt32(y);
 
+  // The background picture within the printable area, under the items as on the screen.
+  dc.SetClipRect({g_printableOrigin.x, g_printableOrigin.y, g_printableOrigin.x + g_printableWidth,
+                  g_printableOrigin.y + g_printableHeight});
+  PrintPicture(dc, m_printMapping);
   const int thin = info.preview ? 1 : 0;
   const int reach = PrintClipReach(*doc, thin);
   dc.SetClipRect({g_printableOrigin.x - reach, g_printableOrigin.y - reach,

@@ -2,11 +2,12 @@
 // The prompt area's words, by their string-table ids: the prompts that guide each step of a
 // tool and the action captions of the OK and Restart buttons. Every file of the editor names
 // them from here, and the messages of its own the editor shows.
+// The messages of a change refused (an item it would leave beyond the edges, a curve crossing
+// itself, an arc too flat) are the document's.
+#include "document/keepable.h"
 
 // Edit > Copy found no clipboard to put the picture on.
 inline constexpr int kIdsClipboardNotOpened = 272;
-// A transform or the copies would carry the chosen items off the drawing.
-inline constexpr int kIdsBeyondTheDrawing = 243;
 
 // ---- Action captions (the OK button; 57 and 58 the Restart button) ----
 inline constexpr int kActionCopy = 48;              // "Copy the selected items"

@@ -45,15 +45,17 @@ bool IsGuideVertical() {
   return g_stretchDirection == 1;
 }
 
-// The factor is to blame only when its own box would refuse it; otherwise the place chosen
-// carries the items off the drawing, whatever the tool.
-void ShowTransformRefusal() {
+// The factor is to blame when its own box would refuse it, and when it would leave an item
+// unsound (scaled to nothing, or too large to be kept) that stays within the drawing; an
+// item carried off the drawing blames the place chosen, and that wins where both hold.
+void ShowTransformRefusal(Unkept reason) {
+  const bool scaling = g_currentTool == kToolEnlarge || g_currentTool == kToolStretch;
   const bool badFactor = (g_currentTool == kToolEnlarge && !IsProperScaleFactor(g_enlargeFactor)) ||
                          (g_currentTool == kToolStretch && !IsProperScaleFactor(g_stretchFactor));
-  if (badFactor) {
+  if (badFactor || (scaling && reason != Unkept::kBeyondEdges)) {
     ShowValueMessage(kMsgScale);
   } else {
-    ShowWarning(kIdsBeyondTheDrawing);
+    TellUnkept(reason);
   }
 }
 
@@ -149,10 +151,11 @@ void CEditDrawing::ApplyTransform() {
   bool named = false;
   if (CountVisibleChosen() > 0) {
     const int which = g_keepOriginals != 0 ? kTransformChosenKeepOriginals : kTransformChosen;
-    if (!CanTransformItems(*document, transform, which, g_actionCount)) {
+    const Unkept refused = JudgeTransformItems(*document, transform, which, g_actionCount);
+    if (refused != Unkept::kKept) {
       // Nothing is transformed: an item carried off the drawing, or scaled to nothing, would
       // be lost. The items stay chosen and the centre or line is chosen again.
-      ShowTransformRefusal();
+      ShowTransformRefusal(refused);
       RestoreCrossHairs();
       m_clickStep = kStepPlace;
       return;

@@ -457,52 +457,39 @@ int CEditingView::ApplyValueEdit() {
     double value = 0.0;
     const int message = line->message;
     if (ReadFieldValue(*line, text, value) == 0) return refuse(message);
-    if (line->after == FieldAfter::kArcAngleCheck) {
-      const bool wasWithin = LiesWithinLimits(*item);
-      DrawItem(item, static_cast<int>(g_backgroundColour));
-      line->setItem(*item, value);
-      if (item->IsValid() && !StaysOnDrawing(*item, wasWithin)) {
-        // A sound arc that bulges off the drawing: taken back as a move beyond it would be.
-        m_document->Undo(nullptr, &m_drawing->GetMapping(), 0);
-        g_valueArcAngle = item->GetAngle();
-        DrawItem(item, kDrawOwnColour);
-        InvalidateValuesBar();
-        return refuse(kIdsBeyondTheDrawing);
+    // A value that would leave an item the drawing file drops (carried off the drawing, made
+    // unsound) is refused before anything changes, as a move beyond the edges is. An item
+    // unsound already is not this value's doing.
+    const bool arcAngle = line->after == FieldAfter::kArcAngleCheck;
+    if (item != nullptr) {
+      const Unkept refused = JudgeChangeOfItem(*m_document, *item, [&](CDrawItem& trial) {
+        line->setItem(trial, value);
+        if (arcAngle) trial.Recalculate();
+      });
+      if (refused != Unkept::kKept) {
+        int why = UnkeptMessage(refused);
+        // An angle no arc can have is the angle's fault; one that would bulge the arc off the
+        // drawing or flatten it too far is not.
+        if (arcAngle && (why == 0 || !(value > 0.0 && value < g_twoPi))) why = kMsgImpossibleArc;
+        return refuse(why != 0 ? why : message);
       }
-      if (item->IsValid()) {
+    }
+    if (arcAngle) {
+      {
+        const CUndoStep step(m_document);
+        DrawItem(item, static_cast<int>(g_backgroundColour));
+        line->setItem(*item, value);
         item->Recalculate();
         line->store(value);
-        DrawItem(item, kDrawOwnColour);
-        return accept();
       }
-      // The arc cannot have that angle: the change is taken back and the field shows the
-      // arc's own angle again.
-      m_document->Undo(nullptr, &m_drawing->GetMapping(), 0);
-      g_valueArcAngle = item->GetAngle();
       DrawItem(item, kDrawOwnColour);
-      InvalidateValuesBar();
-      return refuse(kMsgImpossibleArc);
+      return accept();
     }
     line->store(value);
     if (line->set != nullptr) *line->set = 1;
     if (item != nullptr) {
-      // A value that would carry the item off the drawing is taken back, as a move is: the
-      // drawing file would drop the item. An item unsound already is not this value's doing.
-      const bool wasSound = item->IsValid();
-      const bool wasWithin = LiesWithinLimits(*item);
-      bool recorded = false;
-      {
-        const CUndoStep step(m_document);
-        ChangeShownItem(*m_drawing, item, [&] { line->setItem(*item, value); });
-        recorded = m_document->UndoStepHasRecords();
-      }
-      if (wasSound && recorded && !StaysOnDrawing(*item, wasWithin)) {
-        ChangeShownItem(*m_drawing, item,
-                        [&] { m_document->Undo(nullptr, &m_drawing->GetMapping(), 0); });
-        item->PublishProperties();
-        InvalidateValuesBar();
-        return refuse(kIdsBeyondTheDrawing);
-      }
+      const CUndoStep step(m_document);
+      ChangeShownItem(*m_drawing, item, [&] { line->setItem(*item, value); });
     }
     if (line->after == FieldAfter::kFocusDrawing) FocusDrawing();
   }

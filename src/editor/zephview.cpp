@@ -66,6 +66,7 @@ bool CZephView::OnFilePrint(int commandId) {
     ReportGlitch(kLogFilePrint, 1);
   }
   m_restartPending = 0;
+  SayPictureNotPrinted();
   RunPrintJob(false);
   if (m_restartPending != 0) {
     ApplyPrintOrientation(GetDocument());
@@ -83,6 +84,7 @@ bool CZephView::OnFilePrintPreview(int commandId) {
     SetGlitchValue(commandId);
     ReportGlitch(kLogFilePrintPreview, 1);
   }
+  SayPictureNotPrinted();
   if (PreparePrintPreview() == 0) {
     if (m_noRoomToPrint != 0) ShowWarning(kIdsNoRoomToPrint);
     return trace.Return(true, kLogFailed, 1);

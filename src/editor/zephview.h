@@ -103,6 +103,11 @@ class CZephView : public QWidget {
 
   // The drawing this view shows and prints; null when it has none.
   virtual CZephDoc* GetDocument() const { return nullptr; }
+  // The drawing's background picture on a printed page, under the print mapping, as the view
+  // shows it; and, before a print or its preview, the word that it is too large, as the view
+  // says it. A view that shows no picture prints none.
+  virtual void PrintPicture(zeph::CDrawContext& /*dc*/, const CViewMapping& /*mapping*/) {}
+  virtual void SayPictureNotPrinted() {}
 
   // File > Print and File > Print preview; each takes the command identifier that reached it
   // and returns true (the command was handled).

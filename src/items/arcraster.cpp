@@ -480,9 +480,24 @@ class CConic {
   // The left side is the right side turned about the centre.
   std::int64_t LeftColumnAt(std::int64_t y) const { return -RightColumnAt(-y); }
 
+  // How far (x, y) lies from the curve, to first order: the equation's value over the length
+  // of its gradient. Near enough for points within a few pixels of the curve.
+  long double DistanceOf(long double x, long double y) const {
+    long double gx = 0.0L;
+    long double gy = 0.0L;
+    GradientAt(x, y, gx, gy);
+    const long double value = (gx * x + gy * y) - static_cast<long double>(m_f);
+    const long double slope = 2.0L * std::hypot(gx, gy);
+    return slope > 0.0L ? std::fabs(value) / slope : std::fabs(value);
+  }
   // The gradient of the equation at (x, y), halved.
-  Int128 GradientX(std::int64_t x, std::int64_t y) const { return m_a * x + m_b * y; }
-  Int128 GradientY(std::int64_t x, std::int64_t y) const { return m_b * x + m_c * y; }
+  void GradientAt(long double x, long double y, long double& gx, long double& gy) const {
+    const auto a = static_cast<long double>(m_a);
+    const auto b = static_cast<long double>(m_b);
+    const auto c = static_cast<long double>(m_c);
+    gx = a * x + b * y;
+    gy = b * x + c * y;
+  }
 
   // The x of the highest point (device y smallest): A x + B y = 0 with y = -sqrt(A).
   long double TopPointX() const {
@@ -550,6 +565,48 @@ struct OutlinePlace {
   friend bool operator<=(const OutlinePlace& p, const OutlinePlace& q) {
     return p.piece != q.piece ? p.piece < q.piece : p.along <= q.along;
   }
+  friend bool operator<(const OutlinePlace& p, const OutlinePlace& q) {
+    return p.piece != q.piece ? p.piece < q.piece : p.along < q.along;
+  }
+};
+
+constexpr long double kPiL = 3.141592653589793238462643383279502884L;
+
+// The ellipse's own frame: the point at angle t is cos t u + sin t v. Worked out in the
+// extended type, whose 64-bit mantissa holds the products of half-axis components exactly.
+class CEllipseFrame {
+ public:
+  CEllipseFrame(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy)
+      : m_ux(ux), m_uy(uy), m_vx(vx), m_vy(vy), m_cross(m_ux * m_vy - m_uy * m_vx) {}
+
+  // The angle of the point (x, y) in the frame: that of its coordinates along u and v.
+  long double AngleOf(long double x, long double y) const {
+    const long double alongU = (x * m_vy - y * m_vx) / m_cross;
+    const long double alongV = (m_ux * y - m_uy * x) / m_cross;
+    return std::atan2(alongV, alongU);
+  }
+  void PointAt(long double angle, long double& x, long double& y) const {
+    const long double c = std::cos(angle);
+    const long double s = std::sin(angle);
+    x = c * m_ux + s * m_vx;
+    y = c * m_uy + s * m_vy;
+  }
+  // How far round the outline from one angle to the other, counter-clockwise as the drawing
+  // sees it (y upwards): 0..2 pi. With device y downwards that is the way from u to v when
+  // u x v is negative.
+  long double CounterClockwiseSweep(long double from, long double to) const {
+    long double sweep = m_cross < 0.0L ? to - from : from - to;
+    sweep = std::fmod(sweep, 2.0L * kPiL);
+    if (sweep < 0.0L) sweep += 2.0L * kPiL;
+    return sweep;
+  }
+
+ private:
+  long double m_ux;
+  long double m_uy;
+  long double m_vx;
+  long double m_vy;
+  long double m_cross;
 };
 
 }  // namespace
@@ -777,7 +834,13 @@ void CArcPlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int rx, int ry, i
 void CEllipsePlotter::SetPenWidth(int width) { m_penWidth = ClampPenWidth(width); }
 
 void CEllipsePlotter::SetArcEnds(int startX, int startY, int endX, int endY) {
+  SetExactArcEnds(startX, startY, endX, endY);
+  m_exactEnds = false;
+}
+
+void CEllipsePlotter::SetExactArcEnds(double startX, double startY, double endX, double endY) {
   m_arcMode = 1;
+  m_exactEnds = true;
   m_startX = startX;
   m_startY = startY;
   m_endX = endX;
@@ -797,7 +860,8 @@ void CEllipsePlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int ux, int u
     return;
   }
   const bool arc = m_arcMode != 0;
-  if (arc && ((m_startX == 0 && m_startY == 0) || (m_endX == 0 && m_endY == 0))) {
+  const auto atCentre = [](double x, double y) { return !(x != 0.0 || y != 0.0); };
+  if (arc && (atCentre(m_startX, m_startY) || atCentre(m_endX, m_endY))) {
     LogAction(kEllipsePlotterLogCode, 4, kLogFailed);
     return;
   }
@@ -846,55 +910,119 @@ void CEllipsePlotter::Draw(zeph::CDrawContext& dc, int cx, int cy, int ux, int u
     const std::int64_t rightFirst = std::min(conic.TopRowAt(topLast) + 1, rightRow);
     const std::int64_t rightLast = std::max(-(conic.TopRowAt(topFirst) + 1), rightRow);
 
-    // An arc is cut where the trace reaches its end's own column (on the top or bottom) or
-    // row (on a side): the ends come rounded to pixels apart from the centre and the axes, so
-    // they lie a little off the outline, and a cut by direction from the centre would move
-    // far along a thin ellipse for that half pixel.
-    auto placeOf = [&](std::int64_t ex, std::int64_t ey) {
-      // The piece whose pixel at the end's column or row (or its nearest in the piece) lies
-      // nearest the end; a tie goes to the piece the outline's slope there points to.
-      const Int128 gx = conic.GradientX(ex, ey);
-      const Int128 gy = conic.GradientY(ex, ey);
-      const Int128 agx = gx < 0 ? -gx : gx;
-      const Int128 agy = gy < 0 ? -gy : gy;
-      const int sloped = agy >= agx ? (gy < 0 ? 0 : 2) : (gx < 0 ? 1 : 3);
+    // An arc is cut where the trace of the end's side reaches the end's column (on the top or
+    // bottom) or row (on a side). The side is chosen exactly, from the end's angle in the
+    // ellipse's own frame: ends come rounded to pixels apart from the centre and the axes, and
+    // on a flat ellipse the other side lies within a pixel of them, so the nearest pixel could
+    // belong to the wrong one and turn a short arc into the rest of the ellipse.
+    const CEllipseFrame frame(ux, uy, vx, vy);
+    const auto whole = [](long double v) {
+      return static_cast<std::int64_t>(std::floor(v + 0.5L));
+    };
+    // An end exactly on the outline: where the outline runs flatter than 45 degrees it belongs
+    // to the top or bottom, where steeper to the side it is on, unless the top or bottom
+    // reaches past it there (they run on by a column or two where a side would not join on).
+    const auto exactPlaceOf = [&](long double qx, long double qy) {
+      long double gx = 0.0L;
+      long double gy = 0.0L;
+      conic.GradientAt(qx, qy, gx, gy);
+      // The lower half is the upper half turned about the centre.
+      const bool turned = gy > 0.0L;
+      if (turned) {
+        gx = -gx;
+        qx = -qx;
+        qy = -qy;
+      }
+      const std::int64_t column = whole(qx);
+      const std::int64_t row = whole(qy);
+      const OutlinePlace onTop{turned ? 2 : 0, -std::clamp(column, topFirst, topLast)};
+      if (std::fabs(gy) >= std::fabs(gx)) return onTop;
+      if (gx > 0.0L) {
+        if (row < rightFirst) return onTop;
+        return OutlinePlace{turned ? 1 : 3, -std::min(row, rightLast)};
+      }
+      if (-row > rightLast) return onTop;
+      return OutlinePlace{turned ? 3 : 1, -std::max(-row, rightFirst)};
+    };
+    // The line through the ends of the shorter half-axis cuts the outline into two halves,
+    // each holding one end of the longer one: on a thin ellipse its two long sides lie within
+    // a pixel of each other, but each half holds both.
+    const bool uShorter = Int128(ux) * ux + Int128(uy) * uy <= Int128(vx) * vx + Int128(vy) * vy;
+    const std::int64_t wx = uShorter ? ux : vx;
+    const std::int64_t wy = uShorter ? uy : vy;
+    const auto sideOf = [wx, wy](std::int64_t x, std::int64_t y) {
+      const Int128 cross = Int128(wx) * y - Int128(wy) * x;
+      return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    };
+    // An end rounded to a pixel, on or next to the outline: of the pieces on its side of that
+    // line, the one whose pixel at the end's own column or row (or a neighbour of it) lies
+    // nearest the end; a tie goes to the piece the outline's slope at the end points to.
+    const auto pixelPlaceOf = [&](std::int64_t ex, std::int64_t ey, long double qx,
+                                  long double qy) {
+      long double gx = 0.0L;
+      long double gy = 0.0L;
+      conic.GradientAt(qx, qy, gx, gy);
+      const int side = sideOf(ex, ey);
+      const int sloped = std::fabs(gy) >= std::fabs(gx) ? (gy < 0.0L ? 0 : 2) : (gx < 0.0L ? 1 : 3);
       OutlinePlace best;
       Int128 bestDistance = -1;
-      for (int piece = 0; piece < 4; ++piece) {
-        const bool turned = piece == 1 || piece == 2;
-        const bool byColumn = piece == 0 || piece == 2;
-        const std::int64_t lo = byColumn ? topFirst : rightFirst;
-        const std::int64_t hi = byColumn ? topLast : rightLast;
-        const std::int64_t own =
-            std::clamp(byColumn ? (turned ? -ex : ex) : (turned ? -ey : ey), lo, hi);
-        // The end's own column or row, or a neighbour of it where the end lies off the
-        // outline diagonally from that neighbour's pixel.
-        for (const std::int64_t param : {own, own - 1, own + 1}) {
-          if (param < lo || param > hi) continue;
-          std::int64_t px = byColumn ? param : conic.RightColumnAt(param);
-          std::int64_t py = byColumn ? conic.TopRowAt(param) : param;
-          if (turned) {
-            px = -px;
-            py = -py;
-          }
-          const Int128 distance = Int128(px - ex) * (px - ex) + Int128(py - ey) * (py - ey);
-          if (bestDistance < 0 || distance < bestDistance ||
-              (distance == bestDistance && param == own && piece == sloped)) {
-            bestDistance = distance;
-            best = OutlinePlace{piece, -param};
+      for (int pass = 0; pass < 2 && bestDistance < 0; ++pass) {
+        for (int piece = 0; piece < 4; ++piece) {
+          const bool turned = piece == 1 || piece == 2;
+          const bool byColumn = piece == 0 || piece == 2;
+          const std::int64_t lo = byColumn ? topFirst : rightFirst;
+          const std::int64_t hi = byColumn ? topLast : rightLast;
+          const std::int64_t own =
+              std::clamp(byColumn ? (turned ? -ex : ex) : (turned ? -ey : ey), lo, hi);
+          for (const std::int64_t param : {own, own - 1, own + 1}) {
+            if (param < lo || param > hi) continue;
+            std::int64_t px = byColumn ? param : conic.RightColumnAt(param);
+            std::int64_t py = byColumn ? conic.TopRowAt(param) : param;
+            if (turned) {
+              px = -px;
+              py = -py;
+            }
+            // Only pixels of the end's half, unless it has none there.
+            if (pass == 0 && side * sideOf(px, py) < 0) continue;
+            const Int128 distance = Int128(px - ex) * (px - ex) + Int128(py - ey) * (py - ey);
+            if (bestDistance < 0 || distance < bestDistance ||
+                (distance == bestDistance && param == own && piece == sloped)) {
+              bestDistance = distance;
+              best = OutlinePlace{piece, -param};
+            }
           }
         }
       }
       return best;
     };
+    // Each end's place along the outline, and its angle in the ellipse's own frame.
+    const auto placeOf = [&](double ex, double ey, long double& angle) {
+      long double qx = ex;
+      long double qy = ey;
+      angle = frame.AngleOf(qx, qy);
+      if (m_exactEnds) return exactPlaceOf(qx, qy);
+      // A pixel end stands for the outline's point at its angle; one off the outline by more
+      // than its rounding is cut there, as an exact end.
+      frame.PointAt(angle, qx, qy);
+      constexpr long double kNextTo = 2.0L;
+      if (conic.DistanceOf(ex, ey) > kNextTo) return exactPlaceOf(qx, qy);
+      return pixelPlaceOf(static_cast<std::int64_t>(ex), static_cast<std::int64_t>(ey), qx, qy);
+    };
     OutlinePlace startPlace;
     OutlinePlace endPlace;
+    bool wholeOutline = !arc;
     if (arc) {
-      startPlace = placeOf(m_startX, m_startY);
-      endPlace = placeOf(m_endX, m_endY);
+      long double startAngle = 0.0L;
+      long double endAngle = 0.0L;
+      startPlace = placeOf(m_startX, m_startY, startAngle);
+      endPlace = placeOf(m_endX, m_endY, endAngle);
+      // Both cuts on one pixel: the arc is that pixel, or all but a sliver of the outline.
+      if (!(startPlace < endPlace) && !(endPlace < startPlace)) {
+        wholeOutline = frame.CounterClockwiseSweep(startAngle, endAngle) > kPiL;
+      }
     }
     auto inArc = [&](int piece, std::int64_t param) {
-      if (!arc) return true;
+      if (wholeOutline) return true;
       const OutlinePlace place{piece, -param};
       if (startPlace <= endPlace) return startPlace <= place && place <= endPlace;
       return startPlace <= place || place <= endPlace;

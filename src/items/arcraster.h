@@ -26,9 +26,14 @@ inline constexpr int kEllipsePlotterLogCode = 22403;
 inline constexpr int kGlitchArcMarkerSelector = 22301;
 inline constexpr int kGlitchArcQuadrant = 22302;
 
-// Centres must lie within -999,999..999,999; radii and half-axis components below 1,000,000.
-inline constexpr int kPlotterCentreLimit = 999999;
-inline constexpr int kPlotterRadiusLimit = 1000000;
+// Centres must lie within +-(2^30 - 1) and radii and half-axis components below 2^28 pixels:
+// every exact product of the midpoint tests then stays below 2^120, within the 128-bit
+// integers they are worked out in. That holds every item the drawing keeps at every zoom: at
+// the highest zoom (10 units a pixel) a centre within the limits plus the largest radius kept
+// (100 m) lies within 1.5 * 10^7 pixels of the drawing's origin, and that radius is 10^7
+// pixels. A centre further out than this has no outline within reach of any window.
+inline constexpr int kPlotterCentreLimit = (1 << 30) - 1;
+inline constexpr int kPlotterRadiusLimit = 1 << 28;
 // Pen widths are kept within 1..this (a run of pixels per curve pixel).
 inline constexpr int kPlotterMaxPenWidth = 255;
 
@@ -92,10 +97,16 @@ class CEllipsePlotter {
 
   // Later draws give only the arc from the start counter-clockwise (as the drawing sees it,
   // y upwards) to the end; both points relative to the centre, in device pixels, on or next
-  // to the outline. The arc starts and stops where the trace reaches each end's own column
-  // (where the outline runs flatter than 45 degrees) or row (where steeper), both included;
-  // ends at one place give just the pixel there.
+  // to the outline. Each end belongs to the side of the outline its angle in the ellipse's
+  // own frame puts it on, and the arc starts and stops where the trace of that side reaches
+  // the end's own column (where the outline runs flatter than 45 degrees) or row (where
+  // steeper), both included; ends at one pixel give just the pixel there.
   void SetArcEnds(int startX, int startY, int endX, int endY);
+  // The same with ends lying exactly on the outline drawn (the ellipse through +-u and +-v of
+  // Draw), as the item works them out from its own ends: the side and the column or row are
+  // those of the points themselves, and ends whose cuts fall on one pixel give the whole
+  // outline when the arc runs more than half way round, the one pixel otherwise.
+  void SetExactArcEnds(double startX, double startY, double endX, double endY);
   bool IsArcMode() const { return m_arcMode != 0; }
 
   // The ellipse with centre (cx, cy) through the ends of the half-axes u = (ux, uy) and
@@ -108,8 +119,9 @@ class CEllipsePlotter {
  private:
   int m_penWidth = 1;
   std::int32_t m_arcMode = 0;
-  std::int32_t m_startX = 0;
-  std::int32_t m_startY = 0;
-  std::int32_t m_endX = 0;
-  std::int32_t m_endY = 0;
+  bool m_exactEnds = false;
+  double m_startX = 0.0;
+  double m_startY = 0.0;
+  double m_endX = 0.0;
+  double m_endY = 0.0;
 };

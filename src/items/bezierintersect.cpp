@@ -1,6 +1,7 @@
 // Where a curve meets an arc, a circle, an ellipse, an elliptic arc or another curve. Unlike
 // the closed forms of the other kinds this works numerically: the curve is sampled about once
-// per millimetre of its control polygon; a change of sign of the other item's implicit
+// per millimetre of its control polygon, and more often where it bends tightly (at least once
+// every 10 degrees of turn); a change of sign of the other item's implicit
 // equation between two samples (or, for two curves, a crossing of the two sampled polylines)
 // is narrowed down by 50 halvings. Because that is costly, the answer of each pair is kept by
 // the document both items belong to; any change of either item's geometry drops it.
@@ -66,23 +67,97 @@ bool InArcRangeWrapShift(double angle, double startAngle, double endAngle) {
   return lo <= angle && angle <= hi;
 }
 
-// ---- The sign-change search (arcs, circles, ellipses, elliptic arcs) ----
+// ---- Where a curve is sampled ----
 
-// Samples the curve at n + 1 points; wherever f crosses the level between two samples, the
-// step is halved 50 times and the last midpoint is offered to keep(x, y), which stores it or
-// not. Stops once more than 5 points are stored.
-template <typename Function, typename Keep>
-void SearchSignChanges(const CubicBezier& c, int n, Function f, double level, Keep keep,
-                       const CFoundPoints& results) {
-  if (n <= 0) return;
-  double previous = f(BezierValue(c.x, 0.0), BezierValue(c.y, 0.0));
+// The most the tangent may turn between two samples. A small, tightly bent curve turns a lot
+// within a millimetre: sampled by length alone, its chords stray far from it, so that two such
+// curves seem to cross where they do not, or a crossing is missed.
+constexpr double kMostTurnPerSample = 10.0 * 3.14159265358979323846 / 180.0;
+// A stretch shorter than this (its control polygon, in units) is not divided for its turn: the
+// turn of a curve about a cusp never falls, and finer than the rounding gains nothing.
+constexpr double kShortestDividedStretch = 4.0;
+
+// The angle between two vectors, 0..pi; 0 when either has no length.
+double AngleBetween(double ax, double ay, double bx, double by) {
+  if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0)) return 0.0;
+  return std::atan2(std::abs(ax * by - ay * bx), ax * bx + ay * by);
+}
+
+// How far the tangent of the curve can turn, at most: its derivative is a quadratic curve whose
+// control points are the three legs of the control polygon, and seen from the origin that
+// curve sweeps no wider an angle than its control polygon does, the angles between consecutive
+// legs (legs of no length left out).
+double TurnBound(const CubicBezier& c) {
+  double legs[3][2];
+  int count = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double dx = c.x[k + 1] - c.x[k];
+    const double dy = c.y[k + 1] - c.y[k];
+    if (dx == 0.0 && dy == 0.0) continue;
+    legs[count][0] = dx;
+    legs[count][1] = dy;
+    ++count;
+  }
+  double turn = 0.0;
+  for (int k = 1; k < count; ++k) {
+    turn += AngleBetween(legs[k - 1][0], legs[k - 1][1], legs[k][0], legs[k][1]);
+  }
+  return turn;
+}
+
+// Adds the parameters that divide (a, b) of the curve into stretches that turn by no more than
+// kMostTurnPerSample each, in order, by halving.
+void AddTurnSamples(const CubicBezier& c, double a, double b, int depth,
+                    std::vector<double>& samples) {
+  constexpr int kDeepest = 16;
+  if (depth >= kDeepest) return;
+  const CubicBezier stretch = BezierSubCurve(c, a, b);
+  if (!(TurnBound(stretch) > kMostTurnPerSample)) return;
+  if (!(BezierControlPolygonLength(stretch) >= kShortestDividedStretch)) return;
+  const double middle = (a + b) / 2;
+  AddTurnSamples(c, a, middle, depth + 1, samples);
+  samples.push_back(middle);
+  AddTurnSamples(c, middle, b, depth + 1, samples);
+}
+
+int SampleCountOf(const CubicBezier& c) {
+  return BezierSampleCount(BezierControlPolygonLength(c), kUnitsPerSample);
+}
+
+// The parameters at which the curve is sampled, 0 and 1 included: about once a millimetre of
+// its control polygon, and within each such step as often as its turn asks. None for a curve
+// whose control polygon is shorter than a millimetre.
+std::vector<double> SampleParameters(const CubicBezier& c) {
+  std::vector<double> samples;
+  const int n = SampleCountOf(c);
+  if (n <= 0) return samples;
+  samples.reserve(static_cast<std::size_t>(n) + 1);
+  samples.push_back(0.0);
   for (int i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / n;
+    AddTurnSamples(c, samples.back(), t, 0, samples);
+    samples.push_back(t);
+  }
+  return samples;
+}
+
+// ---- The sign-change search (arcs, circles, ellipses, elliptic arcs) ----
+
+// Samples the curve at the parameters given; wherever f crosses the level between two samples,
+// the step is halved 50 times and the last midpoint is offered to keep(x, y), which stores it
+// or not. Stops once more than 5 points are stored.
+template <typename Function, typename Keep>
+void SearchSignChanges(const CubicBezier& c, const std::vector<double>& samples, Function f,
+                       double level, Keep keep, const CFoundPoints& results) {
+  if (samples.size() < 2) return;
+  double previous = f(BezierValue(c.x, samples[0]), BezierValue(c.y, samples[0]));
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const double t = samples[i];
     const double value = f(BezierValue(c.x, t), BezierValue(c.y, t));
     const bool crosses =
         (value >= level && previous <= level) || (value < level && previous >= level);
     if (crosses) {
-      double lo = static_cast<double>(i - 1) / n;
+      double lo = samples[i - 1];
       double hi = t;
       double mx = 0.0;
       double my = 0.0;
@@ -104,10 +179,6 @@ void SearchSignChanges(const CubicBezier& c, int n, Function f, double level, Ke
     }
     previous = value;
   }
-}
-
-int SampleCountOf(const CubicBezier& c) {
-  return BezierSampleCount(BezierControlPolygonLength(c), kUnitsPerSample);
 }
 
 double Square(double v) { return v * v; }
@@ -144,7 +215,7 @@ Outcome WithArc(const CubicBezier& c, const CDrawItem& arc) {
     if (results.HasNear(x, y, 1)) return;
     results.Add(x, y);
   };
-  SearchSignChanges(c, SampleCountOf(c), f, 0.0, keep, results);
+  SearchSignChanges(c, SampleParameters(c), f, 0.0, keep, results);
   return {results.Count()};
 }
 
@@ -162,7 +233,7 @@ Outcome WithCircle(const CubicBezier& c, const CDrawItem& circle) {
   const auto keep = [&results](double px, double py) {
     results.Add(RoundToInt(px), RoundToInt(py));
   };
-  SearchSignChanges(c, SampleCountOf(c), f, 0.0, keep, results);
+  SearchSignChanges(c, SampleParameters(c), f, 0.0, keep, results);
   return {results.Count()};
 }
 
@@ -223,7 +294,7 @@ Outcome WithEllipse(const CubicBezier& c, const CDrawItem& ellipse) {
   const auto keep = [&results](double px, double py) {
     results.Add(RoundToInt(px), RoundToInt(py));
   };
-  SearchSignChanges(c, SampleCountOf(c), e, e.level, keep, results);
+  SearchSignChanges(c, SampleParameters(c), e, e.level, keep, results);
   return {results.Count()};
 }
 
@@ -239,7 +310,7 @@ Outcome WithEllipseArc(const CubicBezier& c, const CDrawItem& arc) {
     if (!IsInArcRange(range, px, py)) return;
     results.Add(RoundToInt(px), RoundToInt(py));
   };
-  SearchSignChanges(c, SampleCountOf(c), e, e.level, keep, results);
+  SearchSignChanges(c, SampleParameters(c), e, e.level, keep, results);
   return {results.Count()};
 }
 
@@ -261,8 +332,10 @@ bool CrossingOfLines(double x1, double y1, double x2, double y2, double x3, doub
   return true;
 }
 
-// The other curve's samples, and the box of each block of its segments.
+// The other curve's samples (their parameters and points), and the box of each block of its
+// segments.
 struct Polyline {
+  std::vector<double> t;
   std::vector<double> x;
   std::vector<double> y;
   std::vector<double> blockMinX;
@@ -273,11 +346,14 @@ struct Polyline {
 };
 
 // False when memory runs out.
-bool SamplePolyline(const CDrawItem& curve, int m, Polyline& line) {
+bool SamplePolyline(const CDrawItem& curve, const CubicBezier& shape, Polyline& line) {
   try {
-    line.x.resize(static_cast<std::size_t>(m) + 1);
-    line.y.resize(static_cast<std::size_t>(m) + 1);
-    const int blocks = (m + kBlockSegments - 1) / kBlockSegments;
+    line.t = SampleParameters(shape);
+    const std::size_t points = line.t.size();
+    line.segments = points > 0 ? static_cast<int>(points) - 1 : 0;
+    line.x.resize(points);
+    line.y.resize(points);
+    const int blocks = (line.segments + kBlockSegments - 1) / kBlockSegments;
     line.blockMinX.resize(blocks);
     line.blockMinY.resize(blocks);
     line.blockMaxX.resize(blocks);
@@ -285,11 +361,10 @@ bool SamplePolyline(const CDrawItem& curve, int m, Polyline& line) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  line.segments = m;
-  for (int j = 0; j <= m; ++j) {
-    const double t = m == 0 ? 0.0 : static_cast<double>(j) / m;
-    line.x[j] = curve.GetXAt(t);
-    line.y[j] = curve.GetYAt(t);
+  const auto m = static_cast<std::size_t>(line.segments);
+  for (std::size_t j = 0; j < line.t.size(); ++j) {
+    line.x[j] = curve.GetXAt(line.t[j]);
+    line.y[j] = curve.GetYAt(line.t[j]);
   }
   for (std::size_t b = 0; b < line.blockMinX.size(); ++b) {
     const std::size_t first = b * kBlockSegments;
@@ -323,12 +398,15 @@ struct Piece {
   Point b;
 };
 
-// Where c and o cross within the pieces p of c and q of o: from where the two chords cross,
-// a few Newton steps on c(t) = o(s), each kept within the pieces. Where the curves run
-// parallel the steps stop and the last parameters stand.
-void CrossingOnCurves(const CubicBezier& c, const CubicBezier& o, const Piece& p, const Piece& q,
+// Where c and o cross near the pieces p of c and q of o: from where the two chords cross, Newton
+// steps on c(t) = o(s), each kept within a piece's own length of the pieces. False when the
+// steps leave the curves more than a unit apart: the chords meet where the curves do not (two
+// chords of curves that pass close by, or a crossing that the halving lost to a neighbouring
+// piece, which is then found from there).
+bool CrossingOnCurves(const CubicBezier& c, const CubicBezier& o, const Piece& p, const Piece& q,
                       double& t, double& s) {
-  constexpr int kSteps = 8;
+  constexpr int kSteps = 16;
+  constexpr double kMeetingGap = 1.0;
   double lambda = 0.5;
   double mu = 0.5;
   const double ex = p.b.x - p.a.x;
@@ -344,6 +422,21 @@ void CrossingOnCurves(const CubicBezier& c, const CubicBezier& o, const Piece& p
   }
   t = p.ta + lambda * (p.tb - p.ta);
   s = q.ta + mu * (q.tb - q.ta);
+  const auto reach = [](double a, double b, double& lo, double& hi) {
+    const double length = std::abs(b - a);
+    lo = std::max(0.0, std::min(a, b) - length);
+    hi = std::min(1.0, std::max(a, b) + length);
+  };
+  double tLo = 0.0;
+  double tHi = 1.0;
+  double sLo = 0.0;
+  double sHi = 1.0;
+  reach(p.ta, p.tb, tLo, tHi);
+  reach(q.ta, q.tb, sLo, sHi);
+  const auto gap = [&](double ct, double os) {
+    return std::hypot(BezierValue(c.x, ct) - BezierValue(o.x, os),
+                      BezierValue(c.y, ct) - BezierValue(o.y, os));
+  };
   for (int step = 0; step < kSteps; ++step) {
     const double rx = BezierValue(c.x, t) - BezierValue(o.x, s);
     const double ry = BezierValue(c.y, t) - BezierValue(o.y, s);
@@ -353,17 +446,18 @@ void CrossingOnCurves(const CubicBezier& c, const CubicBezier& o, const Piece& p
     const double oy = BezierSlope(o.y, s);
     // c'(t) dt - o'(s) ds = -r
     const double det = ox * cy - cx * oy;
-    if (!(std::abs(det) > 0.0) || !std::isfinite(det)) return;
+    if (!(std::abs(det) > 0.0) || !std::isfinite(det)) break;
     const double dt = (rx * oy - ry * ox) / det;
     const double ds = (rx * cy - ry * cx) / det;
-    if (!std::isfinite(dt) || !std::isfinite(ds)) return;
-    const double nt = std::clamp(t + dt, std::min(p.ta, p.tb), std::max(p.ta, p.tb));
-    const double ns = std::clamp(s + ds, std::min(q.ta, q.tb), std::max(q.ta, q.tb));
+    if (!std::isfinite(dt) || !std::isfinite(ds)) break;
+    const double nt = std::clamp(t + dt, tLo, tHi);
+    const double ns = std::clamp(s + ds, sLo, sHi);
     const bool settled = nt == t && ns == s;
     t = nt;
     s = ns;
-    if (settled) return;
+    if (settled) break;
   }
+  return gap(t, s) <= kMeetingGap;
 }
 
 // Of two curves, the one sampled: the first in a fixed order of their defining points, so that
@@ -389,20 +483,22 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
   o.y[3] = oey;
   other.GetControlPoint(0, o.x[1], o.y[1]);
   other.GetControlPoint(1, o.x[2], o.y[2]);
-  const int m = SampleCountOf(o);
   Polyline line;
-  if (!SamplePolyline(other, m, line)) {
+  const std::vector<double> samples = SampleParameters(c);
+  if (!SamplePolyline(other, o, line)) {
     ShowOutOfMemory();
     return {0, false};
   }
-  const int n = SampleCountOf(c);
+  const int m = line.segments;
   const auto at = [&c](double t) { return Point{BezierValue(c.x, t), BezierValue(c.y, t)}; };
   const auto otherAt = [&other](double t) { return Point{other.GetXAt(t), other.GetYAt(t)}; };
 
-  Point prev = at(0.0);
-  for (int i = 1; i <= n; ++i) {
-    const double ti = static_cast<double>(i) / n;
-    Point cur = at(ti);
+  Point start = at(0.0);
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const double ti = samples[i];
+    const Point end = at(ti);
+    Point prev = start;
+    Point cur = end;
     const int blocks = static_cast<int>(line.blockMinX.size());
     for (int block = 0; block < blocks; ++block) {
       // Every segment of a block beyond the current piece's extent on one axis is rejected
@@ -419,10 +515,10 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
         Point w{line.x[j + 1], line.y[j + 1]};
         if (!Meet(prev, cur, u, w)) continue;
         // Halve both pieces in turn, keeping the half that still meets the other piece.
-        double ta = static_cast<double>(i - 1) / n;
+        double ta = samples[i - 1];
         double tb = ti;
-        double sa = static_cast<double>(j) / m;
-        double sb = static_cast<double>(j + 1) / m;
+        double sa = line.t[static_cast<std::size_t>(j)];
+        double sb = line.t[static_cast<std::size_t>(j) + 1];
         for (int pass = 0; pass < kHalvings; ++pass) {
           const double tm = (ta + tb) / 2;
           const Point mid = at(tm);
@@ -451,20 +547,56 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
         // up to half a sample step from the crossing: the point is found on the curves.
         double t = 0.0;
         double s = 0.0;
-        CrossingOnCurves(c, o, {ta, tb, prev, cur}, {sa, sb, u, w}, t, s);
+        const bool met = CrossingOnCurves(c, o, {ta, tb, prev, cur}, {sa, sb, u, w}, t, s);
         const Point p = at(t);
         const Point q = otherAt(s);
-        const double px = (p.x + q.x) / 2;
-        const double py = (p.y + q.y) / 2;
-        results.Add(RoundToInt(px), RoundToInt(py));
+        const int x = RoundToInt((p.x + q.x) / 2);
+        const int y = RoundToInt((p.y + q.y) / 2);
+        // The rest of this step is searched along the whole step again: from where the halving
+        // left its start, a second crossing with another piece earlier in the step was lost.
+        prev = start;
+        cur = end;
+        // Neighbouring pieces of both polylines can meet about one crossing: it is kept once.
+        if (!met || results.HasNear(x, y, 1)) continue;
+        results.Add(x, y);
         if (results.Count() > 9) return {results.Count()};
-        // The rest of this step is searched from where the halving left its start.
-        cur = at(ti);
       }
     }
-    prev = cur;
+    start = end;
   }
   return {results.Count()};
+}
+
+// The answer for the other item's kind.
+// `c` is the shape of `self`.
+Outcome IntersectByType(const CDrawItem& self, const CubicBezier& c, const CDrawItem& other) {
+  const int type = other.GetType();
+  Outcome outcome;
+  switch (type) {
+    case kItemArc:
+      outcome = WithArc(c, other);
+      break;
+    case kItemCircle:
+      outcome = WithCircle(c, other);
+      break;
+    case kItemEllipse:
+      outcome = WithEllipse(c, other);
+      break;
+    case kItemEllipseArc:
+      outcome = WithEllipseArc(c, other);
+      break;
+    case kItemBezier: {
+      const CubicBezier o = static_cast<const CBezierItem&>(other).GetShape();
+      outcome = SampledFirst(c, o) ? WithCurve(c, other) : WithCurve(o, self);
+      break;
+    }
+    default:
+      // Fills, dimensions and texts have no outline to cross.
+      SetGlitchValue(type);
+      ReportGlitch(kGlitchIntersect, kGlitchNumberNoOutline);
+      break;
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -500,29 +632,12 @@ int CBezierItem::IntersectWith(CDrawItem* other) {
   if (cached >= 0) return cached;
   const CubicBezier c = GetShape();
   Outcome outcome;
-  switch (type) {
-    case kItemArc:
-      outcome = WithArc(c, *other);
-      break;
-    case kItemCircle:
-      outcome = WithCircle(c, *other);
-      break;
-    case kItemEllipse:
-      outcome = WithEllipse(c, *other);
-      break;
-    case kItemEllipseArc:
-      outcome = WithEllipseArc(c, *other);
-      break;
-    case kItemBezier: {
-      const CubicBezier o = static_cast<const CBezierItem*>(other)->GetShape();
-      outcome = SampledFirst(c, o) ? WithCurve(c, *other) : WithCurve(o, *this);
-      break;
-    }
-    default:
-      // Fills, dimensions and texts have no outline to cross.
-      SetGlitchValue(type);
-      ReportGlitch(kGlitchIntersect, kGlitchNumberNoOutline);
-      break;
+  // The samples are lists of their own: without memory for them nothing is found, nor kept.
+  try {
+    outcome = IntersectByType(*this, c, *other);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    outcome = {0, false};
   }
   if (outcome.keep) CacheIntersectionsWith(outcome.count, other);
   return outcome.count;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -54,6 +53,92 @@ double SnapBezierParameter(double t) {
   return t;
 }
 
+namespace {
+
+double Polynomial(const double* c, double t) { return ((c[3] * t + c[2]) * t + c[1]) * t + c[0]; }
+double PolynomialSlope(const double* c, double t) {
+  return (3.0 * c[3] * t + 2.0 * c[2]) * t + c[1];
+}
+
+// How far outside [0, 1] a root of a curve equation may fall and still be taken as the curve's
+// end: the solvers' rounding.
+constexpr double kParameterEndSnap = 1e-7;
+// A point off a curve's highest or lowest point by rounding is taken as on the curve when it
+// lies this close to the point of its root in x.
+constexpr double kPointOnCurve = 1.0;
+
+}  // namespace
+
+int SolveCurveCubic(const double* c, double* roots) {
+  double scaled[4] = {c[0], c[1], c[2], c[3]};
+  const double size =
+      std::max({std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2]), std::fabs(c[3])});
+  if (!std::isfinite(size) || size == 0.0) return 0;
+  for (double& v : scaled) v /= size;
+  if (std::fabs(scaled[3]) < 1e-12) scaled[3] = 0.0;
+  if (scaled[3] == 0.0 && std::fabs(scaled[2]) < 1e-12) scaled[2] = 0.0;
+  const int n = SolveCubic(scaled, roots);
+  for (int i = 0; i < n; ++i) {
+    double t = roots[i];
+    double f = Polynomial(scaled, t);
+    for (int step = 0; step < 4 && f != 0.0; ++step) {
+      const double slope = PolynomialSlope(scaled, t);
+      if (slope == 0.0 || !std::isfinite(slope)) break;
+      const double next = t - f / slope;
+      const double g = Polynomial(scaled, next);
+      if (!(std::fabs(g) < std::fabs(f))) break;
+      t = next;
+      f = g;
+    }
+    roots[i] = t;
+  }
+  return n;
+}
+
+double BezierParameterOfPoint(const CubicBezier& curve, double x, double y) {
+  const int rx = RoundToInt(x);
+  const int ry = RoundToInt(y);
+  if (rx == curve.x[0] && ry == curve.y[0]) return 0.0;
+  if (rx == curve.x[3] && ry == curve.y[3]) return 1.0;
+  double found = -1.0;
+  double distance = 0.0;
+  bool rootInY = false;
+  for (const int axis : {1, 0}) {
+    std::array<double, 4> c = BezierPowerForm(axis == 1 ? curve.y : curve.x);
+    c[0] -= axis == 1 ? y : x;
+    double roots[3];
+    const int n = SolveCurveCubic(c.data(), roots);
+    for (int i = 0; i < n; ++i) {
+      double t = roots[i];
+      if (std::fabs(t) <= kParameterEndSnap) t = 0.0;
+      if (std::fabs(t - 1.0) <= kParameterEndSnap) t = 1.0;
+      if (t < 0.0 || t > 1.0) continue;
+      if (axis == 1) rootInY = true;
+      const double d = std::hypot(BezierValue(curve.x, t) - x, BezierValue(curve.y, t) - y);
+      if (found < 0.0 || d < distance) {
+        found = t;
+        distance = d;
+      }
+    }
+  }
+  if (found >= 0.0 && (rootInY || distance <= kPointOnCurve)) return found;
+  return -1.0;
+}
+
+CubicBezier BezierSubCurve(const CubicBezier& curve, double t0, double t1) {
+  const double third = (t1 - t0) / 3.0;
+  CubicBezier piece;
+  for (const bool onX : {true, false}) {
+    const BezierAxis& p = onX ? curve.x : curve.y;
+    BezierAxis& q = onX ? piece.x : piece.y;
+    q[0] = BezierValue(p, t0);
+    q[3] = BezierValue(p, t1);
+    q[1] = q[0] + third * BezierSlope(p, t0);
+    q[2] = q[3] - third * BezierSlope(p, t1);
+  }
+  return piece;
+}
+
 double BezierControlPolygonLength(const CubicBezier& c) {
   return Hypot(c.x[1] - c.x[0], c.y[1] - c.y[0]) + Hypot(c.x[2] - c.x[1], c.y[2] - c.y[1]) +
          Hypot(c.x[2] - c.x[3], c.y[2] - c.y[3]) + Hypot(c.x[0] - c.x[3], c.y[0] - c.y[3]);
@@ -84,9 +169,6 @@ constexpr int kGlitchHandleY = 1738;
 constexpr double kWayStep = 1e-5;        // parameter step that tells which way the curve runs
 constexpr double kDirectionStep = 1e-4;  // parameter step of the direction leaving a point
 constexpr double kVerticalSlope = 1e-14;
-// A curve whose four defining y values lie closer together than this has no height to search
-// a parameter by.
-constexpr double kFlatHeight = 1.0;
 
 int Add(int a, int b) { return ClampInt64ToInt(static_cast<std::int64_t>(a) + b); }
 
@@ -94,106 +176,6 @@ int Add(int a, int b) { return ClampInt64ToInt(static_cast<std::int64_t>(a) + b)
 double ArmAngle(double dx, double dy) {
   if (dx == 0.0) return dy >= 0.0 ? g_halfPi : 3.0 * g_halfPi;
   return AngleOf(dy, dx);
-}
-
-// (dx, dy) scaled to length 1; (0, 0) when it has no direction.
-void MakeUnit(double& dx, double& dy) {
-  const double length = Hypot(dx, dy);
-  if (!(length > 0.0) || !std::isfinite(length)) {
-    dx = 0.0;
-    dy = 0.0;
-    return;
-  }
-  dx /= length;
-  dy /= length;
-}
-
-// ---- Refitting ----
-
-// One candidate of the refitting search: the piece's ends, arm directions and the samples of
-// the reference it must pass near.
-struct FitProblem {
-  double startX;
-  double startY;
-  double endX;
-  double endY;
-  double u0x;
-  double u0y;
-  double u1x;
-  double u1y;
-  int sampleCount;
-  std::array<double, 7> sampleX;
-  std::array<double, 7> sampleY;
-  double unitsPerPoint;  // 1000 for the fine search, 2000 for the coarse one
-};
-
-CubicBezier CandidateShape(const FitProblem& f, double d0, double d1) {
-  CubicBezier c;
-  c.x = {f.startX, f.startX + d0 * f.u0x, f.endX + d1 * f.u1x, f.endX};
-  c.y = {f.startY, f.startY + d0 * f.u0y, f.endY + d1 * f.u1y, f.endY};
-  return c;
-}
-
-// The refit measures each of up to 8282 candidates against this many of its points at most:
-// finer than that adds nothing to the fit of a long piece and only time.
-constexpr int kMaxFitPoints = 2000;
-
-// The sum over the samples of the distance to the nearest of the candidate's points B(j/m),
-// j = 1..m-1; infinite when the candidate has no such point.
-double CandidateError(const FitProblem& f, double d0, double d1) {
-  const CubicBezier c = CandidateShape(f, d0, d1);
-  const int m =
-      std::min(BezierSampleCount(BezierControlPolygonLength(c), f.unitsPerPoint), kMaxFitPoints);
-  std::array<double, 7> nearest;
-  nearest.fill(DBL_MAX);
-  for (int j = 1; j < m; ++j) {
-    const double t = static_cast<double>(j) / m;
-    const double px = BezierValue(c.x, t);
-    const double py = BezierValue(c.y, t);
-    for (int i = 0; i < f.sampleCount; ++i) {
-      const double d = Hypot(px - f.sampleX[i], py - f.sampleY[i]);
-      if (d < nearest[i]) nearest[i] = d;
-    }
-  }
-  double error = 0.0;
-  for (int i = 0; i < f.sampleCount; ++i) error += nearest[i];
-  return error;
-}
-
-struct FitResult {
-  bool found = false;
-  double d0 = 0.0;
-  double d1 = 0.0;
-  double error = 0.0;
-};
-
-// One pass of the grid search: 41 values of d1 from d1Start; for each, d0 climbs from d0Start
-// while the error keeps falling (at most 101 values). The smallest error over all runs wins,
-// an earlier pair keeping a tie.
-FitResult SearchPass(const FitProblem& f, double d0Start, double d1Start, double step) {
-  constexpr int kD1Values = 41;
-  constexpr int kD0Values = 101;
-  FitResult best;
-  double d1 = d1Start;
-  for (int k = 0; k < kD1Values; ++k, d1 += step) {
-    double runD0 = d0Start;
-    double runError = CandidateError(f, d0Start, d1);
-    double d0 = d0Start;
-    for (int i = 1; i < kD0Values; ++i) {
-      d0 += step;
-      const double error = CandidateError(f, d0, d1);
-      if (!(error < runError)) break;
-      runD0 = d0;
-      runError = error;
-    }
-    if (runError < DBL_MAX && (!best.found || runError < best.error)) {
-      best.found = true;
-      best.d0 = runD0;
-      best.d1 = d1;
-      best.error = runError;
-    }
-  }
-  return best;
 }
 
 }  // namespace
@@ -243,78 +225,8 @@ double CBezierItem::GetControlPolygonLength() const {
   return BezierControlPolygonLength(GetShape());
 }
 
-namespace {
-
-// A point rounded from a nearly level stretch of the curve meets its level far along the
-// curve from where it lies (the level's root moves by the square root of the rounding over
-// the bend). Where the parameter found puts the curve more than a unit from the point, a few
-// Newton steps towards the nearest point of the curve put it back; elsewhere it stands.
-double PolishParameter(const CubicBezier& c, double x, double y, double t) {
-  constexpr double kTrusted = 1.0;
-  constexpr int kSteps = 8;
-  if (!(t >= 0.0 && t <= 1.0)) return t;
-  const auto distance = [&](double u) {
-    return Hypot(BezierValue(c.x, u) - x, BezierValue(c.y, u) - y);
-  };
-  const double found = distance(t);
-  if (!(found > kTrusted)) return t;
-  const std::array<double, 4> px = BezierPowerForm(c.x);
-  const std::array<double, 4> py = BezierPowerForm(c.y);
-  double u = t;
-  for (int step = 0; step < kSteps; ++step) {
-    // g(u) = (B(u) - P) . B'(u); g'(u) = |B'(u)|^2 + (B(u) - P) . B''(u).
-    const double rx = BezierValue(c.x, u) - x;
-    const double ry = BezierValue(c.y, u) - y;
-    const double dx = BezierSlope(c.x, u);
-    const double dy = BezierSlope(c.y, u);
-    const double ddx = 6.0 * px[3] * u + 2.0 * px[2];
-    const double ddy = 6.0 * py[3] * u + 2.0 * py[2];
-    const double g = rx * dx + ry * dy;
-    const double slope = dx * dx + dy * dy + rx * ddx + ry * ddy;
-    if (!(slope > 0.0)) break;
-    const double next = std::clamp(u - g / slope, 0.0, 1.0);
-    if (!std::isfinite(next) || next == u) break;
-    u = next;
-  }
-  return distance(u) < found ? u : t;
-}
-
-}  // namespace
-
 double CBezierItem::FindParameter(double x, double y) const {
-  const int rx = RoundToInt(x);
-  const int ry = RoundToInt(y);
-  if (rx == m_startX && ry == m_startY) return 0.0;
-  if (rx == m_endX && ry == m_endY) return 1.0;
-  const CubicBezier c = GetShape();
-  const auto [lowY, highY] = std::minmax({c.y[0], c.y[1], c.y[2], c.y[3]});
-  // A flat curve has no height to tell its points apart by (its y equation is all zeros, or
-  // noise): its points are found along x instead, so they keep their true parameter.
-  const bool flat =
-      highY - lowY < kFlatHeight && y >= lowY - kFlatHeight && y <= highY + kFlatHeight;
-  // A point rounded to whole units from the curve's highest or lowest stretch can lie up to
-  // half a unit beyond it: it is looked for at the edges of its rounding before giving up.
-  const double levels[3] = {flat ? x : y, y - 0.5, y + 0.5};
-  const int levelCount = flat ? 1 : 3;
-  double best = -1.0;
-  for (int level = 0; level < levelCount && best < 0.0; ++level) {
-    double roots[3];
-    const int count = flat ? SolveBezierLevel(c.x, levels[level], roots)
-                           : SolveBezierLevel(c.y, levels[level], roots);
-    double bestDistance = 0.0;
-    for (int i = 0; i < count; ++i) {
-      const double t = SnapBezierParameter(roots[i]);
-      if (!(t >= 0.0 && t <= 1.0)) continue;
-      const double distance = flat ? Hypot(BezierValue(c.x, t) - x, BezierValue(c.y, t) - y)
-                                   : std::abs(BezierValue(c.x, t) - x);
-      if (!std::isfinite(distance)) continue;
-      if (best < 0.0 || distance < bestDistance) {
-        best = t;
-        bestDistance = distance;
-      }
-    }
-  }
-  return PolishParameter(c, x, y, best);
+  return BezierParameterOfPoint(GetShape(), x, y);
 }
 
 void CBezierItem::GetDerivativeAt(int x, int y, double& dx, double& dy) const {
@@ -579,6 +491,8 @@ bool CBezierItem::IsValid() const {
 
 void CBezierItem::Normalise() {
   if (IsValid()) return;
+  // Both control points are recorded, so that an undo gives the curve back as it was drawn.
+  if (!BeginChange(UndoKind::kControlPoint0) || !BeginChange(UndoKind::kControlPoint1)) return;
   std::swap(m_control1X, m_control2X);
   std::swap(m_control1Y, m_control2Y);
   GeometryEdited();
@@ -623,21 +537,13 @@ void CBezierItem::CopyFrom(const CDrawItem* other) {
 
 DrawItemPtr CBezierItem::CreatePiece(int index) const {
   return MakeSplitPiece(index, kItemBezier, [this, index](CDrawItem& piece) {
-    const int sx = g_splitX[index];
-    const int sy = g_splitY[index];
-    const int ex = g_splitX[index + 1];
-    const int ey = g_splitY[index + 1];
-    // Straight until the fit shapes it, so a piece the fit cannot place never keeps control
-    // points at the origin.
-    const double dx = (static_cast<double>(ex) - sx) / 3.0;
-    const double dy = (static_cast<double>(ey) - sy) / 3.0;
-    piece.SetControlPoint(0, sx + dx, sy + dy);
-    piece.SetControlPoint(1, ex - dx, ey - dy);
-    FitToCurve(&piece, 1);
+    const auto i = static_cast<std::size_t>(index);
+    ShapePiece(piece, g_splitParam[i], g_splitParam[i + 1]);
   });
 }
 
-void CBezierItem::FitToCurve(CDrawItem* piece, int coarse) const {
+void CBezierItem::FitToCurve(CDrawItem* piece,
+                             int /*coarse: the stretch is exact either way*/) const {
   if (piece == nullptr) return;
   LogScope trace(kCodeFitToCurve);
   int sx = 0;
@@ -662,68 +568,22 @@ void CBezierItem::FitToCurve(CDrawItem* piece, int coarse) const {
     trace.Exit(kLogFailed, 2);
     return;
   }
-
-  FitProblem f{};
-  f.startX = sx;
-  f.startY = sy;
-  f.endX = ex;
-  f.endY = ey;
-  GetDerivativeAt(sx, sy, f.u0x, f.u0y);
-  GetDerivativeAt(ex, ey, f.u1x, f.u1y);
-  MakeUnit(f.u0x, f.u0y);
-  MakeUnit(f.u1x, f.u1y);
-  f.u1x = -f.u1x;
-  f.u1y = -f.u1y;
-  // A piece that runs against the curve leaves its start backwards along it.
-  if (t1 < t0) {
-    f.u0x = -f.u0x;
-    f.u0y = -f.u0y;
-    f.u1x = -f.u1x;
-    f.u1y = -f.u1y;
-  }
-  f.sampleCount = coarse == 0 ? 7 : 3;
-  f.unitsPerPoint = coarse == 0 ? 1000.0 : 2000.0;
-  const CubicBezier c = GetShape();
-  const int n = f.sampleCount;
-  for (int i = 0; i < n; ++i) {
-    const double t = ((n - i) * t0 + (i + 1) * t1) / (n + 1);
-    f.sampleX[i] = BezierValue(c.x, t);
-    f.sampleY[i] = BezierValue(c.y, t);
-  }
-  const int k = (n + 1) / 2;
-  const double reach =
-      Hypot(f.sampleX[k] - sx, f.sampleY[k] - sy) + Hypot(ex - f.sampleX[k], ey - f.sampleY[k]);
-  double step = reach / 40.0;
-  FitResult best = SearchPass(f, reach / 10.0, reach / 10.0, step);
-  trace.Step(25);
-  if (coarse == 0 && best.found) {
-    const double d0Start = best.d0 - 2.0 * step;
-    const double d1Start = best.d1 - 2.0 * step;
-    step /= 10.0;
-    best = SearchPass(f, d0Start, d1Start, step);
-    trace.Step(25);
-  }
-  double c1x = 0.0;
-  double c1y = 0.0;
-  double c2x = 0.0;
-  double c2y = 0.0;
-  if (best.found) {
-    c1x = sx + best.d0 * f.u0x;
-    c1y = sy + best.d0 * f.u0y;
-    c2x = ex + best.d1 * f.u1x;
-    c2y = ey + best.d1 * f.u1y;
-  } else {
-    // Too short for any candidate to be measured: the arms of the exact piece of this curve
-    // between the two parameters, a third of the parameter span times the derivative.
-    const double span = (t1 - t0) / 3.0;
-    c1x = sx + span * BezierSlope(c.x, t0);
-    c1y = sy + span * BezierSlope(c.y, t0);
-    c2x = ex - span * BezierSlope(c.x, t1);
-    c2y = ey - span * BezierSlope(c.y, t1);
-  }
-  piece->SetControlPoint(0, c1x, c1y);
-  piece->SetControlPoint(1, c2x, c2y);
+  ShapePiece(*piece, t0, t1);
   trace.Exit();
+}
+
+void CBezierItem::ShapePiece(CDrawItem& piece, double t0, double t1) const {
+  int sx = 0;
+  int sy = 0;
+  int ex = 0;
+  int ey = 0;
+  piece.GetStart(sx, sy);
+  piece.GetEnd(ex, ey);
+  // The arms of the exact stretch, from the ends as they were rounded: the piece leaves and
+  // reaches them in this curve's own directions.
+  const CubicBezier exact = BezierSubCurve(GetShape(), t0, t1);
+  piece.SetControlPoint(0, sx + (exact.x[1] - exact.x[0]), sy + (exact.y[1] - exact.y[0]));
+  piece.SetControlPoint(1, ex + (exact.x[2] - exact.x[3]), ey + (exact.y[2] - exact.y[3]));
 }
 
 void CBezierItem::Draw(zeph::CDrawContext* dc, const CViewMapping* mapping, int colourMode,

@@ -52,6 +52,24 @@ std::array<double, 4> BezierPowerForm(const BezierAxis& p);
 int SolveBezierLevel(const BezierAxis& p, double level, double* roots);
 // -1e-7 <= t <= 0 gives 0 and 1 <= t <= 1 + 1e-7 gives 1; any other t is returned unchanged.
 double SnapBezierParameter(double t);
+// The real roots of c[0] + c[1] t + c[2] t^2 + c[3] t^3 whose coefficients come from drawing
+// coordinates: a leading coefficient that is only rounding noise against the others drops, and
+// each root is polished by Newton steps that must bring the polynomial closer to zero. roots
+// holds 3; the roots are neither filtered nor snapped.
+int SolveCurveCubic(const double* c, double* roots);
+// The parameter in [0, 1] at which the curve passes through (x, y), a point of it rounded to
+// whole units or exact: 0.0 when (x, y) rounds to the start, 1.0 to the end; otherwise, of the
+// roots of the curve's equation in y and of its equation in x, the one whose curve point lies
+// nearest (x, y), the first found winning a tie. Where the curve runs nearly level the root in
+// y lies far along it from a point rounded by half a unit, and a point rounded past the
+// curve's highest or lowest point has no root in y at all: the root in x finds those. -1.0
+// when neither equation has a root in [0, 1], or only the one in x and its point lies more
+// than a unit away.
+double BezierParameterOfPoint(const CubicBezier& curve, double x, double y);
+// The piece of the curve from parameter t0 to t1 (t1 may be below t0: the piece then runs
+// against the curve), exactly: a piece of a cubic is a cubic, its arms a third of the
+// parameter span times the derivative at each end.
+CubicBezier BezierSubCurve(const CubicBezier& curve, double t0, double t1);
 // |C1 - S| + |C2 - C1| + |C2 - E| + |S - E|: the perimeter of the closed control polygon.
 double BezierControlPolygonLength(const CubicBezier& curve);
 // TruncateToInt(polygonLength / unitsPerSample), at most kMaxBezierSamples; 0 for a length
@@ -92,11 +110,8 @@ class CBezierItem final : public CDrawItem {
   void GetEnd(int& x, int& y) const override;
   CubicBezier GetShape() const;
 
-  // The parameter t at which the curve passes through (x, y), found on the horizontal line
-  // through the point: the root of y(t) = y nearest in x. 0.0 at S, 1.0 at E, -1.0 when the
-  // curve does not come within half a unit (the rounding of a point) of that height. A curve
-  // that lies within one unit of a horizontal line is searched along x instead, so its own
-  // points still get their true parameter.
+  // The parameter t at which the curve passes through (x, y): BezierParameterOfPoint, the
+  // search the curve's fill edges use too.
   double FindParameter(double x, double y) const;
   // The curve's derivative at a point of it; only its direction matters. At an end whose arm
   // has length 0 the direction the curve leaves that end in.
@@ -137,11 +152,18 @@ class CBezierItem final : public CDrawItem {
   void CopyFrom(const CDrawItem* other) override;
 
   // ---- Pieces ----
-  // The piece between split entries index and index + 1, refitted to follow this curve.
+  // The piece between split entries index and index + 1: this curve between their
+  // parameters (ShapePiece).
   DrawItemPtr CreatePiece(int index) const override;
-  // Gives the piece (a curve whose ends lie on this one) control points along which it
-  // follows this curve between its ends; coarse 0 searches more finely (Break's final pieces).
+  // Gives the piece (a curve whose ends lie on this one) the control points of this curve's
+  // stretch between its ends, found by their parameters (ShapePiece). coarse is not used:
+  // the stretch is exact either way.
   void FitToCurve(CDrawItem* piece, int coarse) const override;
+  // Gives the piece, whose ends are this curve's points at t0 and t1 rounded to whole units,
+  // the control points of this curve's exact stretch from t0 to t1, its arms moved with the
+  // rounded ends. A piece so short that the rounding of its ends bends it into a loop is not a
+  // sound curve (IsValid fails), as one of no length is not.
+  void ShapePiece(CDrawItem& piece, double t0, double t1) const;
 
   // ---- Drawing ----
   void Draw(zeph::CDrawContext* dc, const CViewMapping* mapping, int colourMode,

@@ -106,6 +106,11 @@ struct DeviceAxes {
   int uy = 0;
   int vx = 0;
   int vy = 0;
+  // The same before rounding.
+  double exactUx = 0.0;
+  double exactUy = 0.0;
+  double exactVx = 0.0;
+  double exactVy = 0.0;
 };
 
 DeviceAxes AxesOnDevice(double a, double b, double rotation, double sx, double sy) {
@@ -113,11 +118,30 @@ DeviceAxes AxesOnDevice(double a, double b, double rotation, double sx, double s
   const double c = std::cos(rotation);
   const double s = std::sin(rotation);
   DeviceAxes axes;
-  axes.ux = RoundToInt(a * c / sx);
+  axes.exactUx = a * c / sx;
+  axes.exactUy = -(a * s / sx);
+  axes.exactVx = b * s / sx;
+  axes.exactVy = b * c / sx;
+  axes.ux = RoundToInt(axes.exactUx);
   axes.uy = -RoundToInt(a * s / sx);
-  axes.vx = RoundToInt(b * s / sx);
-  axes.vy = RoundToInt(b * c / sx);
+  axes.vx = RoundToInt(axes.exactVx);
+  axes.vy = RoundToInt(axes.exactVy);
   return axes;
+}
+
+// The point of the drawn outline (the ellipse through the rounded half-axes about the rounded
+// centre) that stands for the device point (x, y), offset from the exact centre: the point at
+// its angle in the exact ellipse's own frame. An end rounded to a pixel apart from a rounded
+// centre can lie on the wrong side of a thin ellipse; its angle cannot.
+void OutlinePointOf(const DeviceAxes& axes, double x, double y, double& px, double& py) {
+  const double cross = axes.exactUx * axes.exactVy - axes.exactUy * axes.exactVx;
+  const double alongU = (x * axes.exactVy - y * axes.exactVx) / cross;
+  const double alongV = (axes.exactUx * y - axes.exactUy * x) / cross;
+  const double angle = std::atan2(alongV, alongU);
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  px = c * axes.ux + s * axes.vx;
+  py = c * axes.uy + s * axes.vy;
 }
 
 // Whether the rotation puts the axes along the device's: the context's own ellipse serves.
@@ -137,6 +161,37 @@ void DeviceHalfExtents(const DeviceAxes& axes, int& w, int& h) {
     w = std::abs(axes.ux);
     h = std::abs(axes.vy);
   }
+}
+
+// A half-axis that rounds to nothing, beside one that does not, becomes a pixel across the
+// other, so that the ellipse keeps a side to each side of its axis.
+void GiveVanishedAxisAPixel(DeviceAxes& axes) {
+  const bool uGone = axes.ux == 0 && axes.uy == 0;
+  const bool vGone = axes.vx == 0 && axes.vy == 0;
+  if (uGone == vGone) return;
+  int& gx = uGone ? axes.ux : axes.vx;
+  int& gy = uGone ? axes.uy : axes.vy;
+  const int ox = uGone ? axes.vx : axes.ux;
+  const int oy = uGone ? axes.vy : axes.uy;
+  const double exactX = uGone ? axes.exactUx : axes.exactVx;
+  const double exactY = uGone ? axes.exactUy : axes.exactVy;
+  if (std::abs(ox) >= std::abs(oy)) {
+    gy = exactY < 0.0 ? -1 : 1;
+  } else {
+    gx = exactX < 0.0 ? -1 : 1;
+  }
+}
+
+// A point far along the direction (dx, dy) (device pixels, y downwards) from the centre of the
+// box left..right, top..bottom (right and bottom excluded).
+void FarAlong(int left, int top, int right, int bottom, double dx, double dy, int& x, int& y) {
+  constexpr double kFar = 1 << 20;
+  const double length = std::hypot(dx, dy);
+  const double centreX = (static_cast<double>(left) + right - 1) / 2;
+  const double centreY = (static_cast<double>(top) + bottom - 1) / 2;
+  const double scale = length > 0.0 && std::isfinite(length) ? kFar / length : 0.0;
+  x = RoundToInt(centreX + dx * scale);
+  y = RoundToInt(centreY + dy * scale);
 }
 
 bool MeetsClipBox(const zeph::CDrawContext& dc, int left, int top, int right, int bottom) {
@@ -275,47 +330,69 @@ void CEllipseArcItem::Draw(zeph::CDrawContext* dc, const CViewMapping* mapping, 
   if (dc == nullptr || mapping == nullptr) return;
   const DrawSetup setup(*dc, colourMode, GetColour(), m_penWidth, thin);
   const zeph::CDrawContext* printer = setup.printer();
-  const int startX = mapping->DrawingToDeviceX(m_startX, printer);
-  const int startY = mapping->DrawingToDeviceY(m_startY, printer);
-  const int endX = mapping->DrawingToDeviceX(m_endX, printer);
-  const int endY = mapping->DrawingToDeviceY(m_endY, printer);
   const double rotation = NormaliseAngle(m_rotation, 1);
+  const double sx = mapping->GetScaleX(printer);
+  const double sy = mapping->GetScaleY(printer);
+  // The ends from the exact centre, unrounded, in device pixels (y downwards).
+  const double startDx = (m_startX - m_centreX) / sx;
+  const double startDy = (m_centreY - m_startY) / sy;
+  const double endDx = (m_endX - m_centreX) / sx;
+  const double endDy = (m_centreY - m_endY) / sy;
   bool swapped = false;
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  if (!IsAxisAligned(rotation, swapped)) {
-    const double sx = mapping->GetScaleX(printer);
-    const double sy = mapping->GetScaleY(printer);
-    const DeviceAxes axes = AxesOnDevice(m_radiusA, m_radiusB, rotation, sx, sy);
-    const int cx = mapping->DrawingToDeviceXReal(m_centreX, printer);
-    const int cy = mapping->DrawingToDeviceYReal(m_centreY, printer);
-    if (axes.ux != 0 && axes.vx != 0) {
-      CEllipsePlotter plotter;
-      plotter.SetPenWidth(setup.arcPenWidth());
-      plotter.SetArcEnds(Offset(startX, -cx), Offset(startY, -cy), Offset(endX, -cx),
-                         Offset(endY, -cy));
-      plotter.Draw(*dc, cx, cy, axes.ux, axes.uy, axes.vx, axes.vy, setup.colour());
-      return;
-    }
-    int w = 0;
-    int h = 0;
-    DeviceHalfExtents(axes, w, h);
-    left = Offset(cx, -w);
-    top = Offset(cy, -h);
-    right = Offset(Offset(cx, w), 1);
-    bottom = Offset(Offset(cy, h), 1);
-  } else {
+  const bool upright = IsAxisAligned(rotation, swapped);
+  DeviceAxes axes;
+  if (upright) {
     double w = m_radiusA;
     double h = m_radiusB;
     if (swapped) std::swap(w, h);
-    left = mapping->DrawingToDeviceXReal(m_centreX - w, printer);
-    top = mapping->DrawingToDeviceYReal(m_centreY + h, printer);
-    right = Offset(mapping->DrawingToDeviceXReal(m_centreX + w, printer), 1);
-    bottom = Offset(mapping->DrawingToDeviceYReal(m_centreY - h, printer), 1);
+    axes.exactUx = w / sx;
+    axes.exactVy = h / sy;
+    axes.ux = RoundToInt(axes.exactUx);
+    axes.vy = RoundToInt(axes.exactVy);
+    if (axes.ux != 0 && axes.vy != 0) {
+      const int left = mapping->DrawingToDeviceXReal(m_centreX - w, printer);
+      const int top = mapping->DrawingToDeviceYReal(m_centreY + h, printer);
+      const int right = Offset(mapping->DrawingToDeviceXReal(m_centreX + w, printer), 1);
+      const int bottom = Offset(mapping->DrawingToDeviceYReal(m_centreY - h, printer), 1);
+      // The context cuts its ellipse along the rays from the box's centre through the points
+      // given: points far along the ends' exact directions, so that an end rounded to a pixel
+      // beside a thin ellipse's axis is not taken on the axis, or across it.
+      int startX = 0;
+      int startY = 0;
+      int endX = 0;
+      int endY = 0;
+      FarAlong(left, top, right, bottom, startDx, startDy, startX, startY);
+      FarAlong(left, top, right, bottom, endDx, endDy, endX, endY);
+      if (!dc->Arc(left, top, right, bottom, startX, startY, endX, endY)) {
+        LogAction(kLogEllipseArcDraw, 1, kLogMinorFailure);
+      }
+      return;
+    }
+  } else {
+    axes = AxesOnDevice(m_radiusA, m_radiusB, rotation, sx, sy);
   }
-  if (!dc->Arc(left, top, right, bottom, startX, startY, endX, endY)) {
-    LogAction(kLogEllipseArcDraw, 1, kLogMinorFailure);
+  const int cx = mapping->DrawingToDeviceXReal(m_centreX, printer);
+  const int cy = mapping->DrawingToDeviceYReal(m_centreY, printer);
+  // An ellipse thinner than a pixel keeps a pixel across: the arc is then the part of that
+  // sliver its ends' angles give, where the context's own arc, cutting along rays from the
+  // centre of a box a pixel wide, would take the whole of one side.
+  GiveVanishedAxisAPixel(axes);
+  if (static_cast<std::int64_t>(axes.ux) * axes.vy !=
+      static_cast<std::int64_t>(axes.uy) * axes.vx) {
+    double startOnX = 0.0;
+    double startOnY = 0.0;
+    double endOnX = 0.0;
+    double endOnY = 0.0;
+    OutlinePointOf(axes, startDx, startDy, startOnX, startOnY);
+    OutlinePointOf(axes, endDx, endDy, endOnX, endOnY);
+    CEllipsePlotter plotter;
+    plotter.SetPenWidth(setup.arcPenWidth());
+    plotter.SetExactArcEnds(startOnX, startOnY, endOnX, endOnY);
+    plotter.Draw(*dc, cx, cy, axes.ux, axes.uy, axes.vx, axes.vy, setup.colour());
+    return;
   }
+  // Smaller than a pixel every way: a dot, as its ellipse shows.
+  const int right = Offset(cx, 1);
+  const int bottom = Offset(cy, 1);
+  if (MeetsClipBox(*dc, cx, cy, right, bottom)) dc->Ellipse(cx, cy, right, bottom);
 }

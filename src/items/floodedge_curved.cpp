@@ -27,9 +27,6 @@ constexpr int kGlitchCurveEndDirection = 3133;
 constexpr int kGlitchCurveGetControlPoint = 3135;
 constexpr int kGlitchCurveSetControlPoint = 3137;
 
-// How far outside [0, 1] a root of a curve equation may fall and still be taken as the
-// curve's end: the solvers' rounding, not a real tolerance of 1e-14 relative to zero.
-constexpr double kParameterSnap = 1e-7;
 // The slack of the edge's own parameter range.
 constexpr double kRangeSlack = 1e-7;
 // How far into the edge its vertical direction at an end is probed. On the end's own level the
@@ -38,9 +35,6 @@ constexpr double kDirectionProbe = 1e-5;
 // How close a root of a scan line lies to a turning point of the curve when the line touches
 // the curve there (a double root is found to about the square root of the precision).
 constexpr double kTangentSlack = 1e-6;
-// A junction off a curve's highest or lowest point by rounding is taken as on the curve when
-// it lies this close in the other coordinate.
-constexpr double kPointOnCurve = 1.0;
 
 bool IsDirection(std::int16_t direction) {
   return direction == kEdgeClockwise || direction == kEdgeCounterClockwise;
@@ -52,38 +46,6 @@ void MarkIllegalValue() {
 
 // c[0] + c[1] t + c[2] t^2 + c[3] t^3.
 double Polynomial(const double* c, double t) { return ((c[3] * t + c[2]) * t + c[1]) * t + c[0]; }
-double Derivative(const double* c, double t) { return (3.0 * c[3] * t + 2.0 * c[2]) * t + c[1]; }
-
-// The real roots of a cubic whose coefficients come from drawing coordinates. A leading
-// coefficient that is only rounding noise against the others would make the closed form divide
-// by it, so the degree drops relative to the coefficients' size; each root is then refined by
-// Newton steps that must bring the polynomial closer to zero.
-int SolveCurveCubic(const double* c, double* roots) {
-  double scaled[4] = {c[0], c[1], c[2], c[3]};
-  const double size =
-      std::max({std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2]), std::fabs(c[3])});
-  if (!std::isfinite(size) || size == 0.0) return 0;
-  for (double& v : scaled) v /= size;
-  if (std::fabs(scaled[3]) < 1e-12) scaled[3] = 0.0;
-  if (scaled[3] == 0.0 && std::fabs(scaled[2]) < 1e-12) scaled[2] = 0.0;
-  int n = SolveCubic(scaled, roots);
-  for (int i = 0; i < n; ++i) {
-    double t = roots[i];
-    double f = Polynomial(scaled, t);
-    for (int step = 0; step < 4 && f != 0.0; ++step) {
-      const double slope = Derivative(scaled, t);
-      if (slope == 0.0 || !std::isfinite(slope)) break;
-      const double next = t - f / slope;
-      const double g = Polynomial(scaled, next);
-      if (!(std::fabs(g) < std::fabs(f))) break;
-      t = next;
-      f = g;
-    }
-    roots[i] = t;
-  }
-  return n;
-}
-
 // The parameters where a coordinate with polynomial coefficients c turns: roots of its
 // derivative, the degree dropping relative to the coefficients' size. roots holds 2.
 int TurningPoints(const double* c, double* roots) {
@@ -193,8 +155,7 @@ void CEllipseEdge::GetEllipseShape(double& rx, double& ry, double& rotation) con
 
 std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   ScanConic& kept = m_scanConic;
-  if (!kept.valid || kept.rx != m_radiusX || kept.ry != m_radiusY ||
-      kept.rotation != m_rotation) {
+  if (!kept.valid || kept.rx != m_radiusX || kept.ry != m_radiusY || kept.rotation != m_rotation) {
     const Conic made = MakeConic(m_radiusX, m_radiusY, m_rotation, false);
     kept = {true, m_radiusX, m_radiusY, m_rotation, made.a, made.b, made.c, made.m};
   }
@@ -501,44 +462,16 @@ double CBezierEdge::EvaluateY(double t) const { return BezierValue(Axis(1), t); 
 
 std::array<double, 4> CBezierEdge::Axis(int axis) const {
   return axis == 0 ? std::array<double, 4>{double(m_curveStartX), m_control0X, m_control1X,
-                                              double(m_curveEndX)}
+                                           double(m_curveEndX)}
                    : std::array<double, 4>{double(m_curveStartY), m_control0Y, m_control1Y,
-                                              double(m_curveEndY)};
+                                           double(m_curveEndY)};
 }
 
 double CBezierEdge::ParameterOfPoint(double x, double y) const {
-  const int rx = RoundToInt(x);
-  const int ry = RoundToInt(y);
-  if (rx == m_curveStartX && ry == m_curveStartY) return 0.0;
-  if (rx == m_curveEndX && ry == m_curveEndY) return 1.0;
-  // The roots in [0, 1] of the equation in y, and of the one in x, whose curve point lies
-  // nearest the point; the first found wins a tie. Where the curve runs nearly level the root
-  // in y can lie far along it (a junction rounded by half a unit in y), and a junction rounded
-  // past the curve's highest or lowest point has no root in y at all: the root in x finds it.
-  double found = -1.0;
-  double distance = 0.0;
-  bool rootInY = false;
-  for (const int axis : {1, 0}) {
-    double c[4];
-    Coefficients(axis, c);
-    c[0] -= axis == 1 ? y : x;
-    double roots[3];
-    const int n = SolveCurveCubic(c, roots);
-    for (int i = 0; i < n; ++i) {
-      double t = roots[i];
-      if (std::fabs(t) <= kParameterSnap) t = 0.0;
-      if (std::fabs(t - 1.0) <= kParameterSnap) t = 1.0;
-      if (t < 0.0 || t > 1.0) continue;
-      if (axis == 1) rootInY = true;
-      const double d = std::hypot(EvaluateX(t) - x, EvaluateY(t) - y);
-      if (found < 0.0 || d < distance) {
-        found = t;
-        distance = d;
-      }
-    }
-  }
-  if (found >= 0.0 && (rootInY || distance <= kPointOnCurve)) return found;
-  return -1.0;
+  CubicBezier curve;
+  curve.x = Axis(0);
+  curve.y = Axis(1);
+  return BezierParameterOfPoint(curve, x, y);
 }
 
 void CBezierEdge::EnsureParameterRange() const {

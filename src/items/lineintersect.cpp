@@ -275,10 +275,16 @@ EllipseRoots SolveWithEllipse(const Segment& s, double cx, double cy, double a, 
   double d = Square(qb) - qa * qc;
   // d is qa^2 times the half chord's square, which for a line passing outside by a small
   // distance is about -2 times that distance times the radius of curvature where it would
-  // touch, at most major^2 / minor.
+  // touch: at the point of the ellipse nearest the line, whose normal is the line's,
+  // a^2 b^2 / (a^2 n_a^2 + b^2 n_b^2)^(3/2) with n the line's unit normal in the ellipse's own
+  // axes. (On a thin ellipse that radius runs from minor^2 / major at its tips to
+  // major^2 / minor at its sides: taken anywhere else, a line passing its tip by millimetres
+  // would touch it.)
   const double major = std::max(a, b);
-  const double minor = std::min(a, b);
-  const double curvature = minor > 0 ? Square(major) / minor : major;
+  const double na = -line.uy * c + line.ux * sn;
+  const double nb = line.uy * sn + line.ux * c;
+  const double reach = Square(a) * Square(na) + Square(b) * Square(nb);
+  const double curvature = reach > 0 ? Square(a) * Square(b) / (reach * std::sqrt(reach)) : major;
   const double slack = -2 * Square(qa) * curvature * LineRoundingSlack(s, cx, cy, major);
   if (d < 0 && d >= std::min(AllowanceAlongLine(s, line, kDiscriminantAllowance), slack)) d = 0;
   if (!(d >= 0)) return roots;

@@ -128,7 +128,16 @@ void CTextItem::SetPosition(int x, int y) {
 
 QString CTextItem::GetText() const { return m_hasText ? m_text : QString(); }
 
-int CTextItem::SetText(const QString& text) {
+QString FitTextToLimit(const QString& text) {
+  if (text.size() <= kTextLengthLimit) return text;
+  qsizetype length = kTextLengthLimit;
+  if (text.at(length - 1).isHighSurrogate()) --length;
+  return text.left(length);
+}
+
+int CTextItem::SetText(const QString& given) {
+  // A drawing file holds no longer text: saved, the whole drawing would not open again.
+  const QString text = FitTextToLimit(given);
   if (m_hasText && m_text == text) return 1;
   // The journal keeps the text it is given; QString shares it, so nothing is freed here.
   if (!BeginChange(UndoKind::kTextString)) return 0;
@@ -606,7 +615,7 @@ void CTextItem::CheckSpelling(IDrawingWindow* window) {
         Draw(window->GetDrawContext(), window->GetViewMapping(),
              static_cast<int>(g_backgroundColour), 0);
       }
-      g_textEditBuffer = check->GetCorrectedText();
+      g_textEditBuffer = FitTextToLimit(check->GetCorrectedText());
       g_textEditCaret = ClampedCaret();
     } else if (result == kSpellCheckSwitchedOff) {
       SetOptionFlag(kOptionSpellCheck, 0);

@@ -40,6 +40,12 @@ void ResetTextValueFields();
 
 // ---- The shared editing state ----
 inline constexpr int kTextEditLimit = 100;  // typing adds characters only below this many
+// The longest text, in UTF-16 units, that a drawing file holds on its one line (the item
+// counts its length in 16 bits): SetText, the spell check and the spelling box keep to it.
+inline constexpr int kTextLengthLimit = 32767;
+// The text cut to kTextLengthLimit units, never inside a character outside the basic plane:
+// as a field holds what fits and no more.
+QString FitTextToLimit(const QString& text);
 
 // The characters being edited (the whole text), the caret index (0..length) and
 // whether the caret line is on the screen now (it is drawn with exclusive or, so drawing it

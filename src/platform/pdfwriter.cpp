@@ -118,6 +118,7 @@ void CPdfWriter::BeginPage(double widthPt, double heightPt) {
   if (!IsOpen()) return;
   if (m_pageOpen) EndPage();
   m_pageOpen = true;
+  m_pageImages.clear();
   m_pageWidth = widthPt;
   m_pageHeight = heightPt;
   m_content.clear();
@@ -149,6 +150,23 @@ void CPdfWriter::WriteStream(int number, const QByteArray& packed) {
         (packed.isEmpty() ? " >>\nstream\n" : " /Filter /FlateDecode >>\nstream\n"));
   Write(packed.constData(), static_cast<std::size_t>(packed.size()));
   Write(std::string("\nendstream\nendobj\n"));
+}
+
+std::string CPdfWriter::AddImage(int width, int height, bool grey, const char* samples,
+                                 std::size_t size) {
+  if (!m_pageOpen || width <= 0 || height <= 0) return std::string();
+  const QByteArray packed = Deflate(samples, size);
+  if (packed.isEmpty() && size > 0) m_failed = true;
+  const int image = NewObject();
+  BeginObject(image);
+  Write("<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+        std::to_string(height) + (grey ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB") +
+        " /BitsPerComponent 8 /Length " + std::to_string(packed.size()) +
+        " /Filter /FlateDecode >>\nstream\n");
+  Write(packed.constData(), static_cast<std::size_t>(packed.size()));
+  Write(std::string("\nendstream\nendobj\n"));
+  m_pageImages.push_back(image);
+  return "/Im" + std::to_string(image);
 }
 
 void CPdfWriter::EndPage() {
@@ -184,7 +202,16 @@ void CPdfWriter::EndPage() {
   AppendNumber(dictionary, m_pageWidth);
   dictionary += ' ';
   AppendNumber(dictionary, m_pageHeight);
-  dictionary += "] /Resources << >> /Contents [ " + contents + "] >>\nendobj\n";
+  dictionary += "] /Resources << ";
+  if (!m_pageImages.empty()) {
+    dictionary += "/XObject << ";
+    for (const int image : m_pageImages) {
+      dictionary += "/Im" + std::to_string(image) + ' ' + std::to_string(image) + " 0 R ";
+    }
+    dictionary += ">> ";
+  }
+  m_pageImages.clear();
+  dictionary += ">> /Contents [ " + contents + "] >>\nendobj\n";
   Write(dictionary);
   m_pages.push_back(page);
 }
@@ -229,6 +256,7 @@ void CPdfWriter::Abandon() {
   m_file.reset();
   m_pageOpen = false;
   m_content.clear();
+  m_pageImages.clear();
 }
 
 }  // namespace zeph

@@ -26,6 +26,10 @@ class CPdfWriter {
   void BeginPage(double widthPt, double heightPt);
   // The open page's content, for appending operators.
   std::string& Content() { return m_content; }
+  // A picture of width x height samples, rows from the top, of three bytes (RGB) or one
+  // (grey) each, written into the file now; the open page may draw it by the name given
+  // ("/Im<n> Do" draws it into the unit square). Empty when no page is open.
+  std::string AddImage(int width, int height, bool grey, const char* samples, std::size_t size);
   // Ends the file and gives it its name; false when anything could not be written.
   bool Finish();
   // Drops the file; an earlier file of the same name stays.
@@ -47,6 +51,7 @@ class CPdfWriter {
   long long m_offset = 0;
   std::vector<long long> m_offsets;  // by object number; 0 for objects not yet written
   std::vector<int> m_pages;          // the pages' object numbers
+  std::vector<int> m_pageImages;     // the open page's pictures' object numbers
   QString m_title;
   bool m_pageOpen = false;
   double m_pageWidth = 0;

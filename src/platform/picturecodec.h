@@ -5,6 +5,7 @@
 // kPictureNotStarted, and tests install fakes.
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/drawcontext.h"
@@ -30,7 +31,19 @@ class CPictureBitmap {
   // Copies the bitmap with its top-left corner at (x, y) (logical); the clip applies, the
   // raster op does not. False when the context could not take it.
   virtual bool DrawTo(CDrawContext& dc, int x, int y) const = 0;
+  // Draws the bitmap scaled smoothly into target (logical, right and bottom outside), as a
+  // picture drawn below a printer's resolution is printed; the clip applies. False when the
+  // context could not take it.
+  virtual bool DrawScaled(CDrawContext& dc, const DcRect& target) const = 0;
+  // A stand-in, shown while the drawing asked for is made away from the user-interface
+  // thread: the last drawing kept, scaled to where it falls, or a plain frame.
+  virtual bool IsStandIn() const { return false; }
 };
+
+// How a picture is rendered: on the screen, a drawing that is not quick to make is made away
+// from the user-interface thread, and a stand-in is given meanwhile; on a printed page it is
+// made before Render answers, within the work one drawing may take.
+enum class RenderWhen : unsigned char { kMayDrawLater, kNow };
 
 // A loaded picture.
 class CPictureSource {
@@ -43,9 +56,13 @@ class CPictureSource {
   virtual bool IsVector() const = 0;
   // The band of the picture (its own pixels, right and bottom outside) scaled to width x
   // height with smooth interpolation; transparent parts show background. Null when the bitmap
-  // cannot be made (an empty size, or no memory).
+  // cannot be made (an empty size, or no memory). A stand-in (IsStandIn) when the drawing is
+  // made later; the drawn handler says when it is ready.
   virtual std::unique_ptr<CPictureBitmap> Render(const DcRect& band, int width, int height,
-                                                 ColourRef background) const = 0;
+                                                 ColourRef background, RenderWhen when) const = 0;
+  // Called on the user-interface thread when a drawing that Render made away from it is
+  // ready: Render asked again gives it. Never called once the picture is gone.
+  virtual void SetDrawnHandler(std::function<void()> /*drawn*/) {}
 };
 
 // The most memory, in megabytes, that decoding one raster picture may take: a larger picture
@@ -90,13 +107,21 @@ inline constexpr qint64 kVectorPictureLimitBytes = qint64(64) << 20;
 inline constexpr qint64 kVectorPictureElementLimit = 20000;
 inline constexpr qint64 kVectorPicturePathLimitBytes = qint64(4) << 20;
 inline constexpr qint64 kVectorPictureSegmentLimit = 500000;
-// The most work one drawing of a vector picture may take (cells of outlines put in order, a
-// few nanoseconds each: a quarter to half a second). Its work grows with the scale it is
-// drawn at: beyond the scale that reaches it, the picture is drawn once at that scale and
-// larger views are scaled from that drawing. One that cannot be drawn within it at an eighth
-// of its own size is refused as too large (a path of thousands of segments, each across the
-// whole picture).
-inline constexpr double kVectorPictureDrawWork = 1e8;
+// The most work one drawing of a vector picture may take, counted before it is drawn from
+// what its renderer asks to paint (outline cells put in order, outline points walked, pixels
+// filled, joins stroked; about a nanosecond each: at most half a second). Its work grows with
+// the scale it is drawn at: beyond the scale that reaches it, the picture is drawn once whole
+// at that scale and larger views are scaled from that drawing. One that cannot be drawn within
+// it at an eighth of its own size is refused as too large (tens of thousands of round joins
+// on strokes hundreds of units wide).
+inline constexpr double kVectorPictureDrawWork = 5e8;
+// A drawing within this work (a few milliseconds) is made at once, where it is asked for; a
+// larger one on the screen is made away from the user-interface thread.
+inline constexpr double kVectorPictureQuickWork = kVectorPictureDrawWork / 20;
+// The most device pixels a picture is drawn with on a printed page (4,096 x 4,096, 64 MB as
+// drawn; over a whole A4 page over 400 dots an inch): a picture printed larger is drawn at
+// that many and scaled by the printer, and a vector picture drawn within the same work.
+inline constexpr qint64 kPrintPictureMostPixels = qint64(4096) * 4096;
 
 class IPictureCodec {
  public:

@@ -131,6 +131,9 @@ CImage::CImage() : m_serialNumber(g_imageSerialCounter++) {}
 CImage::~CImage() { Release(kImageNotOpened); }
 
 void CImage::Release(int state) {
+  m_printBitmap.reset();
+  m_printBand = {};
+  m_printSize = {};
   m_picture.reset();
   m_cachedBitmap.reset();
   m_cachedWidth = 0;
@@ -171,7 +174,7 @@ void CImage::LoadFromFile(const QString& path) {
     }
     return;
   }
-  m_state = kImageLoaded;
+  Loaded();
 }
 
 void CImage::LoadFromMemory(const void* bytes, unsigned size) {
@@ -197,7 +200,23 @@ void CImage::LoadFromMemory(const void* bytes, unsigned size) {
     }
     return;
   }
+  Loaded();
+}
+
+void CImage::Loaded() {
   m_state = kImageLoaded;
+  m_picture->SetDrawnHandler([this] { OnPictureDrawn(); });
+}
+
+void CImage::OnPictureDrawn() {
+  if (m_cachedBitmap != nullptr && m_cachedBitmap->IsStandIn()) {
+    m_cachedBitmap.reset();
+    m_cachedWidth = 0;
+    m_cachedHeight = 0;
+    m_cachedFitMode = -1;
+    m_cachedPart = {};
+  }
+  if (m_redraw) m_redraw();
 }
 
 int CImage::GetWidth() const { return m_picture != nullptr ? m_picture->Width() : 0; }
@@ -241,7 +260,8 @@ int CImage::Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, 
 
   std::unique_ptr<zeph::CPictureBitmap> bitmap;
   try {
-    bitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground());
+    bitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground(),
+                               zeph::RenderWhen::kMayDrawLater);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -261,7 +281,8 @@ int CImage::BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int
   }
   const Fit fit = FitPicture(m_picture->Width(), m_picture->Height(), width, height, fitMode);
   try {
-    m_cachedBitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground());
+    m_cachedBitmap = m_picture->Render(fit.band, fit.width, fit.height, PictureBackground(),
+                                       zeph::RenderWhen::kMayDrawLater);
   } catch (const std::bad_alloc&) {
     m_cachedBitmap.reset();
   }
@@ -274,6 +295,41 @@ int CImage::BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int
   m_cachedFitMode = fitMode;
   m_cachedPart = {0, 0, fit.width, fit.height};
   return 1;
+}
+
+int CImage::Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode) {
+  if (dc == nullptr || m_picture == nullptr) return 0;
+  const int pictureWidth = m_picture->Width();
+  const int pictureHeight = m_picture->Height();
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (pictureWidth <= 0 || pictureHeight <= 0 || width <= 0 || height <= 0) return 0;
+  const Fit fit = FitPicture(pictureWidth, pictureHeight, width, height, fitMode);
+  const qint64 left = qint64(rect.left) + fit.offsetX;
+  const qint64 top = qint64(rect.top) + fit.offsetY;
+  const zeph::DcRect target{ClampInt64ToInt(left), ClampInt64ToInt(top),
+                            ClampInt64ToInt(left + fit.width), ClampInt64ToInt(top + fit.height)};
+  // Beyond the cap, fewer pixels and the printer scales them.
+  const double pixels = double(fit.width) * fit.height;
+  const double scale = pixels > double(zeph::kPrintPictureMostPixels)
+                           ? std::sqrt(double(zeph::kPrintPictureMostPixels) / pixels)
+                           : 1.0;
+  const zeph::DcSize size{std::max(1, int(fit.width * scale)),
+                          std::max(1, int(fit.height * scale))};
+  if (m_printBitmap == nullptr || !(m_printBand == fit.band) || !(m_printSize == size)) {
+    m_printBitmap.reset();
+    try {
+      // Transparent parts show the paper.
+      m_printBitmap = m_picture->Render(fit.band, size.cx, size.cy, zeph::MakeColour(255, 255, 255),
+                                        zeph::RenderWhen::kNow);
+    } catch (const std::bad_alloc&) {
+      m_printBitmap.reset();
+    }
+    if (m_printBitmap == nullptr) return 0;
+    m_printBand = fit.band;
+    m_printSize = size;
+  }
+  return m_printBitmap->DrawScaled(*dc, target) ? 1 : 0;
 }
 
 int CImage::DrawVisiblePart(zeph::CDrawContext& dc, const zeph::DcRect& target,
@@ -305,7 +361,8 @@ int CImage::DrawVisiblePart(zeph::CDrawContext& dc, const zeph::DcRect& target,
   std::unique_ptr<zeph::CPictureBitmap> bitmap;
   try {
     bitmap = m_picture->Render(part.band, part.place.right - part.place.left,
-                               part.place.bottom - part.place.top, PictureBackground());
+                               part.place.bottom - part.place.top, PictureBackground(),
+                               zeph::RenderWhen::kMayDrawLater);
   } catch (const std::bad_alloc&) {
     bitmap.reset();
   }
@@ -429,6 +486,4 @@ bool ClipboardHasPicture() {
   return size.cy != 0;
 }
 
-void ResetPictureState() {
-  ZEPH_PICTURE_GLOBALS(ZEPH_GLOBAL_RESET)
-}
+void ResetPictureState() { ZEPH_PICTURE_GLOBALS(ZEPH_GLOBAL_RESET) }

@@ -6,11 +6,12 @@
 // picture-file chooser and the clipboard test made before pasting a picture.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/drawcontext.h"
-#include "platform/picturecodec.h"
 #include "platform/globals.h"
+#include "platform/picturecodec.h"
 
 // Picture states.
 inline constexpr int kImageLoaded = 0;
@@ -69,6 +70,16 @@ class CImage {
   int Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, int useCache);
   // Renders the cached bitmap for a width x height rectangle and fitMode; 1 on success.
   int BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int fitMode);
+  // Draws the picture onto a printed page into rect (device pixels) fitted by fitMode, the
+  // part the context's clip shows, on white paper; 1 when drawn. It is drawn at the printer's
+  // resolution up to kPrintPictureMostPixels for the whole picture fitted (and a vector
+  // picture within one drawing's work), and scaled to rect by the printer: one drawing serves
+  // every page of the job and every page of a preview, which the picture keeps.
+  int Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode);
+  // A picture whose drawing is not quick is drawn away from the window's thread: meanwhile
+  // Draw shows a stand-in, and redraw is called once the drawing is ready, so that the owner
+  // paints the picture again. Kept across loads.
+  void SetRedrawHandler(std::function<void()> redraw) { m_redraw = std::move(redraw); }
   // The size and mode the cached bitmap was made for; 0 without one.
   int GetCachedWidth() const { return m_cachedWidth; }
   int GetCachedHeight() const { return m_cachedHeight; }
@@ -83,6 +94,10 @@ class CImage {
   // pixels band are shown, that the clip shows.
   int DrawVisiblePart(zeph::CDrawContext& dc, const zeph::DcRect& target, const zeph::DcRect& band,
                       int fitMode, int useCache);
+  // A picture just loaded tells this one when a drawing made away from the window is ready.
+  void Loaded();
+  // That drawing is ready: a stand-in cached for it goes, and the owner paints again.
+  void OnPictureDrawn();
 
   std::int32_t m_state = kImageNotOpened;
   std::unique_ptr<zeph::CPictureSource> m_picture;
@@ -96,6 +111,11 @@ class CImage {
   std::int32_t m_serialNumber = 0;
   // Refused as too large: the most pixels a picture of its kind may have (0: not known).
   qint64 m_largestPixels = 0;
+  std::function<void()> m_redraw;
+  // The drawing last printed: of m_printBand at m_printSize.
+  std::unique_ptr<zeph::CPictureBitmap> m_printBitmap;
+  zeph::DcRect m_printBand;
+  zeph::DcSize m_printSize;
 };
 
 // Type, name and start value: the list declares them here, defines them with their start

@@ -256,4 +256,140 @@ inline QByteArray ClaimingRgbTiff(int width, int height) {
   return tiff + entries + QByteArray(4, '\0') + QByteArray(1024, '\0');
 }
 
+// A lossless WebP of black and white, width x height (width a multiple of 8), as an encoder
+// writes a scan of two colours: a palette of white and black, eight pixels packed into each
+// coded pixel, each coded pixel one bit (two literal codes of a bit, no back references, so
+// about a byte for 64 pixels). row(y, packed) gives row y's width / 8 packed bytes, each 0
+// (eight white pixels) or 0xFF (eight black ones); any other byte is written white.
+inline QByteArray BilevelWebp(int width, int height,
+                              const std::function<void(int, QByteArray&)>& row) {
+  QByteArray stream;
+  int used = 8;  // bits of the last byte written
+  const auto put = [&](quint32 value, int bits) {
+    for (int i = 0; i < bits; ++i) {
+      if (used == 8) {
+        stream += '\0';
+        used = 0;
+      }
+      if ((value >> i) & 1) stream[stream.size() - 1] = char(quint8(stream.back()) | (1 << used));
+      ++used;
+    }
+  };
+  // A code of one symbol (no bits a pixel), or of two (a bit each, the smaller symbol 0).
+  const auto code = [&](std::initializer_list<int> symbols) {
+    put(1, 1);  // simple
+    put(quint32(symbols.size() - 1), 1);
+    put(1, 1);  // the first symbol in 8 bits
+    for (int symbol : symbols) put(quint32(symbol), 8);
+  };
+  put(0x2F, 8);
+  put(quint32(width - 1), 14);
+  put(quint32(height - 1), 14);
+  put(0, 1 + 3);  // no alpha, version 0
+  // The colour-indexing transform: two colours, white then black (black coded as its
+  // difference from white), as an image of 2 x 1 without a colour cache.
+  put(1, 1);
+  put(3, 2);
+  put(1, 8);
+  put(0, 1);
+  for (int i = 0; i < 3; ++i) code({1, 255});  // green, red, blue
+  code({0, 255});                              // alpha
+  code({0});                                   // distance
+  put(0b1111, 4);                              // white: every channel 255 (code 1)
+  put(0b0000, 4);                              // black - white: 1, 1, 1 and 0
+  put(0, 1);                                   // no more transforms
+  put(0, 1);                                   // no colour cache
+  put(0, 1);                                   // one set of codes for the whole picture
+  code({0, 255});                              // green: 8 white pixels, or 8 black ones
+  for (int i = 0; i < 3; ++i) code({0});       // red, blue, alpha
+  code({0});                                   // distance
+  QByteArray packed(width / 8, '\0');
+  for (int y = 0; y < height; ++y) {
+    row(y, packed);
+    for (const char byte : packed) {
+      // Literal green codes: only all-white and all-black bytes have a code of their own.
+      put(quint8(byte) == 0xFF ? 1 : 0, 1);
+    }
+  }
+  const auto littleLong = [](quint32 v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+  };
+  QByteArray chunk = "VP8L" + littleLong(quint32(stream.size())) + stream;
+  if (stream.size() % 2 != 0) chunk += '\0';
+  return "RIFF" + littleLong(quint32(4 + chunk.size())) + "WEBP" + chunk;
+}
+
+// An SVG document of width x height holding inside.
+inline QByteArray SvgOf(int width, int height, const QByteArray& inside) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+         " width='" +
+         QByteArray::number(width) + "' height='" + QByteArray::number(height) + "'>" + inside +
+         "</svg>";
+}
+
+// Wide strokes over a picture of 500 x 500: paths of steps short steps each (a pen's
+// wandering: up to 4 units across and down), stroked width units wide with joins of join
+// ("round", "bevel" or "miter") and not filled. One path of 30,000 steps 40 wide with round
+// joins is 174 KB; three of them 200 wide 522 KB.
+inline QByteArray WideStrokeSvg(int paths, int steps, double width, const char* join) {
+  QByteArray inside;
+  quint32 random = 1;
+  for (int p = 0; p < paths; ++p) {
+    QByteArray d = "M250 250";
+    int x = 250;
+    int y = 250;
+    for (int i = 0; i < steps; ++i) {
+      random = random * 1664525u + 1013904223u;
+      int dx = int(random >> 24) % 9 - 4;
+      random = random * 1664525u + 1013904223u;
+      int dy = int(random >> 24) % 9 - 4;
+      if (x + dx < 0 || x + dx > 500) dx = -dx;
+      if (y + dy < 0 || y + dy > 500) dy = -dy;
+      x += dx;
+      y += dy;
+      d += " l" + QByteArray::number(dx) + " " + QByteArray::number(dy);
+    }
+    inside += "<path d='" + d + "' fill='none' stroke='#204080' stroke-width='" +
+              QByteArray::number(width) + "' stroke-linejoin='" + join + "'/>";
+  }
+  return SvgOf(500, 500, inside);
+}
+
+// segments random lines in a box of 10 x 10 units, filled and stroked, drawn over 500 x 500
+// by a nested <svg> with a view box of its own (48 KB for 2,000), or, when nested is false,
+// by a group scaled the same (which draws the same).
+inline QByteArray NestedViewBoxSvg(int segments, bool nested = true) {
+  QByteArray d;
+  quint32 random = 7;
+  const auto next = [&random] {
+    random = random * 1664525u + 1013904223u;
+    return QByteArray::number(double((random >> 8) % 1000) / 100);
+  };
+  for (int i = 0; i < segments; ++i) {
+    const QByteArray x1 = next(), y1 = next(), x2 = next(), y2 = next();
+    d += "M" + x1 + " " + y1 + "L" + x2 + " " + y2;
+  }
+  const QByteArray path = "<path d='" + d + "' stroke='black' stroke-width='0.05' fill='#88aacc'/>";
+  return SvgOf(500, 500,
+               nested ? "<svg width='500' height='500' viewBox='0 0 10 10'>" + path + "</svg>"
+                      : "<g transform='scale(50)'>" + path + "</g>");
+}
+
+// One embedded PNG of side x side pixels (a photograph's kind), drawn over the whole picture
+// of 500 x 500 again by each of uses <use> elements (486 KB for a picture of 1,000 x 1,000
+// used 5,000 times).
+inline QByteArray ReusedPictureSvg(int uses, int side) {
+  const QByteArray png = EncodedPicture(PhotoLike(side, side), "png");
+  QByteArray inside =
+      "<defs><image id='p' width='500' height='500' xlink:href='"
+      "data:image/png;base64," +
+      png.toBase64() + "'/></defs>";
+  for (int i = 0; i < uses; ++i) {
+    inside += "<use xlink:href='#p' x='" + QByteArray::number(i % 7) + "'/>";
+  }
+  return SvgOf(500, 500, inside);
+}
+
 }  // namespace zeph::testing

@@ -37,10 +37,13 @@ class FifoWatchdog {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     while (!m_done) {
-      m_rescued = true;
-      // Succeeds only while a reader has the FIFO open, or waits in opening it.
+      // Succeeds only while a reader has the FIFO open, or waits in opening it: a test slower
+      // than the patience without a reader is no rescue.
       const int writer = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (writer >= 0) ::close(writer);
+      if (writer >= 0) {
+        m_rescued = true;
+        ::close(writer);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }

@@ -592,6 +592,17 @@ class CFloodReference {
            m_grids[1]->IsClear(x, y);
   }
 
+  // A random click in the box, clear of the outlines where 50 tries find one.
+  void RandomClick(std::mt19937& random, int& x, int& y) const {
+    std::uniform_real_distribution<double> ux(m_minX, m_maxX);
+    std::uniform_real_distribution<double> uy(m_minY, m_maxY);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      x = static_cast<int>(ux(random));
+      y = static_cast<int>(uy(random));
+      if (IsClear(x, y)) return;
+    }
+  }
+
   // Compares the fill the search gave for a click (null for none) with the flooded region, at
   // `samples` random points clear of every outline.
   Verdict Judge(int x, int y, const CDrawItem* fill, std::mt19937& random, int samples = 200) {

@@ -44,19 +44,11 @@ class FloodReferenceTest : public DocumentTest {
       std::unique_ptr<CZephDoc> doc =
           floodref::MakeMixDrawing(mix, static_cast<std::uint32_t>(seed), true);
       floodref::CFloodReference reference(*doc);
-      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      reference.GetBox(x0, y0, x1, y1);
       std::mt19937 random(static_cast<std::uint32_t>(seed) * 7919U + 17U);
-      std::uniform_real_distribution<double> ux(x0, x1);
-      std::uniform_real_distribution<double> uy(y0, y1);
       for (int c = 0; c < clicks; ++c) {
         int x = 0;
         int y = 0;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-          x = static_cast<int>(ux(random));
-          y = static_cast<int>(uy(random));
-          if (reference.IsClear(x, y)) break;
-        }
+        reference.RandomClick(random, x, y);
         presenter.Clear();
         const int glitches = g_glitchCount;
         DrawItemPtr fill = doc->FillAreaAtPoint(x, y);

@@ -1,5 +1,5 @@
 // The scope guard of an undo step: it opens the step once, closes it on every way out of its
-// scope, and nested guards behave exactly as the same nested SetUndoGroup calls.
+// scope, and a guard within an open step adds to that step.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -77,39 +77,33 @@ TEST(UndoStepTest, CloseEndsTheStepOnceAndANullDocumentOpensNothing) {
   EXPECT_EQ(doc.GetJournal().undoCount, 2);
 }
 
-TEST(UndoStepTest, NestedGuardsKeepTheJournalOfNestedGroupCalls) {
-  auto nested = [](bool guards) {
-    CZephDoc doc;
-    CDrawItem* line = AddLine(doc);
-    doc.FreeJournalRecords(0);
-    if (guards) {
-      CUndoStep outer(doc);
-      line->SetColour(1);
-      {
-        CUndoStep inner(doc);
-        line->MoveBy(1, 0);
-        line->SetColour(2);
-      }
-      line->MoveBy(0, 1);
-    } else {
-      doc.SetUndoGroup(1);
-      line->SetColour(1);
-      doc.SetUndoGroup(1);
+TEST(UndoStepTest, AGuardWithinAnOpenStepJoinsIt) {
+  // A path that runs its own step inside another's (a text handed over within a key's step)
+  // adds to that step: cut in two, the end of the inner half would judge half a change.
+  CZephDoc doc;
+  CDrawItem* line = AddLine(doc);
+  doc.FreeJournalRecords(0);
+  {
+    CUndoStep outer(doc);
+    line->SetColour(1);
+    {
+      CUndoStep inner(doc);
       line->MoveBy(1, 0);
       line->SetColour(2);
-      doc.SetUndoGroup(0);
-      line->MoveBy(0, 1);
-      doc.SetUndoGroup(0);
     }
-    EXPECT_EQ(doc.GetJournal().groupState, 0);
-    return KindBytes(doc);
-  };
-  const std::vector<int> explicitCalls = nested(false);
-  EXPECT_EQ(nested(true), explicitCalls);
-  // The inner opening starts a step of its own, and the inner closing ends the outer one.
+    EXPECT_EQ(doc.GetJournal().groupState, 2);  // still open, and recorded
+    line->MoveBy(0, 1);
+  }
+  EXPECT_EQ(doc.GetJournal().groupState, 0);
   const int move = UndoKindNumber(UndoKind::kMove);
   const int colour = UndoKindNumber(UndoKind::kColour);
-  EXPECT_EQ(explicitCalls, (std::vector<int>{colour, move, colour | kUndoSameStep, move}));
+  EXPECT_EQ(KindBytes(doc), (std::vector<int>{colour, move | kUndoSameStep}));
+  // One step: one Undo takes all of it back.
+  doc.Undo(nullptr, nullptr, 1);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_EQ(line->GetColour(), 0);
+  EXPECT_EQ(line->GetHandleX(0), 0);
+  EXPECT_EQ(line->GetHandleY(0), 0);
 }
 
 }  // namespace

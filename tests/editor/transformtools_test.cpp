@@ -319,8 +319,9 @@ TEST_F(TransformToolTest, ATransformThatCannotMakeTheChosenItemsIsRefusedAndTheC
       {kToolRotate, std::numbers::pi / 2.0, TransformStrings(kMessageBeyondTheDrawing)},
       // A factor the box takes: the place is to blame, not the factor.
       {kToolEnlarge, 2.0, TransformStrings(kMessageBeyondTheDrawing)},
-      {kToolEnlarge, 1e-9, TransformStrings(kMessageBeyondTheDrawing)},
-      // Only a factor the box itself refuses is blamed.
+      // One that scales an item to nothing within the drawing is to blame, as one the box
+      // itself refuses.
+      {kToolEnlarge, 1e-9, QStringLiteral("Please type a proper value for the scale factor.")},
       {kToolEnlarge, 0.0, QStringLiteral("Please type a proper value for the scale factor.")},
   };
   for (const auto& c : cases) {

@@ -351,10 +351,13 @@ TEST_F(ArcRasterTest, RefusalsDrawNothingAndLogTheirStep) {
     int cx, cy, rx, ry, sx, sy, ex, ey;
     int step;
   };
+  // Centres as far out as any item the drawing keeps can put them at the highest zoom are
+  // drawn; only those beyond every outline within reach of a window are refused.
+  constexpr int kFar = kPlotterCentreLimit + 1;
   const Case cases[] = {
-      {"centre too far right", 1000000, 0, 10, 10, 1000010, 0, 1000000, -10, 1},
-      {"centre too far up", 0, -1000000, 10, 10, 10, -1000000, 0, -1000010, 1},
-      {"radius too large", 0, 0, 1000000, 10, 10, 0, 0, -10, 2},
+      {"centre too far right", kFar, 0, 10, 10, kFar + 10, 0, kFar, -10, 1},
+      {"centre too far up", 0, -kFar, 10, 10, 10, -kFar, 0, -kFar - 10, 1},
+      {"radius too large", 0, 0, kPlotterRadiusLimit, 10, 10, 0, 0, -10, 2},
       {"negative radius", 0, 0, -5, 10, 10, 0, 0, -10, 2},
       {"start at the centre", 50, 50, 10, 10, 50, 50, 50, 40, 3},
       {"end at the centre", 50, 50, 10, 10, 60, 50, 50, 50, 3},
@@ -373,6 +376,16 @@ TEST_F(ArcRasterTest, RefusalsDrawNothingAndLogTheirStep) {
     }
     EXPECT_TRUE(found) << c.name;
     EXPECT_EQ(g_glitchCount, 0) << c.name;
+  }
+  // A centre a million pixels out is within reach: not refused, and its small circle, far
+  // outside the window, draws nothing.
+  ResetLogState();
+  zeph::CRecordingContext dc(1000, 800);
+  CArcPlotter plotter;
+  plotter.Draw(dc, 1000000, 0, 10, 10, 1000010, 0, 1000000, -10, kInk);
+  EXPECT_TRUE(dc.calls().empty());
+  for (int i = 0; i < g_logPosition; ++i) {
+    EXPECT_FALSE(g_logCodes[i] == kArcPlotterLogCode && g_logValues[i] > kLogOk) << i;
   }
 }
 
@@ -463,7 +476,7 @@ TEST_F(ArcRasterTest, DegenerateHalfAxesDrawNothing) {
   const struct {
     Axes axes;
     int step;
-  } cases[] = {{{0, 0, 0, 5}, 1}, {{3, 4, -6, -8}, 1}, {{1000000, 0, 0, 5}, 3}};
+  } cases[] = {{{0, 0, 0, 5}, 1}, {{3, 4, -6, -8}, 1}, {{kPlotterRadiusLimit, 0, 0, 5}, 3}};
   for (const auto& c : cases) {
     ResetLogState();
     const PixelSet pixels = DrawEllipse(c.axes.ux, c.axes.uy, c.axes.vx, c.axes.vy);
@@ -584,9 +597,11 @@ TEST_F(ArcRasterTest, TurnedEllipseArcsReachTheirOwnEnds) {
       // Within 1.5 pixels: a neighbour, diagonal ones included.
       if (nearest(*dc, end) > 2) {
         ++missed;
-        ADD_FAILURE() << "arc " << n << " (" << arc.ux << ", " << arc.uy << " / " << arc.vx << ", "
-                      << arc.vy << "): no pixel next to the end " << end.first << ", "
-                      << end.second;
+        ADD_FAILURE() << "arc " << n << " about (" << arc.cx << ", " << arc.cy << ") (" << arc.ux
+                      << ", " << arc.uy << " / " << arc.vx << ", " << arc.vy << ") from "
+                      << arc.start.first << ", " << arc.start.second << " to " << arc.end.first
+                      << ", " << arc.end.second << ": no pixel next to the end " << end.first
+                      << ", " << end.second;
         if (missed > 10) return;
       }
     }

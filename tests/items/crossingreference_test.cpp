@@ -87,6 +87,15 @@ class Tally {
   void Fail(const std::string& what) {
     if (++m_failures <= 5) ADD_FAILURE() << m_name << ": " << what;
   }
+  // One measured distance, which must lie within the bound.
+  void Note(const std::string& what, Real off) {
+    ++m_points;
+    if (off > m_worst) {
+      m_worst = off;
+      m_worstCase = what;
+    }
+    if (off > m_bound) Fail(what + ": " + Text(off) + " off");
+  }
 
  private:
   static std::string Text(Real v) {
@@ -623,6 +632,84 @@ TEST_F(CrossingReferenceTest, LinesWithEllipsesAndEllipticArcs) {
   }
 }
 
+// Lines passing very thin ellipses (100 to 5,000 times as long as wide), near the origin and
+// far from it, mostly beyond their tips, where the outline bends most tightly: a line that
+// misses the outline by more than 2 units meets nothing, and one that crosses it meets it where
+// it crosses. Break and Extend cut and stop where these say.
+TEST_F(CrossingReferenceTest, LinesMissingThinEllipsesDoNotTouchThem) {
+  Random random(7411);
+  // An ellipse of 100 mm x 0.05 mm about (20 m, 15 m) and a vertical line 2 mm beyond its tip.
+  {
+    const auto ellipse = MakeEllipse(20000000, 15000000, 100000, 50, 0.0);
+    const Line l{20102000, 14900000, 20102000, 15100000};
+    EXPECT_EQ(MakeLine(l)->IntersectWith(ellipse.get()), 0);
+  }
+  const Place places[] = {Places()[0], Places()[1]};
+  for (const Place& place : places) {
+    Tally missing(std::string("line past a thin ellipse, ") + place.name, 2);
+    Tally crossing(std::string("line across a thin ellipse, ") + place.name, 2);
+    for (int i = 0; i < 400; ++i) {
+      const int cx = static_cast<int>(std::lround(place.cx + random.Uniform(-1000, 1000)));
+      const int cy = static_cast<int>(std::lround(place.cy + random.Uniform(-1000, 1000)));
+      const int a = random.Whole(20000, 150000);
+      const Real ratio = std::exp(random.Uniform(std::log(100.0L), std::log(5000.0L)));
+      const int b = std::max(1, static_cast<int>(std::lround(a / ratio)));
+      const double rotation =
+          i % 4 == 0 ? 0.0 : (i % 4 == 1 ? double(kPiL / 2) : double(random.Uniform(0, kPiL)));
+      const auto ellipse = MakeEllipse(cx, cy, a, b, rotation);
+      const Conic c = EllipseConic(cx, cy, a, b, rotation);
+      // The line's normal: along the long axis, give or take a little (past the tip), or any.
+      const Real along =
+          i % 3 == 2 ? random.Uniform(0, 2 * kPiL)
+                     : rotation + random.Uniform(-0.02L, 0.02L) + (random.Whole(0, 1) ? kPiL : 0);
+      const Real nx = std::cos(along);
+      const Real ny = std::sin(along);
+      // How far the outline reaches along the normal, and the line that far plus a gap out,
+      // in whole numbers.
+      const Real reach = std::sqrt(c.s * (c.r * nx * nx - 2 * c.q * nx * ny + c.p * ny * ny) /
+                                   (c.p * c.r - c.q * c.q));
+      const Real gap = random.Whole(0, 2) == 0 ? random.Uniform(-3000, 0) : random.Uniform(0, 5000);
+      const Real fx = cx + (reach + gap) * nx;
+      const Real fy = cy + (reach + gap) * ny;
+      const Line l{static_cast<int>(std::lround(fx - 2 * a * ny)),
+                   static_cast<int>(std::lround(fy + 2 * a * nx)),
+                   static_cast<int>(std::lround(fx + 2 * a * ny)),
+                   static_cast<int>(std::lround(fy - 2 * a * nx))};
+      char what[160];
+      std::snprintf(what, sizeof what,
+                    "ellipse (%d, %d) %d x %d turned %.6f, line (%d, %d)-(%d, %d)", cx, cy, a, b,
+                    rotation, l.x1, l.y1, l.x2, l.y2);
+      const std::vector<std::pair<Point, Real>> meets = MeetLine(l, c);
+      const auto line = MakeLine(l);
+      const int count = line->IntersectWith(ellipse.get());
+      // How far from where the line truly meets the outline (the distance to a conic this thin
+      // is not known to first order near its tips); nothing may be found where it misses.
+      const auto off = [&](Point p) {
+        Real nearest = 1e30L;
+        for (const auto& [q, sine] : meets) nearest = std::min(nearest, Distance(p, q));
+        return nearest;
+      };
+      if (meets.empty()) {
+        // The line as drawn in whole numbers misses: by how much, along its normal.
+        const Real ldx = Real(l.x2) - l.x1;
+        const Real ldy = Real(l.y2) - l.y1;
+        const Real length = std::hypot(ldx, ldy);
+        const Real mx = -ldy / length;
+        const Real my = ldx / length;
+        const Real lineReach = std::fabs((cx - l.x1) * mx + (cy - l.y1) * my);
+        const Real outline = std::sqrt(c.s * (c.r * mx * mx - 2 * c.q * mx * my + c.p * my * my) /
+                                       (c.p * c.r - c.q * c.q));
+        if (lineReach - outline <= 2) continue;
+        missing.Check(what, count, {}, off);
+      } else {
+        std::vector<Expected> expected;
+        for (const auto& [p, sine] : meets) expected.push_back({p, sine >= 0.01L});
+        crossing.Check(what, count, expected, off);
+      }
+    }
+  }
+}
+
 // Lines tangent in whole numbers touch: one point, flagged as touching.
 TEST_F(CrossingReferenceTest, LinesTangentInWholeNumbersTouch) {
   struct Case {
@@ -891,20 +978,21 @@ struct Bezier {
     return {3 * (s * s * (x[1] - x[0]) + 2 * s * t * (x[2] - x[1]) + t * t * (x[3] - x[2])),
             3 * (s * s * (y[1] - y[0]) + 2 * s * t * (y[2] - y[1]) + t * t * (y[3] - y[2]))};
   }
-  // The distance from p to the curve: the nearest of dense samples, then narrowed.
-  Real Off(Point p) const {
-    constexpr int kSamples = 2000;
+  // The distance from p to the curve's stretch between parameters from and to: the nearest of
+  // dense samples, then narrowed.
+  Real Off(Point p, Real from = 0, Real to = 1, int kSamples = 2000) const {
+    const auto at = [&](int i) { return from + (to - from) * i / kSamples; };
     int best = 0;
-    Real bestDistance = Distance(p, At(0));
+    Real bestDistance = Distance(p, At(from));
     for (int i = 1; i <= kSamples; ++i) {
-      const Real d = Distance(p, At(Real(i) / kSamples));
+      const Real d = Distance(p, At(at(i)));
       if (d < bestDistance) {
         bestDistance = d;
         best = i;
       }
     }
-    Real lo = std::max(0, best - 1) / Real(kSamples);
-    Real hi = std::min(kSamples, best + 1) / Real(kSamples);
+    Real lo = at(std::max(0, best - 1));
+    Real hi = at(std::min(kSamples, best + 1));
     for (int k = 0; k < 100; ++k) {
       const Real m1 = lo + (hi - lo) / 3;
       const Real m2 = hi - (hi - lo) / 3;
@@ -962,60 +1050,149 @@ CurveShape RandomCurve(Random& random, Real x, Real y, Real size, Real bend) {
           static_cast<int>(std::lround(ey))};
 }
 
-// Where two curves cross (clear crossings away from their ends), in long double.
-std::vector<Expected> CurveCrossings(const Bezier& a, const Bezier& b) {
-  constexpr int kSamples = 400;
-  std::vector<Point> pa;
-  std::vector<Point> pb;
-  for (int i = 0; i <= kSamples; ++i) {
-    pa.push_back(a.At(Real(i) / kSamples));
-    pb.push_back(b.At(Real(i) / kSamples));
+// A point on a grid of the spacing given, up to steps spacings from (x, y) either way.
+std::pair<int, int> GridPoint(Random& random, Real x, Real y, int grid, int steps) {
+  const auto on = [&](Real c) {
+    return static_cast<int>(std::lround(c / grid) + random.Whole(-steps, steps)) * grid;
+  };
+  const int gx = on(x);
+  return {gx, on(y)};
+}
+
+// A curve drawn on a grid: its ends and control points on grid points.
+CurveShape GridCurve(Random& random, Real x, Real y, int grid, int steps) {
+  const auto [sx, sy] = GridPoint(random, x, y, grid, steps);
+  const auto [c1x, c1y] = GridPoint(random, x, y, grid, steps);
+  const auto [c2x, c2y] = GridPoint(random, x, y, grid, steps);
+  const auto [ex, ey] = GridPoint(random, x, y, grid, steps);
+  return {sx, sy, double(c1x), double(c1y), double(c2x), double(c2y), ex, ey};
+}
+
+// Grid-drawn families: curves a few grid spacings across, near the origin and far from it.
+struct GridFamily {
+  const char* name;
+  Real x;
+  Real y;
+  int grid;
+  int steps;
+  int count;
+};
+
+// The stretch of the curve between parameters from and to, as a curve of its own.
+Bezier Stretch(const Bezier& c, Real from, Real to) {
+  const Real third = (to - from) / 3;
+  const Point p0 = c.At(from);
+  const Point p3 = c.At(to);
+  const Point d0 = c.Slope(from);
+  const Point d3 = c.Slope(to);
+  return {{p0.x, p0.x + third * d0.x, p3.x - third * d3.x, p3.x},
+          {p0.y, p0.y + third * d0.y, p3.y - third * d3.y, p3.y}};
+}
+
+// The places (parameter pairs) where the stretches [a0, a1] of a and [b0, b1] of b come within
+// a hundredth of a unit: both halved for as long as the boxes of their control points overlap.
+void MeetStretches(const Bezier& a, Real a0, Real a1, const Bezier& b, Real b0, Real b1, int depth,
+                   std::vector<std::pair<Real, Real>>& out) {
+  if (out.size() > 5000) return;
+  const Bezier sa = Stretch(a, a0, a1);
+  const Bezier sb = Stretch(b, b0, b1);
+  const auto [ax0, ax1] = std::minmax({sa.x[0], sa.x[1], sa.x[2], sa.x[3]});
+  const auto [ay0, ay1] = std::minmax({sa.y[0], sa.y[1], sa.y[2], sa.y[3]});
+  const auto [bx0, bx1] = std::minmax({sb.x[0], sb.x[1], sb.x[2], sb.x[3]});
+  const auto [by0, by1] = std::minmax({sb.y[0], sb.y[1], sb.y[2], sb.y[3]});
+  constexpr Real kNear = 0.01L;
+  if (ax0 > bx1 + kNear || bx0 > ax1 + kNear || ay0 > by1 + kNear || by0 > ay1 + kNear) return;
+  const bool smallA = std::max(ax1 - ax0, ay1 - ay0) < kNear;
+  const bool smallB = std::max(bx1 - bx0, by1 - by0) < kNear;
+  if ((smallA && smallB) || depth > 60) {
+    out.push_back({(a0 + a1) / 2, (b0 + b1) / 2});
+    return;
   }
+  const Real am = (a0 + a1) / 2;
+  const Real bm = (b0 + b1) / 2;
+  if (smallA) {
+    MeetStretches(a, a0, a1, b, b0, bm, depth + 1, out);
+    MeetStretches(a, a0, a1, b, bm, b1, depth + 1, out);
+  } else if (smallB) {
+    MeetStretches(a, a0, am, b, b0, b1, depth + 1, out);
+    MeetStretches(a, am, a1, b, b0, b1, depth + 1, out);
+  } else {
+    MeetStretches(a, a0, am, b, b0, bm, depth + 1, out);
+    MeetStretches(a, a0, am, b, bm, b1, depth + 1, out);
+    MeetStretches(a, am, a1, b, b0, bm, depth + 1, out);
+    MeetStretches(a, am, a1, b, bm, b1, depth + 1, out);
+  }
+}
+
+// Where two curves meet, in long double: every place where they come within a hundredth of a
+// unit, once. The clear crossings away from their ends, with no other within lone units, must
+// be found.
+std::vector<Expected> CurveCrossings(const Bezier& a, const Bezier& b, Real lone = 3000) {
+  std::vector<std::pair<Real, Real>> places;
+  MeetStretches(a, 0, 1, b, 0, 1, 0, places);
   std::vector<Expected> found;
-  for (int i = 0; i < kSamples; ++i) {
-    for (int j = 0; j < kSamples; ++j) {
-      const Point p = pa[i];
-      const Point q = pa[i + 1];
-      const Point u = pb[j];
-      const Point w = pb[j + 1];
-      const Real ex = q.x - p.x;
-      const Real ey = q.y - p.y;
-      const Real fx = w.x - u.x;
-      const Real fy = w.y - u.y;
-      const Real den = ex * fy - ey * fx;
-      if (den == 0) continue;
-      const Real gx = u.x - p.x;
-      const Real gy = u.y - p.y;
-      const Real lambda = (gx * fy - gy * fx) / den;
-      const Real mu = (gx * ey - gy * ex) / den;
-      if (lambda < 0 || lambda >= 1 || mu < 0 || mu >= 1) continue;
-      Real t = (i + lambda) / kSamples;
-      Real s = (j + mu) / kSamples;
-      for (int k = 0; k < 30; ++k) {
-        const Point r{a.At(t).x - b.At(s).x, a.At(t).y - b.At(s).y};
-        const Point c = a.Slope(t);
-        const Point o = b.Slope(s);
-        const Real det = o.x * c.y - c.x * o.y;
-        if (det == 0) break;
-        t += (r.x * o.y - r.y * o.x) / det;
-        s += (r.x * c.y - r.y * c.x) / det;
-      }
+  for (auto [t, s] : places) {
+    for (int k = 0; k < 30; ++k) {
+      const Point r{a.At(t).x - b.At(s).x, a.At(t).y - b.At(s).y};
       const Point c = a.Slope(t);
       const Point o = b.Slope(s);
-      const Real sine =
-          std::fabs(c.x * o.y - c.y * o.x) / (std::hypot(c.x, c.y) * std::hypot(o.x, o.y));
-      const bool clear = sine >= 0.05L && t > 0.01L && t < 0.99L && s > 0.01L && s < 0.99L;
-      found.push_back({a.At(t), clear});
+      const Real det = o.x * c.y - c.x * o.y;
+      if (det == 0) break;
+      const Real nt = t + (r.x * o.y - r.y * o.x) / det;
+      const Real ns = s + (r.x * c.y - r.y * c.x) / det;
+      // Steps that leave the curves or move further than the place's size stop (touching).
+      if (!(nt >= 0 && nt <= 1 && ns >= 0 && ns <= 1)) break;
+      t = nt;
+      s = ns;
     }
+    const Point p = a.At(t);
+    bool seen = false;
+    for (const Expected& e : found) seen = seen || Distance(e.p, p) < 0.05L;
+    if (seen) continue;
+    const Point c = a.Slope(t);
+    const Point o = b.Slope(s);
+    const Real sine =
+        std::fabs(c.x * o.y - c.y * o.x) / (std::hypot(c.x, c.y) * std::hypot(o.x, o.y));
+    const bool clear = sine >= 0.05L && t > 0.01L && t < 0.99L && s > 0.01L && s < 0.99L;
+    found.push_back({p, clear});
   }
   // Two crossings within a sample step of each other can both lie between the same samples of
   // the routine, which then sees neither or one: only lone ones must be found.
   for (Expected& e : found) {
     for (const Expected& other : found) {
-      if (&other != &e && Distance(e.p, other.p) < 3000) e.required = false;
+      if (&other != &e && Distance(e.p, other.p) < lone) e.required = false;
     }
   }
   return found;
+}
+
+// Where the two curves meet against the reference: the clear crossings with no other within
+// lone units must be found; each point found must lie on both curves (or, byCrossing, near a
+// true crossing) within the tally's bound.
+void CheckCurvePair(Tally& tally, const CurveShape& a, const CurveShape& b, Real lone,
+                    bool byCrossing) {
+  const auto first = MakeCurve(a);
+  const auto second = MakeCurve(b);
+  const Bezier ba = BezierOf(a);
+  const Bezier bb = BezierOf(b);
+  std::vector<Expected> expected = CurveCrossings(ba, bb, lone);
+  const int count = first->IntersectWith(second.get());
+  // Ten points at most: then not every crossing need be among them.
+  if (count >= 10) {
+    for (Expected& e : expected) e.required = false;
+  }
+  char what[200];
+  std::snprintf(what, sizeof what,
+                "(%d, %d) (%.0f, %.0f) (%.0f, %.0f) (%d, %d) with (%d, %d) (%.0f, %.0f) (%.0f, "
+                "%.0f) (%d, %d)",
+                a.sx, a.sy, a.c1x, a.c1y, a.c2x, a.c2y, a.ex, a.ey, b.sx, b.sy, b.c1x, b.c1y, b.c2x,
+                b.c2y, b.ex, b.ey);
+  tally.Check(what, count, expected, [&](Point p) {
+    if (!byCrossing) return std::max(ba.Off(p), bb.Off(p));
+    Real nearest = 1e30L;
+    for (const Expected& e : expected) nearest = std::min(nearest, Distance(p, e.p));
+    return nearest;
+  });
 }
 
 TEST_F(CrossingReferenceTest, CurvesWithCurves) {
@@ -1038,23 +1215,28 @@ TEST_F(CrossingReferenceTest, CurvesWithCurves) {
     for (int i = 0; i < f.pairs; ++i) {
       const CurveShape a = RandomCurve(random, f.x, f.y, f.size, f.bend);
       const CurveShape b = RandomCurve(random, f.x, f.y, f.size, f.bend);
-      const auto first = MakeCurve(a);
-      const auto second = MakeCurve(b);
-      const Bezier ba = BezierOf(a);
-      const Bezier bb = BezierOf(b);
-      std::vector<Expected> expected = CurveCrossings(ba, bb);
-      const int count = first->IntersectWith(second.get());
-      // Ten points at most: then not every crossing need be among them.
-      if (count >= 10) {
-        for (Expected& e : expected) e.required = false;
-      }
-      char what[200];
-      std::snprintf(what, sizeof what,
-                    "(%d, %d) (%.0f, %.0f) (%.0f, %.0f) (%d, %d) with (%d, %d) (%.0f, %.0f) (%.0f, "
-                    "%.0f) (%d, %d)",
-                    a.sx, a.sy, a.c1x, a.c1y, a.c2x, a.c2y, a.ex, a.ey, b.sx, b.sy, b.c1x, b.c1y,
-                    b.c2x, b.c2y, b.ex, b.ey);
-      tally.Check(what, count, expected, [&](Point p) { return std::max(ba.Off(p), bb.Off(p)); });
+      CheckCurvePair(tally, a, b, 3000, false);
+    }
+  }
+}
+
+// Small curves drawn on a fine grid, their control polygons a few millimetres across and often
+// tightly bent: every point found lies within 2 units of a true crossing, and every clear one
+// is found.
+TEST_F(CrossingReferenceTest, SmallGridDrawnCurvesMeetWhereTheyTrulyCross) {
+  Random random(7410);
+  const GridFamily families[] = {
+      {"3 mm on a 0.5 mm grid", 20000, 10000, 500, 3, 150},
+      {"4 mm on a 1 mm grid", 20000, 10000, 1000, 2, 150},
+      {"3 mm on a 0.5 mm grid, far from the origin", 43000000, -28000000, 500, 3, 100},
+  };
+  for (const GridFamily& f : families) {
+    Tally tally(std::string("small curves ") + f.name, 2);
+    for (int i = 0; i < f.count; ++i) {
+      const CurveShape a = GridCurve(random, f.x, f.y, f.grid, f.steps);
+      const CurveShape b = GridCurve(random, f.x, f.y, f.grid, f.steps);
+      if (!MakeCurve(a)->IsValid() || !MakeCurve(b)->IsValid()) continue;
+      CheckCurvePair(tally, a, b, 40, true);
     }
   }
 }
@@ -1186,6 +1368,157 @@ TEST_F(CrossingReferenceTest, BreakCutPointsLieWhereTheirParametersSay) {
       const Bezier b = BezierOf(c);
       const auto at = [&b](Real p) { return b.At(p); };
       CheckParameter(curves, *curve, at(random.Uniform(0.01L, 0.99L)), at, "curve");
+    }
+  }
+}
+
+// ---- Break of a curve: where it is cut and the pieces it is cut into ----
+
+Bezier BezierOfItem(const CDrawItem& curve) {
+  int sx = 0;
+  int sy = 0;
+  int ex = 0;
+  int ey = 0;
+  double c1x = 0;
+  double c1y = 0;
+  double c2x = 0;
+  double c2y = 0;
+  curve.GetStart(sx, sy);
+  curve.GetEnd(ex, ey);
+  curve.GetControlPoint(0, c1x, c1y);
+  curve.GetControlPoint(1, c2x, c2y);
+  return BezierOf({sx, sy, c1x, c1y, c2x, c2y, ex, ey});
+}
+
+// How far the piece strays from the curve's stretch between parameters from and to, and that
+// stretch from the piece: the larger.
+Real PieceApart(const CDrawItem& piece, const Bezier& curve, Real from, Real to) {
+  const Bezier own = BezierOfItem(piece);
+  Real worst = 0;
+  constexpr int kSamples = 24;
+  for (int i = 0; i <= kSamples; ++i) {
+    worst = std::max(worst, curve.Off(own.At(Real(i) / kSamples), from, to, 200));
+    worst = std::max(worst, own.Off(curve.At(from + (to - from) * i / kSamples), 0, 1, 200));
+  }
+  return worst;
+}
+
+// The split list of the curve as Break makes it: the start, every crossing with the other item
+// at its parameter, in order along the curve (one point per parameter, none outside the
+// curve), and the end.
+void MakeSplitList(CBezierItem& curve, CDrawItem& other) {
+  g_splitCount = 0;
+  ASSERT_TRUE(ReserveSplitList(1));
+  int x = 0;
+  int y = 0;
+  curve.GetStart(x, y);
+  g_splitX[0] = x;
+  g_splitY[0] = y;
+  g_splitParam[0] = 0.0;
+  g_splitCount = 1;
+  ASSERT_EQ(curve.AddSplitPoints(&other), 1);
+  struct Cut {
+    int x;
+    int y;
+    double parameter;
+  };
+  std::vector<Cut> cuts;
+  for (int i = 0; i < g_splitCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    cuts.push_back({g_splitX[k], g_splitY[k], g_splitParam[k]});
+  }
+  std::stable_sort(cuts.begin() + 1, cuts.end(),
+                   [](const Cut& a, const Cut& b) { return a.parameter < b.parameter; });
+  std::vector<Cut> kept{cuts[0]};
+  for (std::size_t i = 1; i < cuts.size(); ++i) {
+    if (cuts[i].parameter > kept.back().parameter && cuts[i].parameter <= 1.0) {
+      kept.push_back(cuts[i]);
+    }
+  }
+  if (kept.back().parameter < 1.0) {
+    curve.GetEnd(x, y);
+    kept.push_back({x, y, 1.0});
+  }
+  ASSERT_TRUE(ReserveSplitList(static_cast<int>(kept.size())));
+  g_splitCount = 0;
+  for (const Cut& cut : kept) {
+    const auto k = static_cast<std::size_t>(g_splitCount++);
+    g_splitX[k] = cut.x;
+    g_splitY[k] = cut.y;
+    g_splitParam[k] = cut.parameter;
+  }
+}
+
+// Grid-drawn curves crossed by grid-drawn lines and curves, cut as Break cuts them: every cut
+// lies on the curve where its parameter says (within 2 units), and every piece, offered or
+// kept (a run of pieces), is the curve's own stretch between its cuts.
+TEST_F(CrossingReferenceTest, BreakOfGridDrawnCurvesCutsOnThemAndKeepsEveryPieceOnThem) {
+  Random random(7409);
+  const GridFamily families[] = {
+      {"5 mm grid", 100000, 80000, 5000, 6, 120},
+      {"10 mm grid", 100000, 80000, 10000, 6, 120},
+      {"1 mm grid", 20000, 10000, 1000, 3, 120},
+      {"10 mm grid, far from the origin", 43000000, -28000000, 10000, 6, 80},
+  };
+  for (const GridFamily& f : families) {
+    Tally cuts(std::string("break cut, ") + f.name, 2);
+    Tally pieces(std::string("break piece, ") + f.name, 2);
+    for (int i = 0; i < f.count; ++i) {
+      const CurveShape c = GridCurve(random, f.x, f.y, f.grid, f.steps);
+      const auto curve = MakeCurve(c);
+      if (!curve->IsValid()) continue;
+      const Bezier reference = BezierOf(c);
+      // Every other one a line, vertical, level or slanting, else a curve.
+      std::unique_ptr<CDrawItem> other;
+      std::function<Real(Point)> offOther;
+      Line l{};
+      CurveShape o{};
+      if (i % 2 == 0) {
+        const auto [x1, y1] = GridPoint(random, f.x, f.y, f.grid, f.steps + 2);
+        auto [x2, y2] = GridPoint(random, f.x, f.y, f.grid, f.steps + 2);
+        if (i % 6 == 0) x2 = x1;
+        if (i % 6 == 2) y2 = y1;
+        if (x1 == x2 && y1 == y2) continue;
+        l = {x1, y1, x2, y2};
+        other = MakeLine(l);
+        offOther = [&l](Point p) { return OffLine(l, p); };
+      } else {
+        o = GridCurve(random, f.x, f.y, f.grid, f.steps);
+        auto made = MakeCurve(o);
+        if (!made->IsValid()) continue;
+        other = std::move(made);
+        offOther = [o](Point p) { return BezierOf(o).Off(p); };
+      }
+      char what[200];
+      std::snprintf(what, sizeof what,
+                    "curve (%d, %d) (%.0f, %.0f) (%.0f, %.0f) (%d, %d), other %s (%d, %d)-(%d, %d)",
+                    c.sx, c.sy, c.c1x, c.c1y, c.c2x, c.c2y, c.ex, c.ey,
+                    i % 2 == 0 ? "line" : "curve", i % 2 == 0 ? l.x1 : o.sx,
+                    i % 2 == 0 ? l.y1 : o.sy, i % 2 == 0 ? l.x2 : o.ex, i % 2 == 0 ? l.y2 : o.ey);
+      MakeSplitList(*curve, *other);
+      const std::vector<double> at(g_splitParam.begin(), g_splitParam.begin() + g_splitCount);
+      for (int k = 1; k + 1 < g_splitCount; ++k) {
+        const auto n = static_cast<std::size_t>(k);
+        const Point cut{Real(g_splitX[n]), Real(g_splitY[n])};
+        cuts.Note(what, std::max({Distance(reference.At(at[n]), cut), reference.Off(cut),
+                                  offOther(cut)}));
+      }
+      for (int k = 0; k + 1 < g_splitCount; ++k) {
+        const auto n = static_cast<std::size_t>(k);
+        const DrawItemPtr piece = curve->CreatePiece(k);
+        ASSERT_NE(piece, nullptr);
+        pieces.Note(std::string(what) + " piece " + std::to_string(k),
+                    PieceApart(*piece, reference, at[n], at[n + 1]));
+      }
+      // The run of every piece between the first cut and the last, kept as one stretch.
+      if (g_splitCount > 3) {
+        const std::size_t last = static_cast<std::size_t>(g_splitCount) - 2;
+        auto run = MakeCurve(c);
+        run->SetStart(g_splitX[1], g_splitY[1]);
+        run->SetEnd(g_splitX[last], g_splitY[last]);
+        curve->FitToCurve(run.get(), 0);
+        pieces.Note(std::string(what) + " run", PieceApart(*run, reference, at[1], at[last]));
+      }
     }
   }
 }

@@ -214,7 +214,10 @@ TEST_F(EllipseDrawTest, EllipticArcsDrawBetweenTheirEnds) {
   auto arcs = CallsOf(dc, DcOp::kArc);
   ASSERT_EQ(arcs.size(), 1u);
   EXPECT_EQ(arcs[0].rect, (zeph::DcRect{200, 200, 601, 401}));
-  EXPECT_EQ(arcs[0].points, (std::vector<zeph::DcPoint>{{600, 300}, {200, 300}}));
+  // The ends are given far along their directions from the box's centre (400, 300), so that
+  // their rounding to pixels cannot turn them.
+  EXPECT_EQ(arcs[0].points,
+            (std::vector<zeph::DcPoint>{{400 + (1 << 20), 300}, {400 - (1 << 20), 300}}));
 
   // Upright: the box turns with it.
   dc.Clear();

@@ -56,6 +56,17 @@ class KeyboardTest : public ProgramTest {
     EXPECT_EQ(QApplication::focusWidget(), focus) << after << ": the focus is not where it was";
   }
 
+  // Ctrl+Z takes the one line back and Ctrl+Y brings it again: the keys are the main window's.
+  void ExpectCtrlZAndCtrlYTakeTheLine(const char* after) {
+    SCOPED_TRACE(after);
+    KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Count(), 0) << "Ctrl+Z did not take the line back";
+    KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Count(), 1) << "Ctrl+Y did not bring the line again";
+  }
+
   // Ctrl+O, as a person presses it, opens the file dialog, which Escape closes: the keys are
   // the main window's.
   void ExpectCtrlOOpensAndEscapeCloses(const char* after) {
@@ -191,12 +202,7 @@ TEST_F(KeyboardTest, WithoutAWindowManagerAClosedDialogGivesTheKeysBack) {
   EXPECT_EQ(m_person.Waiting(), 0);
   ExpectKeysBackOn(focus, "the help box");
 
-  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
-  Settle();
-  EXPECT_EQ(Count(), 0) << "Ctrl+Z did not take the line back";
-  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
-  Settle();
-  EXPECT_EQ(Count(), 1) << "Ctrl+Y did not bring the line again";
+  ExpectCtrlZAndCtrlYTakeTheLine("after the dialogs");
 
   // Chains: Ctrl+N, Yes to saving, a name typed and Enter; a new drawing follows.
   const QDir home(QString::fromLocal8Bit(qgetenv("HOME")));
@@ -257,12 +263,7 @@ TEST_F(KeyboardTest, WithoutAWindowManagerAClosedDialogGivesTheKeysBack) {
   Settle(50);
   EXPECT_TRUE(QFile::exists(second));
   ExpectMainWindowActive("Ctrl+O, Yes, a name and Escape");
-  KeyOnFocus(Qt::Key_Z, Qt::ControlModifier);
-  Settle();
-  EXPECT_EQ(Count(), 0) << "Ctrl+Z did not take the line back after the chain";
-  KeyOnFocus(Qt::Key_Y, Qt::ControlModifier);
-  Settle();
-  EXPECT_EQ(Count(), 1) << "Ctrl+Y did not bring the line again after the chain";
+  ExpectCtrlZAndCtrlYTakeTheLine("after the chain");
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 // shown however far the drawing is zoomed in, and a picture path that is no plain file (a
 // FIFO that no program writes to) answered with the picture's message in the preview while
 // the drawing goes on being drawn and worked.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include <sys/stat.h>
 
 #include "app/mainframe.h"
+#include "common/craftedpictures.h"
 #include "common/fifowatchdog.h"
+#include "common/pdfpage.h"
 #include "items/viewmapping.h"
+#include "platform/qt/vectorpicture.h"
 #include "program/program_fixture.h"
 
 namespace zeph::testing {
@@ -124,27 +131,143 @@ TEST_F(PicturesTest, APicturePathThatIsAFifoShowsTheMessageAndNeverWaits) {
   EXPECT_FALSE(watchdog.Stop()) << "the program waited for the FIFO";
 }
 
-// A picture refused as too large (an SVG path of 10,000 segments across it, which would take
-// tens of seconds at every zoom step): the preview says so, the drawing window says so once
-// when it first paints it, and the drawing is drawn, zoomed and worked without it.
+// Pixels of an image darker than mid grey.
+int Ink(const QImage& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) n += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+  }
+  return n;
+}
+
+// An SVG slow to draw (2,000 lines in a nested <svg> with a view box of its own), inserted and
+// zoomed in three times: every drawing of it that is not quick is made away from the window,
+// whose event loop keeps turning (a timer of no delay fires) until the drawing is ready, and
+// the window then shows the picture.
+TEST_F(PicturesTest, ASlowPictureIsDrawnWhileTheWindowKeepsAnswering) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("nested.svg"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(NestedViewBoxSvg(2000));
+  }
+  StartProgram();
+  CreateDrawing();
+  DrawLine({100, 100}, {300, 100});
+  int madeAway = 0;
+  for (int step = 0; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const VectorDrawWork before = LastVectorDrawWork();
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    if (step == 0) {
+      InsertPicture(path);
+    } else {
+      Frame().RunCommand(cmd::kViewZoomIn);
+    }
+    // A stand-in shown means a drawing under way: the loop turns until it comes.
+    const auto ready = [&] {
+      const VectorDrawWork now = LastVectorDrawWork();
+      return now.standIns == before.standIns || now.drawnLater > before.drawnLater;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(ready, 120000)) << "the drawing never came";
+    if (LastVectorDrawWork().standIns > before.standIns) {
+      ++madeAway;
+      EXPECT_GT(ticks, 1) << "the window waited for the drawing";
+    }
+    Settle(100);
+    EXPECT_GT(Ink(DrawingScreen()), 1000) << "no picture on the screen";
+  }
+  SaveShot(Window(), QStringLiteral("picture_slow_zoomed_in.png"));
+  EXPECT_GT(madeAway, 0) << "every drawing was quick: nothing was drawn away from the window";
+  InsertPicture(QString());
+}
+
+// A picture prints under the drawing as the window shows it: File > Print writes a PDF page
+// with the picture's two halves on it. A picture refused as too large is said to be again
+// before printing, and the page is printed without it.
+TEST_F(PicturesTest, APicturePrintsUnderTheDrawingAndOneTooLargeIsSaidAgain) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString halvesPath = folder.filePath(QStringLiteral("halves.png"));
+  QImage halves(400, 300, QImage::Format_RGB32);
+  halves.fill(QColor(0, 0, 255));
+  QPainter(&halves).fillRect(0, 0, 200, 300, QColor(255, 0, 0));
+  ASSERT_TRUE(halves.save(halvesPath, "PNG"));
+  const QString largePath = folder.filePath(QStringLiteral("scribble.svg"));
+  {
+    QFile file(largePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(WideStrokeSvg(3, 30000, 200, "round"));
+  }
+  const QString documents = QDir(QDir::homePath()).filePath(QStringLiteral("Documents"));
+  ASSERT_TRUE(QDir().mkpath(documents));
+  const QString pdf = QDir(documents).filePath(QStringLiteral("Untitled.pdf"));
+
+  StartProgram();
+  CreateDrawing();
+  InsertPicture(halvesPath);
+  // The page shows the items' extent: a line across the picture, from corner to corner (half a
+  // millimetre a pixel from (0, 0)).
+  const DrawingPoint corner{200000, 150000};
+  for (int step = 0; step < kZoomLevelCount && !(Window().rect().contains(PixelOf({0, 0})) &&
+                                                 Window().rect().contains(PixelOf(corner)));
+       ++step) {
+    Frame().RunCommand(cmd::kViewZoomOut);
+    Settle(30);
+  }
+  DrawLine(PixelOf({0, 0}), PixelOf(corner));
+  const auto print = [&] {
+    QFile::remove(pdf);
+    m_person.Expect(QStringLiteral("the print dialog"),
+                    [](QWidget& window) { CPerson::Press(window, QStringLiteral("Print")); });
+    Frame().RunCommand(cmd::kFilePrint);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pdf); }, 20000));
+  };
+  print();
+  QString why;
+  QImage page = RenderPdfPage(pdf, 1, 30, why);
+  if (page.isNull() && why.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_FALSE(page.isNull()) << why.toStdString();
+  EXPECT_GT(PixelsNear(page, qRgb(255, 0, 0)), 100) << "no picture on the page";
+  EXPECT_GT(PixelsNear(page, qRgb(0, 0, 255)), 100) << "no picture on the page";
+
+  ExpectPictureDialog(largePath, nullptr);
+  ExpectMessage(QStringLiteral("the picture is too large"), QStringLiteral("OK"),
+                QStringLiteral("This picture is too large to be shown."));
+  Frame().RunCommand(cmd::kEditPictureInsert);
+  Settle(300);
+  EXPECT_EQ(m_person.Waiting(), 0) << "the drawing window did not say so";
+  ExpectMessage(QStringLiteral("the picture is too large, again for the print"),
+                QStringLiteral("OK"), QStringLiteral("This picture is too large to be shown."));
+  print();
+  page = RenderPdfPage(pdf, 1, 30, why);
+  ASSERT_FALSE(page.isNull()) << why.toStdString();
+  EXPECT_EQ(PixelsNear(page, qRgb(255, 0, 0)), 0);
+  EXPECT_EQ(PixelsNear(page, qRgb(0, 0, 255)), 0);
+  EXPECT_GT(Ink(page), 10) << "the drawing was not printed";
+  InsertPicture(QString());
+}
+
+// A picture refused as too large (an SVG of three paths of 30,000 short steps stroked 200 units
+// wide with round joins, whose drawing takes over a second even at an eighth of its size): the
+// preview says so, the drawing window says so once when it first paints it, and the drawing is
+// drawn, zoomed and worked without it.
 TEST_F(PicturesTest, APictureTooLargeIsSaidOnceAndTheDrawingGoesOn) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath(QStringLiteral("scribble.svg"));
   {
-    QByteArray d("M250 250");
-    quint32 random = 1;
-    for (int i = 0; i < 10000; ++i) {
-      random = random * 1664525u + 1013904223u;
-      const int x = int(random >> 8) % 500;
-      random = random * 1664525u + 1013904223u;
-      const int y = int(random >> 8) % 500;
-      d += " L" + QByteArray::number(x) + " " + QByteArray::number(y);
-    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='500' height='500'><path d='" + d +
-               "' stroke='black'/></svg>");
+    file.write(WideStrokeSvg(3, 30000, 200, "round"));
   }
   StartProgram();
   CreateDrawing();

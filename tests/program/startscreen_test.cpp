@@ -1,8 +1,9 @@
 // The start screen's big buttons as a person sees them on a desktop with exact colours: a face
 // shaded from a light top to a darker bottom inside a ring with rounded corners, and a flat
 // light face while the pointer is over a button, back to the shading when it leaves. The first
-// drawing created from it starts with New line.
+// drawing created from it starts with New line; the first one loaded from it shows its items.
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/frontview.h"
@@ -118,6 +119,37 @@ TEST_F(StartScreenTest, TheFirstDrawingStartsWithNewLine) {
                             QStringLiteral("picked-new-line-row.png")),
             0)
       << "New line's row is not shown current";
+}
+
+// The first drawing of a run loaded from the start screen shows its items at once, as a redraw
+// of the same view does.
+TEST_F(StartScreenTest, TheFirstDrawingLoadedShowsItsItems) {
+  StartProgram();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("plan.zpd"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPH_SOURCE_DIR "/../tests/data/drawings/zephorin7.zpd"),
+                          path));
+  CFrontButton* load = FrontButton(kIdFrontLoad);
+  ASSERT_NE(load, nullptr);
+  m_person.Expect(QStringLiteral("the file to open"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  ClickAt(load, load->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  ASSERT_EQ(m_app->GetActiveViewCode(), kViewEditing);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window().window()));
+  Settle(50);
+  ASSERT_GT(Count(), 0);
+  EXPECT_EQ(g_currentTool, kToolNewLine);
+  ExpectScreenIsARedraw(QStringLiteral("first-loaded"));
+  // The drawing lies in the view: the redraw inks pixels.
+  const QImage redrawn = DrawingScreen();
+  int inked = 0;
+  for (int y = 0; y < redrawn.height(); ++y) {
+    for (int x = 0; x < redrawn.width(); ++x) inked += redrawn.pixel(x, y) != redrawn.pixel(0, 0);
+  }
+  EXPECT_GT(inked, 100) << "the drawing lies outside the view";
 }
 
 }  // namespace

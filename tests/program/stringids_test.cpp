@@ -78,6 +78,9 @@ const std::vector<Carried>& CarriedIds() {
       {"editor/valuesbar_editors.cpp", "ShowWarning(id)", nullptr, {}},
       {"editor/valuesbar_editors.cpp", "ShowValueMessage(message)", nullptr, {}},
       {"editor/valuesbar_editors.cpp", "refuse(message)", "kRefusalMessages", {}},
+      // A value refused for what it would make of the item: why, else the field's own message.
+      {"editor/valuesbar_editors.cpp", "refuse(why!=0?why:message)", "kRefusalMessages",
+       {31, 243, 244, 245}},
       // The prompt area's buttons.
       {"editor/editingview_prompt.cpp", "LoadProgramString(captionId)", nullptr, {}},
       {"editor/editingview_prompt.cpp", "MakePromptButton(id)", nullptr, {1, 8}},
@@ -100,6 +103,9 @@ const std::vector<Carried>& CarriedIds() {
       {"document/drawingfile_format.cpp", "MessageText(id)", nullptr, {}},
       {"document/pictures.cpp", "PictureMessageText(id)", nullptr, {}},
       {"document/pictures.cpp", "LoadProgramString(id)", nullptr, {}},
+      // Why a change could not be kept: beyond the edges, a curve crossing itself, an arc too
+      // flat.
+      {"document/keepable.cpp", "ShowWarning(message)", nullptr, {243, 244, 245}},
       // The controls' captions, labels and warnings. A list's label shows only when the table
       // has a text of the list's id; the program's lists have none.
       {"controls/propertysheet.cpp", "SetTabCaption(captionId)", nullptr, {}},

@@ -20,7 +20,17 @@
 namespace zeph::testing {
 namespace {
 
-using TextTest = ProgramTest;
+class TextTest : public ProgramTest {
+ protected:
+  // With the Text tool, a click at this point, the text typed and Enter, as a person does.
+  void TypeText(QPoint at, const QString& text, int settle = 0) {
+    PickTool(kToolText);
+    Click(at);
+    TypeOnFocus(text);
+    KeyOnFocus(Qt::Key_Return);
+    Settle(settle);
+  }
+};
 
 // A dialog still open after a key that should have closed it: the test fails, and closes it
 // with OK, which ends a check (or, in the cancel question, skips it).
@@ -56,11 +66,7 @@ TEST_F(TextTest, TypedEditedAndSpellChecked) {
   if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
   CreateDrawing();
 
-  PickTool(kToolText);
-  Click({200, 200});
-  TypeOnFocus(QStringLiteral("Hello"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 200}, QStringLiteral("Hello"));
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
   CDrawItem* text = ItemsOfKind(kItemText)[0];
   EXPECT_EQ(text->GetText(), QStringLiteral("Hello"));
@@ -85,11 +91,7 @@ TEST_F(TextTest, TypedEditedAndSpellChecked) {
     for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
     CPerson::Press(window, QStringLiteral("&Change"));
   });
-  PickTool(kToolText);
-  Click({200, 320});
-  TypeOnFocus(QStringLiteral("A hous"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 320}, QStringLiteral("A hous"));
   ASSERT_FALSE(offered.isEmpty());
   EXPECT_EQ(offered.front().toUpper(), QStringLiteral("HOUSE"));
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 2U);
@@ -112,22 +114,14 @@ TEST_F(TextTest, AddKeepsTheWordInTheDrawingTheRunStartsWith) {
     asked = edit.GetWindowText().mid(edit.GetHighlightStart(), edit.GetHighlightLength());
     CPerson::Press(window, QStringLiteral("&Add"));
   });
-  PickTool(kToolText);
-  Click({200, 200});
-  TypeOnFocus(QStringLiteral("my gizmoz"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 200}, QStringLiteral("my gizmoz"));
   EXPECT_EQ(m_person.Waiting(), 0) << "the word was not asked about";
   EXPECT_EQ(asked, QStringLiteral("gizmoz"));
   ASSERT_NE(Doc().GetDocDict(), nullptr) << "the drawing has no word list";
   EXPECT_TRUE(Doc().GetDocDict()->ContainsWord(QStringLiteral("GIZMOZ")));
 
   // Typed again, the word is known: no dialog opens (the person would find it unexpected).
-  PickTool(kToolText);
-  Click({200, 300});
-  TypeOnFocus(QStringLiteral("gizmoz"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 300}, QStringLiteral("gizmoz"));
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 2U);
   EXPECT_EQ(ItemsOfKind(kItemText)[1]->GetText(), QStringLiteral("gizmoz"));
   // The drawing's file keeps the word (and the goldens hold the whole file).
@@ -146,11 +140,7 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
     KeyOnFocus(Qt::Key_Return);
     CloseIfStillOpen(window, "Enter");
   });
-  PickTool(kToolText);
-  Click({200, 200});
-  TypeOnFocus(QStringLiteral("WorXld!"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 200}, QStringLiteral("WorXld!"));
   EXPECT_EQ(m_person.Waiting(), 0);
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
   EXPECT_EQ(ItemsOfKind(kItemText)[0]->GetText(), QStringLiteral("WorXld!"));
@@ -170,11 +160,7 @@ TEST_F(TextTest, EnterInTheSpellCheckPressesTheDefaultButton) {
     KeyOnFocus(Qt::Key_Enter, Qt::KeypadModifier);
     CloseIfStillOpen(window, "the keypad's Enter");
   });
-  PickTool(kToolText);
-  Click({200, 300});
-  TypeOnFocus(QStringLiteral("WorXld!"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 300}, QStringLiteral("WorXld!"));
   EXPECT_EQ(m_person.Waiting(), 0);
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 2U);
   EXPECT_EQ(ItemsOfKind(kItemText)[1]->GetText(), QStringLiteral("World"));
@@ -192,11 +178,7 @@ TEST_F(TextTest, EnterOnAFocusedButtonPressesThatButton) {
     if (TabTo(QStringLiteral("&Add"))) KeyOnFocus(Qt::Key_Return);
     CloseIfStillOpen(window, "Enter on Add");
   });
-  PickTool(kToolText);
-  Click({200, 200});
-  TypeOnFocus(QStringLiteral("my gizmoz"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 200}, QStringLiteral("my gizmoz"));
   EXPECT_EQ(m_person.Waiting(), 0);
   ASSERT_NE(Doc().GetDocDict(), nullptr);
   EXPECT_TRUE(Doc().GetDocDict()->ContainsWord(QStringLiteral("GIZMOZ")))
@@ -218,11 +200,7 @@ TEST_F(TextTest, EnterOnAFocusedButtonPressesThatButton) {
     checkedAgain = true;
     static_cast<QDialog&>(window).done(kIdOk);
   });
-  PickTool(kToolText);
-  Click({200, 300});
-  TypeOnFocus(QStringLiteral("wurdz wurdz"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle(50);
+  TypeText({200, 300}, QStringLiteral("wurdz wurdz"), 50);
   EXPECT_EQ(m_person.Waiting(), 1) << "the cancel question was never asked";
   EXPECT_FALSE(checkedAgain) << "Enter on Skip went on with the check";
   m_person.ForgetAnswers();
@@ -295,11 +273,7 @@ TEST_F(TextTest, TheSpellingBoxShowsTheCaretWhereTypingGoes) {
     }
     CPerson::Press(window, QStringLiteral("&Ignore"));
   });
-  PickTool(kToolText);
-  Click({200, 200});
-  TypeOnFocus(QStringLiteral("A hous"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle();
+  TypeText({200, 200}, QStringLiteral("A hous"));
   hints->setCursorFlashTime(flashTime);
   EXPECT_EQ(m_person.Waiting(), 0);
 }
@@ -324,11 +298,8 @@ TEST_F(TextTest, CaronsAndLigaturesAreLettersOfTheWordsChecked) {
     if (window.isVisible()) static_cast<QDialog&>(window).done(kIdOk);
   };
   m_person.Expect(QStringLiteral("no check"), ignoreEach);
-  PickTool(kToolText);
-  Click({200, 200});
-  TypeOnFocus(QString::fromUtf16(u"\u0160ister encyclop\u00e6dia man\u0153uvre \u00ffes"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle(50);
+  TypeText({200, 200}, QString::fromUtf16(u"\u0160ister encyclop\u00e6dia man\u0153uvre \u00ffes"),
+           50);
   EXPECT_EQ(asked, QStringList()) << "known words were asked about";
   m_person.ForgetAnswers();
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
@@ -351,11 +322,7 @@ TEST_F(TextTest, CaronsAndLigaturesAreLettersOfTheWordsChecked) {
     asked.clear();
     ignoreEach(window);
   });
-  PickTool(kToolText);
-  Click({200, 300});
-  TypeOnFocus(QString::fromUtf16(u"an \u00e6sthetix view"));
-  KeyOnFocus(Qt::Key_Return);
-  Settle(50);
+  TypeText({200, 300}, QString::fromUtf16(u"an \u00e6sthetix view"), 50);
   EXPECT_EQ(m_person.Waiting(), 0);
   m_person.ForgetAnswers();
   EXPECT_EQ(shown, QString::fromUtf16(u"\u00e6sthetix"));

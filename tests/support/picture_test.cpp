@@ -56,6 +56,11 @@ class FakeBitmap final : public zeph::CPictureBitmap {
     m_journal.drawn.push_back({x, y, m_width, m_height});
     return true;
   }
+  bool DrawScaled(zeph::CDrawContext&, const DcRect& target) const override {
+    m_journal.drawn.push_back(
+        {target.left, target.top, target.right - target.left, target.bottom - target.top});
+    return true;
+  }
 
  private:
   Journal& m_journal;
@@ -71,7 +76,7 @@ class FakePicture final : public zeph::CPictureSource {
   int Height() const override { return m_height; }
   bool IsVector() const override { return false; }
   std::unique_ptr<zeph::CPictureBitmap> Render(const DcRect& band, int width, int height,
-                                               zeph::ColourRef) const override {
+                                               zeph::ColourRef, zeph::RenderWhen) const override {
     m_journal.rendered.push_back({band, width, height});
     if (m_journal.renderFails) return nullptr;
     return std::make_unique<FakeBitmap>(m_journal, width, height);

@@ -6,8 +6,6 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -90,19 +88,16 @@ bool NameIs(QStringView qualified, QStringView local) {
 }
 
 // The part of a document that draws: what one element draws itself, the elements it holds and
-// the one it uses, and the scale of its transform.
+// the one it uses.
 struct SvgNode {
   int parent = -1;
   std::vector<int> children;
   QString reference;  // a <use>'s element, by id
   int target = -1;
   bool hidden = false;  // <defs> and <symbol> draw only where used
-  double scale = 1;
   qint64 segments = 0;
-  double work = 0;
 };
 
-constexpr double kMostWork = 1e30;
 constexpr qint64 kMostCount = qint64(1) << 60;
 
 qint64 AddCounts(qint64 a, qint64 b) { return std::min(a + b, kMostCount); }
@@ -152,37 +147,21 @@ bool ReadFlag(QStringView text, qsizetype& at, double& value) {
   return true;
 }
 
-// An outline's run across and down, the box it lies in (from top to bottom), and its segments.
+// An outline's segments, and where it stands.
 struct Outline {
-  double length = 0;
-  double top = 1e30;
-  double bottom = -1e30;
   qint64 segments = 0;
   double x = 0;
   double y = 0;
 
-  void Reach(double toY) {
-    top = std::min(top, toY);
-    bottom = std::max(bottom, toY);
-  }
   void MoveTo(double toX, double toY) {
     x = toX;
     y = toY;
-    Reach(toY);
   }
-  // A segment through control points (none for a line) to (toX, toY).
-  void To(std::initializer_list<std::pair<double, double>> through, double toX, double toY) {
-    for (const auto& [cx, cy] : through) {
-      length += std::abs(cx - x) + std::abs(cy - y);
-      x = cx;
-      y = cy;
-      Reach(cy);
-    }
-    length += std::abs(toX - x) + std::abs(toY - y);
+  // A segment (through control points, which only curves have) to (toX, toY).
+  void To(double toX, double toY) {
     MoveTo(toX, toY);
     ++segments;
   }
-  double Height() const { return bottom >= top ? bottom - top : 0; }
 };
 
 int ArgumentCount(char16_t command) {
@@ -222,7 +201,7 @@ void AddPath(QStringView data, Outline& outline) {
       command = c.unicode();
       ++at;
       if (command == u'Z' || command == u'z') {
-        outline.To({}, startX, startY);
+        outline.To(startX, startY);
         command = 0;
       } else if (ArgumentCount(QChar(command).toUpper().unicode()) == 0) {
         return;
@@ -250,75 +229,31 @@ void AddPath(QStringView data, Outline& outline) {
         break;
       case u'L':
       case u'T':
-        outline.To({}, ox + v[0], oy + v[1]);
+        outline.To(ox + v[0], oy + v[1]);
         break;
       case u'H':
-        outline.To({}, ox + v[0], outline.y);
+        outline.To(ox + v[0], outline.y);
         break;
       case u'V':
-        outline.To({}, outline.x, oy + v[0]);
+        outline.To(outline.x, oy + v[0]);
         break;
       case u'C':
-        outline.To({{ox + v[0], oy + v[1]}, {ox + v[2], oy + v[3]}}, ox + v[4], oy + v[5]);
+        outline.To(ox + v[4], oy + v[5]);
         break;
       case u'S':
       case u'Q':
-        outline.To({{ox + v[0], oy + v[1]}}, ox + v[2], oy + v[3]);
+        outline.To(ox + v[2], oy + v[3]);
         break;
-      default: {  // an arc: at most its whole ellipse, around its end
-        const double rx = std::abs(v[0]);
-        const double ry = std::abs(v[1]);
-        const double toX = ox + v[5];
-        const double toY = oy + v[6];
-        outline.length += 4 * (rx + ry);
-        outline.Reach(toY - ry);
-        outline.Reach(toY + ry);
-        outline.To({}, toX, toY);
+      default:  // an arc
+        outline.To(ox + v[5], oy + v[6]);
         break;
-      }
     }
   }
-}
-
-double Number(const QXmlStreamAttributes& attributes, const char16_t* name) {
-  const QStringView text = attributes.value(QString::fromUtf16(name));
-  qsizetype at = 0;
-  double value = 0;
-  return ReadNumber(text, at, value) ? std::abs(value) : 0;
-}
-
-// The most a transform list stretches a length.
-double TransformScale(QStringView text) {
-  double scale = 1;
-  qsizetype at = 0;
-  while (at < text.size()) {
-    const qsizetype open = text.indexOf(u'(', at);
-    if (open < 0) break;
-    const QStringView name = text.sliced(at, open - at).trimmed();
-    const qsizetype close = text.indexOf(u')', open);
-    if (close < 0) break;
-    const QStringView arguments = text.sliced(open + 1, close - open - 1);
-    double v[6] = {};
-    int count = 0;
-    for (qsizetype i = 0; count < 6 && ReadNumber(arguments, i, v[count]);) ++count;
-    double factor = 1;
-    if (name.endsWith(u"matrix") && count == 6) {
-      factor = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
-    } else if (name.endsWith(u"scale") && count >= 1) {
-      factor = std::max(std::abs(v[0]), count >= 2 ? std::abs(v[1]) : std::abs(v[0]));
-    } else if (name.endsWith(u"skewX") || name.endsWith(u"skewY")) {
-      factor = 1 + std::min(std::abs(std::tan(v[0] * std::numbers::pi / 180)), 1e6);
-    }
-    scale = std::min(scale * std::max(factor, 1e-9), 1e9);
-    at = close + 1;
-  }
-  return scale;
 }
 
 SvgNode ReadNode(QStringView name, const QXmlStreamAttributes& attributes) {
   SvgNode node;
   node.hidden = NameIs(name, u"defs") || NameIs(name, u"symbol");
-  node.scale = TransformScale(attributes.value(QStringLiteral("transform")));
   Outline outline;
   if (NameIs(name, u"path")) {
     AddPath(attributes.value(QStringLiteral("d")), outline);
@@ -327,32 +262,13 @@ SvgNode ReadNode(QStringView name, const QXmlStreamAttributes& attributes) {
     qsizetype at = 0;
     double x = 0;
     double y = 0;
-    for (bool first = true; ReadNumber(points, at, x) && ReadNumber(points, at, y); first = false) {
-      if (first) {
-        outline.MoveTo(x, y);
-      } else {
-        outline.To({}, x, y);
-      }
-    }
-    ++outline.segments;
+    while (ReadNumber(points, at, x) && ReadNumber(points, at, y)) ++outline.segments;
   } else if (NameIs(name, u"rect")) {
-    const double width = Number(attributes, u"width");
-    const double height = Number(attributes, u"height");
-    outline.length = 2 * (width + height);
-    outline.MoveTo(0, 0);
-    outline.Reach(height);
     outline.segments = 8;
   } else if (NameIs(name, u"circle") || NameIs(name, u"ellipse")) {
-    const double r = Number(attributes, u"r");
-    const double rx = std::max(r, Number(attributes, u"rx"));
-    const double ry = std::max(r, Number(attributes, u"ry"));
-    outline.length = 4 * (rx + ry);
-    outline.MoveTo(0, 0);
-    outline.Reach(2 * ry);
     outline.segments = 4;
   } else if (NameIs(name, u"line")) {
-    outline.MoveTo(Number(attributes, u"x1"), Number(attributes, u"y1"));
-    outline.To({}, Number(attributes, u"x2"), Number(attributes, u"y2"));
+    outline.segments = 1;
   } else if (NameIs(name, u"use")) {
     for (const QXmlStreamAttribute& attribute : attributes) {
       if (!NameIs(attribute.qualifiedName(), u"href")) continue;
@@ -361,29 +277,16 @@ SvgNode ReadNode(QStringView name, const QXmlStreamAttributes& attributes) {
     }
   }
   node.segments = outline.segments;
-  node.work = outline.length > 0 ? SvgOutlineWork(outline.length, outline.Height()) : 0;
   return node;
-}
-
-// The size of a view box, as "min-x min-y width height".
-QSizeF ViewBoxOf(const QXmlStreamAttributes& attributes) {
-  const QStringView text = attributes.value(QStringLiteral("viewBox"));
-  double v[4] = {};
-  qsizetype at = 0;
-  for (double& value : v) {
-    if (!ReadNumber(text, at, value)) return QSizeF();
-  }
-  return v[2] > 0 && v[3] > 0 ? QSizeF(v[2], v[3]) : QSizeF();
 }
 
 struct Drawn {
   qint64 elements = 0;
   qint64 segments = 0;
-  double work = 0;
 };
 
 // What the document's first element draws: every element what it draws itself, what it holds
-// (<defs> and <symbol> apart) and what it uses, each at its transform's scale. Walked without
+// (<defs> and <symbol> apart) and what it uses. Walked without
 // recursion, as a document may nest thousands deep; a use that leads back to itself is marked.
 Drawn DrawnFrom(const std::vector<SvgNode>& nodes, bool& cyclic) {
   std::vector<Drawn> totals(nodes.size());
@@ -419,18 +322,16 @@ Drawn DrawnFrom(const std::vector<SvgNode>& nodes, bool& cyclic) {
       continue;
     }
     // Every child and the target are done: the node's own total.
-    Drawn total{1, node.segments, node.work};
+    Drawn total{1, node.segments};
     const auto add = [&](int other) {
       const Drawn& part = totals[std::size_t(other)];
       total.elements = AddCounts(total.elements, part.elements);
       total.segments = AddCounts(total.segments, part.segments);
-      total.work = std::min(total.work + part.work, kMostWork);
     };
     for (int child : node.children) {
       if (!nodes[std::size_t(child)].hidden) add(child);
     }
     if (node.target >= 0 && state[std::size_t(node.target)] == 2) add(node.target);
-    total.work = std::min(total.work * node.scale, kMostWork);
     totals[std::size_t(step.node)] = total;
     state[std::size_t(step.node)] = 2;
     stack.pop_back();
@@ -528,11 +429,6 @@ JpegFrame ReadJpegFrame(QByteArrayView data) {
   return frame;
 }
 
-double SvgOutlineWork(double length, double height) {
-  const double work = length * (1 + length / std::max(height, 1.0));
-  return std::min(work, kMostWork);
-}
-
 SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathLimit,
                    const std::function<qint64(const QByteArray&)>& pixelsOf) {
   SvgContent content;
@@ -564,7 +460,6 @@ SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathL
     SvgNode node = ReadNode(name, attributes);
     node.parent = open.empty() ? -1 : open.back();
     const int index = int(nodes.size());
-    if (nodes.empty() && NameIs(name, u"svg")) content.viewBox = ViewBoxOf(attributes);
     const QStringView id = attributes.value(QStringLiteral("id"));
     if (!id.isEmpty() && !ids.contains(id.toString())) ids.insert(id.toString(), index);
     if (node.parent >= 0) nodes[std::size_t(node.parent)].children.push_back(index);
@@ -580,7 +475,6 @@ SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathL
   const Drawn drawn = DrawnFrom(nodes, content.cyclic);
   content.drawnElements = drawn.elements;
   content.segments = drawn.segments;
-  content.work = drawn.work;
   return content;
 }
 

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSize>
-#include <QSizeF>
 #include <functional>
 
 namespace zeph {
@@ -45,27 +44,17 @@ struct SvgContent {
   // or could not be read.
   qint64 embeddedPixels = 0;
   bool external = false;  // a picture taken from another file
-  // What drawing it does, each <use> drawing what it refers to again (through further uses,
-  // and with its transform): the elements drawn, the segments of their outlines, and the
-  // work of filling and stroking them at one pixel a unit of the document, which grows with
-  // the scale it is drawn at (see SvgOutlineWork). The content of <defs> and <symbol> counts
-  // only where it is used.
+  // What drawing it does, each <use> drawing what it refers to again (through further
+  // uses): the elements drawn and the segments of their outlines. The content of <defs> and
+  // <symbol> counts only where it is used. (What the drawing costs is counted from what its
+  // renderer paints: vectorwork.h.)
   qint64 drawnElements = 0;
   qint64 segments = 0;
-  double work = 0;
   bool cyclic = false;  // a <use> refers to an element that holds it
-  QSizeF viewBox;       // the size of the document's own view box; empty without one
 };
 // pixelsOf gives the pixels an embedded picture's bytes declare, or -1.
 SvgContent ScanSvg(const QByteArray& document, qint64 elementLimit, qint64 pathLimit,
                    const std::function<qint64(const QByteArray&)>& pixelsOf);
-
-// The work of filling or stroking an outline whose segments together run `length` units
-// across and down (curves by their control points) within a box `height` units high, at a
-// pixel a unit: every pixel an edge crosses gets a cell, and the cells of a row are put in
-// order one by one, so an outline whose edges cross each row many times costs the square of
-// them. It grows in proportion to the scale the outline is drawn at.
-double SvgOutlineWork(double length, double height);
 
 // True when data starts as a gzip stream does.
 bool IsGzip(QByteArrayView data);

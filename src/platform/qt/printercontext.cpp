@@ -3,6 +3,7 @@
 #include "platform/pdfwriter.h"
 #include "platform/qt/qtfont.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -13,6 +14,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -71,6 +73,8 @@ class CPrintSurface {
   virtual void PolygonOf(const QPolygonF& polygon) = 0;
   virtual void Text(const CDrawContext& dc, const QFont& font, const QPaintDevice* device, int x,
                     int y, QStringView text) = 0;
+  // A picture scaled smoothly into target (printer pixels).
+  virtual void Image(const QImage& image, const QRectF& target) = 0;
   // Scales what follows on the page (a preview's texts pass); files are never scaled.
   virtual void SetScale(double /*scale*/) {}
 };
@@ -125,6 +129,12 @@ class CPainterSurface final : public CPrintSurface {
   }
   void PolygonOf(const QPolygonF& polygon) override {
     m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+  }
+  void Image(const QImage& image, const QRectF& target) override {
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.drawImage(target, image);
+    m_painter.restore();
   }
   void Text(const CDrawContext& dc, const QFont& font, const QPaintDevice* device, int x, int y,
             QStringView text) override {
@@ -243,6 +253,29 @@ class CPdfSurface final : public CPrintSurface {
     GivePaint();
     PolygonPath(polygon);
     Paint(true);
+  }
+  // A picture's samples go into the file once, as an image the page draws into target; its
+  // first row on top.
+  void Image(const QImage& image, const QRectF& target) override {
+    const QImage samples =
+        image.convertToFormat(m_grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (samples.isNull()) return;
+    const int across = samples.width() * (m_grey ? 1 : 3);
+    QByteArray packed(qsizetype(across) * samples.height(), Qt::Uninitialized);
+    for (int y = 0; y < samples.height(); ++y) {
+      std::memcpy(packed.data() + qsizetype(y) * across, samples.constScanLine(y),
+                  std::size_t(across));
+    }
+    const std::string name = m_writer.AddImage(samples.width(), samples.height(), m_grey,
+                                               packed.constData(), std::size_t(packed.size()));
+    if (name.empty()) return;
+    Out() += "q\n";
+    Number(target.width());
+    Out() += "0 0 ";
+    Number(-target.height());
+    Number(target.left());
+    Number(target.bottom());
+    Out() += "cm\n" + name + " Do\nQ\n";
   }
   // Text goes on the page as the outlines of its glyphs, placed as on the screen; the file
   // then needs no fonts and shows the same letters on every reader.
@@ -704,6 +737,34 @@ void CPrinterContext::Polygon(std::span<const DcPoint> points) {
   QPolygonF polygon;
   for (const DcPoint& p : points) polygon << QPointF(p.x - o.x + 0.5, p.y - o.y + 0.5);
   surface->PolygonOf(polygon);
+}
+
+bool CPrinterContext::DrawImage(const QImage& image, const DcRect& target) {
+  if (image.isNull() || target.IsEmpty()) return false;
+  if (m_pass == PreviewPass::kTexts) return true;
+  CPrintSurface* surface = PrepareClip(nullptr);
+  if (surface == nullptr) return IsDocumentOpen();
+  const DcPoint o = GetWindowOrigin();
+  const QRectF placed(target.left - o.x, target.top - o.y, target.right - target.left,
+                      target.bottom - target.top);
+  // Only the pixels the clip shows go to the page: a picture printed over several pages
+  // gives each page its own part.
+  const DcRect clip = DeviceClip();
+  const QRectF shown = placed.intersected(
+      QRectF(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+  if (shown.isEmpty()) return true;
+  const double across = image.width() / placed.width();
+  const double down = image.height() / placed.height();
+  const QRect part = QRect(QPoint(int(std::floor((shown.left() - placed.left()) * across)),
+                                  int(std::floor((shown.top() - placed.top()) * down))),
+                           QPoint(int(std::ceil((shown.right() - placed.left()) * across)) - 1,
+                                  int(std::ceil((shown.bottom() - placed.top()) * down)) - 1))
+                         .intersected(image.rect());
+  if (part.isEmpty()) return true;
+  const QRectF partPlaced(placed.left() + part.left() / across, placed.top() + part.top() / down,
+                          part.width() / across, part.height() / down);
+  surface->Image(part == image.rect() ? image : image.copy(part), partPlaced);
+  return true;
 }
 
 void CPrinterContext::FillRect(const DcRect& rect, ColourRef colour) {

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <memory>
 
+class QImage;
 class QPrinter;
 
 namespace zeph {
@@ -58,6 +59,10 @@ class CPrinterContext final : public CDrawContext {
   DcSize GetTextExtent(QStringView text) const override;
   void TextOut(int x, int y, QStringView text) override;
   void TextOutClipped(int x, int y, const DcRect& clip, QStringView text) override;
+
+  // A picture scaled smoothly into target (logical, right and bottom outside); the clip
+  // applies. False when it could not be drawn.
+  bool DrawImage(const QImage& image, const DcRect& target);
 
   std::unique_ptr<CSavedBits> CreateSavedBits(int width, int height) override;
   bool SaveBits(CSavedBits& bits, int left, int top) override;

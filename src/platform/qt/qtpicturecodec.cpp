@@ -18,72 +18,16 @@
 
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/picturecontent.h"
+#include "platform/qt/qtbitmap.h"
 #include "platform/qt/qtfont.h"
 #include "platform/qt/reducedread.h"
+#include "platform/qt/vectorpicture.h"
+#include "platform/qt/webpread.h"
 
 namespace zeph {
 namespace {
 
 QRect ToQRect(const DcRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-class CQtBitmap final : public CPictureBitmap {
- public:
-  explicit CQtBitmap(QImage image);
-  int Width() const override { return m_image.width(); }
-  int Height() const override { return m_image.height(); }
-  bool DrawTo(CDrawContext& dc, int x, int y) const override;
-  const QImage& image() const { return m_image; }
-
- private:
-  void DrawAsRuns(CDrawContext& dc, int x, int y) const;
-
-  QImage m_image;  // Format_RGB32
-  // The pixels as a back buffer keeps saved pixels, which every back buffer puts back with
-  // one copy; null when they could not be made.
-  std::unique_ptr<CSavedBits> m_bits;
-};
-
-CQtBitmap::CQtBitmap(QImage image) : m_image(std::move(image)) {
-  QImage shared = m_image;  // the context only reads it: no copy is made
-  CImageContext source(shared);
-  m_bits = source.CreateSavedBits(m_image.width(), m_image.height());
-  if (m_bits != nullptr && !source.SaveBits(*m_bits, 0, 0)) m_bits.reset();
-}
-
-bool CQtBitmap::DrawTo(CDrawContext& dc, int x, int y) const {
-  if (m_bits != nullptr && dc.RestoreBits(*m_bits, x, y)) return true;
-  DrawAsRuns(dc, x, y);
-  return true;
-}
-
-// For contexts that take no back buffer's pixels (printers): the visible part goes over as
-// runs of equal pixels along each row.
-void CQtBitmap::DrawAsRuns(CDrawContext& dc, int x, int y) const {
-  const DcRect clip = dc.GetClipBox();
-  const int left = std::max(x, clip.left);
-  const int right = std::min<qint64>(qint64(x) + m_image.width(), clip.right);
-  const int top = std::max(y, clip.top);
-  const int bottom = std::min<qint64>(qint64(y) + m_image.height(), clip.bottom);
-  for (int row = top; row < bottom; ++row) {
-    const auto* pixels = reinterpret_cast<const QRgb*>(m_image.constScanLine(row - y));
-    int start = left;
-    while (start < right) {
-      const QRgb colour = pixels[start - x] & 0x00FFFFFFu;
-      int end = start + 1;
-      while (end < right && (pixels[end - x] & 0x00FFFFFFu) == colour) ++end;
-      dc.FillRect({start, row, end, row + 1},
-                  MakeColour(qRed(colour), qGreen(colour), qBlue(colour)));
-      start = end;
-    }
-  }
-}
-
-// An opaque image of size filled with background, for drawing a picture onto.
-QImage Canvas(int width, int height, ColourRef background) {
-  QImage canvas(width, height, QImage::Format_RGB32);
-  if (!canvas.isNull()) canvas.fill(ToQColor(background));
-  return canvas;
-}
 
 // The pixels of part of an image, shared with it rather than copied: valid while the image is.
 QImage SharedPart(const QImage& image, const QRect& part) {
@@ -101,12 +45,12 @@ class CRasterPicture final : public CPictureSource {
   int Height() const override { return m_size.height(); }
   bool IsVector() const override { return false; }
   std::unique_ptr<CPictureBitmap> Render(const DcRect& band, int width, int height,
-                                         ColourRef background) const override {
+                                         ColourRef background, RenderWhen) const override {
     if (width <= 0 || height <= 0) return nullptr;
     const QRect own = ToQRect(band).intersected(QRect(QPoint(0, 0), m_size));
     if (own.isEmpty()) return nullptr;
     const QRect source = InImage(own);
-    QImage canvas = Canvas(width, height, background);
+    QImage canvas = PictureCanvas(width, height, background);
     if (canvas.isNull()) return nullptr;
     QImage part = source == m_image.rect() ? m_image : SharedPart(m_image, source);
     if (part.size() != QSize(width, height)) {
@@ -146,105 +90,6 @@ class CRasterPicture final : public CPictureSource {
 
 qint64 Pixels(QSize size) { return size.isValid() ? qint64(size.width()) * size.height() : -1; }
 
-// What the vector pictures drew; see LastVectorDrawWork.
-VectorDrawWork g_vectorWork;
-
-// A vector picture keeps its document and is drawn anew for every size asked for; the last
-// drawing is kept, so that drawing it again at the same size is one copy. Drawn larger than
-// its work allows, it is drawn whole once at the largest scale within it, and every larger
-// view is cut from that drawing and scaled.
-class CVectorPicture final : public CPictureSource {
- public:
-  // workAtOwnSize: the work of a drawing of it at its own size.
-  CVectorPicture(QByteArray data, QByteArray format, QSize size, double workAtOwnSize)
-      : m_data(std::move(data)),
-        m_format(std::move(format)),
-        m_size(size),
-        m_workAtOwnSize(workAtOwnSize) {}
-  int Width() const override { return m_size.width(); }
-  int Height() const override { return m_size.height(); }
-  bool IsVector() const override { return true; }
-  std::unique_ptr<CPictureBitmap> Render(const DcRect& band, int width, int height,
-                                         ColourRef background) const override {
-    if (width <= 0 || height <= 0) return nullptr;
-    const QRect source = ToQRect(band);
-    if (source.isEmpty()) return nullptr;
-    if (m_kept.isNull() || source != m_keptBand || m_kept.size() != QSize(width, height) ||
-        background != m_keptBackground) {
-      const double scale =
-          std::max(double(width) / source.width(), double(height) / source.height());
-      m_kept = scale <= MostScale() ? Draw(source, QSize(width, height), scale, background)
-                                    : FromWhole(source, QSize(width, height), background);
-      m_keptBand = source;
-      m_keptBackground = background;
-    }
-    if (m_kept.isNull()) return nullptr;
-    return std::make_unique<CQtBitmap>(m_kept);
-  }
-
- private:
-  double MostScale() const {
-    return m_workAtOwnSize > 0 ? kVectorPictureDrawWork / m_workAtOwnSize : 1e9;
-  }
-
-  QImage Draw(const QRect& source, QSize size, double scale, ColourRef background) const {
-    ++g_vectorWork.draws;
-    g_vectorWork.lastWork = m_workAtOwnSize * scale;
-    g_vectorWork.lastSize = size;
-    QByteArray data = m_data;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) return QImage();
-    QImageReader reader(&buffer, m_format);
-    reader.setClipRect(source);
-    reader.setScaledSize(size);
-    reader.setBackgroundColor(ToQColor(background));
-    const QImage drawn = reader.read();
-    if (drawn.isNull()) return QImage();
-    QImage canvas = Canvas(size.width(), size.height(), background);
-    if (canvas.isNull()) return QImage();
-    QPainter painter(&canvas);
-    painter.drawImage(0, 0, drawn);
-    painter.end();
-    return canvas;
-  }
-
-  // The band cut from the whole picture drawn at the most scale (within the pixel budget as
-  // well), scaled to size.
-  QImage FromWhole(const QRect& source, QSize size, ColourRef background) const {
-    const QRect own(QPoint(0, 0), m_size);
-    if (m_whole.isNull() || background != m_wholeBackground) {
-      const double scale =
-          std::min(MostScale(), std::sqrt(double(kPicturePixelBudget) / (double(Pixels(m_size)))));
-      const QSize whole(std::max(1, int(m_size.width() * scale)),
-                        std::max(1, int(m_size.height() * scale)));
-      m_whole = Draw(own, whole, scale, background);
-      m_wholeBackground = background;
-      if (m_whole.isNull()) return QImage();
-    }
-    const double across = double(m_whole.width()) / m_size.width();
-    const double down = double(m_whole.height()) / m_size.height();
-    const QRectF part(source.x() * across, source.y() * down, source.width() * across,
-                      source.height() * down);
-    QImage canvas = Canvas(size.width(), size.height(), background);
-    if (canvas.isNull()) return QImage();
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, size.width(), size.height()), m_whole, part);
-    painter.end();
-    return canvas;
-  }
-
-  QByteArray m_data;
-  QByteArray m_format;
-  QSize m_size;
-  double m_workAtOwnSize;  // the work of a drawing of it at its own size
-  mutable QImage m_kept;   // the last drawing: of m_keptBand at its size, on m_keptBackground
-  mutable QRect m_keptBand;
-  mutable ColourRef m_keptBackground = 0;
-  mutable QImage m_whole;  // drawn whole at the most scale, once needed
-  mutable ColourRef m_wholeBackground = 0;
-};
-
 // The most bytes a reader may make a picture of, and the most pixels of a picture at 4 bytes a
 // pixel, as every raster picture is drawn.
 constexpr qint64 kAllocationLimitBytes = qint64(kPictureAllocationLimitMb) << 20;
@@ -280,6 +125,7 @@ struct RasterRead {
   int reduction = 1;        // read at this part of each side
   bool pngRows = false;     // read a row at a time by our own reading, else by its format's reader
   qint64 largest = 0;       // refused as too large: the most pixels a picture of its kind may have
+  bool webpScaled = false;  // decoded by libwebp straight into the kept pixels
 };
 
 RasterRead TooLarge(qint64 largest) { return {kPictureOutOfMemory, 1, false, largest}; }
@@ -316,6 +162,24 @@ RasterRead PlanRasterRead(QByteArrayView data, const QByteArray& format, QSize d
         }
         return {kPictureOk, reduction, true};
       }
+    }
+  }
+  if (format == "webp") {
+    // Scaled as it is decoded, so that only what its decoder works with and the kept pixels
+    // are held; an animation is left to its format's reader, which reads its first frame.
+    const WebpInfo webp = ReadWebpInfo(data);
+    if (webp.valid && !webp.animated) {
+      const int reduction = Reduction(webp.size);
+      const qint64 bytes =
+          webp.workingBytes + BytesOf(Pixels(ReducedSize(webp.size, reduction)), 32);
+      // As a JPEG's coefficients, within twice the limit.
+      if (bytes > kAllocationLimitBytes * 2) {
+        return TooLarge(Pixels(webp.size) * (kAllocationLimitBytes * 2) / bytes);
+      }
+      RasterRead plan;
+      plan.reduction = reduction;
+      plan.webpScaled = true;
+      return plan;
     }
   }
   if (IsJpeg(format)) {
@@ -364,6 +228,9 @@ int StatusOf(QImageReader::ImageReaderError error) {
 
 // The content's own format; a name's extension counts only for formats without a signature.
 QByteArray FormatOf(QBuffer& buffer, const QByteArray& formatHint) {
+  // WebP is read by libwebp, with or without a plugin of Qt's for it.
+  const QByteArray head = buffer.peek(12);
+  if (head.size() == 12 && head.startsWith("RIFF") && head.endsWith("WEBP")) return "webp";
   QByteArray format = QImageReader::imageFormat(&buffer);
   if (format.isEmpty() && !formatHint.isEmpty() &&
       QImageReader::supportedImageFormats().contains(formatHint)) {
@@ -421,31 +288,7 @@ std::unique_ptr<CPictureSource> DecodeVector(QByteArray data, QByteArray format,
     status = kPictureOutOfMemory;
     return nullptr;
   }
-  QSize size;
-  {
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) {
-      status = kPictureGenericError;
-      return nullptr;
-    }
-    size = QImageReader(&buffer, format).size();
-  }
-  if (!size.isValid() || size.isEmpty()) {
-    status = kPictureGenericError;
-    return nullptr;
-  }
-  // The document's units to the picture's pixels.
-  const double perUnit = content.viewBox.isEmpty()
-                             ? 1.0
-                             : std::max(size.width() / content.viewBox.width(),
-                                        size.height() / content.viewBox.height());
-  const double work = content.work * perUnit;
-  if (work / 8 > kVectorPictureDrawWork) {
-    status = kPictureOutOfMemory;
-    return nullptr;
-  }
-  status = kPictureOk;
-  return std::make_unique<CVectorPicture>(std::move(data), format, size, work);
+  return LoadVectorPicture(std::move(data), status);
 }
 
 // What the last load made; see LastPictureLoadWork.
@@ -468,14 +311,28 @@ std::unique_ptr<CPictureSource> DecodeRaster(QByteArray data, const QByteArray& 
     // The reader is gone before the conversion: a reader may keep a share of the picture it
     // gave, and a shared picture cannot be converted in place.
     QImageReader reader(&buffer, format);
-    const QSize declared = reader.size();
+    QSize declared = reader.size();
+    if (format == "webp") {
+      const WebpInfo webp = ReadWebpInfo(data);
+      if (webp.valid) declared = webp.size;
+    }
     const RasterRead plan = PlanRasterRead(data, format, declared, reader.imageFormat());
     if (plan.status != kPictureOk) {
       status = plan.status;
       g_largestPixels = plan.largest;
       return nullptr;
     }
-    if (plan.pngRows) {
+    if (plan.webpScaled) {
+      // The whole picture averaged into the kept pixels.
+      if (!ReadWebpScaled(data, ReducedSize(declared, plan.reduction), image)) {
+        status = kPictureGenericError;
+        return nullptr;
+      }
+      g_lastLoadWork.decodedPixels = Pixels(declared);
+      size = declared;
+      covered = declared;
+      reduced = true;
+    } else if (plan.pngRows) {
       qint64 decoded = 0;
       const bool read = ReadPngReduced(data, plan.reduction, image, covered, decoded);
       g_lastLoadWork.decodedPixels = decoded;
@@ -612,8 +469,6 @@ std::unique_ptr<CPictureSource> CQtPictureCodec::LoadBytes(QByteArrayView bytes,
 qint64 CQtPictureCodec::LargestPixels() const { return g_largestPixels; }
 
 PictureLoadWork LastPictureLoadWork() { return g_lastLoadWork; }
-
-VectorDrawWork LastVectorDrawWork() { return g_vectorWork; }
 
 const QImage* PictureBitmapImage(const CPictureBitmap& bitmap) {
   const auto* qt = dynamic_cast<const CQtBitmap*>(&bitmap);

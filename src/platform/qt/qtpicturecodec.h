@@ -1,7 +1,8 @@
 #pragma once
 // The imaging library over Qt: raster pictures through QImageReader (every format Qt and its
-// installed image plugins read), vector pictures (SVG) through Qt's SVG renderer, which draws
-// them afresh at every size.
+// installed image plugins read; large PNGs and WebP pictures by their own decoders, reduced as
+// they are read), vector pictures (SVG) through Qt's SVG renderer, which draws them afresh at
+// every size (vectorpicture.h).
 #include <QSize>
 
 #include "platform/picturecodec.h"
@@ -27,16 +28,6 @@ struct PictureLoadWork {
   qint64 keptPixels = 0;
 };
 PictureLoadWork LastPictureLoadWork();
-
-// What vector pictures drew since the program started: how many drawings the SVG renderer
-// made, and the work (see kVectorPictureDrawWork) and size of the last. For tests and
-// benchmarks.
-struct VectorDrawWork {
-  qint64 draws = 0;
-  double lastWork = 0;
-  QSize lastSize;
-};
-VectorDrawWork LastVectorDrawWork();
 
 // A rendered picture as a Qt image (32-bit RGB), for contexts and tests that show it.
 const QImage* PictureBitmapImage(const CPictureBitmap& bitmap);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "common/peakheap.h"
+
 int main(int argc, char** argv) {
+  // Before any thread starts: the picture tests measure what a load holds at its peak.
+  zeph::testing::StartCountingHeap();
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

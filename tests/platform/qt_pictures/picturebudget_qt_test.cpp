@@ -21,10 +21,12 @@
 
 #include "common/craftedpictures.h"
 #include "common/fifowatchdog.h"
+#include "common/peakheap.h"
 #include "common/statereset.h"
 #include "platform/picturecodec.h"
 #include "platform/qt/imagecontext.h"
 #include "platform/qt/qtpicturecodec.h"
+#include "platform/qt/vectorpicture.h"
 #include "support/log.h"
 #include "support/picture.h"
 
@@ -99,7 +101,8 @@ class PictureBudgetTest : public ::testing::Test {
                          QRgb background = kGrey) {
     const auto bitmap = picture.Render(
         {band.left(), band.top(), band.x() + band.width(), band.y() + band.height()}, size.width(),
-        size.height(), zeph::MakeColour(qRed(background), qGreen(background), qBlue(background)));
+        size.height(), zeph::MakeColour(qRed(background), qGreen(background), qBlue(background)),
+        zeph::RenderWhen::kNow);
     if (bitmap == nullptr) return QImage();
     return *zeph::PictureBitmapImage(*bitmap);
   }
@@ -344,6 +347,30 @@ TEST_F(PictureBudgetTest, BlackAndWhiteScansBeyondTheBudgetLoad) {
     }
     ExpectPlan(*picture, {c.size.width() / 10, c.size.height() / 10}, c.rows);
   }
+}
+
+// A scan of an A4 page at 600 dots an inch (4,960 x 7,016) kept as a lossless WebP loads as
+// the same scan does as a PNG or a TIFF: libwebp's decoder packs its two colours eight pixels
+// to a word and scales as it decodes, so it is kept at half its sides and the load holds no
+// more memory at its peak than the pixel budget takes as drawn, never the page at four bytes
+// a pixel.
+TEST_F(PictureBudgetTest, AWebpScanOfAnA4PageIsReadReducedByItsOwnDecoder) {
+  const QByteArray webp = BilevelWebp(4960, 7016, [](int y, QByteArray& packed) {
+    packed.fill(y % 50 == 0 ? '\xFF' : '\0');
+    if (y % 50 != 0) std::fill(packed.begin() + 8, packed.begin() + 16, '\xFF');  // x 64 to 127
+  });
+  std::unique_ptr<zeph::CPictureSource> picture;
+  int status = -1;
+  const long long peak = PeakHeapDuring([&] { picture = Load(webp, status); });
+  ASSERT_NE(picture, nullptr) << status;
+  EXPECT_EQ(QSize(picture->Width(), picture->Height()), QSize(4960, 7016));
+  const zeph::PictureLoadWork work = zeph::LastPictureLoadWork();
+  EXPECT_EQ(work.decodedPixels, qint64(4960) * 7016);
+  EXPECT_EQ(work.keptPixels, qint64(2480) * 3508);
+  if (peak >= 0) {
+    EXPECT_LE(peak, zeph::kPicturePixelBudget * 4) << "bytes held at once";
+  }
+  ExpectPlan(*picture, {496, 701}, true);
 }
 
 // A PNG is judged by its image data, at its bit depth: rows that the data could only hold
@@ -607,10 +634,12 @@ QByteArray RandomPath(int segments, int size) {
 
 // An SVG is bounded by what its renderer does, not by what its file spells: each <use> counts
 // what it refers to again (through further uses), segments are counted, and the work of a
-// drawing grows with the scale it is drawn at. One too large at any scale is refused; one too
-// large only when zoomed in is drawn once at the largest scale within the work, and larger
-// views are scaled from that drawing, while a drawing of ordinary paths is drawn afresh at
-// every size, however far in.
+// drawing, counted from what the renderer paints, grows with the scale it is drawn at. One
+// too large at an eighth of its size is refused (eight paths of 40,000 segments across the
+// picture); one
+// too large only when larger (10,000 or 40,000 of them) is drawn once at the largest scale
+// within the work, and larger views are scaled from that drawing, while a drawing of ordinary
+// paths is drawn afresh at every size, however far in.
 TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByWhatTheirRendererDoes) {
   const auto paths = [](int count) {
     QByteArray many;
@@ -651,9 +680,11 @@ TEST_F(PictureBudgetTest, VectorPicturesAreBoundedByWhatTheirRendererDoes) {
        Svg(1000, "<path d='M0 0" + QByteArray(" l1 0").repeated(600000) + "'/>"),
        zeph::kPictureOutOfMemory},
       {"one path of 10,000 segments across the picture", Svg(500, RandomPath(10000, 500)),
-       zeph::kPictureOutOfMemory},
+       zeph::kPictureOk},
       {"one path of 40,000 segments across the picture", Svg(500, RandomPath(40000, 500)),
-       zeph::kPictureOutOfMemory},
+       zeph::kPictureOk},
+      {"eight paths of 40,000 segments across the picture",
+       Svg(500, RandomPath(40000, 500).repeated(8)), zeph::kPictureOutOfMemory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,75 @@
+// The fill against the flood reference (tests/common/floodreference.h): the first byte chooses
+// a mix of drawings (tests/common/floodmixes.h), the next four its seed, and a generator seeded
+// from all the bytes three clicks clear of the outlines. Each click's fill (or its refusal) must
+// cover the region the outlines enclose as the reference floods it; a disagreement stops the
+// run with the mix, the seed, the click and the drawing on the error output. It prints how
+// many drawings and clicks it judged, and the glitches the searches reported, as it ends.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "common/floodmixes.h"
+#include "common/floodreference.h"
+#include "fuzzcommon.h"
+#include "support/log.h"
+
+namespace {
+
+struct Counts {
+  long long drawings = 0;
+  long long clicks = 0;
+  long long judged = 0;
+  long long discounted = 0;
+  long long glitched = 0;
+};
+Counts g_counts;
+
+void SayCounts() {
+  std::fprintf(stderr,
+               "fill flood: %lld drawings, %lld clicks, %lld judged, %lld discounted, %lld with "
+               "glitches\n",
+               g_counts.drawings, g_counts.clicks, g_counts.judged, g_counts.discounted,
+               g_counts.glitched);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const int registered = std::atexit(SayCounts);
+  (void)registered;
+  if (size < 5 || size > 64) return 0;
+  const auto mix = static_cast<floodref::Mix>(data[0] % static_cast<int>(floodref::Mix::kCount));
+  const std::uint32_t seed = static_cast<std::uint32_t>(data[1]) |
+                             (static_cast<std::uint32_t>(data[2]) << 8) |
+                             (static_cast<std::uint32_t>(data[3]) << 16) |
+                             (static_cast<std::uint32_t>(data[4]) << 24);
+  std::seed_seq bytes(data, data + size);
+  std::mt19937 random(bytes);
+  std::unique_ptr<CZephDoc> doc = floodref::MakeMixDrawing(mix, seed, true);
+  if (!doc) return 0;
+  ++g_counts.drawings;
+  floodref::CFloodReference reference(*doc);
+  for (int c = 0; c < 3; ++c) {
+    int x = 0;
+    int y = 0;
+    reference.RandomClick(random, x, y);
+    const int glitches = g_glitchCount;
+    DrawItemPtr fill = doc->FillAreaAtPoint(x, y);
+    ++g_counts.clicks;
+    if (g_glitchCount != glitches) ++g_counts.glitched;
+    const floodref::Verdict v = reference.Judge(x, y, fill.get(), random, 100);
+    if (v.kind == floodref::Verdict::kNotJudged) continue;
+    ++g_counts.judged;
+    if (v.kind == floodref::Verdict::kDiscounted) ++g_counts.discounted;
+    if (v.kind == floodref::Verdict::kDisagree) {
+      std::fprintf(stderr, "fill flood: %s, seed %u, click (%d, %d): %s\n%s\n",
+                   floodref::MixName(mix), seed, x, y, v.why.c_str(),
+                   floodref::DescribeDrawing(*doc).c_str());
+      fuzz::Check(false);
+    }
+  }
+  return 0;
+}

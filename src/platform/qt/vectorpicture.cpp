@@ -1,0 +1,346 @@
+#include "platform/qt/vectorpicture.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QSvgRenderer>
+#include <QThreadPool>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+#include "platform/qt/qtbitmap.h"
+#include "platform/qt/qtfont.h"
+#include "platform/qt/vectorwork.h"
+
+namespace zeph {
+namespace {
+
+VectorDrawWork g_vectorWork;
+
+// The threads pictures are drawn on away from the user-interface thread. Drawings still under
+// way when the application ends are waited for while its fonts and screens still stand.
+QThreadPool& DrawingThreads() {
+  static QThreadPool* const threads = [] {
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(2);
+    qAddPostRoutine([] {
+      DrawingThreads().clear();
+      DrawingThreads().waitForDone();
+    });
+    return pool;
+  }();
+  return *threads;
+}
+
+std::unique_ptr<QSvgRenderer> MakeRenderer(const QByteArray& data) {
+  auto renderer = std::make_unique<QSvgRenderer>();
+  renderer->setFramesPerSecond(0);  // drawn as it stands: no timer of its own
+  if (!renderer->load(data)) return nullptr;
+  return renderer;
+}
+
+// band (of the picture's own pixels, own large) drawn into size pixels over background; null
+// when the memory is short.
+QImage DrawSvg(QSvgRenderer& renderer, QSize own, const QRect& band, QSize size,
+               ColourRef background) {
+  QImage canvas = PictureCanvas(size.width(), size.height(), background);
+  if (canvas.isNull()) return canvas;
+  const double sx = double(size.width()) / band.width();
+  const double sy = double(size.height()) / band.height();
+  QPainter painter(&canvas);
+  renderer.render(&painter,
+                  QRectF(-band.x() * sx, -band.y() * sy, own.width() * sx, own.height() * sy));
+  return canvas;
+}
+
+QRect ToQRect(const DcRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// A drawing asked for: band of the picture into size pixels over background.
+struct Request {
+  QRect band;
+  QSize size;
+  ColourRef background = 0;
+  bool operator==(const Request&) const = default;
+};
+
+class CVectorPicture;
+
+// What the picture shares with its drawings under way away from the user-interface thread.
+struct SharedDrawing {
+  std::mutex mutex;
+  bool alive = true;  // the picture is there to take a drawing
+  bool running = false;
+  std::optional<Request> wanted;  // the drawing the picture waits for, not yet begun
+  quint64 wantedNumber = 0;
+  // The drawings' own renderer, kept from one to the next (its first drawing costs more);
+  // used by the one drawing under way only.
+  std::unique_ptr<QSvgRenderer> renderer;
+};
+
+class CVectorPicture final : public CPictureSource {
+ public:
+  CVectorPicture(QByteArray data, QSize size, std::unique_ptr<QSvgRenderer> renderer,
+                 CVectorWork work)
+      : m_data(std::move(data)),
+        m_size(size),
+        m_renderer(std::move(renderer)),
+        m_work(std::move(work)),
+        m_shared(std::make_shared<SharedDrawing>()),
+        m_receiver(std::make_unique<QObject>()) {}
+
+  ~CVectorPicture() override {
+    // A drawing under way finishes unseen: nothing is handed to a picture that is gone.
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->alive = false;
+    m_shared->wanted.reset();
+  }
+
+  int Width() const override { return m_size.width(); }
+  int Height() const override { return m_size.height(); }
+  bool IsVector() const override { return true; }
+  void SetDrawnHandler(std::function<void()> drawn) override { m_drawn = std::move(drawn); }
+
+  double WorkOf(const QRect& band, QSize size) const { return m_work.Of(band, size); }
+
+  std::unique_ptr<CPictureBitmap> Render(const DcRect& band, int width, int height,
+                                         ColourRef background, RenderWhen when) const override {
+    if (width <= 0 || height <= 0) return nullptr;
+    const Request request{ToQRect(band), QSize(width, height), background};
+    if (request.band.isEmpty()) return nullptr;
+    if (!m_kept.isNull() && m_keptFor == request) return std::make_unique<CQtBitmap>(m_kept);
+    const double work = m_work.Of(request.band, request.size);
+    const double first = m_drawnHere ? 0 : m_work.FirstDraw();
+    if (work + first <= kVectorPictureQuickWork ||
+        (when == RenderWhen::kNow && work <= kVectorPictureDrawWork)) {
+      return Kept(request, Draw(request, work));
+    }
+    if (work > kVectorPictureDrawWork) {
+      // Too much work at this scale: cut from the whole picture drawn at the most scale.
+      const Request whole = WholeRequest(background);
+      if (m_whole.isNull() || !(m_wholeFor == whole)) {
+        if (when == RenderWhen::kNow) {
+          m_whole = Draw(whole, m_work.Of(whole.band, whole.size));
+          m_wholeFor = whole;
+        } else {
+          DrawLater(whole);
+          return StandIn(request);
+        }
+      }
+      return Kept(request, CutFromWhole(request));
+    }
+    DrawLater(request);
+    return StandIn(request);
+  }
+
+ private:
+  std::unique_ptr<CPictureBitmap> Kept(const Request& request, QImage drawn) const {
+    if (drawn.isNull()) return nullptr;
+    m_kept = std::move(drawn);
+    m_keptFor = request;
+    return std::make_unique<CQtBitmap>(m_kept);
+  }
+
+  QImage Draw(const Request& request, double work) const {
+    m_drawnHere = true;
+    ++g_vectorWork.draws;
+    g_vectorWork.lastWork = work;
+    g_vectorWork.lastSize = request.size;
+    return DrawSvg(*m_renderer, m_size, request.band, request.size, request.background);
+  }
+
+  // The whole picture at the largest scale whose drawing is within one drawing's work and
+  // the pixel budget.
+  Request WholeRequest(ColourRef background) const {
+    if (m_mostScale <= 0) {
+      const QRect own(QPoint(0, 0), m_size);
+      const auto at = [&](double scale) {
+        return QSize(std::max(1, int(m_size.width() * scale)),
+                     std::max(1, int(m_size.height() * scale)));
+      };
+      double low = 1.0 / 64;
+      double high =
+          std::sqrt(double(kPicturePixelBudget) / (double(m_size.width()) * m_size.height()));
+      if (m_work.Of(own, at(high)) <= kVectorPictureDrawWork) {
+        low = high;
+      } else {
+        for (int step = 0; step < 30 && high - low > low / 100; ++step) {
+          const double middle = (low + high) / 2;
+          (m_work.Of(own, at(middle)) <= kVectorPictureDrawWork ? low : high) = middle;
+        }
+      }
+      m_mostScale = low;
+    }
+    return {QRect(QPoint(0, 0), m_size),
+            QSize(std::max(1, int(m_size.width() * m_mostScale)),
+                  std::max(1, int(m_size.height() * m_mostScale))),
+            background};
+  }
+
+  // The band cut from the whole drawing and scaled to the request's size.
+  QImage CutFromWhole(const Request& request) const {
+    QImage canvas = PictureCanvas(request.size.width(), request.size.height(), request.background);
+    if (canvas.isNull()) return canvas;
+    PaintFrom(canvas, request, m_whole, m_wholeFor);
+    return canvas;
+  }
+
+  // Paints drawing (of drawn's band at its size) onto canvas (of request) where it falls.
+  static void PaintFrom(QImage& canvas, const Request& request, const QImage& drawing,
+                        const Request& drawn) {
+    const double sx = double(request.size.width()) / request.band.width();
+    const double sy = double(request.size.height()) / request.band.height();
+    const QRectF target((drawn.band.x() - request.band.x()) * sx,
+                        (drawn.band.y() - request.band.y()) * sy, drawn.band.width() * sx,
+                        drawn.band.height() * sy);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, drawing);
+  }
+
+  // Meanwhile: what is kept of the picture, scaled to where it falls, or a plain frame along
+  // the picture's edges.
+  std::unique_ptr<CPictureBitmap> StandIn(const Request& request) const {
+    ++g_vectorWork.standIns;
+    QImage canvas = PictureCanvas(request.size.width(), request.size.height(), request.background);
+    if (canvas.isNull()) return nullptr;
+    const bool whole = !m_whole.isNull() && m_wholeFor.background == request.background;
+    const bool kept = !m_kept.isNull() && m_keptFor.background == request.background &&
+                      m_keptFor.band.intersects(request.band);
+    if (whole) PaintFrom(canvas, request, m_whole, m_wholeFor);
+    if (kept) PaintFrom(canvas, request, m_kept, m_keptFor);
+    if (!whole && !kept) {
+      const double sx = double(request.size.width()) / request.band.width();
+      const double sy = double(request.size.height()) / request.band.height();
+      QPainter painter(&canvas);
+      painter.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
+      painter.drawRect(QRectF(-request.band.x() * sx, -request.band.y() * sy,
+                              m_size.width() * sx - 1, m_size.height() * sy - 1));
+    }
+    return std::make_unique<CQtBitmap>(std::move(canvas), true);
+  }
+
+  // Asks for request to be drawn away from the user-interface thread; a drawing asked for
+  // before and not yet begun is dropped for it.
+  void DrawLater(const Request& request) const {
+    if (m_asked == request) return;  // under way
+    m_asked = request;
+    ++m_askedNumber;
+    std::lock_guard lock(m_shared->mutex);
+    if (m_shared->wanted) ++g_vectorWork.dropped;  // asked for and not yet begun
+    m_shared->wanted = request;
+    m_shared->wantedNumber = m_askedNumber;
+    if (m_shared->running) return;  // the drawing under way takes it next
+    m_shared->running = true;
+    std::shared_ptr<SharedDrawing> shared = m_shared;
+    QObject* receiver = m_receiver.get();
+    auto* self = this;
+    DrawingThreads().start([shared, receiver, self, data = m_data, size = m_size] {
+      for (;;) {
+        Request next;
+        quint64 number = 0;
+        {
+          std::lock_guard lock(shared->mutex);
+          if (!shared->alive || !shared->wanted) {
+            if (!shared->alive) shared->renderer.reset();
+            shared->running = false;
+            return;
+          }
+          next = *shared->wanted;
+          number = shared->wantedNumber;
+          shared->wanted.reset();
+        }
+        if (shared->renderer == nullptr) shared->renderer = MakeRenderer(data);
+        QImage drawn = shared->renderer != nullptr
+                           ? DrawSvg(*shared->renderer, size, next.band, next.size, next.background)
+                           : QImage();
+        std::lock_guard lock(shared->mutex);
+        if (!shared->alive) {
+          shared->renderer.reset();
+          shared->running = false;
+          return;
+        }
+        // The receiver lives as long as the picture: a call still queued when it goes is
+        // dropped with it.
+        QMetaObject::invokeMethod(
+            receiver, [self, next, number, drawn] { self->Arrived(next, number, drawn); },
+            Qt::QueuedConnection);
+      }
+    });
+  }
+
+  // A drawing made away from the user-interface thread, on it. One made stale by a newer
+  // request is dropped.
+  void Arrived(const Request& request, quint64 number, const QImage& drawn) const {
+    if (number != m_askedNumber) {
+      ++g_vectorWork.dropped;
+      return;
+    }
+    m_asked.reset();
+    if (drawn.isNull()) return;  // the memory was short: asked again at the next paint
+    ++g_vectorWork.draws;
+    ++g_vectorWork.drawnLater;
+    g_vectorWork.lastWork = m_work.Of(request.band, request.size);
+    g_vectorWork.lastSize = request.size;
+    if (request == WholeRequest(request.background)) {
+      m_whole = drawn;
+      m_wholeFor = request;
+    } else {
+      m_kept = drawn;
+      m_keptFor = request;
+    }
+    if (m_drawn) m_drawn();
+  }
+
+  QByteArray m_data;
+  QSize m_size;
+  std::unique_ptr<QSvgRenderer> m_renderer;  // for drawings made at once
+  mutable bool m_drawnHere = false;          // it has drawn once (and costs less since)
+  CVectorWork m_work;
+  std::function<void()> m_drawn;
+  mutable QImage m_kept;  // the last drawing kept, of m_keptFor
+  mutable Request m_keptFor;
+  mutable QImage m_whole;  // the whole picture at the most scale, once needed
+  mutable Request m_wholeFor;
+  mutable double m_mostScale = 0;          // of the whole drawing; 0 until worked out
+  mutable std::optional<Request> m_asked;  // the drawing asked for away from this thread
+  mutable quint64 m_askedNumber = 0;
+  std::shared_ptr<SharedDrawing> m_shared;
+  std::unique_ptr<QObject> m_receiver;  // on the user-interface thread, takes the drawings
+};
+
+}  // namespace
+
+std::unique_ptr<CPictureSource> LoadVectorPicture(QByteArray data, int& status) {
+  std::unique_ptr<QSvgRenderer> renderer = MakeRenderer(data);
+  const QSize size = renderer != nullptr ? renderer->defaultSize() : QSize();
+  if (renderer == nullptr || !size.isValid() || size.isEmpty()) {
+    status = kPictureGenericError;
+    return nullptr;
+  }
+  CVectorWork work = CVectorWork::Tally(*renderer, size);
+  const QSize eighth(std::max(1, size.width() / 8), std::max(1, size.height() / 8));
+  if (work.Of(QRect(QPoint(0, 0), size), eighth) > kVectorPictureDrawWork) {
+    status = kPictureOutOfMemory;
+    return nullptr;
+  }
+  status = kPictureOk;
+  return std::make_unique<CVectorPicture>(std::move(data), size, std::move(renderer),
+                                          std::move(work));
+}
+
+VectorDrawWork LastVectorDrawWork() { return g_vectorWork; }
+
+void WaitForVectorDrawings() {
+  DrawingThreads().waitForDone();
+  QCoreApplication::sendPostedEvents();
+}
+
+double VectorPictureWork(const CPictureSource& picture, const DcRect& band, QSize size) {
+  const auto* vector = dynamic_cast<const CVectorPicture*>(&picture);
+  return vector != nullptr ? vector->WorkOf(ToQRect(band), size) : -1;
+}
+
+}  // namespace zeph

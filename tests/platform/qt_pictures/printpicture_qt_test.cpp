@@ -1,0 +1,158 @@
+// Pictures on printed pages (PDF files; there is no printer in CI): drawn at the printer's
+// resolution up to a cap of device pixels for the whole picture, once for every page it
+// covers, only each page's own part written to that page, and a vector picture slow to draw
+// drawn within one drawing's work before the page goes on, never a stand-in.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+#include <vector>
+
+#include "common/craftedpictures.h"
+#include "common/pdfpage.h"
+#include "common/statereset.h"
+#include "platform/picturecodec.h"
+#include "platform/qt/printercontext.h"
+#include "platform/qt/qtpicturecodec.h"
+#include "platform/qt/vectorpicture.h"
+#include "support/picture.h"
+
+namespace {
+
+using namespace zeph::testing;
+
+// The pictures a PDF file holds, by their size.
+std::vector<QSize> PdfImages(const QByteArray& pdf) {
+  std::vector<QSize> sizes;
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(/Subtype /Image /Width (\d+) /Height (\d+))"));
+  auto it = pattern.globalMatch(QString::fromLatin1(pdf));
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    sizes.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+  }
+  return sizes;
+}
+
+class PrintedPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetThroughSupport();
+    zeph::SetPictureCodec(&m_codec);
+    ASSERT_TRUE(m_folder.isValid());
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setOutputFileName(m_folder.filePath(QStringLiteral("page.pdf")));
+    m_printer.setPageSize(QPageSize(QPageSize::A4));
+    m_printer.setResolution(600);
+  }
+  void TearDown() override {
+    zeph::SetPictureCodec(nullptr);
+    ResetThroughSupport();
+  }
+  QByteArray Written() const {
+    QFile file(m_printer.outputFileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  zeph::CQtPictureCodec m_codec;
+  QTemporaryDir m_folder;
+  QPrinter m_printer{QPrinter::HighResolution};
+};
+
+// A picture printed within the cap is drawn at the printer's resolution; printed larger, at
+// the cap's pixels for the whole picture, which the printer scales. A picture printed across
+// two pages is drawn once, and each page holds its own part of it: red on the left page,
+// blue on the right, as the picture is.
+TEST_F(PrintedPictureTest, APictureIsPrintedAtThePrintersResolutionUpToTheCap) {
+  QImage halves(400, 300, QImage::Format_RGB32);
+  halves.fill(qRgb(255, 0, 0));
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 200; x < 400; ++x) halves.setPixel(x, y, qRgb(0, 0, 255));
+  }
+  const QByteArray png = EncodedPicture(halves, "png");
+  CImage image;
+  image.LoadFromMemory(png.constData(), unsigned(png.size()));
+  ASSERT_TRUE(image.IsOk());
+  {
+    zeph::CPrinterContext dc(m_printer);
+    ASSERT_TRUE(dc.BeginDocument());
+    // 2,000 x 1,500 device pixels: at the printer's own resolution.
+    EXPECT_EQ(image.Print(&dc, {100, 100, 2100, 1600}, kFitStretch), 1);
+    // 8,000 x 6,000 over two pages, each page clipped to its half.
+    ASSERT_TRUE(dc.NewPage());
+    dc.SetClipRect({0, 0, 4000, 6000});
+    EXPECT_EQ(image.Print(&dc, {0, 0, 8000, 6000}, kFitStretch), 1);
+    ASSERT_TRUE(dc.NewPage());
+    dc.SetWindowOrigin({4000, 0});
+    dc.SetClipRect({4000, 0, 8000, 6000});
+    EXPECT_EQ(image.Print(&dc, {0, 0, 8000, 6000}, kFitStretch), 1);
+    ASSERT_TRUE(dc.EndDocument());
+  }
+  const std::vector<QSize> images = PdfImages(Written());
+  ASSERT_EQ(images.size(), 3U);
+  EXPECT_EQ(images[0], QSize(2000, 1500));
+  // The cap for the whole picture: its two halves together.
+  const double scale = std::sqrt(double(zeph::kPrintPictureMostPixels) / (8000.0 * 6000));
+  const QSize capped(int(8000 * scale), int(6000 * scale));
+  EXPECT_NEAR(images[1].width() + images[2].width(), capped.width(), 2);
+  EXPECT_EQ(images[1].height(), capped.height());
+  EXPECT_EQ(images[2].height(), capped.height());
+  EXPECT_LE(qint64(images[1].width() + images[2].width()) * images[1].height(),
+            zeph::kPrintPictureMostPixels + capped.height() * 2);
+
+  QString why;
+  const QImage left = RenderPdfPage(m_printer.outputFileName(), 2, 20, why);
+  const QImage right = RenderPdfPage(m_printer.outputFileName(), 3, 20, why);
+  if (left.isNull() && why.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_FALSE(left.isNull()) << why.toStdString();
+  ASSERT_FALSE(right.isNull()) << why.toStdString();
+  const auto near = [](QRgb p, QRgb q) {
+    return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+               std::abs(qBlue(p) - qBlue(q)) <
+           6;
+  };
+  EXPECT_TRUE(near(left.pixel(50, 50), qRgb(255, 0, 0))) << std::hex << left.pixel(50, 50);
+  EXPECT_TRUE(near(right.pixel(50, 50), qRgb(0, 0, 255))) << std::hex << right.pixel(50, 50);
+}
+
+// A vector picture whose drawing at the printed size is not quick is drawn before the page
+// goes on, never a stand-in, within one drawing's work (beyond it, whole at the most scale
+// within it, and scaled by the printer); a second page, and printing again at the same size,
+// draws nothing more.
+TEST_F(PrintedPictureTest, AVectorPictureSlowToDrawIsPrintedWithinOneDrawingsWork) {
+  const QByteArray svg = NestedViewBoxSvg(2000);
+  CImage image;
+  image.LoadFromMemory(svg.constData(), unsigned(svg.size()));
+  ASSERT_TRUE(image.IsOk());
+  const zeph::VectorDrawWork before = zeph::LastVectorDrawWork();
+  {
+    zeph::CPrinterContext dc(m_printer);
+    ASSERT_TRUE(dc.BeginDocument());
+    EXPECT_EQ(image.Print(&dc, {0, 0, 4000, 4000}, kFitWhole), 1);
+    ASSERT_TRUE(dc.NewPage());
+    EXPECT_EQ(image.Print(&dc, {0, 0, 4000, 4000}, kFitWhole), 1);
+    ASSERT_TRUE(dc.EndDocument());
+  }
+  const zeph::VectorDrawWork after = zeph::LastVectorDrawWork();
+  EXPECT_EQ(after.standIns, before.standIns);
+  EXPECT_EQ(after.draws, before.draws + 1);
+  EXPECT_LE(after.lastWork, zeph::kVectorPictureDrawWork);
+  EXPECT_EQ(PdfImages(Written()).size(), 2U);
+  QString why;
+  const QImage page = RenderPdfPage(m_printer.outputFileName(), 1, 20, why);
+  if (page.isNull() && why.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_FALSE(page.isNull()) << why.toStdString();
+  // The lines, all over the picture's square (in the printable area, from its corner).
+  int ink = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 1000);
+}
+
+}  // namespace
