@@ -126,6 +126,51 @@ TEST_F(ValuesAndTextsTest, UndoFromTheMenuTakesTheValueTypedFirst) {
   EXPECT_EQ(Item(0)->GetRadius(), 12000);
 }
 
+// Wipe and New, the question answered No, while a value is typed for a circle: the circle goes
+// and its box with it, so that nothing typed later lands on a freed item or a new one. A
+// value refused says so once and keeps nothing open.
+TEST_F(ValuesAndTextsTest, EmptyingTheDrawingTakesTheBoxOfAValueTypedAlong) {
+  StartProgram();
+  CreateDrawing();
+  for (const int command : {cmd::kEditWipe, cmd::kFileNew}) {
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "command " << command << (refused ? ", refused" : ""));
+      ASSERT_NE(DrawCircle({400, 300}, {460, 300}), nullptr);
+      RightClickAt(&Window(), {460, 300});
+      Settle();
+      ASSERT_EQ(Window().GetPickCount(), 1);
+      ClickField(kFieldCircleRadius);
+      KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
+      TypeOnFocus(refused ? QStringLiteral("wide") : QStringLiteral("12"));
+      m_person.Expect(QStringLiteral("the save question"),
+                      [](QWidget& window) { CPerson::Press(window, QStringLiteral("No")); });
+      if (refused) {
+        ExpectMessage(QStringLiteral("the radius refused"), QStringLiteral("OK"),
+                      LoadProgramString(32));
+      }
+      MoveTo(&View(), {2, 2});
+      ASSERT_TRUE(Frame().RunCommand(command));
+      ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+      Settle(50);
+      ASSERT_EQ(Count(), 0);
+      EXPECT_FALSE(View().GetValueEdit()->isVisible()) << "the box outlived its circle";
+      EXPECT_EQ(View().GetOpenEditor(), 0);
+      // The next circle keeps the radius it is drawn with, and Enter reaches no box.
+      CDrawItem* next = DrawCircle({400, 300}, {430, 300});
+      ASSERT_NE(next, nullptr);
+      const int radius = next->GetRadius();
+      KeyOnFocus(Qt::Key_Return);
+      Settle();
+      EXPECT_EQ(next->GetRadius(), radius);
+      m_person.Expect(QStringLiteral("the save question"),
+                      [](QWidget& window) { CPerson::Press(window, QStringLiteral("No")); });
+      ASSERT_TRUE(Frame().RunCommand(cmd::kEditWipe));
+      ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+      Settle(50);
+    }
+  }
+}
+
 TEST_F(ValuesAndTextsTest, ValuesOnATiltedShapeLeavesTheRectangleToolsRotation) {
   StartProgram();
   CreateDrawing();
