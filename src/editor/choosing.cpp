@@ -230,7 +230,6 @@ void CEditDrawing::KeepListedItems() {
   const CDrawItem* text = textEdited ? GetPicked(0) : nullptr;
   if (!PickListHoldsCopies()) std::erase_if(m_pickList, gone);
   std::erase_if(m_copyList, gone);
-  std::erase_if(m_pickedBeyond, [&gone](const auto& noted) { return gone(noted.first); });
   for (std::size_t i = m_pointGripItems.size(); i-- > 0;) {
     if (!gone(m_pointGripItems[i])) continue;
     m_pointGripItems.erase(m_pointGripItems.begin() + static_cast<std::ptrdiff_t>(i));

@@ -859,7 +859,6 @@ void CEditDrawing::DrawingWillBeCleared() {
   DropBreakOffer();
   // Emptied, not pruned: the next drawing's items may take the places of these.
   m_copyList.clear();
-  m_pickedBeyond.clear();
   m_pointGripItems.clear();
   m_pointGripHandles.clear();
   m_corner = {};
