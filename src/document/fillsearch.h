@@ -453,8 +453,6 @@ struct FillSearchScratch {
   // By item index: 1 where the item is known to carry no mark, so that a walk need not read
   // its marks; every mark the search makes on an item after the walks begin clears it.
   std::vector<std::uint8_t> unmarked;
-  // Counts the searches, so that what the tracer keeps for one is not taken for another's.
-  std::uint64_t generation = 0;
   // While holes are sought, for the outer loop's scan index `nearFor`: the neighbours near
   // the loop of each item expanded, once asked (see NeighboursNearOuter); the neighbours the
   // expansions looked at; and whether the loop's box has been asked about and serves.
@@ -492,7 +490,6 @@ struct FillSearchScratch {
   }
   // Back to no search, keeping the storage and the bound.
   void Reset() {
-    ++generation;
     lastWork = work;
     lastKeptCrossings = crossings.GetHitCount();
     index.Clear();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "items/bezieritem.h"
@@ -459,6 +460,13 @@ bool CrossingOnCurves(const CubicBezier& c, const CubicBezier& o, const Piece& p
   return gap(t, s) <= kMeetingGap;
 }
 
+// Of two curves, the one sampled: the first in a fixed order of their defining points, so that
+// they cross at the same points whichever is asked about the other (and whichever order the
+// document cached), not at points rounded from one curve's samples or the other's.
+bool SampledFirst(const CubicBezier& a, const CubicBezier& b) {
+  return std::tie(a.x, a.y) <= std::tie(b.x, b.y);
+}
+
 Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
   if (!MakeRoom(kMostWithCurve, kGlitchNumberCurve)) return {0, false};
   CFoundPoints results(kMostWithCurve);
@@ -560,7 +568,8 @@ Outcome WithCurve(const CubicBezier& c, const CDrawItem& other) {
 }
 
 // The answer for the other item's kind.
-Outcome IntersectByType(const CubicBezier& c, const CDrawItem& other) {
+// `c` is the shape of `self`.
+Outcome IntersectByType(const CDrawItem& self, const CubicBezier& c, const CDrawItem& other) {
   const int type = other.GetType();
   Outcome outcome;
   switch (type) {
@@ -576,9 +585,11 @@ Outcome IntersectByType(const CubicBezier& c, const CDrawItem& other) {
     case kItemEllipseArc:
       outcome = WithEllipseArc(c, other);
       break;
-    case kItemBezier:
-      outcome = WithCurve(c, other);
+    case kItemBezier: {
+      const CubicBezier o = static_cast<const CBezierItem&>(other).GetShape();
+      outcome = SampledFirst(c, o) ? WithCurve(c, other) : WithCurve(o, self);
       break;
+    }
     default:
       // Fills, dimensions and texts have no outline to cross.
       SetGlitchValue(type);
@@ -623,7 +634,7 @@ int CBezierItem::IntersectWith(CDrawItem* other) {
   Outcome outcome;
   // The samples are lists of their own: without memory for them nothing is found, nor kept.
   try {
-    outcome = IntersectByType(c, *other);
+    outcome = IntersectByType(*this, c, *other);
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
     outcome = {0, false};

@@ -139,14 +139,17 @@ int CIntersectionCache::Store(int count, ItemSerial a, ItemSerial b) {
   if (count > g_intersectCapacity) return 0;
   std::vector<std::int32_t> x;
   std::vector<std::int32_t> y;
+  std::vector<std::int32_t> flags;
   try {
     x.assign(g_intersectX.begin(), g_intersectX.begin() + count);
     y.assign(g_intersectY.begin(), g_intersectY.begin() + count);
+    flags.assign(g_intersectFlags.begin(), g_intersectFlags.begin() + count);
   } catch (const std::bad_alloc&) {
     return 0;
   }
   m_x.swap(x);
   m_y.swap(y);
+  m_flags.swap(flags);
   m_itemA = a;
   m_itemB = b;
   m_count = count;
@@ -158,6 +161,7 @@ int CIntersectionCache::CopyOut() const {
   if (!EnsureIntersectionCapacity(count)) return 0;
   std::copy(m_x.begin(), m_x.begin() + count, g_intersectX.begin());
   std::copy(m_y.begin(), m_y.begin() + count, g_intersectY.begin());
+  std::copy(m_flags.begin(), m_flags.begin() + count, g_intersectFlags.begin());
   return count;
 }
 

@@ -61,7 +61,9 @@ int ReserveSplitList(int n);
 void FreeSplitList();
 
 // ---- Cache ----
-// One cached answer for one pair of items: the x and y of its points, not the flags.
+// One cached answer for one pair of items: its points with their flags, so that an answer
+// from the cache is the answer the routine gave (the flags left by whatever intersected last
+// would turn a crossing into a touching point for the fill search).
 class CIntersectionCache {
  public:
   CIntersectionCache() = default;
@@ -69,8 +71,8 @@ class CIntersectionCache {
   // Copies the first count points of the result arrays (a negative count is 0) and keys the
   // entry by the pair. 0 on allocation failure, the entry then unchanged.
   int Store(int count, ItemSerial a, ItemSerial b);
-  // Copies the points to the result arrays from index 0 and answers their count; 0 when the
-  // arrays cannot be made large enough. The flags are not written.
+  // Copies the points and their flags to the result arrays from index 0 and answers their
+  // count; 0 when the arrays cannot be made large enough.
   int CopyOut() const;
   // True when the item is one of the pair. Serial 0 (none) never matches.
   bool Involves(ItemSerial item) const;
@@ -87,6 +89,7 @@ class CIntersectionCache {
   std::int32_t m_count = -1;
   std::vector<std::int32_t> m_x;
   std::vector<std::int32_t> m_y;
+  std::vector<std::int32_t> m_flags;
 };
 
 // A document's list of cached answers, in the order stored.

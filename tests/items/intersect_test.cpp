@@ -93,6 +93,7 @@ TEST_F(IntersectTest, CacheEntryStoresAndCopiesOut) {
   EXPECT_EQ(fresh.Involves(0), 0);
 
   WriteResults(3);
+  g_intersectFlags[1] = 0;  // a touching point, a crossing, a touching point
   CIntersectionCache entry;
   EXPECT_EQ(entry.Store(3, 11, 22), 1);
   EXPECT_EQ(entry.Matches(11, 22), 1);
@@ -102,13 +103,16 @@ TEST_F(IntersectTest, CacheEntryStoresAndCopiesOut) {
   EXPECT_EQ(entry.Involves(33), 0);
 
   WriteResults(5, 100);  // later results overwrite the arrays
-  g_intersectFlags[0] = 0;
+  for (int i = 0; i < 5; ++i) g_intersectFlags[i] = 7;
   EXPECT_EQ(entry.CopyOut(), 3);
   EXPECT_EQ(g_intersectX[0], 1);
   EXPECT_EQ(g_intersectY[2], 30);
-  EXPECT_EQ(g_intersectX[3], 103);    // beyond the count: untouched
-  EXPECT_EQ(g_intersectFlags[0], 0);  // flags are not cached
-  EXPECT_EQ(g_intersectFlags[1], 1);
+  EXPECT_EQ(g_intersectX[3], 103);  // beyond the count: untouched
+  // The flags come back with their points, whatever intersected last.
+  EXPECT_EQ(g_intersectFlags[0], 1);
+  EXPECT_EQ(g_intersectFlags[1], 0);
+  EXPECT_EQ(g_intersectFlags[2], 1);
+  EXPECT_EQ(g_intersectFlags[3], 7);
 
   CIntersectionCache none;
   EXPECT_EQ(none.Store(-4, 1, 2), 1);  // a negative count is 0

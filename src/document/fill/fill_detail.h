@@ -206,7 +206,8 @@ bool PendingSkipped(const CZephDoc& doc, CLane& lane);
 void DropLane(int aIndex);
 // Lets go of the lanes dropped during the last trace.
 void RecycleDroppedLanes();
-// Lets go of the search's lanes, keeping storage for the next; `all`: the storage too.
+// Lets go of the search's lanes, keeping storage for the next; `all`: the storage too. Only
+// where the search ends (ReleaseTraceScratch): its walks' blocks read the lanes until then.
 void ReleaseLanes(bool all = false);
 // The lane's crossings by neighbour, made when first asked for.
 const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane);
@@ -224,7 +225,7 @@ CRoundLane* RoundLaneFor(int aIndex, int d, const void* outer,
                          std::vector<const CDrawItem*>& changed);
 // Making the lane found something not yet known.
 void NoteRoundLaneFailed(CRoundLane& lane);
-// Lets go of the search's round lanes.
+// Lets go of the search's round lanes; as ReleaseLanes, only where the search ends.
 void ReleaseRoundLanes();
 // What the round lanes did since the program started (see GetRoundLaneCountsForTest).
 extern std::int64_t g_roundCounted;

@@ -37,10 +37,11 @@ constexpr std::int64_t kLaneEffort = 1;
 // Pairs met for lanes since the program started, for tests.
 std::int64_t g_pairsMetForLanes = 0;
 
-std::vector<std::unique_ptr<CLane>> g_lanes;  // by item index
+// The lanes of the search that runs, by item index: made within it, read by the blocks of its
+// walks, let go of only when it ends (ReleaseLanes).
+std::vector<std::unique_ptr<CLane>> g_lanes;
 // By item index: the continuations its full expansions made, while it has no lane.
 std::vector<std::int64_t> g_laneEffort;
-std::uint64_t g_laneGeneration = ~std::uint64_t{0};
 std::size_t g_laneEntries = 0;
 
 // Lanes let go of, with their storage, for the next ones: most of a search's time otherwise
@@ -327,16 +328,13 @@ void CLane::Clear() {
 
 // A full expansion of the item at aIndex made `children` continuations.
 void NoteEffort(int aIndex, int children) {
-  if (g_laneGeneration != g_fillSearch.generation || aIndex < 0) return;
+  if (aIndex < 0) return;
   const auto slot = static_cast<std::size_t>(aIndex);
   if (slot < g_laneEffort.size()) g_laneEffort[slot] += children;
 }
 
 CLane* ExistingLane(int aIndex) {
-  if (g_laneGeneration != g_fillSearch.generation || aIndex < 0 ||
-      static_cast<std::size_t>(aIndex) >= g_lanes.size()) {
-    return nullptr;
-  }
+  if (aIndex < 0 || static_cast<std::size_t>(aIndex) >= g_lanes.size()) return nullptr;
   return g_lanes[static_cast<std::size_t>(aIndex)].get();
 }
 
@@ -355,7 +353,6 @@ void RecycleDroppedLanes() {
 
 // Lets go of the search's lanes, keeping storage for the next; `all`: the storage too.
 void ReleaseLanes(bool all) {
-  ReleaseRoundLanes();
   RecycleDroppedLanes();
   for (std::unique_ptr<CLane>& lane : g_lanes) Recycle(std::move(lane));
   std::vector<std::unique_ptr<CLane>>().swap(g_lanes);
@@ -414,10 +411,6 @@ const LargeVector<std::pair<const CDrawItem*, int>>& ByNeighbour(CLane& lane) {
 // (`seekingHoles` false) the neighbours passed over as behind are met first.
 CLane* LaneFor(const CZephDoc& doc, int aIndex, CDrawItem& a, CCrossingCache::Entry& entry,
                bool seekingHoles) {
-  if (g_laneGeneration != g_fillSearch.generation) {
-    ReleaseLanes();
-    g_laneGeneration = g_fillSearch.generation;
-  }
   const auto slot = static_cast<std::size_t>(aIndex);
   if (g_lanes.size() <= slot) {
     g_lanes.resize(slot + 1);

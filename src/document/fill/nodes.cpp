@@ -20,9 +20,11 @@ LargeVector<int> g_pathNodeIndex;
 using namespace fill_detail;
 
 void ReleaseTraceScratch() {
-  ReleaseLanes();
-  ClearLastingMarkChanges();
+  // The blocks read the lanes: they go first.
   ForgetBlocks(true);
+  ReleaseLanes();
+  ReleaseRoundLanes();
+  ClearLastingMarkChanges();
 }
 
 int GetPathNodeLimit() { return g_pathNodeLimit; }

@@ -29,9 +29,10 @@ namespace {
 // for the rest of it.
 constexpr int kTriesPerTrace = 2;
 
-// By item list place, two to an item (clockwise, then counter-clockwise).
+// The round lanes of the search that runs, by item list place, two to an item (clockwise, then
+// counter-clockwise): made within it, read by the blocks of its walks, let go of only when it
+// ends (ReleaseRoundLanes).
 std::vector<std::unique_ptr<CRoundLane>> g_roundLanes;
-std::uint64_t g_roundGeneration = 0;
 
 // The neighbours of the lane's item whose lasting marks changed since it was last asked for,
 // and how many changes have been seen then; false where that is not known (the changes
@@ -62,10 +63,6 @@ CRoundLane* RoundLaneFor(int aIndex, int d, const void* outer,
                          std::vector<const CDrawItem*>& changed) {
   changed.clear();
   if (aIndex < 0) return nullptr;
-  if (g_roundGeneration != g_fillSearch.generation) {
-    ReleaseRoundLanes();
-    g_roundGeneration = g_fillSearch.generation;
-  }
   const std::size_t slot =
       2 * static_cast<std::size_t>(aIndex) + (d == kDirectionClockwise ? 0 : 1);
   if (g_roundLanes.size() <= slot) g_roundLanes.resize(slot + 1);

@@ -416,22 +416,29 @@ bool CSearchIndex::NearCarrier(double x, double y, double angle, double reach, i
     const std::size_t classFirst = m_carrierStart[base];
     const std::size_t classLast = m_carrierStart[base + kLineBuckets];
     if (classFirst == classLast) continue;
-    // asin(s) <= s * pi / 3 for s up to 1/2.
+    // asin(s) <= s * pi / 3 for s up to 1/2. Past that (a line of a unit or two beside one
+    // kilometres long gives billions) the directions tell nothing: the class is taken whole.
     const double s = 2.0 * bound / m_classShortest[static_cast<std::size_t>(c)];
     const double spread = s * (kPi / 3.0) * 1.01 + 1e-6;
-    const int lo = static_cast<int>(std::floor((angle - spread) / width));
-    const int hi = static_cast<int>(std::floor((angle + spread) / width));
-    constexpr int kMostBuckets = 16;
-    // A class of about as few lines as directions to look in is taken whole, sooner.
-    const auto buckets = static_cast<std::size_t>(hi - lo + 1);
-    if (!(s < 0.5) || buckets > kMostBuckets || classLast - classFirst <= 2 * buckets) {
+    constexpr std::int64_t kMostBuckets = 16;
+    std::int64_t lo = 0;
+    std::int64_t hi = -1;
+    bool whole = !(s < 0.5);
+    if (!whole) {
+      lo = static_cast<std::int64_t>(std::floor((angle - spread) / width));
+      hi = static_cast<std::int64_t>(std::floor((angle + spread) / width));
+      // A class of about as few lines as directions to look in is taken whole, sooner.
+      const auto buckets = static_cast<std::size_t>(hi - lo + 1);
+      whole = hi - lo + 1 > kMostBuckets || classLast - classFirst <= 2 * buckets;
+    }
+    if (whole) {
       examined += classLast - classFirst;
       if (examined > kFewCarriers) return false;
       take(classFirst, classLast);
       continue;
     }
     const double window = bound + spread * (m_extentDiagonal / 2.0) + 1.0;
-    for (int b = lo; b <= hi; ++b) {
+    for (std::int64_t b = lo; b <= hi; ++b) {
       // Past a half turn a direction comes round reversed, its offset turned over.
       const bool turned = b < 0 || b >= kLineBuckets;
       const std::size_t bucket =
