@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -431,10 +432,16 @@ class RandomSessionsTest : public ProgramTest {
       const bool reading = title.find("Load") != std::string::npos ||
                            title.find("Open") != std::string::npos;
       static const char* const kSamples[] = {"Shapes.zpd", "Bridge.zpd", "House.zpd"};
-      const QString path =
-          reading ? QStringLiteral(ZEPH_SOURCE_DIR "/../resources/samples/") +
-                        QString::fromLatin1(kSamples[Below(3)])
-                  : m_saved.filePath(QStringLiteral("session%1.zpd").arg(Below(3)));
+      QString path;
+      if (reading) {
+        // A copy of the sample, so that a save answered later never writes over the project's.
+        const QString name = QString::fromLatin1(kSamples[Below(3)]);
+        path = m_saved.filePath(name);
+        QFile::remove(path);
+        QFile::copy(QStringLiteral(ZEPH_SOURCE_DIR "/../resources/samples/") + name, path);
+      } else {
+        path = m_saved.filePath(QStringLiteral("session%1.zpd").arg(Below(3)));
+      }
       Detail(" {answered \"" + title + "\" with " + path.toStdString() + "}");
       ChooseFile(window, path);
       return;
