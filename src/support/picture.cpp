@@ -238,9 +238,10 @@ int CImage::Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, 
   if (width <= 0 || height <= 0) return 0;
   const Fit fit = FitPicture(pictureWidth, pictureHeight, width, height, fitMode);
 
-  // What the window's thread makes for the screen is at most the view: a vector picture (drawn
-  // anew at every size) only where the clip shows it; a raster one fitted beyond the budget
-  // there, with half a view around so that scrolling a little needs no new bitmap.
+  // How much the window's thread renders: a vector picture (drawn anew at every size, what is
+  // not quick away from this thread) only where the clip shows it; a raster one fitted beyond
+  // the budget there too, with half a view around so that scrolling a little needs no new
+  // bitmap.
   if (m_picture->IsVector() || qint64(fit.width) * fit.height > zeph::kPicturePixelBudget) {
     // Placed as below: centred in the spare direction through the cache, else at its offset.
     const bool centred = useCache != 0 && KeepsWholePicture(fitMode);
