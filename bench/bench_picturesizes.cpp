@@ -371,7 +371,9 @@ BENCHMARK(BM_VectorPictureCountedWork)
 // The slow SVGs inserted, painted, zoomed in on three times and scrolled in a 1,280 x 960
 // window, as the drawing window paints them: the load ("load_ms", on insertion); at each step
 // the longest one paint held the window's thread, through the stand-ins until the drawing
-// made away from it is painted ("first_ms", "zoom1_ms", "zoom2_ms", "zoom3_ms", "scroll_ms");
+// made away from it is painted ("first_ms", "zoom1_ms", "zoom2_ms", "zoom3_ms", "scroll_ms",
+// real time, which the drawing threads and other work on the machine stretch; "first_cpu" and
+// so on, the window thread's processor time);
 // the longest until that drawing was painted ("ready_ms"), and the most pixels of one image
 // the window's thread made ("here_Mpx"). "refused" is 1 where the picture is refused as too
 // large.
@@ -379,10 +381,14 @@ void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
   Start();
   const QByteArray& bytes = CountedSvg(int(state.range(0)));
   QImage window(1280, 960, QImage::Format_RGB32);
+  window.fill(Qt::white);  // as a window's back buffer, painted before
   zeph::CImageContext dc(window);
   static const char* const kSteps[] = {"first_ms", "zoom1_ms", "zoom2_ms", "zoom3_ms", "scroll_ms"};
+  static const char* const kStepsProcessor[] = {"first_cpu", "zoom1_cpu", "zoom2_cpu", "zoom3_cpu",
+                                                "scroll_cpu"};
   double load = 0;
   double held[5] = {};
+  double heldProcessor[5] = {};
   double ready = 0;
   int refused = 0;
   for (auto _ : state) {
@@ -405,9 +411,11 @@ void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
       for (;;) {
         QElapsedTimer paint;
         paint.start();
+        const double processor = ThreadSeconds();
         const qint64 standIns = zeph::LastVectorDrawWork().standIns;
         picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
         held[step] = std::max(held[step], double(paint.nsecsElapsed()) / 1e6);
+        heldProcessor[step] = std::max(heldProcessor[step], (ThreadSeconds() - processor) * 1e3);
         if (zeph::LastVectorDrawWork().standIns == standIns) break;  // the drawing
         const int seen = redraws;
         while (redraws == seen && clock.elapsed() < 600000) {
@@ -419,7 +427,10 @@ void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
     }
   }
   state.counters["load_ms"] = load;
-  for (int step = 0; step < 5; ++step) state.counters[kSteps[step]] = held[step];
+  for (int step = 0; step < 5; ++step) {
+    state.counters[kSteps[step]] = held[step];
+    state.counters[kStepsProcessor[step]] = heldProcessor[step];
+  }
   state.counters["ready_ms"] = ready;
   state.counters["refused"] = refused;
   state.counters["here_Mpx"] = double(zeph::LastVectorDrawWork().mostPixelsHere) / 1e6;

@@ -93,6 +93,46 @@ QImage CutFrom(const Request& request, const QImage& drawing, const Request& who
   return canvas;
 }
 
+// The stand-in before anything is kept: background with a plain frame along the picture's
+// edges (at frame, from the bitmap's corner), painted straight onto the context, so that the
+// window's thread makes no image for it.
+class CFrameBitmap final : public CPictureBitmap {
+ public:
+  CFrameBitmap(QSize size, const QRect& frame, ColourRef background)
+      : m_size(size), m_frame(frame), m_background(background) {}
+  int Width() const override { return m_size.width(); }
+  int Height() const override { return m_size.height(); }
+  bool IsStandIn() const override { return true; }
+  bool DrawTo(CDrawContext& dc, int x, int y) const override {
+    const QRect area(x, y, m_size.width(), m_size.height());
+    FillPart(dc, area, area, m_background);
+    const QRect edges = m_frame.translated(x, y);
+    const ColourRef grey = MakeColour(0xA0, 0xA0, 0xA0);
+    FillPart(dc, area, QRect(edges.left(), edges.top(), edges.width(), 1), grey);
+    FillPart(dc, area, QRect(edges.left(), edges.bottom(), edges.width(), 1), grey);
+    FillPart(dc, area, QRect(edges.left(), edges.top(), 1, edges.height()), grey);
+    FillPart(dc, area, QRect(edges.right(), edges.top(), 1, edges.height()), grey);
+    return true;
+  }
+  bool DrawScaled(CDrawContext& dc, const DcRect& target) const override {
+    dc.FillRect(target, m_background);
+    return true;
+  }
+
+ private:
+  static void FillPart(CDrawContext& dc, const QRect& area, const QRect& part, ColourRef colour) {
+    const QRect inside = area.intersected(part);
+    if (inside.isEmpty()) return;
+    dc.FillRect({inside.left(), inside.top(), inside.left() + inside.width(),
+                 inside.top() + inside.height()},
+                colour);
+  }
+
+  QSize m_size;
+  QRect m_frame;
+  ColourRef m_background;
+};
+
 // A drawing asked for away from the user-interface thread: cut from the whole picture drawn
 // at the most scale (whole) when beyond one drawing's work, and what the picture kept of it
 // to stand in meanwhile.
@@ -252,17 +292,18 @@ class CVectorPicture final : public CPictureSource {
     if (!m_standIn.isNull() && m_standInFor == request) {
       return std::make_unique<CQtBitmap>(m_standIn, true);
     }
-    MadeHere(request.size);
-    QImage canvas = PictureCanvas(request.size.width(), request.size.height(), request.background);
-    if (canvas.isNull()) return nullptr;
     const double sx = double(request.size.width()) / request.band.width();
     const double sy = double(request.size.height()) / request.band.height();
-    QPainter painter(&canvas);
-    painter.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
-    painter.drawRect(QRectF(-request.band.x() * sx, -request.band.y() * sy, m_size.width() * sx - 1,
-                            m_size.height() * sy - 1));
-    painter.end();
-    return std::make_unique<CQtBitmap>(std::move(canvas), true);
+    // Where the picture's edges fall, held to a little beyond the bitmap.
+    const auto at = [](double value, int size) {
+      return int(std::clamp(std::round(value), -1.0, double(size) + 1));
+    };
+    const int left = at(-request.band.x() * sx, request.size.width());
+    const int top = at(-request.band.y() * sy, request.size.height());
+    const int right = at((m_size.width() - request.band.x()) * sx - 1, request.size.width());
+    const int bottom = at((m_size.height() - request.band.y()) * sy - 1, request.size.height());
+    return std::make_unique<CFrameBitmap>(
+        request.size, QRect(QPoint(left, top), QPoint(right, bottom)), request.background);
   }
 
   // Asks for request to be drawn away from the user-interface thread (cut from whole when
