@@ -838,15 +838,16 @@ int CBoundaryLoop::IntersectSegment(int* xs, int* ys) const {
   return n;
 }
 
-int CBoundaryLoop::GetSense() const {
-  auto fail = [](int m) {
-    ReportGlitch(kGlitchSense, m);
-    return 0;
-  };
-  if (m_count == 0) return fail(1);
+int CBoundaryLoop::SenseOrNone(int& failure) const {
+  failure = 0;
+  if (m_count == 0) {
+    failure = 1;
+    return -1;
+  }
   if (m_count == 1) {
     if (EdgeAt(0)->IsClosed()) return EdgeAt(0)->GetSense();
-    return fail(2);
+    failure = 2;
+    return -1;
   }
   // The sign of the area the boundary encloses. Judging by the extreme vertices alone and the
   // chords between them misjudges loops whose curved edges bulge past their ends, so every
@@ -857,18 +858,39 @@ int CBoundaryLoop::GetSense() const {
   for (int i = 0; i < m_count; ++i) area += SweptArea(*EdgeAt(i), EdgeAt(Next(i)), origin);
   if (area > 0.0) return 0;
   if (area < 0.0) return 1;
-  return fail(m_count == 2 ? 3 : 6);
+  failure = m_count == 2 ? 3 : 6;
+  return -1;
+}
+
+int CBoundaryLoop::GetSense() const {
+  int failure = 0;
+  const int sense = SenseOrNone(failure);
+  if (sense >= 0) return sense;
+  ReportGlitch(kGlitchSense, failure);
+  return 0;
+}
+
+int CBoundaryLoop::LastEdgeStartingAt(int x, int y) const {
+  for (int i = m_count - 1; i >= 0; --i) {
+    if (EdgeAt(i)->GetStartX() == x && EdgeAt(i)->GetStartY() == y) return i;
+  }
+  return -1;
+}
+
+int CBoundaryLoop::SenseIfClosedAt(int x, int y) const {
+  if (LastEdgeStartingAt(x, y) < 0) return -1;
+  std::unique_ptr<CBoundaryLoop> closed = Clone();
+  if (!closed) return -1;
+  int cx = x;
+  int cy = y;
+  if (closed->CloseAtPoint(cx, cy) == 0) return -1;
+  closed->JoinEnds();
+  int failure = 0;
+  return closed->SenseOrNone(failure);
 }
 
 int CBoundaryLoop::CloseAtPoint(int& x, int& y) {
-  if (m_count == 0) return 0;
-  int found = -1;
-  for (int i = m_count - 1; i >= 0; --i) {
-    if (EdgeAt(i)->GetStartX() == x && EdgeAt(i)->GetStartY() == y) {
-      found = i;
-      break;
-    }
-  }
+  const int found = LastEdgeStartingAt(x, y);
   if (found < 0) return 0;
   EraseEdges(0, found);  // the lead-in before the loop proper
   if (m_count > 2 && EdgeAt(0)->GetKind() == EdgeAt(m_count - 1)->GetKind()) {

@@ -73,6 +73,13 @@ class CBoundaryLoop {
   int IntersectSegment(int* xs, int* ys) const;
   // 0 counter-clockwise, 1 clockwise.
   int GetSense() const;
+  // The last edge that starts at (x, y), where CloseAtPoint would close the loop; -1 when
+  // none does.
+  int LastEdgeStartingAt(int x, int y) const;
+  // The sense the loop would have if it were closed at (x, y) (see CloseAtPoint), the loop
+  // itself left as it is: 0 counter-clockwise, 1 clockwise, -1 when no edge starts there or
+  // the closed loop would enclose no area to tell it by.
+  int SenseIfClosedAt(int x, int y) const;
   // Makes the loop begin at the last edge that starts at (x, y), deleting the lead-in. When
   // the first edge then turns out to be covered by the last, it goes too and (x, y) becomes
   // the new first edge's start. 1, or 0 when no edge starts there.
@@ -134,6 +141,8 @@ class CBoundaryLoop {
   CFloodEdge* EdgeAt(int i) const { return m_edges[static_cast<std::size_t>(i)].get(); }
   int Previous(int i) const { return i == 0 ? m_count - 1 : i - 1; }
   int Next(int i) const { return i + 1 == m_count ? 0 : i + 1; }
+  // GetSense without its glitch: -1 where it has no answer.
+  int SenseOrNone(int& failure) const;
   // Deletes edges first..first+n-1 and moves the rest up.
   void EraseEdges(int first, int n);
 

@@ -212,6 +212,25 @@ TEST_F(FillRegionTest, AnArcsGapOpensItsDisc) {
   });
 }
 
+// A triangle of two lines and an arc that hangs on the region's outline at one crossing: the
+// walk comes back to that crossing round the triangle, from the far side, before it has gone
+// round the region.
+TEST_F(FillRegionTest, AnIslandHangingOnTheOutlineAtOneCrossing) {
+  Check({
+      {"triangle on a diagonal among arcs with gaps",
+       Join({{A(27803, 55043, 29196, 49183, 5.6923463370255591), L(21890, 50542, 36986, 54129),
+              A(34138, 48738, 33043, 40814, 5.8029637047363316), L(22405, 46321, 47398, 42867),
+              A(70550, 52349, 78493, 59011, 5.7431704243372907),
+              A(8065, 59271, 6974, 63702, 5.9249873131586739), C(72289, 26666, 20531),
+              L(21154, 54560, 479, 56493)},
+             Rect(74039, 22944, 101042, 79088), Rect(20585, 1114, 46035, 14667),
+             Rect(52441, 38075, 94878, 85104),
+             {L(23853, 50189, 63841, 88992), A(58733, 53491, 30660, 70542, 2.3441972499195911),
+              C(63109, 31547, 21811)}}),
+       {{50154, 60669}, {29600, 53800}, {40000, 50000}}},
+  });
+}
+
 // A scan row through a loop's corner where an arc meets a line, and the rows beside it.
 TEST_F(FillRegionTest, ARowThroughACornerOfAnArcAndALine) {
   const RegionCase c = {"arc cutting a rectangle's corner",

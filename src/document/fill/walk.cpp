@@ -309,7 +309,10 @@ class CBoundaryWalk {
     LogNumber(qy);
     LogNumber(nextItem->GetObjectNumber());
     LogNumber(nextDirection);
-    if (m_loop && m_loop->CloseAtPoint(qx, qy) != 0) return CloseAt(qx, qy);
+    if (m_loop && ClosesAt(qx, qy)) {
+      m_loop->CloseAtPoint(qx, qy);
+      return CloseAt(qx, qy);
+    }
     if (!m_loop) m_loop = std::make_unique<CBoundaryLoop>();
     if (MarkWalkedPiece(qx, qy) == Outcome::kFailed) return Outcome::kFailed;
     if (m_loop->AddEdge(qx, qy, nextItem, nextDirection, m_code) == 0)
@@ -320,6 +323,34 @@ class CBoundaryWalk {
     m_cy = qy;
     m_fresh = true;
     return Outcome::kGoOn;
+  }
+
+  // Whether the walk, taking continuation m_next at (qx, qy), closes its loop there: an edge
+  // of the loop starts there, and either the walk leaves the way that edge does, or the loop
+  // closed there would run the way the search wants its outlines (counter-clockwise round the
+  // point's region, clockwise round a hole). Otherwise the walk has come back to a junction
+  // of its own outline from the far side: the part it would close runs the other way round,
+  // an island hanging on the outline at that one junction, and the walk goes on the way it
+  // chose, round the rest of the outline.
+  bool ClosesAt(int qx, int qy) const {
+    const int at = m_loop->LastEdgeStartingAt(qx, qy);
+    if (at < 0) return false;
+    const CPathNode& next = NodeAt(m_next);
+    const CPathNode& edge = NodeAt(NodeOfEdge(at));
+    if (next.GetItem() == edge.GetItem() && next.GetDirection() == edge.GetDirection())
+      return true;
+    const int sense = m_loop->SenseIfClosedAt(qx, qy);
+    const int wanted = m_state.holeSearch != 0 ? 1 : 0;
+    return sense < 0 || sense == wanted;
+  }
+
+  // The node whose continuation made the loop's edge i: the walk's branch holds one node for
+  // each edge, node 0 before the first.
+  int NodeOfEdge(int i) const {
+    int node = m_current;
+    for (int depth = m_loop->GetCount(); depth > i + 1 && node > 0; --depth)
+      node = NodeAt(node).GetParent();
+    return node;
   }
 
   // The loop closes at (qx, qy): the last piece is marked and the loop's first code kept.
