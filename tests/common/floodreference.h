@@ -340,6 +340,7 @@ class CWallGrid {
         if (!whole) return true;
       }
       for (const int nr : {sr - 1, sr + 1}) {
+        if (nr < 0 || nr >= m_rows) continue;  // a whole flood goes on past the border rows
         bool inRun = false;
         for (int c = left; c <= right; ++c) {
           const bool o = open(c, nr);
