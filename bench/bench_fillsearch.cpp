@@ -34,17 +34,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "common/floodreference.h"
+#include "common/recordingcontext.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
 #include "drawings.h"
 #include "items/drawitem.h"
+#include "items/viewmapping.h"
 #include "support/log.h"
 
 namespace {
@@ -529,6 +536,133 @@ void SheetCheckOf(benchmark::State& state, Sheet sheet) {
   if (same != static_cast<int>(points.size())) state.SkipWithError("a fill or its log differs");
 }
 
+// The whole sheet on a screen, kSheetPixel drawing units a pixel, y downwards.
+constexpr int kSheetPixel = 100;
+constexpr int kSheetMargin = 2;  // pixels round the sheet
+CViewMapping SheetMapping() {
+  CViewMapping mapping;
+  mapping.scaleX = mapping.scaleY = kSheetPixel;
+  mapping.originX = -kSheetMargin * kSheetPixel;
+  mapping.originY = bd::kSheetHeight + kSheetMargin * kSheetPixel;
+  return mapping;
+}
+
+// The pixels a fill paints in solid colour on the sheet's screen, row by row as runs
+// "row:first-last,...;" (a line leaves out its last pixel, which a pixel call then supplies).
+std::string PaintedRuns(CDrawItem* fill) {
+  if (fill == nullptr || fill->GetBoundary() == nullptr) return "none";
+  fill->SetFillStyle(0);  // solid
+  const CViewMapping mapping = SheetMapping();
+  zeph::CRecordingContext dc(bd::kSheetWidth / kSheetPixel + 2 * kSheetMargin + 1,
+                             bd::kSheetHeight / kSheetPixel + 2 * kSheetMargin + 1);
+  fill->Draw(&dc, &mapping, kDrawOwnColour, 0);
+  std::set<std::pair<int, int>> pixels;  // (row, column)
+  zeph::DcPoint at;
+  for (const zeph::DcCall& call : dc.calls()) {
+    if (call.op == zeph::DcOp::kMoveTo) {
+      at = call.points[0];
+    } else if (call.op == zeph::DcOp::kLineTo) {
+      const zeph::DcPoint to = call.points[1];
+      for (int x = std::min(at.x, to.x); at.y == to.y && x <= std::max(at.x, to.x); ++x) {
+        if (x != to.x) pixels.insert({at.y, x});
+      }
+      at = to;
+    } else if (call.op == zeph::DcOp::kSetPixel) {
+      pixels.insert({call.points[0].y, call.points[0].x});
+    }
+  }
+  std::string runs;
+  int row = -1, first = 0, last = -2;
+  const auto close = [&] {
+    if (last >= first) runs += std::to_string(first) + "-" + std::to_string(last) + ",";
+  };
+  for (const auto& [r, c] : pixels) {
+    if (r != row || c != last + 1) {
+      close();
+      if (r != row) {
+        if (row >= 0) runs += ";";
+        runs += std::to_string(r) + ":";
+        row = r;
+      }
+      first = c;
+    }
+    last = c;
+  }
+  close();
+  return runs;
+}
+
+// ZEPH_BENCH_SHEET_JUDGE=file writes, for every sheet click, one line: its fill, what the flood
+// reference (tests/common/floodreference.h) makes of it, and the pixels it paints with the whole
+// sheet on the screen at kSheetPixel units a pixel; two builds' lines compared give the clicks,
+// fills and pixels that changed. ZEPH_BENCH_SHEET_PIXELS=in:out answers for the pixels listed
+// in `in`, a line "<sheet> <items> <seed> <x> <y> <column> <row> ...", where the flood of that
+// click reaches: "in", "out", or "?" (near an outline, or the grids disagree).
+void SheetJudgeOf(benchmark::State& state, Sheet sheet) {
+  const int items = static_cast<int>(state.range(0));
+  const auto seed = static_cast<unsigned>(state.range(1));
+  const char* name = sheet == Sheet::kSchool ? "school" : "ellipses";
+  CZephDoc& doc = SheetDrawing(sheet, items, seed);
+  floodref::CFloodReference reference(doc);
+  for (auto _ : state) {
+    if (const char* judge = std::getenv("ZEPH_BENCH_SHEET_JUDGE")) {
+      std::FILE* out = std::fopen(judge, "a");
+      if (out == nullptr) return state.SkipWithError("cannot write the judgements");
+      for (const DrawingPoint& p : SheetClicks()) {
+        const int glitches = g_glitchCount;
+        DrawItemPtr fill = doc.FillAreaAtPoint(p.x, p.y);
+        const int glitched = g_glitchCount - glitches;
+        std::string text = bd::FillText(fill.get());
+        for (char& c : text) c = c == '\n' ? '/' : c;
+        std::mt19937 random(static_cast<std::uint32_t>(p.x) * 7919U +
+                            static_cast<std::uint32_t>(p.y));
+        const floodref::Verdict v = reference.Judge(p.x, p.y, fill.get(), random, 200);
+        static const char* const kKinds[] = {"agree", "not judged", "discounted", "DISAGREE"};
+        std::fprintf(out, "%s %d %u (%d, %d): %s| glitches %d | reference %s %s | paint %s\n", name,
+                     items, seed, p.x, p.y, text.c_str(), glitched, kKinds[v.kind], v.why.c_str(),
+                     PaintedRuns(fill.get()).c_str());
+      }
+      std::fclose(out);
+      continue;
+    }
+    const std::string pixels = std::getenv("ZEPH_BENCH_SHEET_PIXELS");
+    std::ifstream in(pixels.substr(0, pixels.find(':')));
+    std::FILE* out = std::fopen(pixels.substr(pixels.find(':') + 1).c_str(), "a");
+    if (!in || out == nullptr) return state.SkipWithError("cannot read or write the pixels");
+    const CViewMapping mapping = SheetMapping();
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string lineSheet;
+      int lineItems = 0, x = 0, y = 0;
+      unsigned lineSeed = 0;
+      words >> lineSheet >> lineItems >> lineSeed >> x >> y;
+      if (lineSheet != name || lineItems != items || lineSeed != seed) continue;
+      std::fprintf(out, "%s %d %u %d %d", name, items, seed, x, y);
+      std::vector<std::pair<int, int>> cells;
+      std::vector<floodref::Point> points;
+      int c = 0, r = 0;
+      while (words >> c >> r) {
+        cells.push_back({c, r});
+        points.push_back(
+            {double(mapping.DeviceToDrawingX(c)), double(mapping.DeviceToDrawingY(r, 0))});
+      }
+      const std::vector<int> answers = reference.RegionHolds(x, y, points);
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        std::fprintf(out, " %d %d %s", cells[k].first, cells[k].second,
+                     answers[k] < 0    ? "?"
+                     : answers[k] != 0 ? "in"
+                                       : "out");
+      }
+      std::fprintf(out, "\n");
+    }
+    std::fclose(out);
+  }
+}
+
+void BM_FillSchoolJudge(benchmark::State& state) { SheetJudgeOf(state, Sheet::kSchool); }
+void BM_FillEllipsesJudge(benchmark::State& state) { SheetJudgeOf(state, Sheet::kEllipses); }
+
 void BM_FillSchool(benchmark::State& state) { SheetClicksOf(state, Sheet::kSchool); }
 void BM_FillEllipses(benchmark::State& state) { SheetClicksOf(state, Sheet::kEllipses); }
 void BM_FillSchoolCheck(benchmark::State& state) { SheetCheckOf(state, Sheet::kSchool); }
@@ -575,6 +709,23 @@ BENCHMARK(BM_FillEllipses)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_FillEllipsesCheck", BM_FillEllipsesCheck)
+      ->ArgNames({"items", "seed"})
+      ->ArgsProduct({{1000}, {1, 2, 3, 4, 5, 6}})
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+[[maybe_unused]] const bool g_sheetJudge = [] {
+  if (std::getenv("ZEPH_BENCH_SHEET_JUDGE") == nullptr &&
+      std::getenv("ZEPH_BENCH_SHEET_PIXELS") == nullptr)
+    return false;
+  benchmark::ClearRegisteredBenchmarks();
+  benchmark::RegisterBenchmark("BM_FillSchoolJudge", BM_FillSchoolJudge)
+      ->ArgNames({"items", "seed"})
+      ->ArgsProduct({{2000, 2500, 3000}, {1, 2, 3, 4, 5, 6}})
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_FillEllipsesJudge", BM_FillEllipsesJudge)
       ->ArgNames({"items", "seed"})
       ->ArgsProduct({{1000}, {1, 2, 3, 4, 5, 6}})
       ->Iterations(1)

@@ -280,9 +280,9 @@ BENCHMARK(BM_VectorPictureOfOneLongPath)
     ->UseRealTime();
 
 // The SVGs whose drawing freezes a window that waits for it: wide strokes with round joins,
-// a nested <svg> with a view box of its own, an embedded picture drawn again by 5,000 <use>;
-// and, to set the counted work against, a wide stroke with bevel joins, one long path across
-// the picture and many small paths.
+// a nested <svg> with a view box of its own, an embedded picture drawn again by 5,000 <use>
+// (refused) and by 2,000 <use> (7, shown); and, to set the counted work against, a wide stroke with
+// bevel joins, one long path across the picture and many small paths.
 const QByteArray& CountedSvg(int which) {
   static std::map<int, QByteArray> made;
   auto found = made.find(which);
@@ -306,6 +306,9 @@ const QByteArray& CountedSvg(int which) {
       break;
     case 5:
       bytes = LongPathSvg(10000);
+      break;
+    case 7:
+      bytes = ReusedPictureSvg(2000, 250);
       break;
     default:
       bytes = Svg(19999);
@@ -365,60 +368,79 @@ BENCHMARK(BM_VectorPictureCountedWork)
     ->Iterations(1)
     ->UseRealTime();
 
-// The slow SVGs (0-3 of CountedSvg) inserted and zoomed in on three times in a 1,280 x 960
-// window, as the drawing window paints them: the load ("load_ms", on insertion), the longest
-// the window's thread was held by one paint at any step ("window_ms"), and how long until the
-// drawing made away from it was ready and painted ("ready_ms", the longest of the steps).
-// "refused" is 1 where the picture is refused as too large.
+// The slow SVGs inserted, painted, zoomed in on three times and scrolled in a 1,280 x 960
+// window, as the drawing window paints them: the load ("load_ms", on insertion); at each step
+// the longest one paint held the window's thread, through the stand-ins until the drawing
+// made away from it is painted ("first_ms", "zoom1_ms", "zoom2_ms", "zoom3_ms", "scroll_ms",
+// real time, which the drawing threads and other work on the machine stretch; "first_cpu" and
+// so on, the window thread's processor time);
+// the longest until that drawing was painted ("ready_ms"), and the most pixels of one image
+// the window's thread made ("here_Mpx"). "refused" is 1 where the picture is refused as too
+// large.
 void BM_SlowVectorPictureInTheWindow(benchmark::State& state) {
   Start();
   const QByteArray& bytes = CountedSvg(int(state.range(0)));
   QImage window(1280, 960, QImage::Format_RGB32);
+  window.fill(Qt::white);  // as a window's back buffer, painted before
   zeph::CImageContext dc(window);
+  static const char* const kSteps[] = {"first_ms", "zoom1_ms", "zoom2_ms", "zoom3_ms", "scroll_ms"};
+  static const char* const kStepsProcessor[] = {"first_cpu", "zoom1_cpu", "zoom2_cpu", "zoom3_cpu",
+                                                "scroll_cpu"};
   double load = 0;
-  double held = 0;
+  double held[5] = {};
+  double heldProcessor[5] = {};
   double ready = 0;
   int refused = 0;
   for (auto _ : state) {
+    zeph::ResetVectorDrawWork();
     QElapsedTimer clock;
     clock.start();
     CImage picture;
-    bool drawn = false;
-    picture.SetRedrawHandler([&] { drawn = true; });
+    int redraws = 0;
+    picture.SetRedrawHandler([&] { ++redraws; });
     picture.LoadFromMemory(bytes.constData(), unsigned(bytes.size()));
     load = double(clock.nsecsElapsed()) / 1e6;
     refused = picture.IsOk() ? 0 : 1;
-    for (int step = 0; step < 4 && picture.IsOk(); ++step) {
+    for (int step = 0; step < 5 && picture.IsOk(); ++step) {
       // The picture fills the window's height at the first step, twice as large at each
-      // further step, about its middle.
-      const int side = 960 << step;
-      const zeph::DcRect rect{640 - side / 2, 480 - side / 2, 640 + side / 2, 480 + side / 2};
+      // zoom, about its middle; then scrolled by a third of the window.
+      const int side = 960 << std::min(step, 3);
+      const int left = 640 - side / 2 - (step == 4 ? 400 : 0);
+      const zeph::DcRect rect{left, 480 - side / 2, left + side, 480 + side / 2};
       clock.start();
-      drawn = false;
-      const qint64 standIns = zeph::LastVectorDrawWork().standIns;
-      picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
-      held = std::max(held, double(clock.nsecsElapsed()) / 1e6);
-      if (zeph::LastVectorDrawWork().standIns == standIns) continue;  // drawn at once
-      while (!drawn && clock.elapsed() < 600000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      for (;;) {
+        QElapsedTimer paint;
+        paint.start();
+        const double processor = ThreadSeconds();
+        const qint64 standIns = zeph::LastVectorDrawWork().standIns;
+        picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
+        held[step] = std::max(held[step], double(paint.nsecsElapsed()) / 1e6);
+        heldProcessor[step] = std::max(heldProcessor[step], (ThreadSeconds() - processor) * 1e3);
+        if (zeph::LastVectorDrawWork().standIns == standIns) break;  // the drawing
+        const int seen = redraws;
+        while (redraws == seen && clock.elapsed() < 600000) {
+          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (redraws == seen) break;
       }
-      QElapsedTimer paint;
-      paint.start();
-      picture.Draw(&dc, rect, kFitCropBottomLeft, 1);
-      held = std::max(held, double(paint.nsecsElapsed()) / 1e6);
       ready = std::max(ready, double(clock.nsecsElapsed()) / 1e6);
     }
   }
   state.counters["load_ms"] = load;
-  state.counters["window_ms"] = held;
+  for (int step = 0; step < 5; ++step) {
+    state.counters[kSteps[step]] = held[step];
+    state.counters[kStepsProcessor[step]] = heldProcessor[step];
+  }
   state.counters["ready_ms"] = ready;
   state.counters["refused"] = refused;
-  state.counters["drawn_later"] = double(zeph::LastVectorDrawWork().drawnLater);
+  state.counters["here_Mpx"] = double(zeph::LastVectorDrawWork().mostPixelsHere) / 1e6;
 }
 // 0 one path of 30,000 steps 40 wide with round joins; 1 three 200 wide; 2 2,000 lines in a
-// nested view box; 3 a picture of 1,000 x 1,000 used 5,000 times.
+// nested view box; 3 a picture of 1,000 x 1,000 used 5,000 times; 7 a picture of 250 x 250
+// used 2,000 times.
 BENCHMARK(BM_SlowVectorPictureInTheWindow)
     ->DenseRange(0, 3)
+    ->Arg(7)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

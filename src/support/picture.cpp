@@ -86,8 +86,10 @@ struct Part {
 };
 
 // The own pixels under area (from the fitted picture's corner) of a picture whose band is
-// fitted to width x height, taken outwards, and where they fall at that size.
-Part PartUnder(const zeph::DcRect& band, int width, int height, const zeph::DcRect& area) {
+// fitted to width x height, taken outwards, and where they fall at that size. vector: the
+// picture is drawn anew at every size.
+Part PartUnder(const zeph::DcRect& band, int width, int height, const zeph::DcRect& area,
+               bool vector) {
   const qint64 across = band.right - band.left;
   const qint64 down = band.bottom - band.top;
   const auto below = [](qint64 value, qint64 by) { return int(value / by); };
@@ -102,9 +104,12 @@ Part PartUnder(const zeph::DcRect& band, int width, int height, const zeph::DcRe
   part.place.top = below(qint64(part.band.top - band.top) * height, down);
   part.place.bottom = above(qint64(part.band.bottom - band.top) * height, down);
   // Where one of the picture's pixels is larger than the area, it is drawn into the area alone
-  // rather than at a size without bound.
-  if (part.place.right - part.place.left > 3 * (area.right - area.left) ||
-      part.place.bottom - part.place.top > 3 * (area.bottom - area.top)) {
+  // rather than at a size without bound. A vector picture squeezed so would be drawn out of
+  // shape: only past a side of the budget.
+  const int mostWide = vector ? 4096 : 3 * (area.right - area.left);
+  const int mostHigh = vector ? 4096 : 3 * (area.bottom - area.top);
+  if (part.place.right - part.place.left > mostWide ||
+      part.place.bottom - part.place.top > mostHigh) {
     part.place = area;
   }
   return part;
@@ -233,7 +238,11 @@ int CImage::Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, 
   if (width <= 0 || height <= 0) return 0;
   const Fit fit = FitPicture(pictureWidth, pictureHeight, width, height, fitMode);
 
-  if (qint64(fit.width) * fit.height > zeph::kPicturePixelBudget) {
+  // How much the window's thread renders: a vector picture (drawn anew at every size, what is
+  // not quick away from this thread) only where the clip shows it; a raster one fitted beyond
+  // the budget there too, with half a view around so that scrolling a little needs no new
+  // bitmap.
+  if (m_picture->IsVector() || qint64(fit.width) * fit.height > zeph::kPicturePixelBudget) {
     // Placed as below: centred in the spare direction through the cache, else at its offset.
     const bool centred = useCache != 0 && KeepsWholePicture(fitMode);
     const qint64 left = rect.left + (centred ? (width - fit.width) / 2 : fit.offsetX);
@@ -351,13 +360,13 @@ int CImage::DrawVisiblePart(zeph::CDrawContext& dc, const zeph::DcRect& target,
                : 0;
   }
   zeph::DcRect area = shown;
-  if (useCache != 0) {
+  if (useCache != 0 && !m_picture->IsVector()) {
     const int aroundX = (shown.right - shown.left) / 2;
     const int aroundY = (shown.bottom - shown.top) / 2;
     area = {std::max(0, shown.left - aroundX), std::max(0, shown.top - aroundY),
             std::min(width, shown.right + aroundX), std::min(height, shown.bottom + aroundY)};
   }
-  const Part part = PartUnder(band, width, height, area);
+  const Part part = PartUnder(band, width, height, area, m_picture->IsVector());
   std::unique_ptr<zeph::CPictureBitmap> bitmap;
   try {
     bitmap = m_picture->Render(part.band, part.place.right - part.place.left,

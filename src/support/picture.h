@@ -64,9 +64,9 @@ class CImage {
   std::int32_t GetSerialNumber() const { return m_serialNumber; }
 
   // Draws the picture into rect (right and bottom outside) fitted by fitMode, through the
-  // cached bitmap when useCache is set; 1 when drawn. A picture fitted larger than the pixel
-  // budget (zoomed far in) is rendered only where the context's clip shows it, through the
-  // cache with half a view more around it, so that scrolling a little needs no new bitmap.
+  // cached bitmap when useCache is set; 1 when drawn. Rendered only where the context's clip
+  // shows it: a vector picture (none larger than the view is made on the window's thread), and
+  // a raster one fitted beyond the pixel budget, with half a view more around it in the cache.
   int Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, int useCache);
   // Renders the cached bitmap for a width x height rectangle and fitMode; 1 on success.
   int BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int fitMode);

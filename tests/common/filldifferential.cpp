@@ -9,14 +9,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <utility>
 
+#include "common/floodreference.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
 #include "items/boundaryloop.h"
 #include "items/geometry.h"
 #include "platform/platformglobals.h"
 #include "platform/presenter.h"
+#include "support/log.h"
 #include "support/textfile.h"
 
 namespace filldiff {
@@ -26,6 +29,8 @@ constexpr double kPi = 3.14159265358979323846;
 // The drawing's own bounds: a valid point lies within them.
 constexpr double kLimitX = 50000000.0;
 constexpr double kLimitY = 30000000.0;
+// The most cells of the flood reference's fine grid.
+constexpr double kMostFloodCells = 4.0e6;
 
 std::uint64_t SplitMix(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
@@ -516,12 +521,8 @@ class CRecordingPresenter final : public zeph::IPresenter {
 // Sets the search's switches for a while, and puts the shipped ones back.
 class CSearchSwitches {
  public:
-  explicit CSearchSwitches(Search search) {
-    if (!getenv("ZZ_KEEP")) Set(search == Search::kShipped);
-  }
-  ~CSearchSwitches() {
-    if (!getenv("ZZ_KEEP")) Set(true);
-  }
+  explicit CSearchSwitches(Search search) { Set(search == Search::kShipped); }
+  ~CSearchSwitches() { Set(true); }
   CSearchSwitches(const CSearchSwitches&) = delete;
   CSearchSwitches& operator=(const CSearchSwitches&) = delete;
 
@@ -769,23 +770,26 @@ std::string CDrawingRun::Difference(const ClickFills& fills) {
          Named("shipped, again", fills.again) + Named("plain search", fills.plain);
 }
 
-std::string CheckDrawing(CDice& dice, int clicks, const ClickCheck& extra, Counts& counts) {
+std::string CheckDrawing(CDice& dice, int clicks, const DrawingCheck& extra, Counts& counts) {
   const Drawing drawing = MakeDrawing(dice);
   const std::vector<Click> points = MakeClicks(dice, drawing, clicks);
   CDrawingRun run(drawing);
   ++counts.drawings;
   counts.items += run.Session().GetItemCount();
+  const ClickCheck check = extra ? extra(drawing, run.Session()) : ClickCheck();
   for (std::size_t k = 0; k < points.size(); ++k) {
     const Click click = points[k];
+    const int glitches = g_glitchCount;
     const ClickFills fills = run.FillEveryWay(click);
     ++counts.clicks;
+    if (g_glitchCount != glitches) ++counts.glitched;
     if (fills.fresh.fill) {
       ++counts.fills;
     } else if (!fills.fresh.messages.empty()) {
       ++counts.refusals;
     }
     std::string difference = CDrawingRun::Difference(fills);
-    if (difference.empty() && extra) difference = extra(drawing, run.Session(), click, fills);
+    if (difference.empty() && check) difference = check(click, fills);
     if (!difference.empty()) {
       return "click " + std::to_string(k + 1) + " of " + std::to_string(points.size()) + " at (" +
              std::to_string(click.x) + ", " + std::to_string(click.y) + "):\n" + difference +
@@ -793,6 +797,48 @@ std::string CheckDrawing(CDice& dice, int clicks, const ClickCheck& extra, Count
     }
   }
   return {};
+}
+
+std::string Describe(const Counts& counts) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "%lld drawings of %lld items, %lld clicks: %lld fills, %lld refused, %lld with "
+                "glitches; flood reference: %lld drawings (%lld with no near miss), %lld clicks "
+                "judged, %lld discounted by a near miss",
+                static_cast<long long>(counts.drawings), static_cast<long long>(counts.items),
+                static_cast<long long>(counts.clicks), static_cast<long long>(counts.fills),
+                static_cast<long long>(counts.refusals), static_cast<long long>(counts.glitched),
+                static_cast<long long>(counts.floodDrawings),
+                static_cast<long long>(counts.gapless), static_cast<long long>(counts.judged),
+                static_cast<long long>(counts.discounted));
+  return text;
+}
+
+DrawingCheck FloodCheck(Counts& counts) {
+  return [&counts](const Drawing& drawing, CZephDoc& session) -> ClickCheck {
+    // The grids cover the outlines' box: a drawing spread wider (one reaching the drawing's
+    // edge, most of the large random ones) would take too many cells.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    BoxOf(drawing, x0, y0, x1, y1);
+    const double margin = 8 * floodref::kCoarseCell;
+    const double cells =
+        (x1 - x0 + margin) / floodref::kFineCell * ((y1 - y0 + margin) / floodref::kFineCell);
+    if (!(cells <= kMostFloodCells)) return {};
+    auto reference = std::make_shared<floodref::CFloodReference>(session);
+    ++counts.floodDrawings;
+    if (reference->GetNearMisses().empty()) ++counts.gapless;
+    return [&counts, reference](Click click, const ClickFills& fills) -> std::string {
+      std::mt19937 random(static_cast<std::uint32_t>(click.x) * 2654435761U ^
+                          static_cast<std::uint32_t>(click.y));
+      const floodref::Verdict v =
+          reference->Judge(click.x, click.y, fills.session.fill.get(), random, 100);
+      if (v.kind == floodref::Verdict::kNotJudged) return {};
+      ++counts.judged;
+      if (v.kind == floodref::Verdict::kDiscounted) ++counts.discounted;
+      if (v.kind != floodref::Verdict::kDisagree) return {};
+      return "the flood of the outlines: " + v.why + "\n" + Named("the fill", fills.session);
+    };
+  };
 }
 
 }  // namespace filldiff

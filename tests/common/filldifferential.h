@@ -7,8 +7,9 @@
 // never change its answer.
 //
 // Shared by the seeded test (tests/document/filldifferential_test.cpp) and the fuzz target
-// (fuzz/fuzz_filldifferential.cpp); a further comparison (a reference fill, say) is handed in
-// as a ClickCheck and runs at every click.
+// (fuzz/fuzz_filldifferential.cpp); a further comparison is handed in as a DrawingCheck, which
+// makes a ClickCheck for each drawing that runs at every click: FloodCheck judges each fill
+// against the drawing's outlines flooded on fine grids (common/floodreference.h).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -104,8 +105,7 @@ struct ClickFills {
 };
 
 // A further comparison at a click: empty when it agrees, else what differs.
-using ClickCheck =
-    std::function<std::string(const Drawing&, CZephDoc& session, Click, const ClickFills&)>;
+using ClickCheck = std::function<std::string(Click, const ClickFills&)>;
 
 // What the runs did.
 struct Counts {
@@ -114,7 +114,24 @@ struct Counts {
   std::int64_t clicks = 0;
   std::int64_t fills = 0;     // clicks that gave a fill
   std::int64_t refusals = 0;  // ... and a message
+  std::int64_t glitched = 0;  // clicks whose searches reported a glitch
+  // The flood reference's share (FloodCheck).
+  std::int64_t floodDrawings = 0;  // drawings small enough for its grids
+  std::int64_t gapless = 0;        // ... of them with no near miss of two outlines
+  std::int64_t judged = 0;         // clicks it judged
+  std::int64_t discounted = 0;     // ... whose disagreement lay by a near miss
 };
+
+// The counts as one line of text.
+std::string Describe(const Counts& counts);
+
+// Makes the comparison for one drawing (built in the session document), or none.
+using DrawingCheck = std::function<ClickCheck(const Drawing&, CZephDoc& session)>;
+
+// The fills of a drawing judged against the flood of its outlines (common/floodreference.h) at
+// points clear of every outline, for a drawing whose outlines' box the grids can cover; a
+// disagreement by a near miss of two outlines is counted, not reported. Glitches are counted.
+DrawingCheck FloodCheck(Counts& counts);
 
 // The fills of one drawing, click by click, in a session document that keeps them coming.
 class CDrawingRun {
@@ -137,6 +154,6 @@ class CDrawingRun {
 // A drawing and its clicks from the dice, every click filled every way and checked (with
 // `extra` too, when given); empty when everything agrees, else the first difference with the
 // drawing and the click.
-std::string CheckDrawing(CDice& dice, int clicks, const ClickCheck& extra, Counts& counts);
+std::string CheckDrawing(CDice& dice, int clicks, const DrawingCheck& extra, Counts& counts);
 
 }  // namespace filldiff

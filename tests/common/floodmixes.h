@@ -6,7 +6,8 @@
 // made again until no two outlines nearly meet (no gap between the reference's touch and
 // kGapLimit), so that every disagreement counts.
 //
-// Header only, so that a test and a fuzz target can both build it.
+// Header only; the items are made by the fill differential's MakeItem
+// (common/filldifferential.cpp), which a test or fuzz target using this links too.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filldifferential.h"
 #include "common/floodreference.h"
 #include "document/document.h"
 #include "items/drawitem.h"
@@ -58,7 +60,8 @@ inline const char* MixName(Mix mix) {
 inline constexpr int kMixWidth = 120000;
 inline constexpr int kMixHeight = 90000;
 
-// Makes items in a drawing, each moved by an offset.
+// Makes items in a drawing (as the fill differential makes its shapes), each moved by an
+// offset.
 class CMixBuilder {
  public:
   CMixBuilder(CZephDoc& doc, std::mt19937& random, int dx = 0, int dy = 0)
@@ -72,11 +75,7 @@ class CMixBuilder {
 
   void Line(int x1, int y1, int x2, int y2) {
     if (x1 == x2 && y1 == y2) return;
-    DrawItemPtr item = CreateItem(kItemLine);
-    item->SetStart(x1 + m_dx, y1 + m_dy);
-    item->SetEnd(x2 + m_dx, y2 + m_dy);
-    item->SetLineStyle(kLineStyleUnbroken);
-    Add(item);
+    Add({Kind::kLine, {X(x1), Y(y1), X(x2), Y(y2)}});
   }
   void Rect(int x0, int y0, int x1, int y1) {
     Line(x0, y0, x1, y0);
@@ -86,41 +85,30 @@ class CMixBuilder {
   }
   void Circle(int cx, int cy, int r) {
     if (r < 1) return;
-    DrawItemPtr item = CreateItem(kItemCircle);
-    item->SetCentre(cx + m_dx, cy + m_dy);
-    item->SetRadius(r);
-    Add(item);
+    Add({Kind::kCircle, {X(cx), Y(cy), double(r)}});
   }
   // An arc about (cx, cy) of radius r counter-clockwise from angle a0 through `sweep`.
   void Arc(double cx, double cy, double r, double a0, double sweep) {
-    const auto at = [](double v) { return static_cast<int>(std::lround(v)); };
-    DrawItemPtr item = CreateItem(kItemArc);
-    item->SetStart(at(cx + r * std::cos(a0)) + m_dx, at(cy + r * std::sin(a0)) + m_dy);
-    item->SetEnd(at(cx + r * std::cos(a0 + sweep)) + m_dx, at(cy + r * std::sin(a0 + sweep)) + m_dy);
-    item->SetAngle(sweep);
-    item->Recalculate();
-    Add(item);
+    const auto at = [](double v) { return static_cast<double>(std::lround(v)); };
+    Add({Kind::kArc,
+         {X(at(cx + r * std::cos(a0))), Y(at(cy + r * std::sin(a0))),
+          X(at(cx + r * std::cos(a0 + sweep))), Y(at(cy + r * std::sin(a0 + sweep))), sweep}});
   }
   void Ellipse(int cx, int cy, int a, int b, double rotation) {
     if (a < 1 || b < 1) return;
-    DrawItemPtr item = CreateItem(kItemEllipse);
-    item->SetCentre(cx + m_dx, cy + m_dy);
-    item->SetSemiAxes(a, b);
-    item->SetRotation(rotation);
-    Add(item);
+    Add({Kind::kEllipse, {X(cx), Y(cy), double(a), double(b), rotation}});
   }
   void Curve(int sx, int sy, double c1x, double c1y, double c2x, double c2y, int ex, int ey) {
-    DrawItemPtr item = CreateItem(kItemBezier);
-    item->SetStart(sx + m_dx, sy + m_dy);
-    item->SetEnd(ex + m_dx, ey + m_dy);
-    item->SetControlPoint(0, c1x + m_dx, c1y + m_dy);
-    item->SetControlPoint(1, c2x + m_dx, c2y + m_dy);
-    Add(item);
+    Add({Kind::kCurve, {X(sx), Y(sy), X(c1x), Y(c1y), X(c2x), Y(c2y), X(ex), Y(ey)}});
   }
 
  private:
-  void Add(DrawItemPtr& item) {
-    if (item->IsValid()) m_doc.AddItem(item);
+  using Kind = filldiff::Shape::Kind;
+  double X(double x) const { return x + m_dx; }
+  double Y(double y) const { return y + m_dy; }
+  void Add(const filldiff::Shape& shape) {
+    DrawItemPtr item = filldiff::MakeItem(shape);
+    if (item && item->IsValid()) m_doc.AddItem(item);
   }
 
   CZephDoc& m_doc;
@@ -224,7 +212,12 @@ inline void Touching(CMixBuilder& b) {
         const int d = big - small;
         const int side = b.Int(0, 3);
         b.Circle(cx, cy, big);
-        b.Circle(cx + (side == 0 ? d : side == 2 ? -d : 0), cy + (side == 1 ? d : side == 3 ? -d : 0),
+        b.Circle(cx + (side == 0   ? d
+                       : side == 2 ? -d
+                                   : 0),
+                 cy + (side == 1   ? d
+                       : side == 3 ? -d
+                                   : 0),
                  small);
         break;
       }
@@ -319,8 +312,10 @@ inline void ArcGaps(CMixBuilder& b) {
     if (b.Chance(0.6)) {
       // A line from inside out through the gap.
       const double mid = a0 - gap / 2;
-      b.Line(static_cast<int>(cx + 0.3 * r * std::cos(mid)), static_cast<int>(cy + 0.3 * r * std::sin(mid)),
-             static_cast<int>(cx + 1.8 * r * std::cos(mid)), static_cast<int>(cy + 1.8 * r * std::sin(mid)));
+      b.Line(static_cast<int>(cx + 0.3 * r * std::cos(mid)),
+             static_cast<int>(cy + 0.3 * r * std::sin(mid)),
+             static_cast<int>(cx + 1.8 * r * std::cos(mid)),
+             static_cast<int>(cy + 1.8 * r * std::sin(mid)));
     }
   }
   School(b, b.Int(2, 8));

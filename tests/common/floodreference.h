@@ -164,8 +164,11 @@ inline Outline OutlineOf(const CDrawItem& item, int index) {
       const double r = item.GetRadius();
       o.closed = true;
       detail::Sample(
-          p, [&](double t) { return Point{cx + r * std::cos(t), cy + r * std::sin(t)}; }, 0.0,
-          2 * kPi, std::max(16, detail::PiecesFor(2 * kPi * r, r)));
+          p,
+          [&](double t) {
+            return Point{cx + r * std::cos(t), cy + r * std::sin(t)};
+          },
+          0.0, 2 * kPi, std::max(16, detail::PiecesFor(2 * kPi * r, r)));
       p.back() = p.front();
       break;
     }
@@ -178,8 +181,11 @@ inline Outline OutlineOf(const CDrawItem& item, int index) {
       const double a0 = std::atan2(y0 - cy, x0 - cx);
       const double sweep = item.GetAngle();
       detail::Sample(
-          p, [&](double t) { return Point{cx + r * std::cos(t), cy + r * std::sin(t)}; }, a0,
-          a0 + sweep, std::max(4, detail::PiecesFor(r * sweep, r)));
+          p,
+          [&](double t) {
+            return Point{cx + r * std::cos(t), cy + r * std::sin(t)};
+          },
+          a0, a0 + sweep, std::max(4, detail::PiecesFor(r * sweep, r)));
       p.front() = {double(x0), double(y0)};
       p.back() = {double(x1), double(y1)};
       break;
@@ -340,7 +346,8 @@ class CWallGrid {
         if (!whole) return true;
       }
       for (const int nr : {sr - 1, sr + 1}) {
-        if (nr < 0 || nr >= m_rows) continue;  // a whole flood goes on past the border rows
+        // A whole flood goes on along the border rows.
+        if (nr < 0 || nr >= m_rows) continue;
         bool inRun = false;
         for (int c = left; c <= right; ++c) {
           const bool o = open(c, nr);
@@ -476,8 +483,9 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
   }
   std::sort(filed.begin(), filed.end(), [](const auto& u, const auto& v) {
     return u.first < v.first ||
-           (u.first == v.first && (u.second.outline < v.second.outline ||
-                                   (u.second.outline == v.second.outline && u.second.k < v.second.k)));
+           (u.first == v.first &&
+            (u.second.outline < v.second.outline ||
+             (u.second.outline == v.second.outline && u.second.k < v.second.k)));
   });
   std::vector<Point> misses;
   const double inf = std::numeric_limits<double>::infinity();
@@ -510,8 +518,9 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
             if (piece.outline == i) continue;
             const Outline& b = outlines[static_cast<std::size_t>(piece.outline)];
             Point on;
-            const double d = detail::SegmentDistance(p0, p1, b.points[static_cast<std::size_t>(piece.k)],
-                                                     b.points[static_cast<std::size_t>(piece.k) + 1], on);
+            const double d =
+                detail::SegmentDistance(p0, p1, b.points[static_cast<std::size_t>(piece.k)],
+                                        b.points[static_cast<std::size_t>(piece.k) + 1], on);
             auto& entry = row(piece.outline)[static_cast<std::size_t>(k)];
             if (d < entry.first) entry = {d, on};
           }
@@ -527,7 +536,8 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
           if (a.closed) j = (j + pieces) % pieces;
           return j < 0 || j >= pieces ? inf : d[static_cast<std::size_t>(j)].first;
         };
-        if (v <= at(k - 1) && v <= at(k + 1)) misses.push_back(d[static_cast<std::size_t>(k)].second);
+        if (v <= at(k - 1) && v <= at(k + 1))
+          misses.push_back(d[static_cast<std::size_t>(k)].second);
       }
     }
   }
@@ -538,8 +548,8 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
 struct Verdict {
   enum Kind {
     kAgree,
-    kNotJudged,    // the click lies near an outline, or the grids disagree about it
-    kDiscounted,   // a disagreement where a near miss touches the region
+    kNotJudged,   // the click lies near an outline, or the grids disagree about it
+    kDiscounted,  // a disagreement where a near miss touches the region
     kDisagree,
   } kind = kNotJudged;
   std::string why;  // for a disagreement or a discount
@@ -664,8 +674,7 @@ class CFloodReference {
       ++v.samples;
       const bool covered = Covers(*fill, static_cast<int>(px), static_cast<int>(py));
       if (covered != fine && wrong++ == 0) {
-        std::snprintf(text, sizeof text, "(%d, %d) %s", static_cast<int>(px),
-                      static_cast<int>(py),
+        std::snprintf(text, sizeof text, "(%d, %d) %s", static_cast<int>(px), static_cast<int>(py),
                       covered ? "filled outside the region" : "of the region not filled");
         v.why = text;
       }
@@ -676,6 +685,22 @@ class CFloodReference {
     }
     std::snprintf(text, sizeof text, "; %d of %d points wrong", wrong, v.samples);
     return Disagree(v, v.why + text);
+  }
+
+  // Whether the region the click floods holds each point: 1 it does, 0 it does not, -1 not
+  // known (the click or the point near an outline, or the grids disagree).
+  std::vector<int> RegionHolds(int x, int y, const std::vector<Point>& points) {
+    std::vector<int> answers(points.size(), -1);
+    if (!IsClear(x, y)) return answers;
+    for (int g = 0; g < 2; ++g) m_grids[g]->Flood(x, y, true);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const Point p = points[k];
+      const bool fine = m_grids[0]->IsReached(p.x, p.y);
+      if (IsClear(p.x, p.y) && fine == m_grids[1]->IsReached(p.x, p.y)) answers[k] = fine ? 1 : 0;
+    }
+    m_grids[0]->Forget();
+    m_grids[1]->Forget();
+    return answers;
   }
 
   // Inside the fill's region: strictly inside its outer loop and outside its holes.
@@ -746,8 +771,8 @@ inline std::string DescribeDrawing(const CZephDoc& doc) {
         item.GetRadii(a, b);
         item.GetStart(x0, y0);
         item.GetEnd(x1, y1);
-        std::snprintf(line, sizeof line, "ellipsearc %.17g %.17g %.17g %.17g %.17g %d %d %d %d",
-                      cx, cy, a, b, item.GetRotation(), x0, y0, x1, y1);
+        std::snprintf(line, sizeof line, "ellipsearc %.17g %.17g %.17g %.17g %.17g %d %d %d %d", cx,
+                      cy, a, b, item.GetRotation(), x0, y0, x1, y1);
         break;
       }
       case kItemBezier: {

@@ -1,8 +1,9 @@
 // The fill differential over seeded random drawings (common/filldifferential.h): every click
 // gives one fill, or one message, whether searched in a new document, in the document that
 // took the drawing's earlier clicks, there again, or with the plain search and every shortcut
-// off. ZEPH_FILL_DIFFERENTIAL_SEEDS=first:count runs other seeds; the fuzz target
-// fuzz_filldifferential runs the same comparison for as long as it is given.
+// off; and where the drawing is small enough for the flood reference's grids, that fill is the
+// region the outlines enclose. ZEPH_FILL_DIFFERENTIAL_SEEDS=first:count runs other seeds; the
+// fuzz target fuzz_filldifferential runs the same comparison for as long as it is given.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -32,7 +33,8 @@ TEST_F(FillDifferentialTest, EverySearchOfAClickGivesTheSameFill) {
   int failed = 0;
   for (std::uint64_t seed = first; seed < first + count && failed < 3; ++seed) {
     filldiff::CDice dice(seed);
-    const std::string difference = filldiff::CheckDrawing(dice, kClicks, {}, counts);
+    const std::string difference =
+        filldiff::CheckDrawing(dice, kClicks, filldiff::FloodCheck(counts), counts);
     if (!difference.empty()) {
       ++failed;
       ADD_FAILURE() << "seed " << seed << ", " << difference;
@@ -43,11 +45,11 @@ TEST_F(FillDifferentialTest, EverySearchOfAClickGivesTheSameFill) {
     EXPECT_EQ(counts.drawings, static_cast<std::int64_t>(count));
     EXPECT_GT(counts.fills, counts.clicks / 5);
     EXPECT_GT(counts.refusals, counts.clicks / 10);
+    // The reference judges a good share of the clicks, some in drawings with no near miss.
+    EXPECT_GT(counts.judged, counts.clicks / 10);
+    EXPECT_GT(counts.gapless, 0);
   }
-  std::printf("%lld drawings of %lld items, %lld clicks: %lld fills, %lld refused\n",
-              static_cast<long long>(counts.drawings), static_cast<long long>(counts.items),
-              static_cast<long long>(counts.clicks), static_cast<long long>(counts.fills),
-              static_cast<long long>(counts.refusals));
+  std::printf("%s\n", filldiff::Describe(counts).c_str());
 }
 
 }  // namespace

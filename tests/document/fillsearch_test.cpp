@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/floodreference.h"
 #include "common/testdoubles.h"
 #include "document/doc_fixture.h"
 #include "document/document.h"
@@ -152,8 +153,7 @@ std::string Dump(const CZephDoc& doc) {
 
 // Inside the fill's region: strictly inside its outer loop and outside its holes.
 bool Covers(const CDrawItem& fill, int x, int y) {
-  const CBoundaryLoop* outer = fill.GetBoundary();
-  return outer != nullptr && outer->ContainsPoint(x, y, 0) && !fill.IsInHole(x, y);
+  return floodref::CFloodReference::Covers(fill, x, y);
 }
 
 struct Box {
@@ -596,108 +596,6 @@ TEST_F(FillSearchTest, TheMessageForAnInternalFailureNamesNoRealAddress) {
 
 // ---- Random drawings ----
 
-// A raster of a drawing: its items as walls one pixel thick, for checking a fill against the
-// face of the drawing the click lies in.
-class CWallRaster {
- public:
-  static constexpr int kSize = 800;
-  CWallRaster(int origin, int pixel) : m_origin(origin), m_pixel(pixel), m_wall(kSize * kSize, 0) {}
-
-  void AddShape(const Shape& s) {
-    const double step = m_pixel / 4.0;
-    if (s.kind == Shape::kLine) {
-      const double dx = s.v[2] - s.v[0];
-      const double dy = s.v[3] - s.v[1];
-      const int n = static_cast<int>(std::hypot(dx, dy) / step) + 1;
-      for (int k = 0; k <= n; ++k) Mark(s.v[0] + dx * k / n, s.v[1] + dy * k / n);
-    } else if (s.kind == Shape::kCircle || s.kind == Shape::kArc) {
-      double cx = 0;
-      double cy = 0;
-      double r = 0;
-      double a0 = 0;
-      double sweep = 2 * M_PI;
-      if (s.kind == Shape::kCircle) {
-        cx = s.v[0];
-        cy = s.v[1];
-        r = s.v[2];
-      } else {
-        cx = s.v[5];
-        cy = s.v[6];
-        r = std::hypot(s.v[0] - cx, s.v[1] - cy);
-        a0 = std::atan2(s.v[1] - cy, s.v[0] - cx);
-        sweep = s.v[4];
-      }
-      const int n = static_cast<int>(r * sweep / step) + 1;
-      for (int k = 0; k <= n; ++k) {
-        const double a = a0 + sweep * k / n;
-        Mark(cx + r * std::cos(a), cy + r * std::sin(a));
-      }
-    }
-  }
-
-  int Column(double x) const { return static_cast<int>(std::floor((x - m_origin) / m_pixel)); }
-  int CentreOf(int index) const { return m_origin + index * m_pixel + m_pixel / 2; }
-  bool IsWall(int c, int r) const { return m_wall[Slot(c, r)] != 0; }
-  // No wall within two pixels.
-  bool IsClear(int c, int r) const {
-    for (int dr = -2; dr <= 2; ++dr) {
-      for (int dc = -2; dc <= 2; ++dc) {
-        const int cc = c + dc;
-        const int rr = r + dr;
-        if (cc >= 0 && cc < kSize && rr >= 0 && rr < kSize && IsWall(cc, rr)) return false;
-      }
-    }
-    return true;
-  }
-
-  // The pixels reachable from (c, r) without crossing a wall; whether the border was reached.
-  // Filled a run of a row at a time.
-  bool Flood(int c, int r, std::vector<std::uint8_t>& reached) const {
-    reached.assign(static_cast<std::size_t>(kSize) * kSize, 0);
-    std::vector<std::pair<int, int>> stack = {{c, r}};
-    bool border = false;
-    const auto open = [&](int cc, int rr) {
-      const std::size_t slot = Slot(cc, rr);
-      return m_wall[slot] == 0 && reached[slot] == 0;
-    };
-    while (!stack.empty()) {
-      const auto [sc, sr] = stack.back();
-      stack.pop_back();
-      if (!open(sc, sr)) continue;
-      int left = sc;
-      while (left > 0 && open(left - 1, sr)) --left;
-      int right = sc;
-      while (right < kSize - 1 && open(right + 1, sr)) ++right;
-      if (left == 0 || right == kSize - 1 || sr == 0 || sr == kSize - 1) border = true;
-      for (int x = left; x <= right; ++x) reached[Slot(x, sr)] = 1;
-      for (const int nr : {sr - 1, sr + 1}) {
-        if (nr < 0 || nr >= kSize) continue;
-        bool inRun = false;
-        for (int x = left; x <= right; ++x) {
-          const bool o = open(x, nr);
-          if (o && !inRun) stack.push_back({x, nr});
-          inRun = o;
-        }
-      }
-    }
-    return border;
-  }
-
- private:
-  std::size_t Slot(int c, int r) const {
-    return static_cast<std::size_t>(r) * kSize + static_cast<std::size_t>(c);
-  }
-  void Mark(double x, double y) {
-    const int c = Column(x);
-    const int r = Column(y);
-    if (c >= 0 && c < kSize && r >= 0 && r < kSize) m_wall[Slot(c, r)] = 1;
-  }
-
-  int m_origin;
-  int m_pixel;
-  std::vector<std::uint8_t> m_wall;
-};
-
 // Whether a new circle of centre (cx, cy) and radius r would touch one of the drawing's
 // circles or arcs without crossing it: two round outlines that only touch leave the walk no
 // way to tell which side of the touching point it is on.
@@ -789,26 +687,38 @@ TEST_F(FillSearchTest, RandomDrawingsGiveTheFaceOfTheClickWhenTheyGiveAFill) {
   constexpr int kUnit = 10000;
   constexpr int kPixel = 120;
   constexpr int kOrigin = -8000;
+  constexpr int kSize = 800;
   std::mt19937 random(20240611);
   std::uniform_real_distribution<double> place(0.05, 7.95);
-  std::vector<std::uint8_t> reached;
   int fills = 0;
   int refusals = 0;
   int missed = 0;
+  // The outlines drawn on a raster of kPixel cells, and the centre of a cell in drawing units.
+  const auto centre = [](int index) { return kOrigin + index * kPixel + kPixel / 2; };
   for (int drawing = 0; drawing < 20; ++drawing) {
     const std::vector<Shape> shapes = RandomDrawing(random, kUnit);
     CZephDoc doc;
     Build(doc, shapes);
-    CWallRaster raster(kOrigin, kPixel);
-    for (const Shape& s : shapes) raster.AddShape(s);
+    floodref::CWallGrid raster(kOrigin, kOrigin, kOrigin + kSize * kPixel - 1,
+                               kOrigin + kSize * kPixel - 1, kPixel);
+    for (const floodref::Outline& outline : floodref::OutlinesOf(doc)) raster.AddOutline(outline);
+    // No outline within two cells.
+    const auto clear = [&](int c, int r) {
+      for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+          if (!raster.IsClear(centre(c + dc), centre(r + dr))) return false;
+        }
+      }
+      return true;
+    };
     for (int click = 0; click < 4; ++click) {
-      const int c = raster.Column(place(random) * kUnit);
-      const int r = raster.Column(place(random) * kUnit);
-      if (!raster.IsClear(c, r)) continue;
-      const int x = raster.CentreOf(c);
-      const int y = raster.CentreOf(r);
+      const int c = raster.ColumnOf(place(random) * kUnit);
+      const int r = raster.RowOf(place(random) * kUnit);
+      if (!clear(c, r)) continue;
+      const int x = centre(c);
+      const int y = centre(r);
       SCOPED_TRACE(testing::Message() << "drawing " << drawing << " click " << x << ", " << y);
-      const bool open = raster.Flood(c, r, reached);
+      const bool open = raster.Flood(x, y, true);
       DrawItemPtr fill = Fill(doc, x, y);
       if (open) {
         EXPECT_EQ(fill, nullptr);
@@ -827,14 +737,14 @@ TEST_F(FillSearchTest, RandomDrawingsGiveTheFaceOfTheClickWhenTheyGiveAFill) {
       // The fill is the click's face: it covers what the click reaches, and nothing beyond
       // an item.
       int wrong = 0;
-      for (int pr = 1; pr < CWallRaster::kSize - 1 && wrong < 5; pr += 8) {
-        for (int pc = 1; pc < CWallRaster::kSize - 1 && wrong < 5; pc += 8) {
-          if (!raster.IsClear(pc, pr)) continue;
-          const bool covered = Covers(*fill, raster.CentreOf(pc), raster.CentreOf(pr));
-          const bool inFace = reached[static_cast<std::size_t>(pr) * CWallRaster::kSize + pc] != 0;
+      for (int pr = 1; pr < kSize - 1 && wrong < 5; pr += 8) {
+        for (int pc = 1; pc < kSize - 1 && wrong < 5; pc += 8) {
+          if (!clear(pc, pr)) continue;
+          const bool covered = Covers(*fill, centre(pc), centre(pr));
+          const bool inFace = raster.IsReached(centre(pc), centre(pr));
           if (covered != inFace) {
             ++wrong;
-            ADD_FAILURE() << "pixel " << raster.CentreOf(pc) << ", " << raster.CentreOf(pr)
+            ADD_FAILURE() << "pixel " << centre(pc) << ", " << centre(pr)
                           << (covered ? " filled outside the face" : " of the face not filled");
           }
         }

@@ -143,7 +143,7 @@ int Ink(const QImage& shot) {
 // An SVG slow to draw (2,000 lines in a nested <svg> with a view box of its own), inserted and
 // zoomed in three times: every drawing of it that is not quick is made away from the window,
 // whose event loop keeps turning (a timer of no delay fires) until the drawing is ready, and
-// the window then shows the picture.
+// the window then shows the picture; its thread makes no image larger than the window.
 TEST_F(PicturesTest, ASlowPictureIsDrawnWhileTheWindowKeepsAnswering) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -156,6 +156,7 @@ TEST_F(PicturesTest, ASlowPictureIsDrawnWhileTheWindowKeepsAnswering) {
   StartProgram();
   CreateDrawing();
   DrawLine({100, 100}, {300, 100});
+  ResetVectorDrawWork();
   int madeAway = 0;
   for (int step = 0; step <= 3; ++step) {
     SCOPED_TRACE(step);
@@ -185,6 +186,10 @@ TEST_F(PicturesTest, ASlowPictureIsDrawnWhileTheWindowKeepsAnswering) {
   }
   SaveShot(Window(), QStringLiteral("picture_slow_zoomed_in.png"));
   EXPECT_GT(madeAway, 0) << "every drawing was quick: nothing was drawn away from the window";
+  // Nothing larger than the window (and the picture's own pixels it cuts into, whole) was
+  // drawn, cut or scaled on its thread.
+  EXPECT_LE(LastVectorDrawWork().mostPixelsHere,
+            qint64(Window().width() + 32) * (Window().height() + 32));
   InsertPicture(QString());
 }
 

@@ -492,6 +492,11 @@ bool CImageContext::RestoreBits(const CSavedBits& bits, int left, int top) {
   return true;
 }
 
+std::unique_ptr<CSavedBits> SavedBitsOf(QImage image) {
+  if (image.isNull() || image.format() != QImage::Format_RGB32) return nullptr;
+  return std::make_unique<CImageBits>(std::move(image));
+}
+
 DeviceCaps ScreenDeviceCaps() {
   DeviceCaps caps;
   caps.width = 1024;

@@ -82,6 +82,10 @@ class CImageContext final : public CDrawContext {
 };
 
 // The primary screen's size, resolution and colour depth, for contexts that stand for it.
+// Saved pixels that are image itself (Format_RGB32), not a copy: for an image that is only
+// ever put back.
+std::unique_ptr<CSavedBits> SavedBitsOf(QImage image);
+
 DeviceCaps ScreenDeviceCaps();
 
 }  // namespace zeph

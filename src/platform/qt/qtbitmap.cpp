@@ -17,10 +17,7 @@ bool CQtBitmap::DrawTo(CDrawContext& dc, int x, int y) const {
   }
   if (!m_bitsTried) {
     m_bitsTried = true;
-    QImage shared = m_image;  // the context only reads it: no copy is made
-    CImageContext source(shared);
-    m_bits = source.CreateSavedBits(m_image.width(), m_image.height());
-    if (m_bits != nullptr && !source.SaveBits(*m_bits, 0, 0)) m_bits.reset();
+    m_bits = SavedBitsOf(m_image);  // the pixels themselves: they are only put back
   }
   if (m_bits != nullptr && dc.RestoreBits(*m_bits, x, y)) return true;
   DrawAsRuns(dc, x, y);

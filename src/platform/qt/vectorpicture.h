@@ -22,8 +22,9 @@ std::unique_ptr<CPictureSource> LoadVectorPicture(QByteArray data, int& status);
 
 // What vector pictures drew since the program started: the drawings made (at once and away
 // from the user-interface thread), the stand-ins given meanwhile, the drawings dropped as a
-// newer one was asked for (before they began or once made), and the counted work and size of
-// the last drawing made. For tests and benchmarks.
+// newer one was asked for (before they began or once made), the counted work and size of the
+// last drawing made, and the most pixels of one image made on the user-interface thread for
+// the screen (drawn, scaled or cut). For tests and benchmarks.
 struct VectorDrawWork {
   qint64 draws = 0;
   qint64 drawnLater = 0;
@@ -31,8 +32,11 @@ struct VectorDrawWork {
   qint64 dropped = 0;
   double lastWork = 0;
   QSize lastSize;
+  qint64 mostPixelsHere = 0;
 };
 VectorDrawWork LastVectorDrawWork();
+// Counts from nothing again. For tests.
+void ResetVectorDrawWork();
 // Waits until every drawing under way away from the user-interface thread has ended, and
 // delivers what they handed over. For tests.
 void WaitForVectorDrawings();

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -34,6 +36,7 @@ class SlowPictureTest : public ::testing::Test {
   void SetUp() override {
     ResetThroughSupport();
     zeph::SetPictureCodec(&m_codec);
+    zeph::ResetVectorDrawWork();
   }
   void TearDown() override {
     zeph::SetPictureCodec(nullptr);
@@ -179,6 +182,90 @@ TEST_F(SlowPictureTest, ASlowDrawingIsMadeAwayFromTheWindowWhichKeepsAnswering) 
     EXPECT_EQ(window, drawn);
     EXPECT_EQ(zeph::LastVectorDrawWork().standIns, before.standIns + 1);
   }
+}
+
+// Zoomed in three times far beyond the window and scrolled, a slow picture is drawn only where
+// the window shows it, and the window's thread makes no image larger than the view (and the
+// picture's own pixels it cuts into, whole) meanwhile: neither the drawing nor a stand-in
+// scaled from what is kept. The drawing at the end is the picture where it falls.
+TEST_F(SlowPictureTest, AZoomedInPictureIsMadeOnTheWindowsThreadNoLargerThanTheView) {
+  const QByteArray svg = WideStrokeSvg(1, 10000, 40, "round");
+  constexpr int kWide = 320;
+  constexpr int kHigh = 240;
+  CImage image;
+  int redraws = 0;
+  image.SetRedrawHandler([&] { ++redraws; });
+  image.LoadFromMemory(svg.constData(), unsigned(svg.size()));
+  ASSERT_TRUE(image.IsOk());
+  QImage window(kWide, kHigh, QImage::Format_RGB32);
+  zeph::CImageContext dc(window);
+  zeph::DcRect rect;
+  bool sharp = false;
+  const auto paint = [&] {
+    const qint64 standIns = zeph::LastVectorDrawWork().standIns;
+    window.fill(kGrey);
+    EXPECT_EQ(image.Draw(&dc, rect, kFitStretch, 1), 1);
+    sharp = zeph::LastVectorDrawWork().standIns == standIns;
+  };
+  struct Step {
+    const char* name;
+    int side;
+    int left;
+  };
+  const Step steps[] = {
+      {"first paint", 240, 40},    {"zoom in once", 480, -80}, {"twice", 960, -320},
+      {"three times", 1920, -800}, {"scrolled", 1920, -1000},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int top = kHigh / 2 - step.side / 2;
+    rect = {step.left, top, step.left + step.side, top + step.side};
+    paint();
+    if (sharp) continue;
+    int seen = redraws;
+    TicksUntil([&] {
+      if (redraws != seen) {
+        seen = redraws;
+        paint();
+      }
+      return sharp;
+    });
+  }
+  const zeph::VectorDrawWork work = zeph::LastVectorDrawWork();
+  EXPECT_EQ(work.drawnLater, 5);
+  EXPECT_EQ(work.draws, work.drawnLater) << "drawn on the window's thread";
+  // 500 own pixels 1,920 large: each under 4 of the window's.
+  EXPECT_LE(work.mostPixelsHere, qint64(kWide + 8) * (kHigh + 8));
+
+  QImage expected(kWide, kHigh, QImage::Format_RGB32);
+  expected.fill(zeph::ToQColor(g_backgroundColour));
+  {
+    QSvgRenderer renderer(svg);
+    QPainter painter(&expected);
+    renderer.render(&painter,
+                    QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+  }
+  // Zoomed in so far, the picture is cut from its whole drawing at the most scale within one
+  // drawing's work, so it is compared where it lies, not how sharp: it is a twentieth apart
+  // from the renderer's own drawing, while the same drawn 20 pixels aside is over a fifteenth.
+  const QImage got =
+      window.scaled(kWide / 8, kHigh / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage want =
+      expected.scaled(kWide / 8, kHigh / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int apart = 0;
+  for (int y = 0; y < got.height(); ++y) {
+    for (int x = 0; x < got.width(); ++x) {
+      const QRgb a = got.pixel(x, y);
+      const QRgb b = want.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+              std::abs(qBlue(a) - qBlue(b)) >
+          96) {
+        ++apart;
+      }
+    }
+  }
+  EXPECT_LE(apart, got.width() * got.height() / 20)
+      << "the part drawn is not the picture where it falls";
 }
 
 // Zoomed again before the drawing came, the window waits only for the newer drawing: the
