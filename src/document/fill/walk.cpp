@@ -339,8 +339,7 @@ class CBoundaryWalk {
     if (at < 0) return false;
     const CPathNode& next = NodeAt(m_next);
     const CPathNode& edge = NodeAt(NodeOfEdge(at));
-    if (next.GetItem() == edge.GetItem() && next.GetDirection() == edge.GetDirection())
-      return true;
+    if (next.GetItem() == edge.GetItem() && next.GetDirection() == edge.GetDirection()) return true;
     if (at != 0) return true;
     const int sense = m_loop->SenseIfClosedAt(qx, qy);
     const int wanted = m_state.holeSearch != 0 ? 1 : 0;
