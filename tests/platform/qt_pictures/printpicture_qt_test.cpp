@@ -54,6 +54,10 @@ class PrintedPictureTest : public ::testing::Test {
     zeph::SetPictureCodec(nullptr);
     ResetThroughSupport();
   }
+  static void Load(CImage& image, const QByteArray& bytes) {
+    image.LoadFromMemory(bytes.constData(), unsigned(bytes.size()));
+    ASSERT_TRUE(image.IsOk());
+  }
   QByteArray Written() const {
     QFile file(m_printer.outputFileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -127,8 +131,7 @@ TEST_F(PrintedPictureTest, APictureIsPrintedAtThePrintersResolutionUpToTheCap) {
 TEST_F(PrintedPictureTest, AVectorPictureSlowToDrawIsPrintedWithinOneDrawingsWork) {
   const QByteArray svg = NestedViewBoxSvg(2000);
   CImage image;
-  image.LoadFromMemory(svg.constData(), unsigned(svg.size()));
-  ASSERT_TRUE(image.IsOk());
+  ASSERT_NO_FATAL_FAILURE(Load(image, svg));
   const zeph::VectorDrawWork before = zeph::LastVectorDrawWork();
   {
     zeph::CPrinterContext dc(m_printer);
@@ -163,8 +166,7 @@ TEST_F(PrintedPictureTest, ADrawingPrintedLargerServesAPreviewsSmallerTurns) {
                                "<rect x='20' y='20' width='360' height='360' fill='red'/>"
                                "<circle cx='200' cy='200' r='120' fill='blue'/>");
   CImage image;
-  image.LoadFromMemory(svg.constData(), unsigned(svg.size()));
-  ASSERT_TRUE(image.IsOk());
+  ASSERT_NO_FATAL_FAILURE(Load(image, svg));
   const zeph::VectorDrawWork before = zeph::LastVectorDrawWork();
   {
     zeph::CPrinterContext dc(m_printer);
