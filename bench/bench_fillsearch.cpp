@@ -597,7 +597,8 @@ std::string PaintedRuns(CDrawItem* fill) {
 // sheet on the screen at kSheetPixel units a pixel; two builds' lines compared give the clicks,
 // fills and pixels that changed. ZEPH_BENCH_SHEET_PIXELS=in:out answers for the pixels listed
 // in `in`, a line "<sheet> <items> <seed> <x> <y> <column> <row> ...", where the flood of that
-// click reaches: "in", "out", or "?" (near an outline, or the grids disagree).
+// click reaches: "in", "out", or "?" (near an outline, or the grids disagree); "in*" and "out*"
+// for a click near an outline, flooded on the fine grid alone.
 void SheetJudgeOf(benchmark::State& state, Sheet sheet) {
   const int items = static_cast<int>(state.range(0));
   const auto seed = static_cast<unsigned>(state.range(1));
@@ -649,10 +650,9 @@ void SheetJudgeOf(benchmark::State& state, Sheet sheet) {
       }
       const std::vector<int> answers = reference.RegionHolds(x, y, points);
       for (std::size_t k = 0; k < cells.size(); ++k) {
+        static const char* const kAnswers[] = {"out", "in", "in*", "out*"};
         std::fprintf(out, " %d %d %s", cells[k].first, cells[k].second,
-                     answers[k] < 0    ? "?"
-                     : answers[k] != 0 ? "in"
-                                       : "out");
+                     answers[k] < 0 ? "?" : kAnswers[answers[k]]);
       }
       std::fprintf(out, "\n");
     }

@@ -688,15 +688,25 @@ class CFloodReference {
   }
 
   // Whether the region the click floods holds each point: 1 it does, 0 it does not, -1 not
-  // known (the click or the point near an outline, or the grids disagree).
+  // known (the point near an outline, or the grids disagree). A click near an outline, but in a
+  // fine cell no outline passes through, is flooded on the fine grid alone, whose answers come
+  // as 2 (holds) and 3 (does not); a click on an outline gets no answers.
   std::vector<int> RegionHolds(int x, int y, const std::vector<Point>& points) {
     std::vector<int> answers(points.size(), -1);
-    if (!IsClear(x, y)) return answers;
-    for (int g = 0; g < 2; ++g) m_grids[g]->Flood(x, y, true);
+    const bool both = IsClear(x, y);
+    CWallGrid& fine = *m_grids[0];
+    if (!both && (fine.IsWall(fine.ColumnOf(x), fine.RowOf(y)) ||
+                  !fine.Inside(fine.ColumnOf(x), fine.RowOf(y))))
+      return answers;
+    for (int g = 0; g < (both ? 2 : 1); ++g) m_grids[g]->Flood(x, y, true);
     for (std::size_t k = 0; k < points.size(); ++k) {
       const Point p = points[k];
-      const bool fine = m_grids[0]->IsReached(p.x, p.y);
-      if (IsClear(p.x, p.y) && fine == m_grids[1]->IsReached(p.x, p.y)) answers[k] = fine ? 1 : 0;
+      const bool reached = fine.IsReached(p.x, p.y);
+      if (both && IsClear(p.x, p.y) && reached == m_grids[1]->IsReached(p.x, p.y)) {
+        answers[k] = reached ? 1 : 0;
+      } else if (!both && fine.IsClear(p.x, p.y)) {
+        answers[k] = reached ? 2 : 3;
+      }
     }
     m_grids[0]->Forget();
     m_grids[1]->Forget();
