@@ -325,7 +325,11 @@ int CImage::Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode)
                            : 1.0;
   const zeph::DcSize size{std::max(1, int(fit.width * scale)),
                           std::max(1, int(fit.height * scale))};
-  if (m_printBitmap == nullptr || !(m_printBand == fit.band) || !(m_printSize == size)) {
+  // A drawing of the band at least as large serves, scaled down by the printer: a preview asks
+  // at the screen's resolution and at the printer's in turn.
+  const bool serves = m_printBitmap != nullptr && m_printBand == fit.band &&
+                      m_printSize.cx >= size.cx && m_printSize.cy >= size.cy;
+  if (!serves) {
     m_printBitmap.reset();
     try {
       // Transparent parts show the paper.

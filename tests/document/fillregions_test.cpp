@@ -201,6 +201,30 @@ TEST_F(FillRegionTest, WhereOutlinesRunNearlyTogether) {
   });
 }
 
+// Two parallel lines two units apart across the walk: they are one junction to the walk, and
+// the nearer one bounds the region whichever of them was drawn first and whichever search runs.
+TEST_F(FillRegionTest, OfTwoParallelLinesTwoUnitsApartTheNearerBounds) {
+  for (const bool nearerFirst : {true, false}) {
+    const Item nearer = L(4998, -2000, 4998, 12000);
+    const Item farther = L(5000, -2000, 5000, 12000);
+    std::vector<Item> items = {L(0, 0, 10000, 0), L(10000, 10000, 0, 10000), L(0, 10000, 0, 0)};
+    items.push_back(nearerFirst ? nearer : farther);
+    items.push_back(nearerFirst ? farther : nearer);
+    for (const bool plain : {false, true}) {
+      SetPlainFillSearchForTest(plain);
+      SetLazyContinuationsForTest(!plain);
+      CZephDoc doc;
+      Build(doc, items);
+      DrawItemPtr fill = doc.FillAreaAtPoint(2000, 5000);
+      ASSERT_TRUE(fill);
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      ASSERT_EQ(fill->GetBoundary()->GetBoundingBox(x0, y0, x1, y1), 1);
+      EXPECT_EQ(x1, 4998) << (nearerFirst ? "nearer drawn first" : "farther drawn first")
+                          << (plain ? ", plain search" : ", shortcuts");
+    }
+  }
+}
+
 // An arc whose small gap lies inside a circle: the region in the circle runs into the arc's
 // disc through the gap.
 TEST_F(FillRegionTest, AnArcsGapOpensItsDisc) {

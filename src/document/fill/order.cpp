@@ -12,6 +12,7 @@
 #include "document/fill/fill_detail.h"
 #include "document/fillsearch.h"
 #include "items/drawitem.h"
+#include "items/geometry.h"
 #include "items/transform.h"
 #include "items/usedsegments.h"
 #include "support/largeblocks.h"
@@ -76,6 +77,17 @@ void MakeAllReady(const NodeSpan& span) {
   for (int k = 0; k < span.count; ++k) MakeReady(span[k]);
 }
 
+// How far the continuation's point lies from the junction it leaves.
+double DistanceFromJunction(const CPathNode& node) {
+  int px = 0;
+  int py = 0;
+  NodeAt(node.GetParent()).GetPoint(px, py);
+  int x = 0;
+  int y = 0;
+  node.GetPoint(x, y);
+  return Hypot(static_cast<double>(x) - px, static_cast<double>(y) - py);
+}
+
 // Whether continuation r must be tried before f, its neighbour before it; both leave the
 // junction of one expansion of item a.
 bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
@@ -89,6 +101,13 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
   f.GetPoint(fx, fy);
   const CSlope& ft = f.GetTangent();
   const CSlope& rt = r.GetTangent();
+  // Parallel items a unit or two apart, given one travel as one junction (see
+  // EqualizeNearestJunction): their tangents cannot order them, their places along a can.
+  if ((ft == rt) != 0) {
+    const double fd = DistanceFromJunction(f);
+    const double rd = DistanceFromJunction(r);
+    if (fd != rd) return side == 0 ? rd < fd : rd > fd;
+  }
   if (a->IsVerticalAt(fx, fy)) {
     if (rt.IsVertical() != 0) return side == 1;
     if (ft.IsVertical() != 0) return side == 0;

@@ -328,17 +328,19 @@ class CBoundaryWalk {
   // Whether the walk, taking continuation m_next at (qx, qy), closes its loop there: an edge
   // of the loop starts there, and either the walk leaves the way that edge does, or the loop
   // closed there would run the way the search wants its outlines (counter-clockwise round the
-  // point's region, clockwise round a hole). Otherwise the walk has come back to a junction
-  // of its own outline from the far side: the part it would close runs the other way round,
-  // an island hanging on the outline at that one junction, and the walk goes on the way it
-  // chose, round the rest of the outline.
+  // point's region, clockwise round a hole). Otherwise the walk has come back to the junction
+  // where its loop began from the far side: the loop runs the other way round, an island
+  // hanging on the outline at that one junction, and the walk goes on the way it chose, round
+  // the rest of the outline, to close where it comes back to that junction again (the last
+  // edge starting there). Only the loop's first junction is passed so: at a later one the
+  // edges before it would be taken in by a closure further back, the junction twice.
   bool ClosesAt(int qx, int qy) const {
     const int at = m_loop->LastEdgeStartingAt(qx, qy);
     if (at < 0) return false;
     const CPathNode& next = NodeAt(m_next);
     const CPathNode& edge = NodeAt(NodeOfEdge(at));
-    if (next.GetItem() == edge.GetItem() && next.GetDirection() == edge.GetDirection())
-      return true;
+    if (next.GetItem() == edge.GetItem() && next.GetDirection() == edge.GetDirection()) return true;
+    if (at != 0) return true;
     const int sense = m_loop->SenseIfClosedAt(qx, qy);
     const int wanted = m_state.holeSearch != 0 ? 1 : 0;
     return sense < 0 || sense == wanted;

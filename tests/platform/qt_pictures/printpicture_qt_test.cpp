@@ -54,6 +54,10 @@ class PrintedPictureTest : public ::testing::Test {
     zeph::SetPictureCodec(nullptr);
     ResetThroughSupport();
   }
+  static void Load(CImage& image, const QByteArray& bytes) {
+    image.LoadFromMemory(bytes.constData(), unsigned(bytes.size()));
+    ASSERT_TRUE(image.IsOk());
+  }
   QByteArray Written() const {
     QFile file(m_printer.outputFileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -127,8 +131,7 @@ TEST_F(PrintedPictureTest, APictureIsPrintedAtThePrintersResolutionUpToTheCap) {
 TEST_F(PrintedPictureTest, AVectorPictureSlowToDrawIsPrintedWithinOneDrawingsWork) {
   const QByteArray svg = NestedViewBoxSvg(2000);
   CImage image;
-  image.LoadFromMemory(svg.constData(), unsigned(svg.size()));
-  ASSERT_TRUE(image.IsOk());
+  ASSERT_NO_FATAL_FAILURE(Load(image, svg));
   const zeph::VectorDrawWork before = zeph::LastVectorDrawWork();
   {
     zeph::CPrinterContext dc(m_printer);
@@ -153,6 +156,31 @@ TEST_F(PrintedPictureTest, AVectorPictureSlowToDrawIsPrintedWithinOneDrawingsWor
     for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
   }
   EXPECT_GT(ink, 1000);
+}
+
+// A print preview asks for every page at the screen's resolution and at the printer's in
+// turn: the larger drawing, once made, serves the smaller too, so that the picture is not
+// drawn again at each turn.
+TEST_F(PrintedPictureTest, ADrawingPrintedLargerServesAPreviewsSmallerTurns) {
+  const QByteArray svg = SvgOf(400, 400,
+                               "<rect x='20' y='20' width='360' height='360' fill='red'/>"
+                               "<circle cx='200' cy='200' r='120' fill='blue'/>");
+  CImage image;
+  ASSERT_NO_FATAL_FAILURE(Load(image, svg));
+  const zeph::VectorDrawWork before = zeph::LastVectorDrawWork();
+  {
+    zeph::CPrinterContext dc(m_printer);
+    ASSERT_TRUE(dc.BeginDocument());
+    for (int turn = 0; turn < 3; ++turn) {
+      if (turn > 0) ASSERT_TRUE(dc.NewPage());
+      EXPECT_EQ(image.Print(&dc, {0, 0, 1600, 1600}, kFitWhole), 1);
+      EXPECT_EQ(image.Print(&dc, {0, 0, 4000, 4000}, kFitWhole), 1);
+    }
+    ASSERT_TRUE(dc.EndDocument());
+  }
+  const zeph::VectorDrawWork after = zeph::LastVectorDrawWork();
+  EXPECT_EQ(after.draws, before.draws + 2);
+  EXPECT_EQ(after.lastSize, QSize(4000, 4000));
 }
 
 }  // namespace
