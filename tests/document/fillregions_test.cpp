@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filldifferential.h"
 #include "common/floodreference.h"
 #include "document/doc_fixture.h"
 #include "document/document.h"
@@ -19,20 +20,19 @@
 
 namespace {
 
-// One item: a line (x1 y1 x2 y2), a circle (cx cy r), an arc (sx sy ex ey angle) or an
-// ellipse (cx cy a b turn).
-struct Item {
-  enum Kind { kLine, kCircle, kArc, kEllipse } kind;
-  std::vector<double> v;
-};
+// One item, as the fill differential makes it (filldiff::Shape gives each kind's numbers).
+using Item = filldiff::Shape;
+using Kind = filldiff::Shape::Kind;
 
-Item L(int x1, int y1, int x2, int y2) { return {Item::kLine, {1.0 * x1, 1.0 * y1, 1.0 * x2, 1.0 * y2}}; }
-Item C(int cx, int cy, int r) { return {Item::kCircle, {1.0 * cx, 1.0 * cy, 1.0 * r}}; }
+Item L(int x1, int y1, int x2, int y2) {
+  return {Kind::kLine, {1.0 * x1, 1.0 * y1, 1.0 * x2, 1.0 * y2}};
+}
+Item C(int cx, int cy, int r) { return {Kind::kCircle, {1.0 * cx, 1.0 * cy, 1.0 * r}}; }
 Item A(int sx, int sy, int ex, int ey, double angle) {
-  return {Item::kArc, {1.0 * sx, 1.0 * sy, 1.0 * ex, 1.0 * ey, angle}};
+  return {Kind::kArc, {1.0 * sx, 1.0 * sy, 1.0 * ex, 1.0 * ey, angle}};
 }
 Item E(int cx, int cy, int a, int b, double turn) {
-  return {Item::kEllipse, {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, turn}};
+  return {Kind::kEllipse, {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, turn}};
 }
 
 std::vector<Item> Rect(int x0, int y0, int x1, int y1) {
@@ -47,25 +47,7 @@ std::vector<Item> Join(std::initializer_list<std::vector<Item>> parts) {
 
 void Build(CZephDoc& doc, const std::vector<Item>& items) {
   for (const Item& s : items) {
-    const auto i = [&](int k) { return static_cast<int>(s.v[static_cast<std::size_t>(k)]); };
-    DrawItemPtr item;
-    switch (s.kind) {
-      case Item::kLine:
-        item = MakeLine(i(0), i(1), i(2), i(3));
-        break;
-      case Item::kCircle:
-        item = MakeCircle(i(0), i(1), i(2));
-        break;
-      case Item::kArc:
-        item = MakeArc(i(0), i(1), i(2), i(3), s.v[4]);
-        break;
-      case Item::kEllipse:
-        item = CreateItem(kItemEllipse);
-        item->SetCentre(i(0), i(1));
-        item->SetSemiAxes(i(2), i(3));
-        item->SetRotation(s.v[4]);
-        break;
-    }
+    DrawItemPtr item = filldiff::MakeItem(s);
     ASSERT_EQ(doc.AddItem(item), 1);
   }
 }
@@ -97,8 +79,8 @@ class FillRegionTest : public DocumentTest {
     presenter.Clear();
     const int glitches = g_glitchCount;
     DrawItemPtr fill = doc.FillAreaAtPoint(click.x, click.y);
-    const std::string where =
-        std::string(c.name) + " at (" + std::to_string(click.x) + ", " + std::to_string(click.y) + ")";
+    const std::string where = std::string(c.name) + " at (" + std::to_string(click.x) + ", " +
+                              std::to_string(click.y) + ")";
     EXPECT_EQ(g_glitchCount, glitches) << where << ": a glitch was reported";
     if (!fill) {
       ADD_FAILURE() << where << ": no fill, "
@@ -189,8 +171,7 @@ TEST_F(FillRegionTest, WhereOutlinesRunNearlyTogether) {
       {"three lines within 20 units of one point",
        {L(67021, 13936, 174354, 116672), L(98391, 91704, 165721, 91704),
         L(165721, 125950, 98391, 125950), L(192229, 64442, 80189, 82535),
-        L(132491, 67194, 98735, 176303), L(132342, 34877, 149485, 150304),
-        C(81743, 77430, 38645)},
+        L(132491, 67194, 98735, 176303), L(132342, 34877, 149485, 150304), C(81743, 77430, 38645)},
        {{125581, 80551}}},
       {"two turned ellipses and lines meeting at their crossings",
        {E(110757, 150602, 33282, 32186, 2.337491923477216),
@@ -247,7 +228,8 @@ TEST_F(FillRegionTest, AnIslandHangingOnTheOutlineAtOneCrossing) {
               A(70550, 52349, 78493, 59011, 5.7431704243372907),
               A(8065, 59271, 6974, 63702, 5.9249873131586739), C(72289, 26666, 20531),
               L(21154, 54560, 479, 56493)},
-             Rect(74039, 22944, 101042, 79088), Rect(20585, 1114, 46035, 14667),
+             Rect(74039, 22944, 101042, 79088),
+             Rect(20585, 1114, 46035, 14667),
              Rect(52441, 38075, 94878, 85104),
              {L(23853, 50189, 63841, 88992), A(58733, 53491, 30660, 70542, 2.3441972499195911),
               C(63109, 31547, 21811)}}),
