@@ -34,6 +34,9 @@ Item A(int sx, int sy, int ex, int ey, double angle) {
 Item E(int cx, int cy, int a, int b, double turn) {
   return {Kind::kEllipse, {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, turn}};
 }
+Item EA(int cx, int cy, int a, int b, double turn, double from, double to) {
+  return {Kind::kEllipseArc, {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, turn, from, to}};
+}
 
 std::vector<Item> Rect(int x0, int y0, int x1, int y1) {
   return {L(x0, y0, x1, y0), L(x1, y0, x1, y1), L(x1, y1, x0, y1), L(x0, y1, x0, y0)};
@@ -144,6 +147,9 @@ TEST_F(FillRegionTest, WhereOutlinesTouch) {
       {"square with a circle touching its right side from inside",
        Join({Rect(0, 0, 100000, 100000), {C(80000, 50000, 20000)}}),
        {{20000, 50000}, {80000, 50000}}},
+      {"small circle touching a big one from inside, both crossed by a rectangle's side",
+       Join({{C(72387, 70369, 10828), C(72387, 64415, 4874)}, Rect(74946, 34699, 85283, 76084)}),
+       {{72941, 78324}, {72387, 64415}}},
   };
   // A circle of 40 mm and one of 20 mm inside it touching it at its left, top, right, bottom:
   // the small circle, and the crescent.
@@ -204,6 +210,18 @@ TEST_F(FillRegionTest, OfTwoParallelLinesTwoUnitsApartTheNearerBounds) {
                           << (plain ? ", plain search" : ", shortcuts");
     }
   }
+}
+
+// Three items meeting at one point, two of them leaving it the same way: the one that bends
+// towards the region bounds it.
+TEST_F(FillRegionTest, WhereThreeItemsMeetAtOnePoint) {
+  Check({
+      {"elliptic arc resting on a line's end where a wall crosses both",
+       Join({Rect(192000, 117000, 210000, 129000),
+             {L(204000, 129000, 204000, 108000), L(219000, 120000, 204000, 120000),
+              EA(204000, 123000, 12000, 3000, 0.0, M_PI, 2 * M_PI)}}),
+       {{204350, 123581}, {205116, 118059}, {209000, 119000}}},
+  });
 }
 
 // An arc whose small gap lies inside a circle: the region in the circle runs into the arc's

@@ -60,10 +60,11 @@ int DirectionFromEnd(const CDrawItem* b, int x, int y, bool& downVertical) {
 
 namespace fill_detail {
 
-JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s) {
+JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s,
+                            bool regionInside) {
   JunctionTurn turn;
   // At a touching point the slopes are equal and cannot tell the sides apart.
-  if (s == 2 && TouchTurn(a, b, d, x, y, turn)) return turn;
+  if (s == 2 && TouchTurn(a, b, d, x, y, regionInside, turn)) return turn;
   if (s != 0 && !a->IsClosed() && !b->IsClosed()) {
     turn.fromEnd = DirectionFromEnd(b, x, y, turn.downVertical);
     if (turn.fromEnd >= 0) return turn;

@@ -567,7 +567,7 @@ bool CExpansion::SidesAt(CDrawItem* b, int x, int y, int flag, CCrossingCache::A
                          int& m) const {
   if (flag != 0) {
     // A touching point: either way along the touched item.
-    if (m_aClosed && m_aHoldsPoint) return false;
+    if (m_aClosed && m_aHoldsPoint && PassesTouchingPoint(m_a, b, x, y)) return false;
     s = 2;
     m = 2;
   } else if (m_aClosed) {
@@ -615,7 +615,7 @@ bool CExpansion::MakeChildren(CDrawItem* b, int i, int x, int y, double travel, 
     CSlope tangent = neighbour.tangent;
     int direction = kDirectionNotYet;
     if (!later && !turned) {
-      turn = TurnAtJunction(m_a, b, m_d, x, y, s);
+      turn = TurnAtJunction(m_a, b, m_d, x, y, s, m_aClosed && m_aHoldsPoint);
       turned = true;
     }
     const int side = ContinuationSide(turn, s, j);

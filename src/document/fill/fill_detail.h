@@ -123,8 +123,10 @@ struct JunctionTurn {
 };
 
 // The direction of travel along b from the junction (x, y), reached along a travelling in
-// direction d, up to the side's part. s is b's side code (see CExpansion::SidesAt).
-JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s);
+// direction d, up to the side's part. s is b's side code (see CExpansion::SidesAt);
+// `regionInside`: a is closed and holds the fill point, the region lying inside it.
+JunctionTurn TurnAtJunction(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, int s,
+                            bool regionInside = false);
 // The side continuation k onto b takes at a junction of side code s (see CExpansion::SidesAt).
 inline int ContinuationSide(const JunctionTurn& turn, int s, int k) {
   if (s == 2 && turn.touch) return turn.touchSide;
@@ -134,8 +136,18 @@ inline int ContinuationSide(const JunctionTurn& turn, int s, int k) {
 int ContinuationDirection(const JunctionTurn& turn, const CDrawItem* b, int x, int y, int s, int k,
                           int side, CSlope& tangent);
 // The turn at a touching point of a and b, reached along a in direction d, from how the two
-// bend there; false where that does not tell the sides apart.
-bool TouchTurn(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, JunctionTurn& turn);
+// bend there; false where that does not tell the sides apart. `regionInside` as for
+// TurnAtJunction.
+bool TouchTurn(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, bool regionInside,
+               JunctionTurn& turn);
+// Whether a walk round closed item a, which holds the fill point, passes over its touching
+// point with b at (x, y): b touches it from outside, beyond the region. An item touching it
+// from inside bounds the region there (a small circle in a big one touching it), and is a
+// way on as at any touching point.
+bool PassesTouchingPoint(const CDrawItem* a, const CDrawItem* b, int x, int y);
+// Of two ways on from (x, y), along f in direction fd and along r in direction rd, which bends
+// further to its left there: 1 r, -1 f, 0 where they bend alike or do not leave the same way.
+int CompareBends(const CDrawItem* f, int fd, const CDrawItem* r, int rd, int x, int y);
 // Adds to the crossings of a and b (as IntersectWith gives them, in a's order) each end of
 // either item that lies within a junction of the other and of no crossing; the count.
 int AddEndsMet(const CDrawItem* a, const CDrawItem* b, std::vector<int>& xs,

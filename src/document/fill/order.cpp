@@ -107,6 +107,16 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
     const double fd = DistanceFromJunction(f);
     const double rd = DistanceFromJunction(r);
     if (fd != rd) return side == 0 ? rd < fd : rd > fd;
+    // Leaving one point the same way (a line and the arc resting on it): the one that bends
+    // further towards the region, on the left of its way, keeps closer to it.
+    int rx = 0;
+    int ry = 0;
+    r.GetPoint(rx, ry);
+    if (side == 0 && rx == fx && ry == fy) {
+      const int bends =
+          CompareBends(f.GetItem(), f.GetDirection(), r.GetItem(), r.GetDirection(), fx, fy);
+      if (bends != 0) return bends > 0;
+    }
   }
   if (a->IsVerticalAt(fx, fy)) {
     if (rt.IsVertical() != 0) return side == 1;

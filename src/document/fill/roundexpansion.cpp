@@ -206,9 +206,10 @@ bool CExpansion::AddRoundEntries(CRoundLane& lane, std::size_t step,
       if (inside[k] == CCrossingCache::Inside::kNo) continue;
     }
     if (hit.flag != 0) {
-      // A touching point: passed over where the item holds the fill point, else a
-      // continuation either way along the neighbour, worked out at once.
-      if (m_aHoldsPoint) continue;
+      // A touching point: passed over where the item holds the fill point and the neighbour
+      // touches it from outside, else a continuation either way along the neighbour, worked
+      // out at once.
+      if (m_aHoldsPoint && PassesTouchingPoint(m_a, b, hit.x, hit.y)) continue;
       return false;
     }
     if (!bClear && IsLastingCode(marks->GetCodeAt(hit.x, hit.y))) continue;

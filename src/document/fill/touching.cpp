@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "document/fill/fill_detail.h"
@@ -228,7 +229,37 @@ int CodeAlong(const CDrawItem* b, const Travel& own, double tx, double ty) {
 
 }  // namespace
 
-bool TouchTurn(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, JunctionTurn& turn) {
+int CompareBends(const CDrawItem* f, int fd, const CDrawItem* r, int rd, int x, int y) {
+  Travel first;
+  Travel second;
+  if (!OwnTravel(f, x, y, first) || !OwnTravel(r, x, y, second)) return 0;
+  for (auto [t, d] : {std::pair<Travel*, int>{&first, fd}, std::pair<Travel*, int>{&second, rd}}) {
+    if (RunsOwnWay(*t, d)) continue;
+    t->tx = -t->tx;
+    t->ty = -t->ty;
+    t->bend = -t->bend;
+  }
+  // Ways that part are not one way on.
+  if (!(first.tx * second.tx + first.ty * second.ty > 0.0)) return 0;
+  const double scale = std::max(std::abs(first.bend), std::abs(second.bend));
+  if (!(std::abs(second.bend - first.bend) > 1e-9 * scale + 1e-15)) return 0;
+  return second.bend > first.bend ? 1 : -1;
+}
+
+bool PassesTouchingPoint(const CDrawItem* a, const CDrawItem* b, int x, int y) {
+  Travel along;
+  Travel other;
+  if (!OwnTravel(a, x, y, along) || !OwnTravel(b, x, y, other)) return true;
+  // Measured along a's own way, counter-clockwise, where it bends towards its inside.
+  double bend = other.bend;
+  if (other.tx * along.tx + other.ty * along.ty < 0.0) bend = -bend;
+  const double scale = std::max(std::abs(bend), std::abs(along.bend));
+  if (!(std::abs(bend - along.bend) > 1e-9 * scale + 1e-15)) return true;
+  return !(bend > along.bend);
+}
+
+bool TouchTurn(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, bool regionInside,
+               JunctionTurn& turn) {
   Travel along;
   Travel other;
   if (!OwnTravel(a, x, y, along) || !OwnTravel(b, x, y, other)) return false;
@@ -245,8 +276,9 @@ bool TouchTurn(const CDrawItem* a, const CDrawItem* b, int d, int x, int y, Junc
   if (!(std::abs(bend - along.bend) > 1e-9 * scale + 1e-15)) return false;
   const bool bLeft = bend > along.bend;
   // The region lies left of an open item's walk, and outside a closed one (which bends
-  // towards its inside).
-  const bool regionLeft = a->IsClosed() ? along.bend < 0.0 : true;
+  // towards its inside), or inside one that holds the fill point.
+  const bool regionLeft =
+      a->IsClosed() ? (regionInside ? along.bend > 0.0 : along.bend < 0.0) : true;
   turn.touch = true;
   turn.touchSide = bLeft == regionLeft ? 0 : 1;
   const int forward = CodeAlong(b, other, along.tx, along.ty);
