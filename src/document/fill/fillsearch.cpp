@@ -505,7 +505,7 @@ class CLastingMarks {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         mark.GetStart(x1, y1);
         mark.GetEnd(x2, y2);
-        owner->MarkUsed(x1, y1, x2, y2, kCodeRejected);
+        owner->MarkUsed(x1, y1, x2, y2, kCodeRejected, mark.GetWay());
       }
     }
   }
