@@ -13,6 +13,7 @@
 #include "common/floodmixes.h"
 #include "common/floodreference.h"
 #include "document/doc_fixture.h"
+#include "drawings.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
 #include "items/boundaryloop.h"
@@ -283,6 +284,29 @@ TEST_F(FillRegionTest, APieceOfTheOutlineRoundACirclesRightmostPointStaysUsed) {
     std::mt19937 random(7);
     const floodref::Verdict v = reference.Judge(89086, 45698, fill.get(), random, 400);
     EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << search << ": " << v.why;
+  }
+}
+
+// A school sheet of 2,500 items whose click, a unit above a line among arcs, makes the search
+// close fill after fill one of whose holes holds the click. Each is rejected and the search
+// goes on, but not for long: it used to run nearly 3,000 traces before it gave up.
+TEST_F(FillRegionTest, FillsWhoseHolesHoldTheClickAreRetriedOnlyAFewTimes) {
+  CZephDoc doc(DocumentRole::kAuxiliary);
+  benchdrawings::SchoolDrawing(doc, 2500, 1);
+  presenter.Clear();
+  std::int64_t before = 0;
+  std::int64_t after = 0;
+  std::int64_t atBound = 0;
+  GetTraceCountsForTest(before, atBound);
+  DrawItemPtr fill = doc.FillAreaAtPoint(98488, 129650);
+  GetTraceCountsForTest(after, atBound);
+  EXPECT_LT(after - before, 300);
+  if (fill) {
+    EXPECT_TRUE(fill->GetBoundary()->ContainsPoint(98488, 129650, 0));
+    EXPECT_FALSE(fill->IsInHole(98488, 129650));
+  } else {
+    ASSERT_EQ(presenter.shown().size(), 1U);
+    EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("cannot find a")));
   }
 }
 
