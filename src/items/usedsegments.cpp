@@ -79,8 +79,7 @@ bool CUsedSegmentList::KeepsWay(int way) const {
   if (m_owner == nullptr) return false;
   if (way != kDirectionClockwise && way != kDirectionCounterClockwise) return false;
   const int type = m_owner->GetType();
-  return type == kItemCircle || type == kItemEllipse || type == kItemArc ||
-         type == kItemEllipseArc;
+  return type == kItemCircle || type == kItemEllipse || type == kItemArc || type == kItemEllipseArc;
 }
 
 double CUsedSegmentList::Travel(int fromX, int fromY, int toX, int toY, int way) const {

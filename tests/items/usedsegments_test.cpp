@@ -137,11 +137,10 @@ TEST_F(UsedSegmentsTest, APieceOfARoundItemIsTheWayRoundItWasWalked) {
   };
   const Query over[] = {
       {"a short walk inside the piece", 9950, 998, 9990, 447, kDirectionClockwise, 20, 20},
-      {"from inside the piece nearly round", 9950, 998, 9990, 447, kDirectionCounterClockwise,
-       20, 0},
-      {"along the piece the other way", 6000, 8000, 8000, -6000, kDirectionClockwise, 20, 20},
-      {"round the rest of the circle", 6000, 8000, 8000, -6000, kDirectionCounterClockwise, 0,
+      {"from inside the piece nearly round", 9950, 998, 9990, 447, kDirectionCounterClockwise, 20,
        0},
+      {"along the piece the other way", 6000, 8000, 8000, -6000, kDirectionClockwise, 20, 20},
+      {"round the rest of the circle", 6000, 8000, 8000, -6000, kDirectionCounterClockwise, 0, 0},
       {"up to the piece's start", 0, -10000, 8000, -6000, kDirectionCounterClockwise, 0, 0},
   };
   for (CDrawItem* item :
