@@ -37,6 +37,10 @@ Item E(int cx, int cy, int a, int b, double turn) {
   return {Kind::kEllipse, {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, turn}};
 }
 
+Item B(int sx, int sy, double c1x, double c1y, double c2x, double c2y, int ex, int ey) {
+  return {Kind::kCurve, {1.0 * sx, 1.0 * sy, c1x, c1y, c2x, c2y, 1.0 * ex, 1.0 * ey}};
+}
+
 std::vector<Item> Rect(int x0, int y0, int x1, int y1) {
   return {L(x0, y0, x1, y0), L(x1, y0, x1, y1), L(x1, y1, x0, y1), L(x0, y1, x0, y0)};
 }
@@ -308,6 +312,28 @@ TEST_F(FillRegionTest, FillsWhoseHolesHoldTheClickAreRetriedOnlyAFewTimes) {
     ASSERT_EQ(presenter.shown().size(), 1U);
     EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("cannot find a")));
   }
+}
+
+// Curves crossing one another and two circles within a few hundred units: the walk must take
+// the nearest of the junctions ahead along a curve.
+TEST_F(FillRegionTest, JunctionsCloseTogetherAlongACurve) {
+  Check({
+      {"curves and circles meeting within 700 units",
+       {B(61486, 49878, 111745.88391894131, 10149.945145130241, 113075.22954949683,
+          88048.448588696032, 8182, 73454),
+        B(36286, 35604, 13999.786821613614, 78573.767088602021, 37367.307910908203,
+          56224.676036966499, 18209, 86354),
+        B(106846, 61370, 82551.939077238887, 50561.82499463531, 2036.1008247453528,
+          31395.617316604134, 11655, 1864),
+        B(56310, 66060, 77725.560557098332, 87767.30218413347, 53023.467383217343,
+          70084.423902595983, 14142, 66168),
+        B(111040, 4567, 63872.562359742282, 33950.7926922923, 117171.01160905938,
+          39496.161534347564, 7344, 25749),
+        C(74917, 44602, 18732), A(68023, 4738, 79495, 23380, 2.3392687850843847),
+        C(100164, 52522, 9843), L(116783, 15287, 35391, 44636), L(118142, 31886, 104359, 77627),
+        L(17550, 3161, 53635, 76765)},
+       {{54014, 63921}}},
+  });
 }
 
 }  // namespace
