@@ -368,8 +368,10 @@ double CBezierItem::GetTravel(int toX, int toY, int fromX, int fromY, int direct
   const bool toFirst = t1 <= t2;
   const double ta = toFirst ? t1 : t2;
   const double tb = toFirst ? t2 : t1;
-  const int n = BezierSampleCount((tb - ta) * GetControlPolygonLength(), 2000.0);
-  if (n == 0) return 0.0;
+  if (!(tb > ta)) return 0.0;
+  // A stretch shorter than one sample is its chord, never nothing: the walk orders the
+  // junctions ahead by their travel, and two near ones of travel 0 would come in any order.
+  const int n = std::max(1, BezierSampleCount((tb - ta) * GetControlPolygonLength(), 2000.0));
   const CubicBezier c = GetShape();
   double px = toFirst ? toX : fromX;
   double py = toFirst ? toY : fromY;

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "common/filldifferential.h"
+#include "common/floodmixes.h"
 #include "common/floodreference.h"
 #include "document/doc_fixture.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
+#include "drawings.h"
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
 #include "support/log.h"
@@ -36,6 +38,10 @@ Item E(int cx, int cy, int a, int b, double turn) {
 }
 Item EA(int cx, int cy, int a, int b, double turn, double from, double to) {
   return {Kind::kEllipseArc, {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, turn, from, to}};
+}
+
+Item B(int sx, int sy, double c1x, double c1y, double c2x, double c2y, int ex, int ey) {
+  return {Kind::kCurve, {1.0 * sx, 1.0 * sy, c1x, c1y, c2x, c2y, 1.0 * ex, 1.0 * ey}};
 }
 
 std::vector<Item> Rect(int x0, int y0, int x1, int y1) {
@@ -278,6 +284,75 @@ TEST_F(FillRegionTest, ARowThroughACornerOfAnArcAndALine) {
       EXPECT_EQ(index.ContainsPoint(x, y, 0), inside) << x << ", " << y;
     }
   }
+}
+
+// Arcs with small gaps round a click whose region's outline takes a piece of a circle through
+// the circle's rightmost point. The hole search meets that circle where the piece runs, and the
+// piece, used by the outline, must stop it there: walked over, it closes a hole round the
+// circle that holds the click, and the search finds no fill at all.
+TEST_F(FillRegionTest, APieceOfTheOutlineRoundACirclesRightmostPointStaysUsed) {
+  for (const bool plain : {false, true}) {
+    SetPlainFillSearchForTest(plain);
+    SetLazyContinuationsForTest(!plain);
+    std::unique_ptr<CZephDoc> doc = floodref::MakeMixDrawing(floodref::Mix::kArcGaps, 5137, true);
+    presenter.Clear();
+    DrawItemPtr fill = doc->FillAreaAtPoint(89086, 45698);
+    const char* search = plain ? "plain search" : "shortcuts";
+    ASSERT_TRUE(fill) << search << ": "
+                      << (presenter.shown().empty() ? std::string("no message")
+                                                    : presenter.shown()[0].text.toStdString());
+    EXPECT_FALSE(fill->IsInHole(89086, 45698)) << search;
+    floodref::CFloodReference reference(*doc);
+    std::mt19937 random(7);
+    const floodref::Verdict v = reference.Judge(89086, 45698, fill.get(), random, 400);
+    EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << search << ": " << v.why;
+  }
+}
+
+// A school sheet of 2,500 items whose click, a unit above a line among arcs, makes the search
+// close a fill one of whose holes holds the click. That is no fill of the click's region, and
+// the search says so at once: it used to reject such fills and go on from the starts further
+// out, for nearly 3,000 traces.
+TEST_F(FillRegionTest, AFillOneOfWhoseHolesHoldsTheClickEndsTheSearch) {
+  CZephDoc doc(DocumentRole::kAuxiliary);
+  benchdrawings::SchoolDrawing(doc, 2500, 1);
+  presenter.Clear();
+  std::int64_t before = 0;
+  std::int64_t after = 0;
+  std::int64_t atBound = 0;
+  GetTraceCountsForTest(before, atBound);
+  DrawItemPtr fill = doc.FillAreaAtPoint(98488, 129650);
+  GetTraceCountsForTest(after, atBound);
+  EXPECT_LT(after - before, 100);
+  if (fill) {
+    EXPECT_TRUE(fill->GetBoundary()->ContainsPoint(98488, 129650, 0));
+    EXPECT_FALSE(fill->IsInHole(98488, 129650));
+  } else {
+    ASSERT_EQ(presenter.shown().size(), 1U);
+    EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("cannot find a")));
+  }
+}
+
+// Curves crossing one another and two circles within a few hundred units: the walk must take
+// the nearest of the junctions ahead along a curve.
+TEST_F(FillRegionTest, JunctionsCloseTogetherAlongACurve) {
+  Check({
+      {"curves and circles meeting within 700 units",
+       {B(61486, 49878, 111745.88391894131, 10149.945145130241, 113075.22954949683,
+          88048.448588696032, 8182, 73454),
+        B(36286, 35604, 13999.786821613614, 78573.767088602021, 37367.307910908203,
+          56224.676036966499, 18209, 86354),
+        B(106846, 61370, 82551.939077238887, 50561.82499463531, 2036.1008247453528,
+          31395.617316604134, 11655, 1864),
+        B(56310, 66060, 77725.560557098332, 87767.30218413347, 53023.467383217343,
+          70084.423902595983, 14142, 66168),
+        B(111040, 4567, 63872.562359742282, 33950.7926922923, 117171.01160905938,
+          39496.161534347564, 7344, 25749),
+        C(74917, 44602, 18732), A(68023, 4738, 79495, 23380, 2.3392687850843847),
+        C(100164, 52522, 9843), L(116783, 15287, 35391, 44636), L(118142, 31886, 104359, 77627),
+        L(17550, 3161, 53635, 76765)},
+       {{54014, 63921}}},
+  });
 }
 
 }  // namespace

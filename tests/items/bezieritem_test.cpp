@@ -402,6 +402,44 @@ TEST_F(BezierItemTest, TravelAlongTheCurve) {
   ExpectGlitch(1725, 1);
 }
 
+// The walk orders the junctions ahead along a curve by their travel: a few hundred units on,
+// the travel is that far, and a farther point lies farther, either way along the curve.
+TEST_F(BezierItemTest, TravelToANearPointIsItsWayAlongTheCurve) {
+  // The arch, and a long curve of a drawing where three junctions lie within 700 units.
+  struct Case {
+    const char* name;
+    std::unique_ptr<CBezierItem> curve;
+    double t;  // where the walk stands
+  };
+  Case cases[] = {
+      {"arch", Arch(), 0.3},
+      {"long curve",
+       MakeCurve(106846, 61370, 82551.939077238887, 50561.82499463531, 2036.1008247453528,
+                 31395.617316604134, 11655, 1864),
+       0.06},
+  };
+  for (Case& c : cases) {
+    const CBezierItem& curve = *c.curve;
+    const int fx = RoundToInt(curve.GetXAt(c.t));
+    const int fy = RoundToInt(curve.GetYAt(c.t));
+    for (const int way : {kDirectionAlongCurve, kDirectionAgainstCurve}) {
+      double last = 0.0;
+      for (const double step : {0.0005, 0.001, 0.002, 0.004, 0.008}) {
+        const double t = way == kDirectionAlongCurve ? c.t + step : c.t - step;
+        const int tx = RoundToInt(curve.GetXAt(t));
+        const int ty = RoundToInt(curve.GetYAt(t));
+        const double travel = curve.GetTravel(tx, ty, fx, fy, way);
+        const double chord = std::hypot(tx - fx, ty - fy);
+        EXPECT_GE(travel, chord - 1.0) << c.name << " step " << step << " way " << way;
+        EXPECT_LE(travel, chord * 1.01 + 1.0) << c.name << " step " << step << " way " << way;
+        EXPECT_GT(travel, last) << c.name << " step " << step << " way " << way;
+        last = travel;
+      }
+    }
+  }
+  EXPECT_EQ(g_glitchCount, 0);
+}
+
 TEST_F(BezierItemTest, PickDistanceAgainstDenseSampling) {
   auto arch = Arch();
   const std::vector<PointD> dense = DenseSamples(*arch, 20000);
