@@ -326,4 +326,30 @@ TEST_F(FillRegionTest, AnIslandHangingOnTheOutlineAtALaterJunction) {
   });
 }
 
+// Arcs whose gaps leave the region open: a walk that comes back along the first arc's circle
+// on another arc closes no loop there, so no fill, and no glitch.
+TEST_F(FillRegionTest, ARegionOpenThroughArcGapsIsNotFilled) {
+  const std::vector<Item> items = {
+      A(35627, 35093, 37036, 29932, 5.9885976398705312), L(24214, 29203, 50586, 36405),
+      A(13499, 25990, 14522, 26024, 6.1969893037849024), L(14283, 17711, 13698, 35511),
+      A(13170, 36735, 12794, 39770, 5.9434818174888964), L(19136, 39013, 5671, 37347),
+      A(83830, 63401, 81584, 63442, 5.8358122517881119), C(55675, 68709, 3067),
+      C(88512, 48431, 21424)};
+  for (const bool plain : {false, true}) {
+    SetPlainFillSearchForTest(plain);
+    SetLazyContinuationsForTest(!plain);
+    CZephDoc doc;
+    Build(doc, items);
+    floodref::CFloodReference reference(doc);
+    std::mt19937 random(7);
+    presenter.Clear();
+    const int glitches = g_glitchCount;
+    DrawItemPtr fill = doc.FillAreaAtPoint(19990, 33518);
+    EXPECT_EQ(g_glitchCount, glitches) << "plain " << plain;
+    EXPECT_FALSE(fill) << "plain " << plain;
+    const floodref::Verdict v = reference.Judge(19990, 33518, fill.get(), random, 400);
+    EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << "plain " << plain << ": " << v.why;
+  }
+}
+
 }  // namespace
