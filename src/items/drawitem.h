@@ -353,13 +353,14 @@ class CDrawItem {
   // ---- Segment-use marks of the fill search (see usedsegments.h) ----
   // Each creates the list when needed, or forwards to it; without a list the queries log the
   // anomaly and answer their neutral value.
-  int MarkUsed(int x1, int y1, int x2, int y2, int code);
+  // `way`: the direction the piece was walked (see CUsedSegmentList::Mark).
+  int MarkUsed(int x1, int y1, int x2, int y2, int code, int way = -1);
   void MarkAllUsed(int code);
   void ClearUsedCode(int code);
   void ClearUsedFrom(int code);
   void RenumberUsed(int from, int to);
   int GetUsedCodeAt(int x, int y) const;
-  int GetUsedCodeOver(int x1, int y1, int x2, int y2) const;
+  int GetUsedCodeOver(int x1, int y1, int x2, int y2, int way = -1) const;
   int GetUsedState() const;
   bool IsMarkedUsed() const;
   // Moves the point back past the marked pieces that cover it (a no-op without a list).

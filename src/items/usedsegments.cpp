@@ -63,18 +63,57 @@ int SmallerCode(int best, int code) { return (best == 0 || code < best) ? code :
 
 // ---- CUsedSegment ----
 
-void CUsedSegment::Set(int x1, int y1, int x2, int y2, int code) {
-  OrderEnds(x1, y1, x2, y2);
+void CUsedSegment::Set(int x1, int y1, int x2, int y2, int code, int way) {
+  if (way == kUsedWayNone) OrderEnds(x1, y1, x2, y2);
   m_x1 = x1;
   m_y1 = y1;
   m_x2 = x2;
   m_y2 = y2;
   m_code = code;
+  m_way = way;
 }
 
 // ---- CUsedSegmentList ----
 
-int CUsedSegmentList::Mark(int x1, int y1, int x2, int y2, int code) {
+bool CUsedSegmentList::KeepsWay(int way) const {
+  if (m_owner == nullptr) return false;
+  if (way != kDirectionClockwise && way != kDirectionCounterClockwise) return false;
+  const int type = m_owner->GetType();
+  return type == kItemCircle || type == kItemEllipse || type == kItemArc || type == kItemEllipseArc;
+}
+
+double CUsedSegmentList::Travel(int fromX, int fromY, int toX, int toY, int way) const {
+  if (fromX == toX && fromY == toY) return 0.0;
+  return m_owner->GetTravel(toX, toY, fromX, fromY, way);
+}
+
+bool CUsedSegmentList::RoundHolds(const CUsedSegment& r, int x, int y) const {
+  if ((x == r.m_x1 && y == r.m_y1) || (x == r.m_x2 && y == r.m_y2)) return false;
+  const double length = Travel(r.m_x1, r.m_y1, r.m_x2, r.m_y2, r.m_way);
+  const double at = Travel(r.m_x1, r.m_y1, x, y, r.m_way);
+  return at > 0.0 && at < length;
+}
+
+bool CUsedSegmentList::RoundOverlaps(const CUsedSegment& r, int x1, int y1, int x2, int y2,
+                                     int way) const {
+  const double length = Travel(x1, y1, x2, y2, way);
+  if (!(length > 0.0)) return false;
+  // The piece as walked the query's way round.
+  const bool same = r.m_way == way;
+  const int sx = same ? r.m_x1 : r.m_x2;
+  const int sy = same ? r.m_y1 : r.m_y2;
+  const int ex = same ? r.m_x2 : r.m_x1;
+  const int ey = same ? r.m_y2 : r.m_y1;
+  const double pieceLength = Travel(sx, sy, ex, ey, way);
+  if (!(pieceLength > 0.0)) return false;
+  // One of the two begins inside the other (or both at one point).
+  const double toPiece = Travel(x1, y1, sx, sy, way);
+  if (toPiece >= 0.0 && toPiece < length) return true;
+  const double toQuery = Travel(sx, sy, x1, y1, way);
+  return toQuery >= 0.0 && toQuery < pieceLength;
+}
+
+int CUsedSegmentList::Mark(int x1, int y1, int x2, int y2, int code, int way) {
   if (m_wholeCode != 0 && m_wholeCode < kUsedCodeTraceFirst) return 1;
   if (code < kUsedCodeTraceFirst && CoversWholeItem(x1, y1, x2, y2)) {
     MarkWhole(code);
@@ -95,7 +134,7 @@ int CUsedSegmentList::Mark(int x1, int y1, int x2, int y2, int code) {
     m_capacity = capacity;
   }
   CUsedSegment record;
-  record.Set(x1, y1, x2, y2, code);
+  record.Set(x1, y1, x2, y2, code, KeepsWay(way) ? way : kUsedWayNone);
   m_records.push_back(record);  // room was made above
   if (code < kUsedCodeTraceFirst) NoteLastingChange(m_owner);
   return 1;
@@ -185,19 +224,34 @@ int CUsedSegmentList::GetCodeAt(int x, int y) const {
   int best = 0;
   for (const CUsedSegment& r : m_records) {
     if (r.m_code == 0) continue;
-    const bool inside = r.m_x1 == r.m_x2 ? (r.m_y1 < y && y < r.m_y2) : (r.m_x1 < x && x < r.m_x2);
+    const bool inside = r.m_way != kUsedWayNone ? RoundHolds(r, x, y)
+                        : r.m_x1 == r.m_x2      ? (r.m_y1 < y && y < r.m_y2)
+                                                : (r.m_x1 < x && x < r.m_x2);
     if (inside) best = SmallerCode(best, r.m_code);
   }
   return best;
 }
 
-int CUsedSegmentList::GetCodeOver(int x1, int y1, int x2, int y2) const {
+int CUsedSegmentList::GetCodeOver(int x1, int y1, int x2, int y2, int way) const {
   if (m_wholeCode != 0) return m_wholeCode;
+  const int qx1 = x1;
+  const int qy1 = y1;
+  const int qx2 = x2;
+  const int qy2 = y2;
   OrderEnds(x1, y1, x2, y2);
+  const bool round = KeepsWay(way);
   int best = 0;
   for (const CUsedSegment& r : m_records) {
     if (r.m_code == 0) continue;
-    const bool overlaps = x1 == x2 ? (r.m_y1 < y2 && y1 < r.m_y2) : (r.m_x1 < x2 && x1 < r.m_x2);
+    bool overlaps = false;
+    if (r.m_way != kUsedWayNone && round) {
+      overlaps = RoundOverlaps(r, qx1, qy1, qx2, qy2, way);
+    } else {
+      // Measured along x (along y on a shared x) between the piece's ends.
+      int rx1 = r.m_x1, ry1 = r.m_y1, rx2 = r.m_x2, ry2 = r.m_y2;
+      OrderEnds(rx1, ry1, rx2, ry2);
+      overlaps = x1 == x2 ? (ry1 < y2 && y1 < ry2) : (rx1 < x2 && x1 < rx2);
+    }
     if (overlaps) best = SmallerCode(best, r.m_code);
   }
   return best;
@@ -228,10 +282,15 @@ void CUsedSegmentList::SkipPieces(int& x, int& y) const {
     bool moved = false;
     for (const CUsedSegment& r : m_records) {
       if (r.m_code == 0) continue;
-      const bool on = r.m_x1 == r.m_x2 ? (r.m_y1 < y && y <= r.m_y2) : (r.m_x1 < x && x <= r.m_x2);
+      int lx = r.m_x1, ly = r.m_y1, hx = r.m_x2, hy = r.m_y2;
+      OrderEnds(lx, ly, hx, hy);
+      // A piece that keeps its way holds the point inside it or at its other end.
+      const bool on = r.m_way != kUsedWayNone ? (RoundHolds(r, x, y) || (x == hx && y == hy))
+                      : lx == hx              ? (ly < y && y <= hy)
+                                              : (lx < x && x <= hx);
       if (on) {
-        x = r.m_x1;
-        y = r.m_y1;
+        x = lx;
+        y = ly;
         moved = true;
       }
     }
@@ -326,7 +385,7 @@ int ReverseDirectionCode(int code) {
 
 // ---- The item's marks ----
 
-int CDrawItem::MarkUsed(int x1, int y1, int x2, int y2, int code) {
+int CDrawItem::MarkUsed(int x1, int y1, int x2, int y2, int code, int way) {
   if (!m_usedSegments) {
     try {
       m_usedSegments = std::make_unique<CUsedSegmentList>(this);
@@ -335,7 +394,7 @@ int CDrawItem::MarkUsed(int x1, int y1, int x2, int y2, int code) {
       return 0;
     }
   }
-  return m_usedSegments->Mark(x1, y1, x2, y2, code);
+  return m_usedSegments->Mark(x1, y1, x2, y2, code, way);
 }
 
 void CDrawItem::MarkAllUsed(int code) {
@@ -382,12 +441,12 @@ int CDrawItem::GetUsedCodeAt(int x, int y) const {
   return m_usedSegments->GetCodeAt(x, y);
 }
 
-int CDrawItem::GetUsedCodeOver(int x1, int y1, int x2, int y2) const {
+int CDrawItem::GetUsedCodeOver(int x1, int y1, int x2, int y2, int way) const {
   if (!m_usedSegments) {
     LogAction(kLogGetUsedCodeOver, 1, kLogMinorFailure);
     return -1;
   }
-  return m_usedSegments->GetCodeOver(x1, y1, x2, y2);
+  return m_usedSegments->GetCodeOver(x1, y1, x2, y2, way);
 }
 
 int CDrawItem::GetUsedState() const {

@@ -20,10 +20,16 @@ class CDrawItem;
 inline constexpr int kUsedCodeTraceFirst = 100;  // the first code of the trace in progress
 inline constexpr int kUsedStatePiecesOnly = 51;
 
-// One marked piece; (x1, y1) is the end with the smaller x, on equal x the smaller y.
+// A mark of a piece of a circle, an ellipse or an arc knows its way round (clockwise or
+// counter-clockwise), which the walk gives; a piece of another kind, or one marked without a
+// way, is the stretch between its ends, measured along x (along y where they share an x).
+inline constexpr int kUsedWayNone = -1;
+
+// One marked piece. Without a way, (x1, y1) is the end with the smaller x, on equal x the
+// smaller y; with a way, the piece runs from (x1, y1) that way round to (x2, y2).
 class CUsedSegment {
  public:
-  void Set(int x1, int y1, int x2, int y2, int code);
+  void Set(int x1, int y1, int x2, int y2, int code, int way = kUsedWayNone);
   void GetStart(int& x, int& y) const {
     x = m_x1;
     y = m_y1;
@@ -34,6 +40,8 @@ class CUsedSegment {
   }
   int GetCode() const { return m_code; }
   void SetCode(int code) { m_code = code; }
+  // kDirectionClockwise or kDirectionCounterClockwise, or kUsedWayNone.
+  int GetWay() const { return m_way; }
 
  private:
   friend class CUsedSegmentList;
@@ -42,6 +50,7 @@ class CUsedSegment {
   std::int32_t m_x2 = 0;
   std::int32_t m_y2 = 0;
   std::int32_t m_code = 0;  // 0: void, removed at the next compaction
+  std::int32_t m_way = kUsedWayNone;
 };
 
 class CUsedSegmentList {
@@ -50,10 +59,12 @@ class CUsedSegmentList {
   CUsedSegmentList(const CUsedSegmentList&) = delete;
   CUsedSegmentList& operator=(const CUsedSegmentList&) = delete;
 
-  // Marks a piece. An item excluded or already in a finished loop ignores it (answer 1); a
-  // lasting code over the whole item becomes the whole code. 0 when the records cannot grow
-  // (glitch 3120: n 9001 past the limit, n 8995 out of memory).
-  int Mark(int x1, int y1, int x2, int y2, int code);
+  // Marks a piece, walked from (x1, y1) to (x2, y2) the way given (a direction code; only a
+  // circle's, an ellipse's or an arc's clockwise or counter-clockwise is kept). An item
+  // excluded or already in a finished loop ignores it (answer 1); a lasting code over the
+  // whole item becomes the whole code. 0 when the records cannot grow (glitch 3120: n 9001
+  // past the limit, n 8995 out of memory).
+  int Mark(int x1, int y1, int x2, int y2, int code, int way = kUsedWayNone);
   void MarkWhole(int code);
   // True when the two points are the owner's start and end in either order (never for circles
   // and ellipses).
@@ -66,8 +77,9 @@ class CUsedSegmentList {
   void Renumber(int from, int to);
   // The smallest code over the point (strictly inside a piece), 0 when free.
   int GetCodeAt(int x, int y) const;
-  // The smallest code of a piece overlapping the query piece with positive length.
-  int GetCodeOver(int x1, int y1, int x2, int y2) const;
+  // The smallest code of a piece overlapping the query piece with positive length: the walk
+  // from (x1, y1) to (x2, y2) the way given (as for Mark).
+  int GetCodeOver(int x1, int y1, int x2, int y2, int way = kUsedWayNone) const;
   // The whole code, else 51 with marked pieces, else 0.
   int GetState() const;
   // True when a lasting mark (non-zero, below 100) is present.
@@ -76,6 +88,8 @@ class CUsedSegmentList {
   void SkipPieces(int& x, int& y) const;
   // Drops void records, keeping the order of the others.
   void Compact();
+  // Whether a mark made the way given keeps that way (the owner is round).
+  bool KeepsWay(int way) const;
 
   int GetWholeCode() const { return m_wholeCode; }
   int GetCount() const { return static_cast<int>(m_records.size()); }
@@ -83,6 +97,14 @@ class CUsedSegmentList {
   const CUsedSegment& GetRecord(int i) const { return m_records[static_cast<std::size_t>(i)]; }
 
  private:
+  // The travel along the owner from one point to another the way given; below 0 where the
+  // owner does not lead there that way.
+  double Travel(int fromX, int fromY, int toX, int toY, int way) const;
+  // Whether the point lies strictly inside a piece that keeps its way.
+  bool RoundHolds(const CUsedSegment& r, int x, int y) const;
+  // Whether the walk from (x1, y1) the way given to (x2, y2) overlaps such a piece.
+  bool RoundOverlaps(const CUsedSegment& r, int x1, int y1, int x2, int y2, int way) const;
+
   const CDrawItem* m_owner;  // not owned
   std::int32_t m_wholeCode = 0;
   std::int32_t m_capacity = 0;  // records room was made for: 10, doubling, at most 10240

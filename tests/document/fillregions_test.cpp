@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "common/filldifferential.h"
+#include "common/floodmixes.h"
 #include "common/floodreference.h"
 #include "document/doc_fixture.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
+#include "drawings.h"
 #include "items/boundaryloop.h"
 #include "items/drawitem.h"
 #include "support/log.h"
@@ -263,6 +265,52 @@ TEST_F(FillRegionTest, ARowThroughACornerOfAnArcAndALine) {
       EXPECT_EQ(loop->ContainsPoint(x, y, 0), inside) << x << ", " << y;
       EXPECT_EQ(index.ContainsPoint(x, y, 0), inside) << x << ", " << y;
     }
+  }
+}
+
+// Arcs with small gaps round a click whose region's outline takes a piece of a circle through
+// the circle's rightmost point. The hole search meets that circle where the piece runs, and the
+// piece, used by the outline, must stop it there: walked over, it closes a hole round the
+// circle that holds the click, and the search finds no fill at all.
+TEST_F(FillRegionTest, APieceOfTheOutlineRoundACirclesRightmostPointStaysUsed) {
+  for (const bool plain : {false, true}) {
+    SetPlainFillSearchForTest(plain);
+    SetLazyContinuationsForTest(!plain);
+    std::unique_ptr<CZephDoc> doc = floodref::MakeMixDrawing(floodref::Mix::kArcGaps, 5137, true);
+    presenter.Clear();
+    DrawItemPtr fill = doc->FillAreaAtPoint(89086, 45698);
+    const char* search = plain ? "plain search" : "shortcuts";
+    ASSERT_TRUE(fill) << search << ": "
+                      << (presenter.shown().empty() ? std::string("no message")
+                                                    : presenter.shown()[0].text.toStdString());
+    EXPECT_FALSE(fill->IsInHole(89086, 45698)) << search;
+    floodref::CFloodReference reference(*doc);
+    std::mt19937 random(7);
+    const floodref::Verdict v = reference.Judge(89086, 45698, fill.get(), random, 400);
+    EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << search << ": " << v.why;
+  }
+}
+
+// A school sheet of 2,500 items whose click, a unit above a line among arcs, makes the search
+// close fill after fill one of whose holes holds the click. Each is rejected and the search
+// goes on, but not for long: it used to run nearly 3,000 traces before it gave up.
+TEST_F(FillRegionTest, FillsWhoseHolesHoldTheClickAreRetriedOnlyAFewTimes) {
+  CZephDoc doc(DocumentRole::kAuxiliary);
+  benchdrawings::SchoolDrawing(doc, 2500, 1);
+  presenter.Clear();
+  std::int64_t before = 0;
+  std::int64_t after = 0;
+  std::int64_t atBound = 0;
+  GetTraceCountsForTest(before, atBound);
+  DrawItemPtr fill = doc.FillAreaAtPoint(98488, 129650);
+  GetTraceCountsForTest(after, atBound);
+  EXPECT_LT(after - before, 300);
+  if (fill) {
+    EXPECT_TRUE(fill->GetBoundary()->ContainsPoint(98488, 129650, 0));
+    EXPECT_FALSE(fill->IsInHole(98488, 129650));
+  } else {
+    ASSERT_EQ(presenter.shown().size(), 1U);
+    EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("cannot find a")));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "items/arcitem.h"
 #include "items/drawitem.h"
 #include "items/item_fixture.h"
 #include "items/lineitem.h"
@@ -113,6 +114,54 @@ TEST_F(UsedSegmentsTest, CodeQueriesNeedPositiveOverlap) {
   EXPECT_EQ(vertical->GetUsedCodeOver(0, 29, 0, 50), 100);
   EXPECT_EQ(vertical->GetUsedCodeOver(0, 30, 0, 50), 0);
   EXPECT_EQ(vertical->IsMarkedUsed(), 0);  // only the trace's marks
+}
+
+// A piece of a circle or an arc is the way round it was walked, not the stretch of x between
+// its ends: here one from (8000, -6000) counter-clockwise through the rightmost point to
+// (6000, 8000), on a circle and on an arc of three quarters about (0, 0), radius 10000.
+TEST_F(UsedSegmentsTest, APieceOfARoundItemIsTheWayRoundItWasWalked) {
+  auto circle = std::make_unique<CCircleItem>();
+  circle->SetCentre(0, 0);
+  circle->SetRadius(10000);
+  auto arc = std::make_unique<CArcItem>();
+  arc->SetStart(0, -10000);
+  arc->SetEnd(-10000, 0);
+  arc->SetAngle(1.5 * M_PI);
+  arc->Recalculate();
+  struct Query {
+    const char* what;
+    int x1, y1, x2, y2;
+    int way;  // the walk's, from (x1, y1) to (x2, y2)
+    int code;
+    int codeOnArc;  // where the arc's gap lies on the way, the arc leads nowhere
+  };
+  const Query over[] = {
+      {"a short walk inside the piece", 9950, 998, 9990, 447, kDirectionClockwise, 20, 20},
+      {"from inside the piece nearly round", 9950, 998, 9990, 447, kDirectionCounterClockwise, 20,
+       0},
+      {"along the piece the other way", 6000, 8000, 8000, -6000, kDirectionClockwise, 20, 20},
+      {"round the rest of the circle", 6000, 8000, 8000, -6000, kDirectionCounterClockwise, 0, 0},
+      {"up to the piece's start", 0, -10000, 8000, -6000, kDirectionCounterClockwise, 0, 0},
+  };
+  for (CDrawItem* item :
+       {static_cast<CDrawItem*>(circle.get()), static_cast<CDrawItem*>(arc.get())}) {
+    const char* kind = item == circle.get() ? "circle" : "arc";
+    ASSERT_EQ(item->MarkUsed(8000, -6000, 6000, 8000, 20, kDirectionCounterClockwise), 1);
+    EXPECT_EQ(item->GetUsedCodeAt(10000, 0), 20) << kind << ": the rightmost point";
+    EXPECT_EQ(item->GetUsedCodeAt(7071, -7071), 0) << kind << ": short of the piece";
+    EXPECT_EQ(item->GetUsedCodeAt(-6000, 8000), 0) << kind << ": the far side";
+    for (const Query& q : over) {
+      EXPECT_EQ(item->GetUsedCodeOver(q.x1, q.y1, q.x2, q.y2, q.way),
+                item == arc.get() ? q.codeOnArc : q.code)
+          << kind << ": " << q.what;
+    }
+  }
+  // The hole search starts an arc's walk at its rightmost free point.
+  int x = 0;
+  int y = 0;
+  arc->GetRightmostPoint(x, y);
+  EXPECT_EQ(x, 6000);
+  EXPECT_EQ(y, 8000);
 }
 
 TEST_F(UsedSegmentsTest, TheTraceRetreatsAndSettles) {

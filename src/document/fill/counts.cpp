@@ -244,6 +244,7 @@ MarksAhead FindMarksAhead(const CUsedSegmentList* marks, int nx) {
     const CUsedSegment& mark = marks->GetRecord(k);
     if (mark.GetCode() < 0) ahead.known = false;
     if (!IsLastingCode(mark.GetCode())) continue;
+    if (mark.GetWay() != kUsedWayNone) ahead.known = false;
     int x1 = 0;
     int y1 = 0;
     int x2 = 0;

@@ -527,7 +527,7 @@ bool CExpansion::PastOwnLastingMark(int x, int y) const {
     ++g_stoppedByMarksAhead;
     return true;
   }
-  return IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y));
+  return IsLastingCode(m_a->GetUsedCodeOver(m_nx, m_ny, x, y, m_d));
 }
 
 // The travel along the item from the junction to crossing `at`, at (x, y): a circle's, an

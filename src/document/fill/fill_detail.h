@@ -251,7 +251,8 @@ CrossingYield YieldOf(const CDrawItem* a, const CLane& lane, int e, int d, bool 
 // beyond a lasting mark, and with a lasting code on the whole item every crossing does
 // (`all`). One at the junction's own x is measured over y, and is left to the caller.
 // `known`: the item has marks, none with a code below 1, so that the smallest code over a
-// piece (what the marks answer) is lasting when any is.
+// piece (what the marks answer) is lasting when any is, and no lasting mark that keeps its
+// way round (a round item's piece is not the stretch of x between its ends).
 struct MarksAhead {
   bool known = false;
   bool all = false;
@@ -260,12 +261,12 @@ struct MarksAhead {
   bool Blocks(int x, int nx) const { return all || (x > nx && x > right) || (x < nx && x < left); }
 };
 MarksAhead FindMarksAhead(const CUsedSegmentList* marks, int nx);
-// Whether a lasting mark of a stops a walk from the junction (nx, ny) short of (x, y): as
-// `ahead` answers where it is used and can, else as a's marks answer for the piece.
+// Whether a lasting mark of a stops a walk from the junction (nx, ny) in direction d short of
+// (x, y): as `ahead` answers where it is used and can, else as a's marks answer for the piece.
 inline bool OwnMarkStops(const CDrawItem* a, const MarksAhead& ahead, bool useAhead, int nx,
-                         int ny, int x, int y) {
+                         int ny, int d, int x, int y) {
   if (useAhead && ahead.known && x != nx) return ahead.Blocks(x, nx);
-  return IsLastingCode(a->GetUsedCodeOver(nx, ny, x, y));
+  return IsLastingCode(a->GetUsedCodeOver(nx, ny, x, y, d));
 }
 
 // How many continuations a walk along a from (nx, ny) in direction d has, and how many of

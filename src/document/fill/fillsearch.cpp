@@ -46,6 +46,13 @@ namespace {
 constexpr int kMessageNoBoundary = 368;
 constexpr int kMessageCannotFill = 369;
 
+// How many fills the search rejects because one of their holes holds the point before it
+// gives up with message 368. Such a fill shows the walk took a wrong way somewhere; each retry
+// takes the rejected outline out and starts further from the point, so later fills only grow,
+// and in a crowded sheet the retries ran for thousands of traces and tens of seconds without
+// ending in a fill. The few retries allowed cover every fill the school sheets reach so.
+constexpr int kFillsRejectedForAHole = 8;
+
 bool g_plainFillSearch = false;
 
 // ---- The start scan ----
@@ -505,7 +512,7 @@ class CLastingMarks {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         mark.GetStart(x1, y1);
         mark.GetEnd(x2, y2);
-        owner->MarkUsed(x1, y1, x2, y2, kCodeRejected);
+        owner->MarkUsed(x1, y1, x2, y2, kCodeRejected, mark.GetWay());
       }
     }
   }
@@ -538,11 +545,17 @@ class CFillSearch {
       Outcome outcome = Prepare();
       if (outcome == Outcome::kGoOn) m_starts = std::make_unique<CStartScan>(m_doc, m_x, m_y, m_indexed);
       // A fill one of whose holes holds the point is no fill of the point's region: its outer
-      // boundary is rejected, as one that does not hold the point is, and the search goes on.
+      // boundary is rejected, as one that does not hold the point is, and the search goes on,
+      // but only so far (see kFillsRejectedForAHole).
+      int rejected = 0;
       while (outcome == Outcome::kGoOn) {
         outcome = FindOuterBoundary();
         if (outcome == Outcome::kGoOn) outcome = FindHoles();
         if (outcome != Outcome::kHoleHoldsPoint) break;
+        if (++rejected == kFillsRejectedForAHole) {
+          outcome = Outcome::kCannotFill;
+          break;
+        }
         outcome = RejectFill();
       }
       if (outcome == Outcome::kCannotFill) return Fail();

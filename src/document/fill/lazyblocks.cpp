@@ -306,7 +306,8 @@ void Widen(CLazyBlock& block, int side) {
 // not at the junction nor past a lasting mark of the item, as the expansion counted.
 bool RoundEntryGives(const CLazyBlock& block, const CRoundLane::Entry& e, double& travel) {
   if (IsNear(e.x, e.y, block.nx, block.ny) ||
-      OwnMarkStops(block.a, block.marksAhead, block.marksAheadUsed, block.nx, block.ny, e.x, e.y)) {
+      OwnMarkStops(block.a, block.marksAhead, block.marksAheadUsed, block.nx, block.ny, block.d,
+                   e.x, e.y)) {
     return false;
   }
   travel = RoundTravel(block.a, e.angle, block.nx, block.ny, block.d);

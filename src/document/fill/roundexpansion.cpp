@@ -323,7 +323,7 @@ int CExpansion::CountRound(const CRoundLane& lane, int& start, int& step) const 
   int all = 0;
   for (const CRoundLane::Entry& e : entries) {
     if (IsNear(e.x, e.y, m_nx, m_ny) ||
-        OwnMarkStops(m_a, m_marksAhead, g_passPastMarks, m_nx, m_ny, e.x, e.y)) {
+        OwnMarkStops(m_a, m_marksAhead, g_passPastMarks, m_nx, m_ny, m_d, e.x, e.y)) {
       continue;
     }
     if (RoundTravel(m_a, e.angle, m_nx, m_ny, m_d) >= 0.0) ++all;

@@ -441,7 +441,7 @@ class CBoundaryWalk {
   Outcome CloseAt(int qx, int qy) {
     m_trace.Step(5);
     NoteMark(m_currentItem, m_current, m_code);
-    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code, CurrentWay()) == 0)
       return Failed(kTraceCloseUnmarked, kLogInvalid);
     m_state.traceCode = m_loop->GetFirstCode();
     if (m_state.traceCode == 0) {
@@ -456,16 +456,20 @@ class CBoundaryWalk {
   Outcome MarkWalkedPiece(int qx, int qy) {
     if (m_current == 0) {
       NoteMark(m_currentItem, m_current, kUsedCodeTraceFirst);
-      if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, kUsedCodeTraceFirst) == 0)
+      if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, kUsedCodeTraceFirst, CurrentWay()) == 0)
         return Failed(kTraceLeadInUnmarked, kLogInvalid);
       return Outcome::kGoOn;
     }
     NoteMark(m_currentItem, m_current, m_code);
-    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code) == 0)
+    if (m_currentItem->MarkUsed(m_cx, m_cy, qx, qy, m_code, CurrentWay()) == 0)
       return Failed(kTraceEdgeUnmarked, kLogInvalid);
     ++m_code;
     return Outcome::kGoOn;
   }
+
+  // The way the walk runs along the current item: a circle's, an ellipse's or an arc's marks
+  // keep it, so that a piece is known by which way round it goes.
+  int CurrentWay() const { return NodeAt(m_current).GetDirection(); }
 
   // No continuation left at the current junction.
   Outcome LeaveDeadEnd() {
