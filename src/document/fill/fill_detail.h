@@ -320,6 +320,7 @@ struct DroppedIsland {
   struct Piece {
     CDrawItem* item;
     int x1, y1, x2, y2;
+    int way;  // the walk's direction along the item
   };
   std::unique_ptr<CBoundaryLoop> loop;
   std::vector<Piece> pieces;

@@ -625,7 +625,7 @@ class CFillSearch {
   bool TakeIslands() {
     for (DroppedIsland& island : DroppedIslands()) {
       for (const DroppedIsland::Piece& p : island.pieces) {
-        p.item->MarkUsed(p.x1, p.y1, p.x2, p.y2, kCodeAccepted);
+        p.item->MarkUsed(p.x1, p.y1, p.x2, p.y2, kCodeAccepted, p.way);
         const int index = m_doc.FindItem(p.item);
         g_fillSearch.NoteMarked(index);
         g_fillSearch.touched.push_back(index);

@@ -407,8 +407,9 @@ class CBoundaryWalk {
         ex = m_loop->GetEdge(i + 1)->GetStartX();
         ey = m_loop->GetEdge(i + 1)->GetStartY();
       }
+      const CPathNode& node = NodeAt(NodeOfEdge(i));
       island.pieces.push_back(
-          {NodeAt(NodeOfEdge(i)).GetItem(), edge->GetStartX(), edge->GetStartY(), ex, ey});
+          {node.GetItem(), edge->GetStartX(), edge->GetStartY(), ex, ey, node.GetDirection()});
     }
     g_droppedIslands.push_back(std::move(island));
   }
