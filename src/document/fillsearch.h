@@ -419,8 +419,6 @@ class CCrossingCache {
   Inside InsideAt(std::size_t hit) const { return m_inside[hit]; }
   const AtHit& AtHitAt(std::size_t hit) const { return m_atHits[hit]; }
   std::size_t GetHitCount() const { return m_hits.size(); }
-  // Whether each hit lies inside the outer boundary is to be asked again (another one).
-  void ForgetInside() { std::fill(m_inside.begin(), m_inside.end(), Inside::kNotYet); }
   void Clear();
 
  private:

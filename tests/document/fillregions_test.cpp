@@ -292,9 +292,10 @@ TEST_F(FillRegionTest, APieceOfTheOutlineRoundACirclesRightmostPointStaysUsed) {
 }
 
 // A school sheet of 2,500 items whose click, a unit above a line among arcs, makes the search
-// close fill after fill one of whose holes holds the click. Each is rejected and the search
-// goes on, but not for long: it used to run nearly 3,000 traces before it gave up.
-TEST_F(FillRegionTest, FillsWhoseHolesHoldTheClickAreRetriedOnlyAFewTimes) {
+// close a fill one of whose holes holds the click. That is no fill of the click's region, and
+// the search says so at once: it used to reject such fills and go on from the starts further
+// out, for nearly 3,000 traces.
+TEST_F(FillRegionTest, AFillOneOfWhoseHolesHoldsTheClickEndsTheSearch) {
   CZephDoc doc(DocumentRole::kAuxiliary);
   benchdrawings::SchoolDrawing(doc, 2500, 1);
   presenter.Clear();
@@ -304,7 +305,7 @@ TEST_F(FillRegionTest, FillsWhoseHolesHoldTheClickAreRetriedOnlyAFewTimes) {
   GetTraceCountsForTest(before, atBound);
   DrawItemPtr fill = doc.FillAreaAtPoint(98488, 129650);
   GetTraceCountsForTest(after, atBound);
-  EXPECT_LT(after - before, 300);
+  EXPECT_LT(after - before, 100);
   if (fill) {
     EXPECT_TRUE(fill->GetBoundary()->ContainsPoint(98488, 129650, 0));
     EXPECT_FALSE(fill->IsInHole(98488, 129650));

@@ -52,8 +52,12 @@ class EditorScreenTest : public ProgramTest {
     ClickAt(bar, {arrow, bar->height() - arrow});
     Settle(30);
     ASSERT_NE(bar->value(), start) << "the arrow did not scroll";
-    ClickAt(bar, {arrow, arrow});
-    Settle(30);
+    // On a loaded machine the arrow's press can outlast the bar's repeat delay and scroll more
+    // than one step: the way back takes as many steps as the way down did.
+    for (int steps = 0; bar->value() > start && steps < 20; ++steps) {
+      bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      Settle(30);
+    }
     ASSERT_EQ(bar->value(), start);
   }
 

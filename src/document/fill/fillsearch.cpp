@@ -46,13 +46,6 @@ namespace {
 constexpr int kMessageNoBoundary = 368;
 constexpr int kMessageCannotFill = 369;
 
-// How many fills the search rejects because one of their holes holds the point before it
-// gives up with message 368. Such a fill shows the walk took a wrong way somewhere; each retry
-// takes the rejected outline out and starts further from the point, so later fills only grow,
-// and in a crowded sheet the retries ran for thousands of traces and tens of seconds without
-// ending in a fill. The few retries allowed cover every fill the school sheets reach so.
-constexpr int kFillsRejectedForAHole = 8;
-
 bool g_plainFillSearch = false;
 
 // ---- The start scan ----
@@ -473,59 +466,6 @@ class CSearchScope {
 // How a step of the search ended.
 enum class Outcome { kGoOn, kCannotFill, kOutOfMemory, kHoleHoldsPoint };
 
-// The lasting marks of the items that carry any when the outer boundary is found (codes 1 and
-// 20), so that a fill rejected later can give them back as they were.
-class CLastingMarks {
- public:
-  void Take(const CZephDoc& doc) {
-    m_items.clear();
-    const int count = doc.GetItemCount();
-    for (int i = 0; i < count; ++i) {
-      const CUsedSegmentList* marks = doc.GetItem(i)->GetUsedSegmentList();
-      if (marks == nullptr || !marks->HasLastingMark()) continue;
-      Item item;
-      item.index = i;
-      item.whole = marks->GetWholeCode();
-      for (int k = 0; k < marks->GetCount(); ++k) {
-        const CUsedSegment& mark = marks->GetRecord(k);
-        if (mark.GetCode() == kCodeAccepted || mark.GetCode() == kCodeRejected)
-          item.pieces.push_back(mark);
-      }
-      m_items.push_back(std::move(item));
-    }
-  }
-  // Every item's marks of the fill (1 and 2) go; the marks taken come back, all as rejected.
-  void GiveBackAsRejected(CZephDoc& doc) const {
-    const int count = doc.GetItemCount();
-    for (int i = 0; i < count; ++i) {
-      doc.GetItem(i)->ClearUsedCode(kCodeAccepted);
-      doc.GetItem(i)->ClearUsedCode(kCodeFailedHole);
-    }
-    for (const Item& item : m_items) {
-      CDrawItem* owner = doc.GetItem(item.index);
-      g_fillSearch.NoteMarked(item.index);
-      if (item.whole == kCodeAccepted || item.whole == kCodeRejected) {
-        owner->MarkAllUsed(kCodeRejected);
-        continue;
-      }
-      for (const CUsedSegment& mark : item.pieces) {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        mark.GetStart(x1, y1);
-        mark.GetEnd(x2, y2);
-        owner->MarkUsed(x1, y1, x2, y2, kCodeRejected, mark.GetWay());
-      }
-    }
-  }
-
- private:
-  struct Item {
-    int index = 0;
-    int whole = 0;
-    std::vector<CUsedSegment> pieces;
-  };
-  std::vector<Item> m_items;
-};
-
 // One fill search from a clicked point: the items settled, the outer boundary traced from the
 // crossings left of the point, then the holes inside it. Its steps write to the search's log
 // scope, not their own.
@@ -544,20 +484,13 @@ class CFillSearch {
     try {
       Outcome outcome = Prepare();
       if (outcome == Outcome::kGoOn) m_starts = std::make_unique<CStartScan>(m_doc, m_x, m_y, m_indexed);
-      // A fill one of whose holes holds the point is no fill of the point's region: its outer
-      // boundary is rejected, as one that does not hold the point is, and the search goes on,
-      // but only so far (see kFillsRejectedForAHole).
-      int rejected = 0;
-      while (outcome == Outcome::kGoOn) {
-        outcome = FindOuterBoundary();
-        if (outcome == Outcome::kGoOn) outcome = FindHoles();
-        if (outcome != Outcome::kHoleHoldsPoint) break;
-        if (++rejected == kFillsRejectedForAHole) {
-          outcome = Outcome::kCannotFill;
-          break;
-        }
-        outcome = RejectFill();
-      }
+      if (outcome == Outcome::kGoOn) outcome = FindOuterBoundary();
+      if (outcome == Outcome::kGoOn) outcome = FindHoles();
+      // A fill one of whose holes holds the point is no fill of the point's region, and the
+      // search ends there with message 368. Going on from the starts further out only finds
+      // larger outlines round the same wrong hole: in the school sheets every fill found so was
+      // wrong, and the retries ran for thousands of traces.
+      if (outcome == Outcome::kHoleHoldsPoint) outcome = Outcome::kCannotFill;
       if (outcome == Outcome::kCannotFill) return Fail();
       if (outcome == Outcome::kOutOfMemory) return OutOfMemory();
     } catch (const std::bad_alloc&) {
@@ -640,7 +573,6 @@ class CFillSearch {
   // The outlines inside the outer boundary, rightmost first, each added as a hole.
   Outcome FindHoles() {
     // Rejected outlines may still be holes.
-    m_marksAtOuter.Take(m_doc);
     const int count = m_doc.GetItemCount();
     for (int i = 0; i < count; ++i) m_doc.GetItem(i)->ClearUsedCode(kCodeRejected);
     m_state.holeSearch = 1;
@@ -688,20 +620,6 @@ class CFillSearch {
     return Outcome::kGoOn;
   }
 
-  // The fill found is rejected: its outer boundary's pieces are marked as rejected, its holes'
-  // marks go, and what was kept for its outer boundary is let go of.
-  Outcome RejectFill() {
-    m_marksAtOuter.GiveBackAsRejected(m_doc);
-    m_state.outerLoop = nullptr;
-    m_state.holeSearch = 0;
-    g_fillSearch.outer = nullptr;
-    g_fillSearch.nearFor = nullptr;
-    g_fillSearch.crossings.ForgetInside();
-    ReleaseTraceScratch();
-    m_fill = CreateItem(kItemFill);
-    return m_fill ? Outcome::kGoOn : Outcome::kOutOfMemory;
-  }
-
   // No fill: the user hears that there is no boundary, or, when a walk stopped at its bound
   // of junctions, the search at its bound of work or the tracer failed, that the fill could
   // not be made (a search stopped short has not shown that there is no boundary).
@@ -732,7 +650,6 @@ class CFillSearch {
   const int m_y;
   bool m_indexed = false;
   std::unique_ptr<CStartScan> m_starts;
-  CLastingMarks m_marksAtOuter;
   DrawItemPtr m_fill;
   bool m_internalFailure = false;
   bool m_stoppedShort = false;
