@@ -190,6 +190,29 @@ bool IsSameCurve(const CFloodEdge& a, const CFloodEdge& b) {
   return false;
 }
 
+// Whether the last edge of a loop closing at the first's start runs along the first edge's
+// item: from its start on the first edge to that point. A line edge does so whenever its start
+// lies on the first edge; a round or curved edge only on the same circle, ellipse or curve.
+bool RunsAlongFirst(const CFloodEdge& first, const CFloodEdge& last) {
+  if (first.GetKind() != last.GetKind()) return false;
+  if (first.GetKind() == kEdgeLine) return true;
+  if (first.GetKind() != kEdgeBezier) return IsSameCurve(first, last);
+  int ax = 0, ay = 0, bx = 0, by = 0;
+  first.GetCurveStart(ax, ay);
+  last.GetCurveStart(bx, by);
+  if (ax != bx || ay != by) return false;
+  first.GetCurveEnd(ax, ay);
+  last.GetCurveEnd(bx, by);
+  if (ax != bx || ay != by) return false;
+  for (std::int16_t i = 0; i < 2; ++i) {
+    double fx = 0.0, fy = 0.0, lx = 0.0, ly = 0.0;
+    first.GetControlPoint(i, fx, fy);
+    last.GetControlPoint(i, lx, ly);
+    if (fx != lx || fy != ly) return false;
+  }
+  return true;
+}
+
 void SetFileStatusOnce(int status) {
   if (g_fileStatus == kFileOk) g_fileStatus = status;
 }
@@ -897,7 +920,8 @@ int CBoundaryLoop::CloseAtPoint(int& x, int& y) {
     CFloodEdge* first = EdgeAt(0);
     first->SetEnd(EdgeAt(1)->GetStartX(), EdgeAt(1)->GetStartY());
     const CFloodEdge* last = EdgeAt(m_count - 1);
-    if (first->LocatePoint(last->GetStartX(), last->GetStartY()) == 1) {
+    if (RunsAlongFirst(*first, *last) &&
+        first->LocatePoint(last->GetStartX(), last->GetStartY()) == 1) {
       // The last edge already covers the beginning of the first: the walk went back along
       // the first edge's item over it, and the last edge now runs on to the first's end. On
       // a circle or an ellipse it keeps the first edge's way round: its own way from its

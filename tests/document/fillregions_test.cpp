@@ -355,4 +355,68 @@ TEST_F(FillRegionTest, JunctionsCloseTogetherAlongACurve) {
   });
 }
 
+// An island hanging on the region's outline at a junction the walk comes back to after its
+// loop's first: a lens between two curves, a loop of a curve and a circle, a lens of an arc
+// and a line. Each is a hole of the region, the region all round it.
+TEST_F(FillRegionTest, AnIslandHangingOnTheOutlineAtALaterJunction) {
+  Check({
+      {"lens of two curves in a circle",
+       Join({{B(70945, 78477, 115636.51435117968, 56632.500031718264, 111658.86000238928,
+                33880.496027021924, 117047, 25048),
+              B(100929, 37322, 68772.271236660905, 65265.655793103309, 95826.355564030935,
+                56618.277446901498, 86392, 67634),
+              B(67177, 85248, 107089.06321544714, 71369.452775379294, 35946.615604562001,
+                26985.936392976848, 69161, 12996),
+              B(9921, 24924, 69041.451853186649, 18272.217814362484, 82934.437993136627,
+                74833.875057646568, 58640, 24886),
+              C(34997, 48937, 18468), C(56106, 34334, 26928)},
+             Rect(71784, 5399, 92533, 39037),
+             {L(27957, 29022, 26757, 75983)}}),
+       {{55686, 14425}}},
+      {"curves through a circle",
+       {B(14303, 3623, 82669.506851780199, 65545.205630860786, 113448.78423611561,
+          69511.829935394111, 50429, 31047),
+        B(35555, 82050, 90973.951952406962, 42209.084878595895, 54162.788812229919,
+          62319.799864752546, 37844, 18148),
+        B(76439, 48624, 41733.480301406351, 15131.882710119207, 6423.9645396179312,
+          58595.769069750408, 41866, 87200),
+        A(35693, 6817, 24867, 49115, 2.6237324368145467),
+        A(71697, 26325, 84505, 24429, 2.1039085922649479), C(56608, 54600, 29345),
+        L(8228, 3602, 13617, 45306)},
+       {{47254, 77146}}},
+      {"arcs and lines in a circle",
+       {A(71932, 53162, 71863, 53959, 6.1702184029307743),
+        A(102733, 36012, 95980, 36318, 5.9302010819816431), L(99954, 49327, 98644, 20482),
+        A(37984, 19993, 30870, 23766, 5.8001596369324844), L(39718, 31857, 27888, 9550),
+        C(32340, 51254, 29991), L(13751, 30219, 104697, 63384)},
+       {{19470, 48505}}},
+  });
+}
+
+// Arcs whose gaps leave the region open: a walk that comes back along the first arc's circle
+// on another arc closes no loop there, so no fill, and no glitch.
+TEST_F(FillRegionTest, ARegionOpenThroughArcGapsIsNotFilled) {
+  const std::vector<Item> items = {
+      A(35627, 35093, 37036, 29932, 5.9885976398705312), L(24214, 29203, 50586, 36405),
+      A(13499, 25990, 14522, 26024, 6.1969893037849024), L(14283, 17711, 13698, 35511),
+      A(13170, 36735, 12794, 39770, 5.9434818174888964), L(19136, 39013, 5671, 37347),
+      A(83830, 63401, 81584, 63442, 5.8358122517881119), C(55675, 68709, 3067),
+      C(88512, 48431, 21424)};
+  for (const bool plain : {false, true}) {
+    SetPlainFillSearchForTest(plain);
+    SetLazyContinuationsForTest(!plain);
+    CZephDoc doc;
+    Build(doc, items);
+    floodref::CFloodReference reference(doc);
+    std::mt19937 random(7);
+    presenter.Clear();
+    const int glitches = g_glitchCount;
+    DrawItemPtr fill = doc.FillAreaAtPoint(19990, 33518);
+    EXPECT_EQ(g_glitchCount, glitches) << "plain " << plain;
+    EXPECT_FALSE(fill) << "plain " << plain;
+    const floodref::Verdict v = reference.Judge(19990, 33518, fill.get(), random, 400);
+    EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << "plain " << plain << ": " << v.why;
+  }
+}
+
 }  // namespace

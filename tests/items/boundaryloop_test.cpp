@@ -804,6 +804,27 @@ TEST_F(BoundaryLoopTest, ClosingDropsAFirstEdgeTheLastCovers) {
   EXPECT_EQ(loop->GetEdge(0)->GetKind(), kEdgeLine);
 }
 
+TEST_F(BoundaryLoopTest, ClosingKeepsAFirstEdgeALastEdgeOfAnotherItemCrosses) {
+  // Over the top of a circle of radius 100 from (100, 0), and back to (100, 0) at last along
+  // another circle, from where that one crosses the first edge at (0, 100).
+  auto loop = LoopOf(Edges(Arc({100, 0}, {0, 0}, 0, 0, 100, 1), Line({-100, 0}, {0, 0}),
+                           Line({0, -50}, {0, 0}), Arc({0, 100}, {0, 0}, 100, 100, 100, 1)));
+  int x = 100, y = 0;
+  EXPECT_EQ(loop->CloseAtPoint(x, y), 1);
+  ASSERT_EQ(loop->GetCount(), 4);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 0);
+  loop->JoinEnds();
+  const CFloodEdge* last = loop->GetEdge(3);
+  double cx = 0.0, cy = 0.0, r = 0.0;
+  last->GetArc(cx, cy, r);
+  EXPECT_EQ(cx, 100.0);
+  EXPECT_EQ(cy, 100.0);
+  EXPECT_EQ(last->GetEndX(), 100);
+  EXPECT_EQ(last->GetEndY(), 0);
+  EXPECT_EQ(g_glitchCount, 0);
+}
+
 // An item of a curved kind that answers the getters the loop asks.
 class FakeItem final : public CDrawItem {
  public:

@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "document/fillsearch.h"
+#include "items/boundaryloop.h"
 #include "items/drawitem.h"
 #include "items/usedsegments.h"
 #include "support/largeblocks.h"
@@ -321,5 +323,22 @@ inline constexpr int kCodeRejected = 20;
 // duplicates and overlaps among the available ones: each item against the earlier available
 // items in list order, from the first again after a merge. True when some end was moved.
 bool SettleDuplicates(CZephDoc& doc, bool indexed);
+
+// An island the outer search's walk dropped from its loop: a loop of the drawing's outlines
+// hanging on the walk's outline at one junction, running clockwise, so a hole of the region;
+// the pieces of items it runs along, and how many edges the walk's loop kept before it (it
+// hangs on the last of them).
+struct DroppedIsland {
+  struct Piece {
+    CDrawItem* item;
+    int x1, y1, x2, y2;
+    int way;  // the walk's direction along the item
+  };
+  std::unique_ptr<CBoundaryLoop> loop;
+  std::vector<Piece> pieces;
+  int depth = 0;
+};
+// The islands the last walk dropped that hang on the loop it closed.
+std::vector<DroppedIsland>& DroppedIslands();
 
 }  // namespace fill_detail

@@ -539,6 +539,7 @@ class CFillSearch {
       }
       if (loop->ContainsPoint(m_x, m_y, 0)) {
         m_trace.Step(17);
+        if (!TakeIslands()) return Outcome::kOutOfMemory;
         m_doc.RenumberUsedMarks(kCodeAccepted);
         m_fill->AttachBoundary(std::move(loop));
         m_state.outerLoop = m_fill->GetBoundary();
@@ -552,6 +553,23 @@ class CFillSearch {
     return Outcome::kGoOn;
   }
 
+  // The islands the accepted outer boundary's walk dropped, each a hole of the fill; their
+  // pieces are marked as the boundary's are, so that no hole is traced round them again.
+  bool TakeIslands() {
+    for (DroppedIsland& island : DroppedIslands()) {
+      for (const DroppedIsland::Piece& p : island.pieces) {
+        p.item->MarkUsed(p.x1, p.y1, p.x2, p.y2, kCodeAccepted, p.way);
+        const int index = m_doc.FindItem(p.item);
+        g_fillSearch.NoteMarked(index);
+        g_fillSearch.touched.push_back(index);
+      }
+      m_fill->AddHole(std::move(island.loop));
+      if (island.loop) return false;
+    }
+    DroppedIslands().clear();
+    return true;
+  }
+
   // The outlines inside the outer boundary, rightmost first, each added as a hole.
   Outcome FindHoles() {
     // Rejected outlines may still be holes.
@@ -562,6 +580,11 @@ class CFillSearch {
     const CLoopScanIndex outer(*m_state.outerLoop);
     g_fillSearch.outer = &outer;
     CHoles holes(outer);
+    // The islands the outer boundary's walk dropped are holes already.
+    for (int h = 0; h < m_fill->GetHoleCount(); ++h) {
+      holes.Add(*m_fill->GetHole(h));
+      if (m_fill->GetHole(h)->ContainsPoint(m_x, m_y, 0)) return Outcome::kHoleHoldsPoint;
+    }
     g_fillSearch.touched.clear();
     CHoleScan candidates(m_doc, outer, holes, m_indexed);
     for (;;) {

@@ -44,6 +44,8 @@ constexpr int kFirstEdgeCode = kUsedCodeTraceFirst + 1;
 std::int64_t g_tracesRun = 0;      // since the trace state was last reset
 std::int64_t g_tracesAtBound = 0;  // ... of them stopped at the bound of junctions
 
+std::vector<fill_detail::DroppedIsland> g_droppedIslands;
+
 // A walk mark was made on the item of the node: noted while a fill search runs.
 void NoteMark(CDrawItem* item, int node, int code) {
   if (!g_fillSearch.active) return;
@@ -175,6 +177,7 @@ class CBoundaryWalk {
 
   // Ends the trace with the failure code and the log value given.
   std::unique_ptr<CBoundaryLoop> Fail(int code, int value) {
+    g_droppedIslands.clear();
     m_state.traceFailure = static_cast<std::int16_t>(code);
     m_loop.reset();
     m_trace.Exit(value);
@@ -283,6 +286,7 @@ class CBoundaryWalk {
     g_pathNodeCount = 1;
     m_doc.ClearUsedMarksFrom(-1);
     if (m_loop) m_loop->RemoveAll();
+    g_droppedIslands.clear();
   }
 
   void BeginAtNodeZero() {
@@ -309,9 +313,19 @@ class CBoundaryWalk {
     LogNumber(qy);
     LogNumber(nextItem->GetObjectNumber());
     LogNumber(nextDirection);
-    if (m_loop && ClosesAt(qx, qy)) {
-      m_loop->CloseAtPoint(qx, qy);
-      return CloseAt(qx, qy);
+    if (m_loop) {
+      switch (ClosureAt(qx, qy)) {
+        case Closure::kCloses:
+          // Islands hanging on the lead-in before the loop proper are not on its outline.
+          ForgetIslandsBefore(m_loop->LastEdgeStartingAt(qx, qy));
+          m_loop->CloseAtPoint(qx, qy);
+          return CloseAt(qx, qy);
+        case Closure::kIsland:
+          DropIsland(m_loop->LastEdgeStartingAt(qx, qy), qx, qy);
+          break;
+        case Closure::kNone:
+          break;
+      }
     }
     if (!m_loop) m_loop = std::make_unique<CBoundaryLoop>();
     if (MarkWalkedPiece(qx, qy) == Outcome::kFailed) return Outcome::kFailed;
@@ -325,25 +339,94 @@ class CBoundaryWalk {
     return Outcome::kGoOn;
   }
 
-  // Whether the walk, taking continuation m_next at (qx, qy), closes its loop there: an edge
-  // of the loop starts there, and either the walk leaves the way that edge does, or the loop
-  // closed there would run the way the search wants its outlines (counter-clockwise round the
-  // point's region, clockwise round a hole). Otherwise the walk has come back to the junction
-  // where its loop began from the far side: the loop runs the other way round, an island
-  // hanging on the outline at that one junction, and the walk goes on the way it chose, round
-  // the rest of the outline, to close where it comes back to that junction again (the last
-  // edge starting there). Only the loop's first junction is passed so: at a later one the
-  // edges before it would be taken in by a closure further back, the junction twice.
-  bool ClosesAt(int qx, int qy) const {
+  // What taking continuation m_next at (qx, qy) does to the loop.
+  enum class Closure { kNone, kCloses, kIsland };
+
+  // The loop closes where an edge of it starts, when the walk leaves the way that edge does,
+  // or when the loop closed there would run the way the search wants its outlines
+  // (counter-clockwise round the point's region, clockwise round a hole). Otherwise the walk
+  // has come back to that junction from the far side: the loop from there runs the other way
+  // round, an island hanging on the outline at that one junction, and the walk goes on the way
+  // it chose, round the rest of the outline. At the loop's first junction the island's edges
+  // drop out where the loop closes (at the last edge starting there); in the outer search, at
+  // a later one they are dropped at once (kIsland) and the island is kept as a hole of the
+  // fill (KeepIsland): a closure further back would take them in, the junction twice on one
+  // loop, and a hole hanging on the outline is not always found by the hole search.
+  Closure ClosureAt(int qx, int qy) const {
     const int at = m_loop->LastEdgeStartingAt(qx, qy);
-    if (at < 0) return false;
+    if (at < 0) return Closure::kNone;
     const CPathNode& next = NodeAt(m_next);
     const CPathNode& edge = NodeAt(NodeOfEdge(at));
-    if (next.GetItem() == edge.GetItem() && next.GetDirection() == edge.GetDirection()) return true;
-    if (at != 0) return true;
+    if (next.GetItem() == edge.GetItem() && next.GetDirection() == edge.GetDirection())
+      return Closure::kCloses;
+    if (at != 0 && m_state.holeSearch != 0) return Closure::kCloses;
     const int sense = m_loop->SenseIfClosedAt(qx, qy);
     const int wanted = m_state.holeSearch != 0 ? 1 : 0;
-    return sense < 0 || sense == wanted;
+    if (sense < 0 || sense == wanted) return Closure::kCloses;
+    if (at == 0) return Closure::kNone;
+    // Back over the edge the island hangs on is no way round the rest of the outline.
+    const CPathNode& before = NodeAt(NodeOfEdge(at - 1));
+    if (next.GetItem() == before.GetItem() &&
+        next.GetDirection() == ReverseDirectionCode(before.GetDirection()))
+      return Closure::kCloses;
+    return Closure::kIsland;
+  }
+
+  // Takes the island of edges from `at` on out of the loop and its marks off its pieces, as if
+  // the walk had come back from it to the junction before, which now leads on to m_next.
+  void DropIsland(int at, int qx, int qy) {
+    KeepIsland(at, qx, qy);
+    const int before = NodeAt(NodeOfEdge(at)).GetParent();
+    int last = kLoopEmptyCode;
+    while (m_loop->GetCount() > at) last = m_loop->RemoveLast();
+    m_code = last;
+    m_doc.ClearUsedMarksFrom(m_code);
+    m_current = before;
+    m_currentItem = NodeAt(before).GetItem();
+    NodeAt(before).GetPoint(m_cx, m_cy);
+    NodeAt(m_next).SetParent(before);
+  }
+
+  // The island of edges from `at` on, closed at (qx, qy), kept as a hole for the fill, with
+  // the pieces it runs along (the last from the current junction to (qx, qy)).
+  void KeepIsland(int at, int qx, int qy) {
+    fill_detail::DroppedIsland island;
+    island.loop = m_loop->Clone();
+    if (!island.loop) return;
+    int cx = qx;
+    int cy = qy;
+    if (island.loop->CloseAtPoint(cx, cy) == 0) return;
+    island.loop->JoinEnds();
+    island.depth = at;
+    const int count = m_loop->GetCount();
+    for (int i = at; i < count; ++i) {
+      const CFloodEdge* edge = m_loop->GetEdge(i);
+      int ex = qx;
+      int ey = qy;
+      if (i + 1 < count) {
+        ex = m_loop->GetEdge(i + 1)->GetStartX();
+        ey = m_loop->GetEdge(i + 1)->GetStartY();
+      }
+      const CPathNode& node = NodeAt(NodeOfEdge(i));
+      island.pieces.push_back(
+          {node.GetItem(), edge->GetStartX(), edge->GetStartY(), ex, ey, node.GetDirection()});
+    }
+    g_droppedIslands.push_back(std::move(island));
+  }
+
+  // Forgets the islands hanging at the start of edge `first` or later: the walk took other
+  // ways from there.
+  static void ForgetIslandsFrom(int first) {
+    std::erase_if(g_droppedIslands, [first](const fill_detail::DroppedIsland& island) {
+      return island.depth >= first;
+    });
+  }
+
+  // Forgets the islands hanging on the lead-in before edge `first`, where the loop closes.
+  static void ForgetIslandsBefore(int first) {
+    std::erase_if(g_droppedIslands, [first](const fill_detail::DroppedIsland& island) {
+      return island.depth < first;
+    });
   }
 
   // The node whose continuation made the loop's edge i: the walk's branch holds one node for
@@ -437,6 +520,7 @@ class CBoundaryWalk {
     m_currentItem = NodeAt(m_current).GetItem();
     NodeAt(m_current).GetPoint(m_cx, m_cy);
     const int last = m_loop ? m_loop->RemoveLast() : kLoopEmptyCode;
+    ForgetIslandsFrom(m_loop ? m_loop->GetCount() : 0);
     // The marks from the parent's own edge on go too: the next step marks its piece again up
     // to the junction it then takes.
     m_code = m_current == 0 ? kFirstEdgeCode : last;
@@ -467,6 +551,8 @@ class CBoundaryWalk {
 
 }  // namespace
 
+std::vector<fill_detail::DroppedIsland>& fill_detail::DroppedIslands() { return g_droppedIslands; }
+
 std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, int y) {
   LogScope trace(kLogTrace);
   g_pathNodeLimitReached = false;
@@ -482,6 +568,7 @@ std::unique_ptr<CBoundaryLoop> CZephDoc::TraceBoundary(CDrawItem* item, int x, i
       if (g_pathNodeLimitReached) ++g_tracesAtBound;
     }
   } countAtBound;
+  g_droppedIslands.clear();
   CBoundaryWalk walk(*this, trace, item, x, y);
   if (item == nullptr) {
     ReportGlitch(kLogTrace, kGlitchNoStartItem);
