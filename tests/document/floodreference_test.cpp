@@ -1,7 +1,8 @@
 // The fill search against the flood reference (common/floodreference.h): random drawings of
 // every mix pupils make (common/floodmixes.h), made with no gap the grids could close, clicked
 // at random points clear of the outlines. Every click the reference judges must agree, and no
-// search may report a glitch. ZEPH_FLOOD_DRAWINGS=n runs n drawings a mix (a longer run), and
+// search may report a glitch; a failure prints the drawing and the fill's loops, to be traced.
+// ZEPH_FLOOD_DRAWINGS=n runs n drawings a mix (a longer run), and
 // ZEPH_FLOOD_FIRST_SEED the first seed; ZEPH_FLOOD_TALLY=1 only counts and prints.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "document/doc_fixture.h"
 #include "document/document.h"
 #include "document/fillsearch.h"
+#include "drawings.h"
 #include "support/log.h"
 
 namespace {
@@ -73,7 +75,8 @@ class FloodReferenceTest : public DocumentTest {
                                    std::to_string(seed) + ", click (" + std::to_string(x) +
                                    ", " + std::to_string(y) + "): " +
                                    (wrong ? v.why : "glitches" + glitchText) +
-                                   "\n" + floodref::DescribeDrawing(*doc);
+                                   "\n" + floodref::DescribeDrawing(*doc) +
+                                   "fill: " + benchdrawings::FillText(fill.get());
           if (fail) {
             ADD_FAILURE() << text;
           } else {
