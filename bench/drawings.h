@@ -165,7 +165,9 @@ inline void SchoolDrawing(CZephDoc& doc, int count, unsigned seed) {
       AddLine(doc, at(mx - dx / 2), at(my - dy / 2), at(mx + dx / 2), at(my + dy / 2));
     } else if (shape < 85.0) {
       const double r = uniform(2000, 40000);
-      AddCircle(doc, at(uniform(r, kSheetWidth - r)), at(uniform(r, kSheetHeight - r)), at(r));
+      const double cy = uniform(r, kSheetHeight - r);  // y first: the sheets measured so far
+      const double cx = uniform(r, kSheetWidth - r);
+      AddCircle(doc, at(cx), at(cy), at(r));
     } else {
       const double r = uniform(5000, 40000);
       const double cx = uniform(r, kSheetWidth - r);
@@ -192,14 +194,18 @@ inline void OverlappingEllipses(CZephDoc& doc, int count, unsigned seed) {
       const double a = uniform(5000, 40000);
       const double b = a * uniform(0.3, 1.0);
       DrawItemPtr ellipse = CreateItem(kItemEllipse);
-      ellipse->SetCentre(at(uniform(a, kSheetWidth - a)), at(uniform(a, kSheetHeight - a)));
+      const double cy = uniform(a, kSheetHeight - a);  // y first: the sheets measured so far
+      const double cx = uniform(a, kSheetWidth - a);
+      ellipse->SetCentre(at(cx), at(cy));
       ellipse->SetSemiAxes(at(a), at(b));
       ellipse->SetRotation(uniform(0, M_PI));
       ellipse->SetColour(0);
       doc.AddItem(ellipse);
     } else {
       const double r = uniform(2000, 40000);
-      AddCircle(doc, at(uniform(r, kSheetWidth - r)), at(uniform(r, kSheetHeight - r)), at(r));
+      const double cy = uniform(r, kSheetHeight - r);  // y first: the sheets measured so far
+      const double cx = uniform(r, kSheetWidth - r);
+      AddCircle(doc, at(cx), at(cy), at(r));
     }
   }
 }

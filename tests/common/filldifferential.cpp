@@ -183,18 +183,21 @@ class CMaker {
         if (m_dice.Chance(60)) {
           Circle(cx, cy, r);
         } else {
-          Ellipse(cx, cy, r * m_dice.Uniform(11, 20) / 10.0, r,
-                  m_dice.Chance(70) ? 0.0 : (kPi / 4.0) * m_dice.Uniform(1, 3));
+          const double a = r * m_dice.Uniform(11, 20) / 10.0;
+          Ellipse(cx, cy, a, r, m_dice.Chance(70) ? 0.0 : (kPi / 4.0) * m_dice.Uniform(1, 3));
         }
       } else if (what < 77) {
         // A wall or a path across, from grid point to grid point.
-        Line(gx(m_dice.Uniform(0, columns)), gy(m_dice.Uniform(0, rows)),
-             gx(m_dice.Uniform(0, columns)), gy(m_dice.Uniform(0, rows)));
+        const double x1 = gx(m_dice.Uniform(0, columns)), y1 = gy(m_dice.Uniform(0, rows));
+        const double x2 = gx(m_dice.Uniform(0, columns)), y2 = gy(m_dice.Uniform(0, rows));
+        Line(x1, y1, x2, y2);
       } else if (what < 85) {
         // A bed of the garden: a curve between grid points.
-        Curve(gx(m_dice.Uniform(0, columns)), gy(m_dice.Uniform(0, rows)), m_dice.Real(m_x0, m_x1),
-              m_dice.Real(m_y0, m_y1), m_dice.Real(m_x0, m_x1), m_dice.Real(m_y0, m_y1),
-              gx(m_dice.Uniform(0, columns)), gy(m_dice.Uniform(0, rows)));
+        const double sx = gx(m_dice.Uniform(0, columns)), sy = gy(m_dice.Uniform(0, rows));
+        const double c1x = m_dice.Real(m_x0, m_x1), c1y = m_dice.Real(m_y0, m_y1);
+        const double c2x = m_dice.Real(m_x0, m_x1), c2y = m_dice.Real(m_y0, m_y1);
+        const double ex = gx(m_dice.Uniform(0, columns)), ey = gy(m_dice.Uniform(0, rows));
+        Curve(sx, sy, c1x, c1y, c2x, c2y, ex, ey);
       } else if (what < 92) {
         // A window: two short lines beside a wall.
         const double x = gx(m_dice.Uniform(0, columns - 1));
@@ -231,19 +234,24 @@ class CMaker {
     while (static_cast<int>(m_d.shapes.size()) < count) {
       const int what = m_dice.Uniform(0, 99);
       if (what < 40) {
-        Line(px(), py(), px(), py());
+        const double x1 = px(), y1 = py(), x2 = px(), y2 = py();
+        Line(x1, y1, x2, y2);
       } else if (what < 52) {
-        Circle(px(), py(), size());
+        const double x = px(), y = py();
+        Circle(x, y, size());
       } else if (what < 64) {
-        Arc(px(), py(), size(), Angle(), Sweep());
+        const double x = px(), y = py(), r = size(), from = Angle();
+        Arc(x, y, r, from, Sweep());
       } else if (what < 74) {
         const double a = size();
-        Ellipse(px(), py(), a, a * m_dice.Real(0.05, 1.0), m_dice.Chance(50) ? 0.0 : Angle());
+        const double x = px(), y = py(), b = a * m_dice.Real(0.05, 1.0);
+        Ellipse(x, y, a, b, m_dice.Chance(50) ? 0.0 : Angle());
       } else if (what < 84) {
         const double a = size();
         const double from = Angle();
-        EllipseArc(px(), py(), a, a * m_dice.Real(0.05, 1.5), m_dice.Chance(50) ? 0.0 : Angle(),
-                   from, from + m_dice.Real(0.2, 2.0 * kPi - 0.2));
+        const double x = px(), y = py(), b = a * m_dice.Real(0.05, 1.5);
+        const double turn = m_dice.Chance(50) ? 0.0 : Angle();
+        EllipseArc(x, y, a, b, turn, from, from + m_dice.Real(0.2, 2.0 * kPi - 0.2));
       } else {
         // A curve as large as a sheet at most: one sampled every millimetre, as the curves'
         // crossings are found, costs its length squared against another.
@@ -251,7 +259,9 @@ class CMaker {
         const double x = px();
         const double y = py();
         const auto near = [&](double v) { return v + m_dice.Real(-reach, reach); };
-        Curve(x, y, near(x), near(y), near(x), near(y), near(x), near(y));
+        const double c1x = near(x), c1y = near(y), c2x = near(x), c2y = near(y);
+        const double ex = near(x), ey = near(y);
+        Curve(x, y, c1x, c1y, c2x, c2y, ex, ey);
       }
     }
   }
@@ -290,8 +300,9 @@ class CMaker {
           const double a = r * m_dice.Real(1.1, 3.0);
           return Ellipse(px + nx * r, py + ny * r, a, r, std::atan2(dy, dx));
         }
-        return Line(px, py, px + nx * r * 3.0 + dx / length * m_dice.Real(-r, r),
-                    py + ny * r * 3.0 + dy / length * m_dice.Real(-r, r));
+        const double along1 = m_dice.Real(-r, r), along2 = m_dice.Real(-r, r);
+        return Line(px, py, px + nx * r * 3.0 + dx / length * along1,
+                    py + ny * r * 3.0 + dy / length * along2);
       }
       case Kind::kCircle:
       case Kind::kArc: {
@@ -330,8 +341,10 @@ class CMaker {
       }
       case Kind::kCurve:
         // From its end, on into the drawing.
-        return Line(shape.v[6], shape.v[7], shape.v[6] + m_dice.Real(-4.0, 4.0) * r,
-                    shape.v[7] + m_dice.Real(-4.0, 4.0) * r);
+        {
+          const double ox = m_dice.Real(-4.0, 4.0) * r, oy = m_dice.Real(-4.0, 4.0) * r;
+          return Line(shape.v[6], shape.v[7], shape.v[6] + ox, shape.v[7] + oy);
+        }
     }
   }
 
@@ -344,8 +357,9 @@ class CMaker {
       if (m_d.shapes[k].kind == Kind::kLine) lines.push_back(k);
     }
     if (lines.empty()) {
-      return Line(m_dice.Real(m_x0, m_x1), m_dice.Real(m_y0, m_y1), m_dice.Real(m_x0, m_x1),
-                  m_dice.Real(m_y0, m_y1));
+      const double x1 = m_dice.Real(m_x0, m_x1), y1 = m_dice.Real(m_y0, m_y1);
+      const double x2 = m_dice.Real(m_x0, m_x1), y2 = m_dice.Real(m_y0, m_y1);
+      return Line(x1, y1, x2, y2);
     }
     const Shape line = m_d.shapes[lines[static_cast<std::size_t>(
         m_dice.Uniform(0, static_cast<int>(lines.size()) - 1))]];
@@ -358,7 +372,8 @@ class CMaker {
     const double length = std::max(1.0, std::hypot(dx, dy));
     const double nx = -dy / length;
     const double ny = dx / length;
-    const double off = m_dice.Uniform(1, 3) * (m_dice.Chance(50) ? 1.0 : -1.0);
+    const double apart = m_dice.Uniform(1, 3);
+    const double off = apart * (m_dice.Chance(50) ? 1.0 : -1.0);
     switch (m_dice.Uniform(0, 5)) {
       case 0:
         return Line(x1, y1, x2, y2);
@@ -366,9 +381,10 @@ class CMaker {
         return Line(x2, y2, x1, y1);
       case 2:
         return Line(x1 + nx * off, y1 + ny * off, x2 + nx * off, y2 + ny * off);
-      case 3:
-        return Line(x1, y1, x2 + nx * off * m_dice.Uniform(1, 2),
-                    y2 + ny * off * m_dice.Uniform(1, 2));
+      case 3: {
+        const double across = m_dice.Uniform(1, 2), up = m_dice.Uniform(1, 2);
+        return Line(x1, y1, x2 + nx * off * across, y2 + ny * off * up);
+      }
       case 4: {
         const double t0 = m_dice.Real(-0.5, 0.8);
         const double t1 = m_dice.Real(t0 + 0.1, 1.5);
@@ -387,10 +403,14 @@ class CMaker {
     const double x = m_dice.Real(m_x0, m_x1);
     const double y = m_dice.Real(m_y0, m_y1);
     switch (m_dice.Uniform(0, 3)) {
-      case 0:
-        return Line(x, y, m_dice.Chance(50) ? kLimitX : -kLimitX, y + m_dice.Real(-m_grid, m_grid));
-      case 1:
-        return Line(x, y, x + m_dice.Real(-m_grid, m_grid), m_dice.Chance(50) ? kLimitY : -kLimitY);
+      case 0: {
+        const double ex = m_dice.Chance(50) ? kLimitX : -kLimitX;
+        return Line(x, y, ex, y + m_dice.Real(-m_grid, m_grid));
+      }
+      case 1: {
+        const double ex = x + m_dice.Real(-m_grid, m_grid);
+        return Line(x, y, ex, m_dice.Chance(50) ? kLimitY : -kLimitY);
+      }
       case 2: {
         const double r = m_grid * m_dice.Real(0.5, 4.0);
         return Circle(m_dice.Chance(50) ? kLimitX - r : -kLimitX + r, y, r);

@@ -136,11 +136,13 @@ inline void School(CMixBuilder& b, int count) {
       b.Line(at(mx - dx / 2), at(my - dy / 2), at(mx + dx / 2), at(my + dy / 2));
     } else if (shape < 85) {
       const double r = b.Uniform(2000, 30000);
-      b.Circle(at(b.Uniform(r, kMixWidth - r)), at(b.Uniform(r, kMixHeight - r)), at(r));
+      const double cx = b.Uniform(r, kMixWidth - r), cy = b.Uniform(r, kMixHeight - r);
+      b.Circle(at(cx), at(cy), at(r));
     } else {
       const double r = b.Uniform(5000, 30000);
-      b.Arc(b.Uniform(r, kMixWidth - r), b.Uniform(r, kMixHeight - r), r, b.Uniform(0, 2 * M_PI),
-            b.Uniform(M_PI / 2, M_PI));
+      const double cx = b.Uniform(r, kMixWidth - r), cy = b.Uniform(r, kMixHeight - r);
+      const double from = b.Uniform(0, 2 * M_PI), sweep = b.Uniform(M_PI / 2, M_PI);
+      b.Arc(cx, cy, r, from, sweep);
     }
   }
 }
@@ -326,7 +328,8 @@ inline void Ellipses(CMixBuilder& b) {
   for (int k = b.Int(2, 6); k > 0; --k) {
     const int a = b.Int(5000, 35000);
     const int e = std::max(1, static_cast<int>(a * b.Uniform(0.3, 1.0)));
-    b.Ellipse(b.Int(a, kMixWidth - a), b.Int(a, kMixHeight - a), a, e, b.Uniform(0, M_PI));
+    const int cx = b.Int(a, kMixWidth - a), cy = b.Int(a, kMixHeight - a);
+    b.Ellipse(cx, cy, a, e, b.Uniform(0, M_PI));
   }
   School(b, b.Int(1, 6));
 }
@@ -336,8 +339,9 @@ inline void Curves(CMixBuilder& b) {
   for (int k = b.Int(2, 5); k > 0; --k) {
     const int sx = b.Int(0, kMixWidth), sy = b.Int(0, kMixHeight);
     const int ex = b.Int(0, kMixWidth), ey = b.Int(0, kMixHeight);
-    b.Curve(sx, sy, b.Uniform(0, kMixWidth), b.Uniform(0, kMixHeight), b.Uniform(0, kMixWidth),
-            b.Uniform(0, kMixHeight), ex, ey);
+    const double c1x = b.Uniform(0, kMixWidth), c1y = b.Uniform(0, kMixHeight);
+    const double c2x = b.Uniform(0, kMixWidth), c2y = b.Uniform(0, kMixHeight);
+    b.Curve(sx, sy, c1x, c1y, c2x, c2y, ex, ey);
   }
   School(b, b.Int(3, 8));
 }
