@@ -359,6 +359,12 @@ class CSession {
         return m_choices.Int(100, 1000000);
     }
   }
+  // A shift either way of up to a length, its bounds drawn one after the other so that a seed
+  // gives the same session whichever compiler built it.
+  int Shift() {
+    const int low = -Size();
+    return m_choices.Int(low, Size());
+  }
   // Near a point already in the drawing, so that items meet.
   DrawingPoint Near() {
     if (m_doc.GetItemCount() > 0 && m_choices.OneIn(2)) {
@@ -434,7 +440,8 @@ class CSession {
       case 3: {
         item = CreateItem(kItemEllipse);
         item->SetCentre(a.x, a.y);
-        item->SetSemiAxes(Size(), Size());
+        const int a = Size();
+        item->SetSemiAxes(a, Size());
         item->SetRotation(m_choices.Real(-3.2, 3.2));
         what = "ellipse";
         break;
@@ -484,8 +491,9 @@ class CSession {
       case 6: {
         item = CreateItem(kItemText);
         CFontSpec font;
-        font.Set(QStringLiteral("Arial"), static_cast<std::int16_t>(m_choices.Int(6, 72)),
-                 m_choices.OneIn(3), m_choices.OneIn(3));
+        const auto points = static_cast<std::int16_t>(m_choices.Int(6, 72));
+        const bool bold = m_choices.OneIn(3);
+        font.Set(QStringLiteral("Arial"), points, bold, m_choices.OneIn(3));
         item->SetFont(font);
         item->SetFontSize(m_choices.Int(10, 1000));
         item->SetTextAngle(m_choices.Real(-3.2, 3.2));
@@ -501,7 +509,7 @@ class CSession {
         item->SetStart(a.x, a.y);
         item->SetEnd(b.x, b.y);
         item->SetDimensionType(static_cast<std::uint8_t>(m_choices.Int(0, 2)));
-        item->SetOffset(m_choices.Int(-Size(), Size()));
+        item->SetOffset(Shift());
         item->SetArrowSize(m_choices.Int(100, 20000));
         what = "dimension";
         break;
@@ -680,8 +688,8 @@ class CSession {
   // As Move items: one drag, taken back when it would leave an item the file drops.
   std::string MoveItems() {
     const std::vector<CDrawItem*> chosen = Choose([](const CDrawItem&) { return true; });
-    const int dx = m_choices.Int(-Size(), Size());
-    const int dy = m_choices.Int(-Size(), Size());
+    const int dx = Shift();
+    const int dy = Shift();
     std::string what = "move " + Count(chosen) + " by (" + std::to_string(dx) + ", " +
                        std::to_string(dy) + ")";
     const CUndoStep step(m_doc);
@@ -705,8 +713,8 @@ class CSession {
     CItemRefList points;
     const int mode = m_choices.Int(0, 2);
     std::string what;
-    int dx = m_choices.Int(-Size(), Size());
-    int dy = m_choices.Int(-Size(), Size());
+    int dx = Shift();
+    int dy = Shift();
     if (mode == 0) {
       m_doc.AddCoincidentPoints(points, handle);
       m_doc.ExpandToGroups(points);
@@ -1017,8 +1025,9 @@ class CSession {
     const bool hatched = m_choices.OneIn(2);
     fill->SetFillStyle(hatched ? kFillHatch : kFillSolid);
     if (hatched) {
-      if (fill->SetHatch(m_choices.Int(0, kHatchDefinitionCount - 1), m_choices.Real(0.0, 3.0),
-                         m_choices.Real(0.2, 5.0)) == 0) {
+      const int pattern = m_choices.Int(0, kHatchDefinitionCount - 1);
+      const double angle = m_choices.Real(0.0, 3.0);
+      if (fill->SetHatch(pattern, angle, m_choices.Real(0.2, 5.0)) == 0) {
         return what + ": no hatch";
       }
     } else {

@@ -167,8 +167,9 @@ class RandomSessionsTest : public ProgramTest {
       const int handles = item->GetHandleCount();
       if (handles > 0) {
         const int k = Below(handles);
-        const QPoint p = PixelOf({item->GetHandleX(k), item->GetHandleY(k)}) +
-                         QPoint(Below(9) - 4, Below(9) - 4);
+        const int dx = Below(9) - 4;  // drawn before dy whichever compiler built it
+        const QPoint p =
+            PixelOf({item->GetHandleX(k), item->GetHandleY(k)}) + QPoint(dx, Below(9) - 4);
         if (p.x() > 2 && p.y() > 2 && p.x() < w - 3 && p.y() < h - 3) return p;
       }
     }
