@@ -230,6 +230,20 @@ TEST_F(FillRegionTest, WhereThreeItemsMeetAtOnePoint) {
   });
 }
 
+// Three lines through nearly one point in a rectangle, each crossing the others a few units
+// apart: two of the crossings on one line lie within a junction of each other, the third does
+// not. Each region round the point is filled as itself, not joined through the small triangle
+// the lines make to the region beyond it.
+TEST_F(FillRegionTest, ThreeLinesCrossingAFewUnitsApart) {
+  Check({
+      {"three lines within four units of one point in a rectangle",
+       Join({Rect(57286, 10577, 111295, 54379),
+             {L(254049, -64752, -85437, 129726), L(187113, -133927, -18531, 198913),
+              L(-28780, -127140, 197350, 192136)}}),
+       {{103986, 45397}, {84287, 15000}, {94894, 21894}}},
+  });
+}
+
 // An arc whose small gap lies inside a circle: the region in the circle runs into the arc's
 // disc through the gap.
 TEST_F(FillRegionTest, AnArcsGapOpensItsDisc) {

@@ -193,8 +193,9 @@ bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& o
 int NearestJunctionAnchor(const NodeSpan& span);
 // The walk's nearest junction ahead is where several items cross its item within a junction of
 // one another, a unit or two apart as rounding puts them: the side-0 continuations there all
-// travel as far as the nearest, so that their tangents order them as at one point. True when
-// a travel changed.
+// travel as far as the nearest, so that their tangents order them as at one point. One whose
+// item crosses the nearest's item again ahead of both, outside a junction of either, does not
+// meet it at one point and keeps its travel. True when a travel changed.
 bool EqualizeNearestJunction(const NodeSpan& span);
 // The order the bubble sort gives, found sooner where that order is plain.
 void SortContinuations(const CDrawItem* a, const NodeSpan& span);

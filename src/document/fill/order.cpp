@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "document/fillsearch.h"
 #include "items/drawitem.h"
 #include "items/geometry.h"
+#include "items/intersect.h"
 #include "items/transform.h"
 #include "items/usedsegments.h"
 #include "support/largeblocks.h"
@@ -190,6 +193,85 @@ void OrderBySideAndTravel(const NodeSpan& span, std::vector<int>& order) {
     order[static_cast<std::size_t>(k)] = keys[static_cast<std::size_t>(k)].k;
 }
 
+// The way a continuation leaves its point, along its tangent; false where that is not known.
+bool LeavingWay(CPathNode& node, double& vx, double& vy) {
+  MakeReady(node);
+  const CSlope& tangent = node.GetTangent();
+  if (tangent.GetState() < 0) return false;
+  tangent.Get(vy, vx);
+  int x = 0;
+  int y = 0;
+  node.GetPoint(x, y);
+  const CDrawItem* item = node.GetItem();
+  int d = node.GetDirection();
+  if (item->GetType() != kItemLine) d = item->GetDirectionAt(x, y, d);
+  double along = 0.0;
+  switch (d) {
+    case kDirectionUp:
+      along = vy;
+      break;
+    case kDirectionDown:
+      along = -vy;
+      break;
+    case kDirectionRight:
+      along = vx;
+      break;
+    case kDirectionLeft:
+      along = -vx;
+      break;
+    default:
+      return false;
+  }
+  if (along == 0.0) return false;
+  if (along < 0.0) {
+    vx = -vx;
+    vy = -vy;
+  }
+  return true;
+}
+
+// Whether continuation r, a unit or two further along the walk than the nearest junction's
+// continuation f, both onto lines, crosses f's line ahead of both and outside a junction of
+// either point: the two do not meet at one point there (three lines nearly through one point,
+// the third crossing the other two a few units apart), and the walk along r would meet f again
+// as a junction of its own. Taken as at one point, r's tangent could put it first though f's
+// line lies between it and the region, and the walk would run round the small triangle the
+// three make and on past it instead of round the region.
+bool CrossAheadApart(CPathNode& f, CPathNode& r) {
+  CDrawItem* fi = f.GetItem();
+  CDrawItem* ri = r.GetItem();
+  if (fi == nullptr || ri == nullptr || fi == ri) return false;
+  // Only two lines are told so: their tangents are their ways, and where those close in ahead
+  // they cross there, a curve's may part again before.
+  if (fi->GetType() != kItemLine || ri->GetType() != kItemLine) return false;
+  double fvx = 0.0, fvy = 0.0, rvx = 0.0, rvy = 0.0;
+  if (!LeavingWay(f, fvx, fvy) || !LeavingWay(r, rvx, rvy)) return false;
+  int fx = 0, fy = 0, rx = 0, ry = 0;
+  f.GetPoint(fx, fy);
+  r.GetPoint(rx, ry);
+  // Only where their ways, as their tangents run, close in on each other ahead.
+  const double cross = fvx * rvy - fvy * rvx;
+  if (cross == 0.0 || !std::isfinite(cross)) return false;
+  const double dx = static_cast<double>(rx) - fx;
+  const double dy = static_cast<double>(ry) - fy;
+  if (!((dx * rvy - dy * rvx) / cross > 0.0 && (dx * fvy - dy * fvx) / cross > 0.0)) return false;
+  int n = 0;
+  try {
+    n = ri->IntersectWith(fi);
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (int k = 0; k < n; ++k) {
+    const int x = g_intersectX[static_cast<std::size_t>(k)];
+    const int y = g_intersectY[static_cast<std::size_t>(k)];
+    if (IsNear(x, y, fx, fy) || IsNear(x, y, rx, ry)) continue;
+    const double ahead = (static_cast<double>(x) - fx) * fvx + (static_cast<double>(y) - fy) * fvy;
+    const double aheadR = (static_cast<double>(x) - rx) * rvx + (static_cast<double>(y) - ry) * rvy;
+    if (ahead > 0.0 && aheadR > 0.0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace fill_detail {
@@ -218,6 +300,7 @@ bool EqualizeNearestJunction(const NodeSpan& span) {
     int y = 0;
     node.GetPoint(x, y);
     if (!IsNear(x, y, ax, ay)) continue;
+    if (CrossAheadApart(span[anchor], node)) continue;
     node.SetTravel(travel);
     changed = true;
   }
