@@ -156,6 +156,10 @@ TEST_F(FillRegionTest, WhereOutlinesTouch) {
       {"small circle touching a big one from inside, both crossed by a rectangle's side",
        Join({{C(72387, 70369, 10828), C(72387, 64415, 4874)}, Rect(74946, 34699, 85283, 76084)}),
        {{72941, 78324}, {72387, 64415}}},
+      {"ellipse inscribed in a rectangle, whose side a second rectangle's crosses a unit from it",
+       Join({Rect(71237, 25214, 102813, 50094), {E(87025, 37654, 12440, 15788, M_PI / 2)},
+             {C(60645, 57471, 28738)}, Rect(54990, 37521, 90618, 60693)}),
+       {{71849, 52017}, {61287, 42835}}},
   };
   // A circle of 40 mm and one of 20 mm inside it touching it at its left, top, right, bottom:
   // the small circle, and the crescent.

@@ -192,10 +192,11 @@ bool OrderJunction(const CDrawItem* a, const NodeSpan& span, std::vector<int>& o
 // for none.
 int NearestJunctionAnchor(const NodeSpan& span);
 // The walk's nearest junction ahead is where several items cross its item within a junction of
-// one another, a unit or two apart as rounding puts them: the side-0 continuations there all
-// travel as far as the nearest, so that their tangents order them as at one point. One whose
-// item crosses the nearest's item again ahead of both, outside a junction of either, does not
-// meet it at one point and keeps its travel. True when a travel changed.
+// one another, a unit or two apart as rounding puts them: the side-0 continuations there whose
+// items cross the nearest one's within a junction of them travel as far as the nearest, so
+// that their tangents order them as at one point; the others keep their order along the walk.
+// Two lines that cross again ahead of both, outside a junction of either, do not meet at one
+// point and keep their travel too. True when a travel changed.
 bool EqualizeNearestJunction(const NodeSpan& span);
 // The order the bubble sort gives, found sooner where that order is plain.
 void SortContinuations(const CDrawItem* a, const NodeSpan& span);

@@ -272,6 +272,52 @@ bool CrossAheadApart(CPathNode& f, CPathNode& r) {
   return false;
 }
 
+// Whether the items of continuations f and r, which leave the walk's item a unit or two apart,
+// cross each other within a junction of those points, where the walk along either could not
+// stop at their crossing: only then do their tangents order them as at one point. Items that
+// cross farther off, touch there or never cross (parallel lines, an ellipse inscribed in a
+// rectangle beside a line crossing the rectangle's side) are met in their order along the walk.
+// Over a few units each item is its tangent line.
+bool CrossAtJunction(CPathNode& f, CPathNode& r) {
+  if (f.GetItem() == r.GetItem()) return true;
+  MakeReady(f);
+  MakeReady(r);
+  if (f.GetTangent().GetState() < 0 || r.GetTangent().GetState() < 0) return true;
+  double fy = 0.0;
+  double fx = 0.0;
+  f.GetTangent().Get(fy, fx);
+  double ry = 0.0;
+  double rx = 0.0;
+  r.GetTangent().Get(ry, rx);
+  const double fl = Hypot(fx, fy);
+  const double rl = Hypot(rx, ry);
+  if (!(fl > 0.0) || !(rl > 0.0)) return true;
+  fx /= fl;
+  fy /= fl;
+  rx /= rl;
+  ry /= rl;
+  const double cross = fx * ry - fy * rx;
+  // Parallel ways on: no crossing.
+  if (std::abs(cross) < 1e-12) return false;
+  int px = 0;
+  int py = 0;
+  f.GetPoint(px, py);
+  int qx = 0;
+  int qy = 0;
+  r.GetPoint(qx, qy);
+  const double dx = static_cast<double>(qx) - px;
+  const double dy = static_cast<double>(qy) - py;
+  const double s = (dx * ry - dy * rx) / cross;
+  const double cx = px + s * fx;
+  const double cy = py + s * fy;
+  // Each point was rounded to the unit: a junction's reach and a unit more.
+  constexpr double kReach = kJunctionTolerance + 1.0;
+  const auto within = [&](int x, int y) {
+    return std::abs(cx - x) <= kReach && std::abs(cy - y) <= kReach;
+  };
+  return within(px, py) || within(qx, qy);
+}
+
 }  // namespace
 
 namespace fill_detail {
@@ -300,7 +346,7 @@ bool EqualizeNearestJunction(const NodeSpan& span) {
     int y = 0;
     node.GetPoint(x, y);
     if (!IsNear(x, y, ax, ay)) continue;
-    if (CrossAheadApart(span[anchor], node)) continue;
+    if (!CrossAtJunction(span[anchor], node) || CrossAheadApart(span[anchor], node)) continue;
     node.SetTravel(travel);
     changed = true;
   }
