@@ -104,8 +104,8 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
   f.GetPoint(fx, fy);
   const CSlope& ft = f.GetTangent();
   const CSlope& rt = r.GetTangent();
-  // Parallel items a unit or two apart, given one travel as one junction (see
-  // EqualizeNearestJunction): their tangents cannot order them, their places along a can.
+  // One travel and one tangent (parallel items a unit or two apart met at one travel, which
+  // EqualizeNearestJunction no longer makes of them): their places along a order them.
   if ((ft == rt) != 0) {
     const double fd = DistanceFromJunction(f);
     const double rd = DistanceFromJunction(r);
