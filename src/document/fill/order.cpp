@@ -275,11 +275,14 @@ bool CrossAheadApart(CPathNode& f, CPathNode& r) {
 // Whether the items of continuations f and r, which leave the walk's item a unit or two apart,
 // cross each other within a junction of those points, where the walk along either could not
 // stop at their crossing: only then do their tangents order them as at one point. Items that
-// cross farther off, touch there or never cross (parallel lines, an ellipse inscribed in a
-// rectangle beside a line crossing the rectangle's side) are met in their order along the walk.
-// Over a few units each item is its tangent line.
+// cross farther off, touch there or never cross (an ellipse inscribed in a rectangle beside a
+// line crossing the rectangle's side) are met in their order along the walk. Over a few units
+// each item is its tangent line.
 bool CrossAtJunction(CPathNode& f, CPathNode& r) {
   if (f.GetItem() == r.GetItem()) return true;
+  // Two lines: their tangents are the lines themselves, crossing a few units off as rounding
+  // puts three nearly through one point; CrossAheadApart tells those that do not meet there.
+  if (f.GetItem()->GetType() == kItemLine && r.GetItem()->GetType() == kItemLine) return true;
   MakeReady(f);
   MakeReady(r);
   if (f.GetTangent().GetState() < 0 || r.GetTangent().GetState() < 0) return true;
