@@ -327,6 +327,25 @@ TEST_F(FillRegionTest, APieceOfTheOutlineRoundACirclesRightmostPointStaysUsed) {
   }
 }
 
+// Three long lines nearly through one point, their crossings with each other a few units apart:
+// the walk along the third meets the two as at one point and turns up the one bounding the region.
+TEST_F(FillRegionTest, CrossingsAFewUnitsApartAmongNearlyCoincidentLines) {
+  for (const bool plain : {false, true}) {
+    SetPlainFillSearchForTest(plain);
+    SetLazyContinuationsForTest(!plain);
+    std::unique_ptr<CZephDoc> doc =
+        floodref::MakeMixDrawing(floodref::Mix::kNearlyCoincident, 6087, true);
+    presenter.Clear();
+    DrawItemPtr fill = doc->FillAreaAtPoint(12216, 49569);
+    const char* search = plain ? "plain search" : "shortcuts";
+    ASSERT_TRUE(fill) << search;
+    floodref::CFloodReference reference(*doc);
+    std::mt19937 random(7);
+    const floodref::Verdict v = reference.Judge(12216, 49569, fill.get(), random, 400);
+    EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << search << ": " << v.why;
+  }
+}
+
 // A school sheet of 2,500 items whose click, a unit above a line among arcs, makes the search
 // close a fill one of whose holes holds the click. That is no fill of the click's region, and
 // the search says so at once: it used to reject such fills and go on from the starts further
