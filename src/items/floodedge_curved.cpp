@@ -2,6 +2,7 @@
 // crossings, extents and vertical directions.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -174,7 +175,11 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
     // the edge meets the line there, as the edge beside it does.
     if (IsClosed() || !std::isfinite(disc)) return 0;
     const EdgeExtentCache& extent = Extent(1);
-    if (std::abs(y - extent.maximum) > 1 && std::abs(y - extent.minimum) > 1) return 0;
+    // In 64 bits: a stored edge far out has extents clamped to the ends of the int range.
+    const auto within1 = [y](int level) {
+      return std::abs(static_cast<std::int64_t>(y) - level) <= 1;
+    };
+    if (!within1(extent.maximum) && !within1(extent.minimum)) return 0;
     int n = 0;
     if (y == GetStartY()) xs[n++] = GetStartX();
     if (y == GetEndY() && (n == 0 || xs[0] != GetEndX())) xs[n++] = GetEndX();

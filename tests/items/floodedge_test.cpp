@@ -384,6 +384,11 @@ TEST_F(FloodEdgeTest, EllipseScanLines) {
   const auto tall = Ellipse({0, 20}, {0, 20}, 0, 0, 20, 10, g_halfPi, 1);
   EXPECT_EQ(Scan(*tall, 0), (Xs{-10, 10}));
   EXPECT_EQ(Scan(*tall, 21), Xs{});
+  // An arc a stored file put beyond the range of ints: its extents are clamped, and a line far
+  // from it meets nothing (measured without overflowing).
+  const auto faraway = Ellipse({10, 2147483647}, {-10, 2147483647}, 0, 5e9, 10, 10, 0, 1);
+  EXPECT_EQ(Scan(*faraway, -10), Xs{});
+  EXPECT_EQ(Scan(*faraway, -2147483647), Xs{});
 }
 
 TEST_F(FloodEdgeTest, EllipseEndDirections) {
