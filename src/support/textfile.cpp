@@ -123,6 +123,16 @@ void AppendDecimal(std::u16string& text, int value) {
   for (const char* p = digits; p < r.ptr; ++p) text.push_back(static_cast<char16_t>(*p));
 }
 
+// Digits cut off for room can end in '0', which the value read back would not write: the cut
+// text drops such zeros after its point (and the point left bare), so that a value written,
+// read and written again gives the same text.
+void DropCutZeros(std::u16string& text) {
+  const std::size_t point = text.find(u'.');
+  if (point == std::u16string::npos) return;
+  while (text.size() > point + 1 && text.back() == u'0') text.pop_back();
+  if (text.size() == point + 1) text.pop_back();
+}
+
 // FormatDouble into text (max characters at most); the result as FormatDouble's.
 int FormatDigits(const DecimalDigits& g, int max, std::u16string& text) {
   text.clear();
@@ -143,6 +153,7 @@ int FormatDigits(const DecimalDigits& g, int max, std::u16string& text) {
     text += u"0.";
     text.append(static_cast<std::size_t>(-g.dec), u'0');
     for (int i = 0; i < g.count && size() < max; ++i) text.push_back(char16_t(g.digits[i]));
+    DropCutZeros(text);
     return 1;
   }
   if (neg + g.dec > max) {
@@ -150,6 +161,7 @@ int FormatDigits(const DecimalDigits& g, int max, std::u16string& text) {
     if (size() + 1 < max - 4 && g.count > 1) {
       text.push_back(u'.');
       for (int i = 1; i < g.count && size() < max - 4; ++i) text.push_back(char16_t(g.digits[i]));
+      DropCutZeros(text);
     }
     text.push_back(u'e');
     AppendDecimal(text, g.dec - 1);
@@ -163,6 +175,7 @@ int FormatDigits(const DecimalDigits& g, int max, std::u16string& text) {
   if (i < g.count && size() < max - 1) {
     text.push_back(u'.');
     while (i < g.count && size() < max) text.push_back(char16_t(g.digits[i++]));
+    DropCutZeros(text);
   }
   return 1;
 }
@@ -907,6 +920,7 @@ void CTextFileWriter::WriteDouble(double x) {
       small.push_back(u'.');
       for (int i = 1; i < g.count && small.size() < room; ++i)
         small.push_back(char16_t(g.digits[i]));
+      DropCutZeros(small);
     }
     text = QString::fromStdU16String(small + exponent);
   }

@@ -952,6 +952,12 @@ TEST(FormatDoubleTest, Examples) {
       {-1234.5, 6, u"-1234", 1},
       {5.0, 5, u"", 0},
       {1.2345678901234567e-7, 21, u"0.0000001234567890123", 1},
+      // Digits cut off for room leave no trailing zero, which the value read back would not
+      // write again.
+      {1.71225570390123e-8, 21, u"0.000000017122557039", 1},
+      {1.0000000000002e-12, 21, u"0.000000000001", 1},
+      {2.0000001, 8, u"2", 1},
+      {1.20000000003e30, 12, u"1.2e30", 0},
       // Rounded up, the digits of the largest doubles would name no double at all.
       {std::numeric_limits<double>::max(), 21, u"1.79769313486231e308", 0},
       {-1.7976931348623155e308, 21, u"-1.79769313486231e308", 0},
@@ -999,6 +1005,7 @@ TEST_F(TextFileTest, ValuesTooSmallForPlainDecimalsAreWrittenWithAnExponent) {
       {1.2345678901234567e-20, "1.23456789012346e-20"},
       {-4.9406564584124654e-324, "-4.9406564584124e-324"},  // cut to 21 characters
       {1e-19, "0.0000000000000000001"},  // still fits as plain decimals
+      {-1.00000000000003e-200, "-1e-200"},  // no zeros left by the cut
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
