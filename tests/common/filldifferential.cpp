@@ -846,7 +846,7 @@ DrawingCheck FloodCheck(Counts& counts) {
     if (!(cells <= kMostFloodCells)) return {};
     auto reference = std::make_shared<floodref::CFloodReference>(session);
     ++counts.floodDrawings;
-    if (reference->GetNearMisses().empty()) ++counts.gapless;
+    if (reference->GetNearMisses().empty() && !reference->IsCrowded()) ++counts.gapless;
     return [&counts, reference](Click click, const ClickFills& fills) -> std::string {
       std::mt19937 random(static_cast<std::uint32_t>(click.x) * 2654435761U ^
                           static_cast<std::uint32_t>(click.y));

@@ -386,7 +386,8 @@ inline std::unique_ptr<CZephDoc> MakeMixDrawing(Mix mix, std::uint32_t seed, boo
         detail::School(b, b.Int(6, 18));
         break;
     }
-    if (!noGaps || NearMisses(OutlinesOf(doc)).empty()) break;
+    bool crowded = false;
+    if (!noGaps || (NearMisses(OutlinesOf(doc), &crowded).empty() && !crowded)) break;
   }
   return made;
 }

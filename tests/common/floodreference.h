@@ -446,10 +446,18 @@ class CWallGrid {
   std::vector<Run> m_runs;
 };
 
+// Pairs of pieces of two outlines NearMisses may measure: a drawing whose outlines crowd
+// together beyond this (hundreds of them through one place) would take minutes in a sanitizer
+// build. The most crowded drawing of the tests has 4.2 million.
+inline constexpr long long kMostNearPairs = 6000000;
+
 // The places where two outlines nearly meet: a local minimum of the distance between them
 // (along one of them) above kTouch and up to kGapLimit, including an end that stops short of
-// another outline.
-inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
+// another outline. Outlines too crowded to measure within kMostNearPairs give none, with
+// crowded set (when given).
+inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines,
+                                     bool* crowded = nullptr) {
+  if (crowded != nullptr) *crowded = false;
   struct Piece {
     int outline;
     int k;
@@ -487,45 +495,71 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
             (u.second.outline < v.second.outline ||
              (u.second.outline == v.second.outline && u.second.k < v.second.k)));
   });
+  // Calls visit(first, last) for the pieces filed in each bucket the piece p0-p1 reaches within
+  // kGapLimit.
+  const auto forEachNearBucket = [&](Point p0, Point p1, const auto& visit) {
+    const double bx0 = std::min(p0.x, p1.x) - kGapLimit, bx1 = std::max(p0.x, p1.x) + kGapLimit;
+    const double by0 = std::min(p0.y, p1.y) - kGapLimit, by1 = std::max(p0.y, p1.y) + kGapLimit;
+    for (double y = by0; y <= by1 + bucket; y += bucket) {
+      for (double x = bx0; x <= bx1 + bucket; x += bucket) {
+        const std::int64_t wanted = key(std::min(x, bx1), std::min(y, by1));
+        const auto first = std::lower_bound(
+            filed.begin(), filed.end(), wanted,
+            [](const auto& u, std::int64_t w) { return u.first < w; });
+        auto last = first;
+        while (last != filed.end() && last->first == wanted) ++last;
+        visit(first, last);
+      }
+    }
+  };
   std::vector<Point> misses;
+  long long pairs = 0;
+  for (int i = 0; i < static_cast<int>(outlines.size()) && pairs <= kMostNearPairs; ++i) {
+    const std::vector<Point>& p = outlines[static_cast<std::size_t>(i)].points;
+    for (std::size_t k = 0; k + 1 < p.size() && pairs <= kMostNearPairs; ++k) {
+      forEachNearBucket(p[k], p[k + 1], [&](auto first, auto last) {
+        for (auto it = first; it != last; ++it) pairs += it->second.outline != i ? 1 : 0;
+      });
+    }
+  }
+  if (pairs > kMostNearPairs) {
+    if (crowded != nullptr) *crowded = true;
+    return misses;
+  }
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<int> near;
+  // Where each other outline's row is in byOther (-1: none yet), so that a drawing of many
+  // outlines crowded together finds a row at once.
+  std::vector<int> rowOf(outlines.size(), -1);
   for (int i = 0; i < static_cast<int>(outlines.size()); ++i) {
     const Outline& a = outlines[static_cast<std::size_t>(i)];
     const int pieces = static_cast<int>(a.points.size()) - 1;
     // For each other outline near a: the distance from each piece of a, and its nearest point.
     std::vector<std::pair<int, std::vector<std::pair<double, Point>>>> byOther;
     const auto row = [&](int other) -> std::vector<std::pair<double, Point>>& {
-      for (auto& entry : byOther) {
-        if (entry.first == other) return entry.second;
+      int& slot = rowOf[static_cast<std::size_t>(other)];
+      if (slot < 0) {
+        slot = static_cast<int>(byOther.size());
+        byOther.push_back({other, std::vector<std::pair<double, Point>>(
+                                      static_cast<std::size_t>(pieces), {inf, Point{}})});
       }
-      byOther.push_back({other, std::vector<std::pair<double, Point>>(
-                                    static_cast<std::size_t>(pieces), {inf, Point{}})});
-      return byOther.back().second;
+      return byOther[static_cast<std::size_t>(slot)].second;
     };
     for (int k = 0; k < pieces; ++k) {
       const Point p0 = a.points[static_cast<std::size_t>(k)];
       const Point p1 = a.points[static_cast<std::size_t>(k) + 1];
-      const double bx0 = std::min(p0.x, p1.x) - kGapLimit, bx1 = std::max(p0.x, p1.x) + kGapLimit;
-      const double by0 = std::min(p0.y, p1.y) - kGapLimit, by1 = std::max(p0.y, p1.y) + kGapLimit;
-      for (double y = by0; y <= by1 + bucket; y += bucket) {
-        for (double x = bx0; x <= bx1 + bucket; x += bucket) {
-          const std::int64_t wanted = key(std::min(x, bx1), std::min(y, by1));
-          auto it = std::lower_bound(filed.begin(), filed.end(), wanted,
-                                     [](const auto& u, std::int64_t w) { return u.first < w; });
-          for (; it != filed.end() && it->first == wanted; ++it) {
-            const Piece piece = it->second;
-            if (piece.outline == i) continue;
-            const Outline& b = outlines[static_cast<std::size_t>(piece.outline)];
-            Point on;
-            const double d =
-                detail::SegmentDistance(p0, p1, b.points[static_cast<std::size_t>(piece.k)],
-                                        b.points[static_cast<std::size_t>(piece.k) + 1], on);
-            auto& entry = row(piece.outline)[static_cast<std::size_t>(k)];
-            if (d < entry.first) entry = {d, on};
-          }
+      forEachNearBucket(p0, p1, [&](auto first, auto last) {
+        for (auto it = first; it != last; ++it) {
+          const Piece piece = it->second;
+          if (piece.outline == i) continue;
+          const Outline& b = outlines[static_cast<std::size_t>(piece.outline)];
+          Point on;
+          const double d =
+              detail::SegmentDistance(p0, p1, b.points[static_cast<std::size_t>(piece.k)],
+                                      b.points[static_cast<std::size_t>(piece.k) + 1], on);
+          auto& entry = row(piece.outline)[static_cast<std::size_t>(k)];
+          if (d < entry.first) entry = {d, on};
         }
-      }
+      });
     }
     for (const auto& entry : byOther) {
       const std::vector<std::pair<double, Point>>& d = entry.second;
@@ -539,6 +573,7 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
         if (v <= at(k - 1) && v <= at(k + 1))
           misses.push_back(d[static_cast<std::size_t>(k)].second);
       }
+      rowOf[static_cast<std::size_t>(entry.first)] = -1;
     }
   }
   return misses;
@@ -548,7 +583,8 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines) {
 struct Verdict {
   enum Kind {
     kAgree,
-    kNotJudged,   // the click lies near an outline, or the grids disagree about it
+    kNotJudged,   // the click lies near an outline, the grids disagree about it, or a
+                  // disagreement among outlines too crowded to look for near misses
     kDiscounted,  // a disagreement where a near miss touches the region
     kDisagree,
   } kind = kNotJudged;
@@ -585,10 +621,13 @@ class CFloodReference {
                                                g == 0 ? kFineCell : kCoarseCell);
       for (const Outline& o : m_outlines) m_grids[g]->AddOutline(o);
     }
-    m_misses = NearMisses(m_outlines);
+    m_misses = NearMisses(m_outlines, &m_crowded);
   }
 
   const std::vector<Point>& GetNearMisses() const { return m_misses; }
+  // Whether the outlines crowd together too much for their near misses to be found: a
+  // disagreement is then not judged, as none can be told from a near miss.
+  bool IsCrowded() const { return m_crowded; }
   // The box the grids cover: the outlines' with a margin.
   void GetBox(double& minX, double& minY, double& maxX, double& maxY) const {
     minX = m_minX;
@@ -724,6 +763,11 @@ class CFloodReference {
   Verdict& Disagree(Verdict& v, const std::string& why) {
     v.why = why;
     v.kind = Verdict::kDisagree;
+    if (m_crowded) {
+      v.why += " (not judged: the outlines are too crowded to look for near misses)";
+      v.kind = Verdict::kNotJudged;
+      return v;
+    }
     // An open region's flood stopped at the border: the whole of it is wanted here.
     m_grids[1]->Flood(m_click.x, m_click.y, true);
     for (const Point& p : m_misses) {
@@ -740,6 +784,7 @@ class CFloodReference {
 
   std::vector<Outline> m_outlines;
   std::vector<Point> m_misses;
+  bool m_crowded = false;
   Point m_click;
   double m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
   std::unique_ptr<CWallGrid> m_grids[2];  // fine, coarse
