@@ -64,6 +64,9 @@ void GetRoundLaneCountsForTest(std::int64_t& counted, std::int64_t& runs, std::i
 // For tests and benchmarks: the traces run since the last reset of the trace state, and how
 // many of them stopped at the bound of junctions.
 void GetTraceCountsForTest(std::int64_t& traces, std::int64_t& atBound);
+// For tests: the most islands the outer search's walks kept at once (as holes of the fill to
+// be) since the last reset of the trace state.
+std::size_t GetMostIslandsKeptForTest();
 // For tests: expansions that look at every neighbour while holes are sought (true passes
 // over those that cross the item away from the outer loop again, and `eager` does so for
 // items of few neighbours too and asks about the loop's box before the first expansion); how

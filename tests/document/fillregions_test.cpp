@@ -327,6 +327,23 @@ TEST_F(FillRegionTest, APieceOfTheOutlineRoundACirclesRightmostPointStaysUsed) {
   }
 }
 
+// Arcs with small gaps round a click in an open region: backing up and on again, the walk comes
+// round one island hanging on its outline thousands of times. The island is one hole, kept
+// once: kept each time, the copies of the loop filled the memory and the search took seconds
+// looking through them.
+TEST_F(FillRegionTest, AnIslandTheWalkComesRoundAgainIsKeptOnce) {
+  std::unique_ptr<CZephDoc> doc =
+      floodref::MakeMixDrawing(floodref::Mix::kArcGaps, 1140785407, true);
+  ResetTraceState();
+  presenter.Clear();
+  DrawItemPtr fill = doc->FillAreaAtPoint(57876, 28036);
+  EXPECT_LE(GetMostIslandsKeptForTest(), 8u);
+  floodref::CFloodReference reference(*doc);
+  std::mt19937 random(7);
+  const floodref::Verdict v = reference.Judge(57876, 28036, fill.get(), random, 400);
+  EXPECT_EQ(v.kind, floodref::Verdict::kAgree) << v.why;
+}
+
 // Three long lines nearly through one point, their crossings with each other a few units apart:
 // the walk along the third meets the two as at one point and turns up the one bounding the region.
 TEST_F(FillRegionTest, CrossingsAFewUnitsApartAmongNearlyCoincidentLines) {

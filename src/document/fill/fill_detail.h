@@ -335,6 +335,7 @@ struct DroppedIsland {
     CDrawItem* item;
     int x1, y1, x2, y2;
     int way;  // the walk's direction along the item
+    bool operator==(const Piece&) const = default;
   };
   std::unique_ptr<CBoundaryLoop> loop;
   std::vector<Piece> pieces;

@@ -7,6 +7,7 @@
 // walked is marked on its item: 100 for the lead-in (the start item up to the first
 // junction), then the code of the loop edge it belongs to, 101, 102, ... A piece with a mark
 // below 100 belongs to a finished outline and is never walked on.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -45,6 +46,7 @@ std::int64_t g_tracesRun = 0;      // since the trace state was last reset
 std::int64_t g_tracesAtBound = 0;  // ... of them stopped at the bound of junctions
 
 std::vector<fill_detail::DroppedIsland> g_droppedIslands;
+std::size_t g_mostIslandsKept = 0;  // at once, since the trace state was last reset
 
 // A walk mark was made on the item of the node: noted while a fill search runs.
 void NoteMark(CDrawItem* item, int node, int code) {
@@ -84,9 +86,12 @@ void GetTraceCountsForTest(std::int64_t& traces, std::int64_t& atBound) {
   atBound = g_tracesAtBound;
 }
 
+std::size_t GetMostIslandsKeptForTest() { return g_mostIslandsKept; }
+
 void fill_detail::ResetTraceCounts() {
   g_tracesRun = 0;
   g_tracesAtBound = 0;
+  g_mostIslandsKept = 0;
 }
 
 bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
@@ -391,12 +396,6 @@ class CBoundaryWalk {
   // the pieces it runs along (the last from the current junction to (qx, qy)).
   void KeepIsland(int at, int qx, int qy) {
     fill_detail::DroppedIsland island;
-    island.loop = m_loop->Clone();
-    if (!island.loop) return;
-    int cx = qx;
-    int cy = qy;
-    if (island.loop->CloseAtPoint(cx, cy) == 0) return;
-    island.loop->JoinEnds();
     island.depth = at;
     const int count = m_loop->GetCount();
     for (int i = at; i < count; ++i) {
@@ -411,7 +410,19 @@ class CBoundaryWalk {
       island.pieces.push_back(
           {node.GetItem(), edge->GetStartX(), edge->GetStartY(), ex, ey, node.GetDirection()});
     }
+    // Backing up and on again, the walk can come round the same island many times: it is one
+    // hole, kept once.
+    for (const fill_detail::DroppedIsland& kept : g_droppedIslands) {
+      if (kept.depth == island.depth && kept.pieces == island.pieces) return;
+    }
+    island.loop = m_loop->Clone();
+    if (!island.loop) return;
+    int cx = qx;
+    int cy = qy;
+    if (island.loop->CloseAtPoint(cx, cy) == 0) return;
+    island.loop->JoinEnds();
     g_droppedIslands.push_back(std::move(island));
+    g_mostIslandsKept = std::max(g_mostIslandsKept, g_droppedIslands.size());
   }
 
   // Forgets the islands hanging at the start of edge `first` or later: the walk took other
