@@ -226,36 +226,50 @@ std::int16_t CEllipseEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
     return std::fabs(offset - rootX) <= std::fabs(offset - other) &&
            std::fabs(offset - rootX) <= reachAt(rootX);
   };
-  // snapped: 1 when the root was taken as the start, 2 as the end, 0 otherwise.
-  auto judge = [&](double rootX, bool startFirst, int& out, int& snapped) {
-    const int candidate = RoundToInt(rootX + m_centreX);
+  // Which end a root is taken as: 1 the start, 2 the end, 0 neither.
+  auto snapOf = [&](double rootX, bool startFirst) {
     for (int k = 0; k < 2; ++k) {
       const bool start = (k == 0) == startFirst;
       const int ex = start ? GetStartX() : GetEndX();
       const int ey = start ? GetStartY() : GetEndY();
-      if (y == ey && isEnd(rootX, ex)) {
-        out = ex;
-        snapped = start ? 1 : 2;
-        return true;
-      }
+      if (y == ey && isEnd(rootX, ex)) return start ? 1 : 2;
     }
-    snapped = 0;
-    if (!endsOnly && IsDirectionInSweep(yy, rootX, m_endAngles, widen)) {
-      out = candidate;
+    return 0;
+  };
+  const int firstSnap = snapOf(smaller, true);
+  const int secondSnap = snapOf(larger, false);
+  // A root only the widened sweep takes, just past the end the other root was taken as, is
+  // the ellipse's far side there (on a thin ellipse within a hair's angle of the end), not a
+  // crossing of this edge.
+  auto pastEnd = [&](double rootX, int otherSnap) {
+    if (otherSnap == 0 || IsDirectionInSweep(yy, rootX, m_endAngles, 0.0)) return false;
+    const bool start = otherSnap == 1;
+    const double endAngle = PolarAngle(start ? GetStartX() : GetEndX(),
+                                       start ? GetStartY() : GetEndY(), m_centreX, m_centreY);
+    const double apart = std::fabs(std::remainder(AngleOf(yy, rootX) - endAngle, g_twoPi));
+    return apart <= 2.0 * widen;
+  };
+  auto judge = [&](double rootX, int snapped, int otherSnap, int& out) {
+    if (snapped != 0) {
+      out = snapped == 1 ? GetStartX() : GetEndX();
+      return true;
+    }
+    if (!endsOnly && IsDirectionInSweep(yy, rootX, m_endAngles, widen) &&
+        !pastEnd(rootX, otherSnap)) {
+      out = RoundToInt(rootX + m_centreX);
       return true;
     }
     return false;
   };
   int n = 0;
   int x = 0;
-  int firstSnap = 0, secondSnap = 0;
-  if (judge(smaller, true, x, firstSnap)) {
+  if (judge(smaller, firstSnap, secondSnap, x)) {
     xs[n++] = x;
     if (disc == 0.0) return 1;
   }
   // Both roots of a scan line just through the edge's top or bottom can lie near one end: the
   // end is one crossing, not two.
-  if (judge(larger, false, x, secondSnap) && (secondSnap == 0 || secondSnap != firstSnap)) {
+  if (judge(larger, secondSnap, firstSnap, x) && (secondSnap == 0 || secondSnap != firstSnap)) {
     xs[n++] = x;
     if (n == 2 && xs[1] < xs[0]) std::swap(xs[0], xs[1]);
   }

@@ -384,6 +384,11 @@ TEST_F(FloodEdgeTest, EllipseScanLines) {
   const auto tall = Ellipse({0, 20}, {0, 20}, 0, 0, 20, 10, g_halfPi, 1);
   EXPECT_EQ(Scan(*tall, 0), (Xs{-10, 10}));
   EXPECT_EQ(Scan(*tall, 21), Xs{});
+  // A piece of an ellipse 32 units wide and 40 million long, from an end on the scan line
+  // along its side towards the centre: the line meets the far side 64 units away, within a hair's
+  // angle of the end as seen from the centre, but that side is not this piece.
+  const auto thin = Ellipse({-8658736, -5002628}, {-4482096, -2589544}, 0, 0, 16, 2e7, 2.0947, 0);
+  EXPECT_EQ(Scan(*thin, -5002628), Xs{-8658736});
   // An arc a stored file put beyond the range of ints: its extents are clamped, and a line far
   // from it meets nothing (measured without overflowing).
   const auto faraway = Ellipse({10, 2147483647}, {-10, 2147483647}, 0, 5e9, 10, 10, 0, 1);
