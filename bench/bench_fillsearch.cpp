@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -604,7 +605,8 @@ void SheetJudgeOf(benchmark::State& state, Sheet sheet) {
   const auto seed = static_cast<unsigned>(state.range(1));
   const char* name = sheet == Sheet::kSchool ? "school" : "ellipses";
   CZephDoc& doc = SheetDrawing(sheet, items, seed);
-  floodref::CFloodReference reference(doc);
+  // A Release build measures the near misses of the densest sheets in a second or two.
+  floodref::CFloodReference reference(doc, std::numeric_limits<long long>::max());
   for (auto _ : state) {
     if (const char* judge = std::getenv("ZEPH_BENCH_SHEET_JUDGE")) {
       std::FILE* out = std::fopen(judge, "a");

@@ -453,10 +453,11 @@ inline constexpr long long kMostNearPairs = 6000000;
 
 // The places where two outlines nearly meet: a local minimum of the distance between them
 // (along one of them) above kTouch and up to kGapLimit, including an end that stops short of
-// another outline. Outlines too crowded to measure within kMostNearPairs give none, with
+// another outline. Outlines too crowded to measure within mostPairs give none, with
 // crowded set (when given).
 inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines,
-                                     bool* crowded = nullptr) {
+                                     bool* crowded = nullptr,
+                                     long long mostPairs = kMostNearPairs) {
   if (crowded != nullptr) *crowded = false;
   struct Piece {
     int outline;
@@ -514,15 +515,15 @@ inline std::vector<Point> NearMisses(const std::vector<Outline>& outlines,
   };
   std::vector<Point> misses;
   long long pairs = 0;
-  for (int i = 0; i < static_cast<int>(outlines.size()) && pairs <= kMostNearPairs; ++i) {
+  for (int i = 0; i < static_cast<int>(outlines.size()) && pairs <= mostPairs; ++i) {
     const std::vector<Point>& p = outlines[static_cast<std::size_t>(i)].points;
-    for (std::size_t k = 0; k + 1 < p.size() && pairs <= kMostNearPairs; ++k) {
+    for (std::size_t k = 0; k + 1 < p.size() && pairs <= mostPairs; ++k) {
       forEachNearBucket(p[k], p[k + 1], [&](auto first, auto last) {
         for (auto it = first; it != last; ++it) pairs += it->second.outline != i ? 1 : 0;
       });
     }
   }
-  if (pairs > kMostNearPairs) {
+  if (pairs > mostPairs) {
     if (crowded != nullptr) *crowded = true;
     return misses;
   }
@@ -595,7 +596,9 @@ struct Verdict {
 // The reference for one drawing: its outlines on both grids and its near misses.
 class CFloodReference {
  public:
-  explicit CFloodReference(const CZephDoc& doc) : m_outlines(OutlinesOf(doc)) {
+  // mostNearPairs: the bound of NearMisses (a Release benchmark may lift it).
+  explicit CFloodReference(const CZephDoc& doc, long long mostNearPairs = kMostNearPairs)
+      : m_outlines(OutlinesOf(doc)) {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     for (const Outline& o : m_outlines) {
@@ -621,7 +624,7 @@ class CFloodReference {
                                                g == 0 ? kFineCell : kCoarseCell);
       for (const Outline& o : m_outlines) m_grids[g]->AddOutline(o);
     }
-    m_misses = NearMisses(m_outlines, &m_crowded);
+    m_misses = NearMisses(m_outlines, &m_crowded, mostNearPairs);
   }
 
   const std::vector<Point>& GetNearMisses() const { return m_misses; }
