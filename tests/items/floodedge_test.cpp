@@ -385,7 +385,7 @@ TEST_F(FloodEdgeTest, EllipseScanLines) {
   EXPECT_EQ(Scan(*tall, 0), (Xs{-10, 10}));
   EXPECT_EQ(Scan(*tall, 21), Xs{});
   // A piece of an ellipse 32 units wide and 40 million long, from an end on the scan line
-  // along its side towards the centre: the line meets the far side 64 units away, within a hair's
+  // along its side towards the centre: the line meets the far side 56 units away, within a hair's
   // angle of the end as seen from the centre, but that side is not this piece.
   const auto thin = Ellipse({-8658736, -5002628}, {-4482096, -2589544}, 0, 0, 16, 2e7, 2.0947, 0);
   EXPECT_EQ(Scan(*thin, -5002628), Xs{-8658736});
