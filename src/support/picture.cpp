@@ -123,11 +123,13 @@ bool Contains(const zeph::DcRect& outer, const zeph::DcRect& inner) {
 // What transparent parts of a picture show: the colour under drawings and controls.
 zeph::ColourRef PictureBackground() { return g_backgroundColour; }
 
+// Every pattern of a format's own entry is in "All graphics formats" too, so that a picture the
+// program reads is never seen only under "All files".
 constexpr char16_t kPictureFilter[] =
-    u" All graphics formats |*.bmp;*.emf;*.gif;*.jpg;*.jpe;*.png;*.tif;*.wmf;*.svg| Bitmap files "
-    u"(*.bmp) |*.bmp| Graphics files (*.png) |*.png| Photo files (*.jpeg) |*.jpg;*.jpeg| TIFF "
-    u"files (*.tif) |*.tif| Vector files (*.emf, *.wmf) |*.emf;*.wmf| CompuServe files (*.gif) "
-    u"|*.gif| All files (*.*) |*.*||";
+    u" All graphics formats |*.bmp;*.emf;*.gif;*.jpg;*.jpe;*.jpeg;*.png;*.tif;*.tiff;*.wmf;*.svg;"
+    u"*.webp| Bitmap files (*.bmp) |*.bmp| Graphics files (*.png) |*.png| Photo files (*.jpeg) "
+    u"|*.jpg;*.jpeg| TIFF files (*.tif) |*.tif;*.tiff| WebP files (*.webp) |*.webp| Vector files "
+    u"(*.emf, *.wmf) |*.emf;*.wmf| CompuServe files (*.gif) |*.gif| All files (*.*) |*.*||";
 
 }  // namespace
 

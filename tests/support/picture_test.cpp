@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -590,6 +591,32 @@ TEST_F(PictureChooserTest, StartsInThePathsFolderTheLastFolderOrTheCurrentOne) {
     // Cancelled: the folder last shown is remembered all the same.
     EXPECT_EQ(g_lastPictureFolder, c.expectedFolder) << c.name;
   }
+}
+
+// Every format the chooser names on its own, WebP and the long spellings of JPEG and TIFF
+// included, is also among "All graphics formats", where a scan is looked for first.
+TEST_F(PictureChooserTest, AllGraphicsFormatsHoldsEveryFormatsOwnPatterns) {
+  zeph::CScriptedFileDialogs& dialogs = zeph::TestFileDialogs();
+  dialogs.Clear();
+  QString path;
+  ChoosePictureFile(path, QString());
+  ASSERT_EQ(dialogs.requests().size(), 1u);
+  const QStringList parts = dialogs.requests()[0].filter.split(u'|');
+  QMap<QString, QStringList> patterns;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    patterns[parts[i].trimmed()] = parts[i + 1].split(u';');
+  }
+  const QStringList all = patterns.value(QStringLiteral("All graphics formats"));
+  ASSERT_FALSE(all.isEmpty());
+  for (auto it = patterns.cbegin(); it != patterns.cend(); ++it) {
+    if (it.key() == QLatin1String("All files (*.*)")) continue;
+    for (const QString& pattern : it.value()) {
+      EXPECT_TRUE(all.contains(pattern)) << pattern.toStdString() << " of " << it.key().toStdString();
+    }
+  }
+  EXPECT_EQ(patterns.value(QStringLiteral("WebP files (*.webp)")), QStringList{QStringLiteral("*.webp")});
+  EXPECT_TRUE(patterns.value(QStringLiteral("TIFF files (*.tif)")).contains(QStringLiteral("*.tiff")));
 }
 
 TEST_F(PictureChooserTest, ChosenFileOrSampleFileIsTrimmedIntoThePath) {
