@@ -133,6 +133,52 @@ void DropCutZeros(std::u16string& text) {
   if (text.size() == point + 1) text.pop_back();
 }
 
+// The exponent form of a value, in 21 characters at most: its shortest digits that read back
+// where they fit, else its digits rounded to the room ("-3.0767680074702e-310").
+std::u16string ExponentText(double x) {
+  char buffer[64];
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof(buffer), x, std::chars_format::scientific);
+  if (r.ec != std::errc()) return u"0";
+  auto split = [&buffer](const char* end, std::u16string& mantissa, std::u16string& exponent) {
+    const char* e = std::find(static_cast<const char*>(buffer), end, 'e');
+    mantissa.assign(static_cast<const char*>(buffer), e);
+    int value = 0;
+    std::from_chars(e + 1 + (e + 1 < end && e[1] == '+' ? 1 : 0), end, value);
+    exponent = u"e";
+    AppendDecimal(exponent, value);
+  };
+  std::u16string mantissa;
+  std::u16string exponent;
+  split(r.ptr, mantissa, exponent);
+  const std::size_t room = 21 - exponent.size();
+  if (mantissa.size() > room) {
+    // Sign, first digit and point take three places (two without the sign).
+    const int decimals = static_cast<int>(room) - (x < 0 ? 3 : 2);
+    r = std::to_chars(buffer, buffer + sizeof(buffer), x, std::chars_format::scientific,
+                      std::max(decimals, 0));
+    if (r.ec != std::errc()) return u"0";
+    split(r.ptr, mantissa, exponent);
+    DropCutZeros(mantissa);
+  }
+  return mantissa + exponent;
+}
+
+// The text of a value too small for plain decimals: that of the value its exponent form reads
+// back as, so that a value written, read and written again gives the same text.
+std::u16string SmallValueText(double x) {
+  std::u16string text = ExponentText(x);
+  for (int pass = 0; pass < 3; ++pass) {
+    double back = 0;
+    if (StringToDouble(QString::fromStdU16String(text), back) == 0 || back == x || back == 0) {
+      break;
+    }
+    x = back;
+    text = ExponentText(x);
+  }
+  return text;
+}
+
 // FormatDouble into text (max characters at most); the result as FormatDouble's.
 int FormatDigits(const DecimalDigits& g, int max, std::u16string& text) {
   text.clear();
@@ -908,22 +954,7 @@ void CTextFileWriter::WriteDouble(double x) {
   // A value too small for 21 characters of plain decimals would be written as "0" and read
   // back as another value (a hatch spacing of 0 is refused): it keeps its digits in exponent
   // form, "1.3e-52", within the same 21 characters.
-  DecimalDigits g;
-  if (plain == 0 && x != 0 && text == u"0" && ToDecimalDigits(x, g) && g.count > 0) {
-    std::u16string exponent = u"e";
-    AppendDecimal(exponent, g.dec - 1);
-    std::u16string small;
-    if (g.negative) small.push_back(u'-');
-    small.push_back(char16_t(g.digits[0]));
-    const std::size_t room = 21 - exponent.size();
-    if (g.count > 1 && small.size() + 2 <= room) {
-      small.push_back(u'.');
-      for (int i = 1; i < g.count && small.size() < room; ++i)
-        small.push_back(char16_t(g.digits[i]));
-      DropCutZeros(small);
-    }
-    text = QString::fromStdU16String(small + exponent);
-  }
+  if (plain == 0 && x != 0 && text == u"0") text = QString::fromStdU16String(SmallValueText(x));
   WriteLine(text);
 }
 

@@ -1002,8 +1002,9 @@ TEST_F(TextFileTest, ValuesTooSmallForPlainDecimalsAreWrittenWithAnExponent) {
   } cases[] = {
       {1.3e-52, "1.3e-52"},
       {-2.5e-300, "-2.5e-300"},
-      {1.2345678901234567e-20, "1.23456789012346e-20"},
-      {-4.9406564584124654e-324, "-4.9406564584124e-324"},  // cut to 21 characters
+      {1.2345678901234567e-20, "1.234567890123457e-20"},  // rounded to 21 characters
+      {-4.9406564584124654e-324, "-5e-324"},  // the shortest digits that read back
+      {-3.0767680074701862e-310, "-3.0767680074702e-310"},
       {1e-19, "0.0000000000000000001"},  // still fits as plain decimals
       {-1.00000000000003e-200, "-1e-200"},  // no zeros left by the cut
   };
@@ -1024,6 +1025,55 @@ TEST_F(TextFileTest, ValuesTooSmallForPlainDecimalsAreWrittenWithAnExponent) {
     EXPECT_NE(back, 0.0);
     EXPECT_NEAR(back / c.x, 1.0, 1e-10);
   }
+}
+
+// Small values of both signs written, read and written again give the same text: the exponent
+// form's digits are rounded, never cut, and a value it cannot hold whole is written as the value
+// it reads back as.
+TEST_F(TextFileTest, SmallValuesWrittenReadAndWrittenAgainGiveTheSameText) {
+  std::vector<double> values;
+  std::uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Mantissas of every width, exponents from the plain form's edge down to the subnormals.
+    const double mantissa = 1.0 + static_cast<double>(next() % (std::uint64_t{1} << 52)) / 4503599627370496.0;
+    const int exponent = -64 - static_cast<int>(next() % 1011);
+    double x = std::ldexp(mantissa, exponent);
+    if (x == 0) x = 4.9406564584124654e-324;
+    values.push_back((i % 2 == 0) ? x : -x);
+  }
+  auto write = [this](const char* name, const std::vector<double>& xs) {
+    const QString path = PathOf(name);
+    CTextFileWriter w;
+    EXPECT_EQ(w.Open(path), 1);
+    for (double x : xs) w.WriteDouble(x);
+    return path;
+  };
+  const QString first = write("first.txt", values);
+  ASSERT_EQ(g_fileStatus, kFileOk);
+  std::vector<double> back(values.size());
+  {
+    CTextFileReader r;
+    ASSERT_EQ(r.Open(first), 1);
+    for (double& x : back) ASSERT_EQ(r.ReadDouble(x), 1);
+  }
+  const QString second = write("second.txt", back);
+  const QList<QByteArray> a = ReadBytes(first).split('\n');
+  const QList<QByteArray> b = ReadBytes(second).split('\n');
+  ASSERT_EQ(a.size(), b.size());
+  int changed = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && ++changed <= 5) {
+      ADD_FAILURE() << a[i].toStdString() << " written again as " << b[i].toStdString();
+    }
+    if (a[i].size() > 22) ADD_FAILURE() << a[i].toStdString() << " is longer than 21 characters";
+  }
+  EXPECT_EQ(changed, 0);
 }
 
 TEST(FormatDoubleTest, NonFiniteValuesAreNeverFormatted) {
