@@ -81,8 +81,40 @@ CZephApp* GetZephApp() { return g_app; }
 
 // ---- The command line ----
 
+namespace {
+
+// "/" + G, L or S is a switch only where a blank, the end of the text or another such switch
+// follows it: a file manager passes absolute paths, and /srv/..., /snap/... or /lib64/... name
+// drawings, not switches.
+bool IsSwitchAt(const QString& text, qsizetype i) {
+  const qsizetype n = text.size();
+  while (i + 1 < n && text[i] == u'/') {
+    const char16_t letter = ToUpperChar(text[i + 1].unicode());
+    if (letter != u'G' && letter != u'L' && letter != u'S') return false;
+    i += 2;
+    if (i == n || text[i] == u' ') return true;
+  }
+  return false;
+}
+
+QString WithoutOuterQuotes(QString name) {
+  while (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') {
+    name = name.mid(1, name.size() - 2);
+  }
+  return name;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const QString& text) {
   CommandLine result;
+  // A text that names an existing file is that file, whatever its first letters.
+  const QString whole = WithoutOuterQuotes(text.trimmed());
+  if (!whole.isEmpty() &&
+      (QFileInfo(whole).isFile() || QFileInfo(CommandLineDrawingPath(whole)).isFile())) {
+    result.drawingName = whole;
+    return result;
+  }
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i < n) {
@@ -90,23 +122,11 @@ CommandLine ParseCommandLine(const QString& text) {
       ++i;
       continue;
     }
-    if (text[i] == u'/' && i + 1 < n) {
-      const QChar letter = QChar(ToUpperChar(text[i + 1].unicode()));
-      if (letter == u'G' || letter == u'L') {
-        i += 2;
-        continue;
-      }
-      if (letter == u'S') {
-        result.keepDocumentsFolder = 1;
-        i += 2;
-        continue;
-      }
-    }
-    break;
+    if (!IsSwitchAt(text, i)) break;
+    if (ToUpperChar(text[i + 1].unicode()) == u'S') result.keepDocumentsFolder = 1;
+    i += 2;
   }
-  QString name = text.mid(i).trimmed();
-  while (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') name = name.mid(1, name.size() - 2);
-  result.drawingName = name;
+  result.drawingName = WithoutOuterQuotes(text.mid(i).trimmed());
   return result;
 }
 

@@ -42,6 +42,18 @@ TEST(CommandLineTest, SwitchesQuotesAndNames) {
       {"/Q house", "/Q house", 0},
       {"  spaced name.zpd  ", "spaced name.zpd", 0},
       {"\"a\"b\"", "a\"b", 0},
+      // A file manager's absolute paths: a letter after the slash makes no switch of it.
+      {"/srv/x/a.zpd", "/srv/x/a.zpd", 0},
+      {"/scratch/plan", "/scratch/plan", 0},
+      {"/snap/a.zpd", "/snap/a.zpd", 0},
+      {"/share/plans/a.zpd", "/share/plans/a.zpd", 0},
+      {"/lib64/a.zpd", "/lib64/a.zpd", 0},
+      {"/g/a.zpd", "/g/a.zpd", 0},
+      {"/S/a.zpd", "/S/a.zpd", 0},
+      {"/L/s/a.zpd", "/L/s/a.zpd", 0},     // a chain of switches ending in a path is a path
+      {"/S /srv/x/a.zpd", "/srv/x/a.zpd", 1},
+      {"/g/S \"/scratch/my plan\"", "/scratch/my plan", 1},
+      {"/s", "", 1},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(QString::fromUtf8(c.text));

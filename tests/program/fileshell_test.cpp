@@ -293,6 +293,29 @@ TEST_F(CommandLineTest, ADrawingWithABadValueIsSaidWithItsLine) {
                                         "illegal value in line 41."));
 }
 
+// A file manager names the drawing by its absolute path: one under a folder whose name begins
+// with s (as /srv, /scratch or /snap do) opens, and sets no start folder as the switch /S would.
+TEST_F(FileShellTest, ADrawingNamedByAnAbsolutePathBeginningWithSOpens) {
+  const QString path = Put(QStringLiteral("a.zpd"), SampleLines());
+  ASSERT_TRUE(path.startsWith(u'/'));
+  const QString named = QStringLiteral("/sys/..") + path;
+  ASSERT_TRUE(QFileInfo::exists(named));
+  PrepareProgram();
+  m_person.Expect(QStringLiteral("the user's name"), [](QWidget& window) {
+    CPerson::TypeInto(window, 0, QStringLiteral("Tester"));
+    CPerson::Press(window, QStringLiteral("OK"));
+  });
+  m_app = std::make_unique<CZephApp>();
+  m_app->InitInstance(JoinArguments({named}));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  EXPECT_EQ(App().GetActiveViewCode(), kViewEditing) << "the start screen is shown";
+  EXPECT_EQ(QFileInfo(Doc().GetFilePath()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+  EXPECT_GE(Count(), 1);
+  m_app.reset();
+}
+
 // Entry 2 of the recent files opens that drawing and moves it to the top, the others kept in
 // their order: c, b, a becomes b, c, a, in the menu and in the settings the next run reads.
 TEST_F(FileShellTest, ARecentFileOpensAndMovesToTheTopOfAWholeList) {
