@@ -44,6 +44,10 @@ void ResetTraceState();
 void SetSearchWorkLimitForTest(std::int64_t limit);
 std::int64_t GetLastSearchWorkForTest();
 
+// For tests: the outer search rejects its first start unwalked, as if its walk had lost the
+// region's outline there (false restores the search).
+void SetFirstStartRejectedForTest(bool reject);
+
 // For tests and benchmarks: the plain search, every pass walking the whole item list, to
 // check the indexed search against (false restores the indexed search).
 void SetPlainFillSearchForTest(bool plain);

@@ -473,4 +473,60 @@ TEST_F(FillRegionTest, ARegionOpenThroughArcGapsIsNotFilled) {
   }
 }
 
+// Sides drawn twice a unit or two apart, joined where their ends meet, and lines leaving one
+// point at a hair's angle: the walk may close round the sliver between the two first. That
+// loop holds no click and is no hole, and it must not take away the pieces the region's own
+// outline runs along.
+TEST_F(FillRegionTest, SidesDrawnTwiceAUnitOrTwoApart) {
+  std::vector<RegionCase> cases;
+  // A rectangle whose left side is two overlapping pieces 0, 1 and 2 units apart.
+  for (const int apart : {0, 1, 2}) {
+    cases.push_back({"rectangle whose left side is two overlapping pieces",
+                     {L(231503, 39502, 276094, 39502), L(276094, 39502, 276094, 87270),
+                      L(276094, 87270, 231503, 87270), L(231503, 87270, 231503, 58609),
+                      L(231503 + apart, 68163, 231503 + apart, 39502)},
+                     {{237432, 60503}, {275000, 86000}}});
+  }
+  cases.push_back({"box whose bottom is drawn twice from one corner, 2 units higher at its end",
+                   {L(157441, 44402, 228960, 44402), L(157441, 44402, 228960, 44404),
+                    L(228960, 39402, 228960, 107308), L(157441, 39402, 157441, 107308),
+                    L(157441, 107308, 228960, 107308)},
+                   {{190000, 80000}}});
+  cases.push_back({"box with its left side in two pieces a unit apart, in a rectangle",
+                   Join({Rect(64732, 118022, 145575, 198864),
+                         {L(94330, 130372, 121232, 130372), L(121232, 130372, 121232, 180000),
+                          L(121232, 180000, 94330, 180000), L(94330, 180000, 94330, 159367),
+                          L(94331, 173865, 94331, 130372)}}),
+                   {{71193, 122823}, {100000, 150000}}});
+  cases.push_back({"two lines from one point 14 units apart after 75 mm across a rectangle",
+                   Join({Rect(64106, 9181, 131109, 37837),
+                         {L(129366, 10628, 129366, 72692), L(129366, 15628, 204654, 15628),
+                          L(129366, 15628, 204654, 15642)}}),
+                   {{123593, 28930}, {130000, 30000}}});
+  cases.push_back({"two upright lines a unit apart joined by a third across a rectangle",
+                   Join({Rect(50194, 8323, 119119, 87017),
+                         {L(102396, 62413, 102396, 3659), L(102397, 62413, 102397, 3659),
+                          L(148294, 62413, 102396, 62413)}}),
+                   {{95444, 47590}, {110000, 30000}}});
+  // A rectangle 2 units by 7 in a large circle: round it the walk closes a loop of no area,
+  // which is no hole.
+  cases.push_back({"rectangle 2 by 7 units in a large circle",
+                   Join({{C(100000, 100000, 40000)}, Rect(100000, 100000, 100002, 100007)}),
+                   {{80000, 100003}, {101000, 100003}}});
+  Check(cases);
+}
+
+// An arc ending where it touches a line: the walk passes the tangent point twice round a
+// loop that holds no click, and that loop must not take the line's piece the region needs.
+TEST_F(FillRegionTest, AnArcEndingAtItsTangentPoint) {
+  Check({
+      {"arc ending at its tangent point on a line, in a halved rectangle",
+       {C(90059, 73689, 28126), L(93769, 53953, 182145, 53953),
+        A(160051, 76047, 137957, 53953, 3 * M_PI / 2), L(160051, 76047, 137957, 42906),
+        L(123160, 28720, 214416, 28720), L(214416, 28720, 214416, 119976),
+        L(123160, 119976, 123160, 28720), L(123160, 74348, 214416, 74348)},
+       {{171405, 48203}}},
+  });
+}
+
 }  // namespace

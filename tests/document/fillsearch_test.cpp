@@ -177,6 +177,7 @@ class FillSearchTest : public DocumentTest {
   void SetUp() override { DocumentTest::SetUp(); }
   void TearDown() override {
     SetPathNodeLimitForTest(0);
+    SetFirstStartRejectedForTest(false);
     DocumentTest::TearDown();
   }
 
@@ -583,6 +584,27 @@ TEST_F(FillSearchTest, AWalkStoppedAtItsBoundEndsTheSearchWithOneMessage) {
   ASSERT_NE(fill, nullptr);
   EXPECT_EQ(BoxOf(fill->GetBoundary()), (Box{5000, 5000, 6000, 6000}));
   EXPECT_LE(g_pathNodeCount, GetPathNodeLimit());
+}
+
+// A search whose walk lost the region's outline finds a larger outline round it, and then
+// the region's own outline as a hole holding the point: the point is enclosed, so the user
+// hears that the fill could not be made, not that there is no boundary.
+TEST_F(FillSearchTest, AHoleHoldingThePointIsNoFillAndNoMissingBoundary) {
+  CZephDoc doc;
+  std::vector<Shape> shapes = Rect(0, 0, 10000, 10000);
+  for (const Shape& s : Rect(3000, 3000, 7000, 7000)) shapes.push_back(s);
+  Build(doc, shapes);
+  SetFirstStartRejectedForTest(true);
+  EXPECT_EQ(Fill(doc, 5000, 5000), nullptr);
+  SetFirstStartRejectedForTest(false);
+  ASSERT_EQ(presenter.shown().size(), 1u);
+  EXPECT_EQ(presenter.shown()[0].text, LoadProgramString(369));
+  // Without the lost outline the same click fills the inner square.
+  presenter.Clear();
+  DrawItemPtr fill = Fill(doc, 5000, 5000);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(BoxOf(fill->GetBoundary()), (Box{3000, 3000, 7000, 7000}));
+  EXPECT_TRUE(presenter.shown().empty());
 }
 
 TEST_F(FillSearchTest, TheMessageForAnInternalFailureNamesNoRealAddress) {

@@ -62,6 +62,13 @@ int TurnOf(CDrawItem* a, CDrawItem* b, int x, int y, int d, CCrossingCache::AtHi
   if (keepable && atHit->GetTurn(d, s)) return s;
   const LogMark before;
   s = b->CompareTurnAt(a, x, y, d);
+  // Slopes cannot tell a turn back to the left from one to the right; where b lies can.
+  if (s != 0) {
+    const int back = UTurnSide(a, d, b, x, y);
+    // Nor one that leaves along the walk's way, bending off it to one side.
+    const int bend = back != 0 ? back : TangentEndSide(a, d, b, x, y);
+    if (bend != 0) s = bend;
+  }
   if (keepable && s >= -1 && s <= 1 && LogMark() == before) atHit->SetTurn(d, s);
   return s;
 }
@@ -493,11 +500,12 @@ bool CExpansion::ContinueAt(CDrawItem* b, int i, bool bClear, const Crossings& c
   if (m_outer != nullptr && !OuterHolds(crossings.inside, at, x, y)) return true;
   if (IsNear(x, y, m_nx, m_ny)) return true;
   if (PastOwnLastingMark(x, y)) return true;
-  const double travel = TravelTo(crossings, at, x, y);
+  double travel = TravelTo(crossings, at, x, y);
   if (!(travel >= 0.0)) return true;
   int s = 0;
   int m = 1;
   if (!SidesAt(b, x, y, flag, atHit, s, m)) return true;
+  if (m_aLine) travel = OrderingTravel(m_a, m_d, b, x, y, s, travel);
   // Both continuations of a junction share b's marks, tangent and turn there.
   if (!bClear && IsLastingCode(b->GetUsedCodeAt(x, y))) return true;
   NeighbourAt neighbour = NeighbourAtCrossing(b, x, y, atHit);

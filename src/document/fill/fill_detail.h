@@ -150,6 +150,22 @@ bool PassesTouchingPoint(const CDrawItem* a, const CDrawItem* b, int x, int y);
 // Of two ways on from (x, y), along f in direction fd and along r in direction rd, which bends
 // further to its left there: 1 r, -1 f, 0 where they bend alike or do not leave the same way.
 int CompareBends(const CDrawItem* f, int fd, const CDrawItem* r, int rd, int x, int y);
+// The side of a walk along line a in direction d to which line b turns back from its end at
+// (x, y), where b runs back beside a a junction or so off it (a side drawn twice, its pieces
+// joined where their ends meet): 1 to the walk's left, -1 to its right, as CompareTurnAt
+// answers; 0 where b does not run back so or lies on a's own line.
+int UTurnSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y);
+// The side of a walk along a in direction d to which b leaves from its end at (x, y) where it
+// leaves along the walk's own way (an arc ending at its tangent point on a line): the one
+// that bends further to the left keeps to the left. 1 to the walk's left, -1 to its right, as
+// CompareTurnAt answers; 0 where b leaves another way or the two bend alike.
+int TangentEndSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y);
+// The travel that orders a continuation with side code s onto b at (x, y), `travel` along a
+// from the junction: a turn back to the right beside a (UTurnSide) counts from the near side
+// of its junction, so that every other way at that junction, farther or a fraction nearer,
+// is tried before it.
+double OrderingTravel(const CDrawItem* a, int d, const CDrawItem* b, int x, int y, int s,
+                      double travel);
 // Adds to the crossings of a and b (as IntersectWith gives them, in a's order) each end of
 // either item that lies within a junction of the other and of no crossing; the count.
 int AddEndsMet(const CDrawItem* a, const CDrawItem* b, std::vector<int>& xs,

@@ -47,6 +47,7 @@ constexpr int kMessageNoBoundary = 368;
 constexpr int kMessageCannotFill = 369;
 
 bool g_plainFillSearch = false;
+bool g_rejectFirstStart = false;
 
 // ---- The start scan ----
 
@@ -487,10 +488,14 @@ class CFillSearch {
       if (outcome == Outcome::kGoOn) outcome = FindOuterBoundary();
       if (outcome == Outcome::kGoOn) outcome = FindHoles();
       // A fill one of whose holes holds the point is no fill of the point's region, and the
-      // search ends there with message 368. Going on from the starts further out only finds
-      // larger outlines round the same wrong hole: in the school sheets every fill found so was
-      // wrong, and the retries ran for thousands of traces.
-      if (outcome == Outcome::kHoleHoldsPoint) outcome = Outcome::kCannotFill;
+      // search ends there. Going on from the starts further out only finds larger outlines
+      // round the same wrong hole: in the school sheets every fill found so was wrong, and the
+      // retries ran for thousands of traces. The search has seen the point enclosed, so the
+      // user hears that the fill could not be made, not that there is no boundary.
+      if (outcome == Outcome::kHoleHoldsPoint) {
+        m_enclosed = true;
+        outcome = Outcome::kCannotFill;
+      }
       if (outcome == Outcome::kCannotFill) return Fail();
       if (outcome == Outcome::kOutOfMemory) return OutOfMemory();
     } catch (const std::bad_alloc&) {
@@ -517,6 +522,7 @@ class CFillSearch {
   Outcome FindOuterBoundary() {
     CStartScan& starts = *m_starts;
     bool found = false;
+    bool first = true;
     while (!found) {
       m_trace.Step(10);
       if (g_fillSearch.IsOverWorked()) return Outcome::kCannotFill;
@@ -526,6 +532,13 @@ class CFillSearch {
       if (start < 0) break;
       CDrawItem* startItem = m_doc.GetItem(start);
       m_state.startIndex = start;
+      if (g_rejectFirstStart && first) {
+        first = false;
+        g_fillSearch.NoteMarked(start);
+        startItem->MarkAllUsed(kCodeRejected);
+        continue;
+      }
+      first = false;
       std::unique_ptr<CBoundaryLoop> loop = m_doc.TraceBoundary(startItem, startX, m_y);
       if (!loop) {
         m_trace.Step(15);
@@ -621,13 +634,14 @@ class CFillSearch {
   }
 
   // No fill: the user hears that there is no boundary, or, when a walk stopped at its bound
-  // of junctions, the search at its bound of work or the tracer failed, that the fill could
-  // not be made (a search stopped short has not shown that there is no boundary).
+  // of junctions, the search at its bound of work, a hole held the point or the tracer
+  // failed, that the fill could not be made (a search stopped short has not shown that there
+  // is no boundary, and one that found the point enclosed has shown there is one).
   DrawItemPtr Fail() {
     m_fill.reset();
     m_state.outerLoop = nullptr;
     m_state.holeSearch = 0;
-    const bool gaveUp = m_stoppedShort || g_fillSearch.IsOverWorked();
+    const bool gaveUp = m_stoppedShort || m_enclosed || g_fillSearch.IsOverWorked();
     m_scope.Finish();
     ShowWarning(m_internalFailure || gaveUp ? kMessageCannotFill : kMessageNoBoundary);
     return m_trace.Return(DrawItemPtr(), kLogInvalid);
@@ -653,6 +667,7 @@ class CFillSearch {
   DrawItemPtr m_fill;
   bool m_internalFailure = false;
   bool m_stoppedShort = false;
+  bool m_enclosed = false;  // a hole found held the point
 };
 
 }  // namespace
@@ -719,6 +734,8 @@ const std::vector<int>* FillSearchScratch::NeighboursNearOuter(const CZephDoc& d
 }
 
 void SetPlainFillSearchForTest(bool plain) { g_plainFillSearch = plain; }
+
+void SetFirstStartRejectedForTest(bool reject) { g_rejectFirstStart = reject; }
 
 void SetPassingAwayFromOuterForTest(bool pass, bool eager) {
   g_fillSearch.passAwayFromOuter = pass;

@@ -180,13 +180,19 @@ double FirstRadius(const CLazyBlock& block, int side, const LaneReach& reach) {
   return std::max(1.0, first + kAlongMargin);
 }
 
-// Adds the continuations of one side at crossing e, if the walk has any there.
-void AddContinuationsAt(const CLazyBlock& block, int side, std::size_t e, double travel,
+// Adds the continuations of one side at crossing e, if the walk has any there; true where
+// one orders by another travel than its own (OrderingTravel).
+bool AddContinuationsAt(const CLazyBlock& block, int side, std::size_t e, double travel,
                         std::vector<LazyChild>& ready) {
   const CLane& lane = *block.lane;
   const auto at = static_cast<int>(e);
   const CrossingYield y = YieldOf(block.a, lane, at, block.d, block.outer, block.itemCount);
-  if (y.count == 0) return;
+  if (y.count == 0) return false;
+  const double own = travel;
+  if (side == 1 && y.s == -1) {
+    travel = OrderingTravel(block.a, block.d, lane.neighbours[e], lane.hits[e].x, lane.hits[e].y,
+                            y.s, travel);
+  }
   const auto add = [&](int j) { ready.push_back({travel, EagerKey(lane, at, j), at, y.s, j}); };
   if (side == 0 && y.s == 2) {
     add(0);
@@ -198,6 +204,7 @@ void AddContinuationsAt(const CLazyBlock& block, int side, std::size_t e, double
   } else if (side == 1 && y.s == -1) {
     add(0);
   }
+  return travel != own;
 }
 
 // Orders the continuations of one junction (equal travel) as the sort orders them, by their
@@ -264,6 +271,7 @@ void Widen(CLazyBlock& block, int side) {
       side == 0 ? (radius >= reach.up && radius >= reach.down) : inner - kAlongMargin <= 0.0;
   std::vector<LazyChild>& ready = block.ready[side];
   ready.clear();
+  bool reordered = false;
   const auto scan = [&](double from, double to) {
     const auto lo = static_cast<std::size_t>(
         std::lower_bound(along.begin(), along.end(), block.along + from - kAlongMargin) -
@@ -280,7 +288,7 @@ void Widen(CLazyBlock& block, int side) {
       const double travel = block.a->GetTravel(hit.x, hit.y, block.nx, block.ny, block.d);
       if (!(travel >= 0.0)) continue;
       if (everything || (side == 0 ? travel < radius : travel > beyond))
-        AddContinuationsAt(block, side, e, travel, ready);
+        reordered = AddContinuationsAt(block, side, e, travel, ready) || reordered;
     }
   };
   if (side == 0) {
@@ -296,7 +304,9 @@ void Widen(CLazyBlock& block, int side) {
     return p.key < q.key;
   });
   const int wanted = side == 0 ? block.side0 : block.count - block.side0;
-  if (!OrderEqualTravels(block, ready) || (everything && static_cast<int>(ready.size()) != wanted) ||
+  // A window ends at a travel; one ordered by another may belong past ways not yet in it.
+  if ((reordered && !everything) || !OrderEqualTravels(block, ready) ||
+      (everything && static_cast<int>(ready.size()) != wanted) ||
       (side == 0 && !NearestJunctionIsPlain(block, ready, everything ? -1.0 : radius))) {
     MakeWhole(block);
   }

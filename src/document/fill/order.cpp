@@ -91,6 +91,19 @@ double DistanceFromJunction(const CPathNode& node) {
   return Hypot(static_cast<double>(x) - px, static_cast<double>(y) - py);
 }
 
+// Whether the continuation turns straight back onto a line beside the walked line a (a side
+// drawn twice a unit or two over, its pieces joined where their ends meet).
+bool TurnsBackBeside(const CDrawItem* a, const CPathNode& node) {
+  if (a->GetType() != kItemLine || node.GetItem() == nullptr ||
+      node.GetItem()->GetType() != kItemLine) {
+    return false;
+  }
+  int x = 0;
+  int y = 0;
+  node.GetPoint(x, y);
+  return UTurnSide(a, NodeAt(node.GetParent()).GetDirection(), node.GetItem(), x, y) != 0;
+}
+
 // Whether continuation r must be tried before f, its neighbour before it; both leave the
 // junction of one expansion of item a.
 bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
@@ -99,6 +112,11 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
   if (r.GetTravel() != f.GetTravel()) {
     return side == 0 ? r.GetTravel() < f.GetTravel() : r.GetTravel() > f.GetTravel();
   }
+  // Tangents cannot tell a turn straight back from going on the same way: at one junction the
+  // turn back beside the walked line comes after every other way, which keeps to the region
+  // beyond the sliver between the two.
+  const bool fBack = TurnsBackBeside(a, f);
+  if (fBack != TurnsBackBeside(a, r)) return fBack;
   int fx = 0;
   int fy = 0;
   f.GetPoint(fx, fy);

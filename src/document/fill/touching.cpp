@@ -9,6 +9,7 @@
 // At a touching point the slopes of the two items are equal, so they cannot tell which side of
 // the walked item the other lies on. That is read from how each bends there: the item that
 // bends more towards a side lies on that side of the other.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +73,53 @@ int AddEndsMet(const CDrawItem* a, const CDrawItem* b, std::vector<int>& xs,
     meets(a, b, start);
   }
   return static_cast<int>(xs.size());
+}
+
+int UTurnSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y) {
+  if (a->GetType() != kItemLine || b->GetType() != kItemLine) return 0;
+  const int end = b->GetEndAt(x, y, kJunctionTolerance);
+  if (end != 0 && end != 1) return 0;
+  int ax0 = 0, ay0 = 0, ax1 = 0, ay1 = 0;
+  a->GetStart(ax0, ay0);
+  a->GetEnd(ax1, ay1);
+  double tx = static_cast<double>(ax1) - ax0;
+  double ty = static_cast<double>(ay1) - ay0;
+  const bool back = (d == kDirectionUp && ty < 0.0) || (d == kDirectionDown && ty > 0.0) ||
+                    (d == kDirectionLeft && tx > 0.0) || (d == kDirectionRight && tx < 0.0);
+  if (back) {
+    tx = -tx;
+    ty = -ty;
+  }
+  const double length = std::hypot(tx, ty);
+  if (!(length > 0.0)) return 0;
+  tx /= length;
+  ty /= length;
+  // b's way from its end at (x, y) to its other end.
+  int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+  b->GetStart(bx0, by0);
+  b->GetEnd(bx1, by1);
+  const double fromX = end == 0 ? bx0 : bx1;
+  const double fromY = end == 0 ? by0 : by1;
+  const double toX = end == 0 ? bx1 : bx0;
+  const double toY = end == 0 ? by1 : by0;
+  const double ux = toX - fromX;
+  const double uy = toY - fromY;
+  // Back against the walk, and beside a all along: its two ends as far off a's line.
+  if (!(tx * ux + ty * uy < 0.0)) return 0;
+  const auto off = [&](double px, double py) { return tx * (py - ay0) - ty * (px - ax0); };
+  const double near = off(fromX, fromY);
+  const double far = off(toX, toY);
+  constexpr double kBeside = kJunctionTolerance;
+  if (std::abs(near) > kBeside || std::abs(far) > kBeside) return 0;
+  const double side = near + far;
+  if (side == 0.0) return 0;
+  return side > 0.0 ? 1 : -1;
+}
+
+double OrderingTravel(const CDrawItem* a, int d, const CDrawItem* b, int x, int y, int s,
+                      double travel) {
+  if (s != -1 || UTurnSide(a, d, b, x, y) != -1) return travel;
+  return std::max(0.0, travel - (kJunctionTolerance + 1.0));
 }
 
 namespace {
@@ -244,6 +292,34 @@ int CompareBends(const CDrawItem* f, int fd, const CDrawItem* r, int rd, int x, 
   const double scale = std::max(std::abs(first.bend), std::abs(second.bend));
   if (!(std::abs(second.bend - first.bend) > 1e-9 * scale + 1e-15)) return 0;
   return second.bend > first.bend ? 1 : -1;
+}
+
+int TangentEndSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y) {
+  const int end = b->GetEndAt(x, y, kJunctionTolerance);
+  if (end != 0 && end != 1) return 0;
+  Travel along;
+  Travel leaving;
+  if (!OwnTravel(a, x, y, along) || !OwnTravel(b, x, y, leaving)) return 0;
+  if (!RunsOwnWay(along, d)) {
+    along.tx = -along.tx;
+    along.ty = -along.ty;
+    along.bend = -along.bend;
+  }
+  // From its end b leaves against its own way.
+  if (end == 1) {
+    leaving.tx = -leaving.tx;
+    leaving.ty = -leaving.ty;
+    leaving.bend = -leaving.bend;
+  }
+  // Only where b leaves along the walk's way: elsewhere the angle between them tells.
+  constexpr double kTangent = 1e-6;
+  if (!(along.tx * leaving.tx + along.ty * leaving.ty > 0.0) ||
+      !(std::abs(along.tx * leaving.ty - along.ty * leaving.tx) < kTangent)) {
+    return 0;
+  }
+  const double scale = std::max(std::abs(leaving.bend), std::abs(along.bend));
+  if (!(std::abs(leaving.bend - along.bend) > 1e-9 * scale + 1e-15)) return 0;
+  return leaving.bend > along.bend ? 1 : -1;
 }
 
 bool PassesTouchingPoint(const CDrawItem* a, const CDrawItem* b, int x, int y) {

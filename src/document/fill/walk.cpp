@@ -8,6 +8,7 @@
 // junction), then the code of the loop edge it belongs to, 101, 102, ... A piece with a mark
 // below 100 belongs to a finished outline and is never walked on.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -53,6 +54,37 @@ void NoteMark(CDrawItem* item, int node, int code) {
   if (!g_fillSearch.active) return;
   g_fillSearch.marks.Note(item, NodeIndex(node), code);
   g_fillSearch.NoteMarked(NodeIndex(node));
+}
+
+// Whether a closed loop has no area: every point of it lies within a junction of another
+// part of it, as round the sliver between a side drawn twice a unit apart, or along an item
+// and back. Such a loop bounds no region, neither an outline nor a hole. Told by its box, no
+// wider than a junction one way or the other; and, for a loop of lines, by its area, which
+// is no more than its length when its mean width is at most a junction's.
+bool HasNoArea(const CBoundaryLoop& loop) {
+  const int count = loop.GetCount();
+  if (count == 0) return true;
+  if (count == 1 && loop.GetEdge(0)->IsClosed()) return false;
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (loop.GetBoundingBox(minX, minY, maxX, maxY) == 0) return false;
+  if (static_cast<long long>(maxX) - minX <= kJunctionTolerance ||
+      static_cast<long long>(maxY) - minY <= kJunctionTolerance) {
+    return true;
+  }
+  double twiceArea = 0.0;
+  double length = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const CFloodEdge* edge = loop.GetEdge(i);
+    if (edge->GetKind() != kEdgeLine) return false;
+    const CFloodEdge* next = loop.GetEdge(i + 1 == count ? 0 : i + 1);
+    const double x0 = edge->GetStartX();
+    const double y0 = edge->GetStartY();
+    const double x1 = next->GetStartX();
+    const double y1 = next->GetStartY();
+    twiceArea += x0 * y1 - x1 * y0;
+    length += Hypot(x1 - x0, y1 - y0);
+  }
+  return std::abs(twiceArea) / 2.0 <= length * kJunctionTolerance / 2.0;
 }
 
 // The way a walk leaves its start: downwards, or to the right along a horizontal line.
@@ -320,6 +352,13 @@ class CBoundaryWalk {
     LogNumber(nextDirection);
     if (m_loop) {
       switch (ClosureAt(qx, qy)) {
+        case Closure::kWithoutArea:
+          // No outline closes there; the junction's next way is tried instead. Closed, the
+          // loop would be rejected, and its marks would take pieces the region's own outline
+          // may run along.
+          m_next = NodeAt(m_current).NextAlternative();
+          m_fresh = false;
+          return Outcome::kGoOn;
         case Closure::kCloses:
           // Islands hanging on the lead-in before the loop proper are not on its outline.
           ForgetIslandsBefore(m_loop->LastEdgeStartingAt(qx, qy));
@@ -345,7 +384,18 @@ class CBoundaryWalk {
   }
 
   // What taking continuation m_next at (qx, qy) does to the loop.
-  enum class Closure { kNone, kCloses, kIsland };
+  enum class Closure { kNone, kCloses, kIsland, kWithoutArea };
+
+  // Whether the loop, closed at (qx, qy), would have no area (HasNoArea).
+  bool ClosesWithoutArea(int qx, int qy) const {
+    std::unique_ptr<CBoundaryLoop> closed = m_loop->Clone();
+    if (!closed) return false;
+    int cx = qx;
+    int cy = qy;
+    if (closed->CloseAtPoint(cx, cy) == 0) return false;
+    closed->JoinEnds();
+    return HasNoArea(*closed);
+  }
 
   // The loop closes where an edge of it starts, when the walk leaves the way that edge does,
   // or when the loop closed there would run the way the search wants its outlines
@@ -356,8 +406,15 @@ class CBoundaryWalk {
   // drop out where the loop closes (at the last edge starting there); in the outer search, at
   // a later one they are dropped at once (kIsland) and the island is kept as a hole of the
   // fill (KeepIsland): a closure further back would take them in, the junction twice on one
-  // loop, and a hole hanging on the outline is not always found by the hole search.
+  // loop, and a hole hanging on the outline is not always found by the hole search. A loop
+  // that would close without area closes nowhere (kWithoutArea).
   Closure ClosureAt(int qx, int qy) const {
+    const Closure closure = ClosureByWay(qx, qy);
+    if (closure == Closure::kCloses && ClosesWithoutArea(qx, qy)) return Closure::kWithoutArea;
+    return closure;
+  }
+
+  Closure ClosureByWay(int qx, int qy) const {
     const int at = m_loop->LastEdgeStartingAt(qx, qy);
     if (at < 0) return Closure::kNone;
     const CPathNode& next = NodeAt(m_next);
