@@ -418,17 +418,13 @@ int WritePrinterSettings() {
   const std::vector<PrinterSettingsRow> rows = g_printerTableHooks.savedPrinters();
   QString path;
   GetMakerSettingsPath(path);
-  // A printer's old line is written back as its own bytes while it says the same, and its name
-  // keeps its bytes when the numbers change: a name encoding 0 cannot hold stays the printer's.
+  // A printer named in the old file keeps its name's bytes there: a name written in another
+  // encoding, which encoding 0 cannot write back, stays the printer's.
   const std::vector<QString> old = ReadCarriedLines(path);
   const auto put = [&old](CTextFileWriter& writer, const PrinterSettingsRow& row) {
     for (const QString& line : old) {
       PrinterSettingsRow was;
       if (ParsePrinterLine(OemTextOfCarried(line), was) == 0 || was.name != row.name) continue;
-      if (FormatPrinterLine(was) == FormatPrinterLine(row)) {
-        writer.WriteLine(line);
-        return;
-      }
       PrinterSettingsRow carriedName;
       ParsePrinterLine(line, carriedName);
       PrinterSettingsRow numbers = row;

@@ -371,16 +371,16 @@ TEST_F(SharedConfigTest, PrinterFileFeedsTheTableAndIsWrittenFromIt) {
   ASSERT_EQ(WritePrinterSettings(), 1);
   EXPECT_EQ(ReadFile(file), QByteArray("Printer=2,2,4,1,HP\r\nPrinter=1,1,3,1,Canon\r\n"));
 
-  // A name written by hand in another encoding keeps its bytes, also when its numbers
-  // change; a line that says what it said stays as it was written.
-  const QByteArray kept = "Printer= 1,1,3,0, Canon \r\n";
-  WriteFile(file, "Printer=2,2,4,1,Dr\xc3\x9c" "cker\r\n" + kept);
+  // A name written by hand in another encoding keeps its bytes, whether its numbers change
+  // or not.
+  WriteFile(file, "Printer=2,2,4,1,Dr\xc3\x9c" "cker\r\nPrinter=1,1,3,0,\xc3\x9c" "ber\r\n");
   table.clear();
   ReadPrinterSettings();
   ASSERT_EQ(table.size(), 2u);
   table[0].isColour = 0;
   ASSERT_EQ(WritePrinterSettings(), 1);
-  EXPECT_EQ(ReadFile(file), "Printer=2,2,4,0,Dr\xc3\x9c" "cker\r\n" + kept);
+  EXPECT_EQ(ReadFile(file),
+            "Printer=2,2,4,0,Dr\xc3\x9c" "cker\r\nPrinter=1,1,3,0,\xc3\x9c" "ber\r\n");
   WriteFile(file, "Printer=2,2,4,1,HP\r\nPrinter=1,1,3,1,Canon\r\n");
 
   // Without a printer table the file is not touched.
