@@ -61,7 +61,8 @@ class KeptSettingsTest : public ProgramTest {
 
 // "Keep your name on disk" with a name kept in the Application Data folder: a name the file
 // cannot hold is refused with its message, the name typed stays in the box, and the file keeps
-// the name kept before.
+// the name kept before. A name that ends in a non-breaking space (AltGr+Space on many layouts)
+// is kept with that space, so it is one of them.
 TEST_F(KeptSettingsTest, ANameTheFileCannotHoldIsSaidAndTheOldNameStays) {
   StartProgram();
   // As a manager file's "SaveName=UserCorvDir" sets it.
@@ -74,40 +75,21 @@ TEST_F(KeptSettingsTest, ANameTheFileCannotHoldIsSaidAndTheOldNameStays) {
   ASSERT_EQ(g_userName, QStringLiteral("Anna"));
   ASSERT_EQ(g_userNameKept, 1);
 
-  const QString name = QString::fromUtf16(u"\u0141ukasz");
-  ExpectRefusedAtOk(
-      cmd::kOptionsName, [&name](QWidget& window) { CPerson::TypeInto(window, 0, name); },
-      [&name](QWidget& window) {
-        auto* edit = window.findChild<QLineEdit*>();
-        EXPECT_TRUE(edit != nullptr && edit->text() == name) << "the name typed has gone";
-      });
-  EXPECT_EQ(BytesOf(nameFile), QByteArray("Anna\r\n"));
-  EXPECT_EQ(g_userName, QStringLiteral("Anna"));
-  // The next start reads the name kept.
-  ReadUserName();
-  EXPECT_EQ(g_userName, QStringLiteral("Anna"));
-}
-
-// A name that ends in a non-breaking space (AltGr+Space on many layouts) is kept as typed, so
-// the file must hold that space too: it is refused as any other such name, and the name kept
-// before stays.
-TEST_F(KeptSettingsTest, ANameEndingInANonBreakingSpaceIsSaidAndTheOldNameStays) {
-  StartProgram();
-  g_saveNameMode = kSaveNameUserCorvDir;
-  ASSERT_NE(GetRoamingDataFolder(), 0);
-  ASSERT_TRUE(QDir().mkpath(g_roamingMakerFolder));
-  const QString nameFile = g_roamingMakerFolder + QStringLiteral("/Name.ini");
-  Put(nameFile, "Tester\r\n");
-  ReadUserName();
-  ASSERT_EQ(g_userName, QStringLiteral("Tester"));
-
-  ExpectRefusedAtOk(cmd::kOptionsName, [](QWidget& window) {
-    CPerson::TypeInto(window, 0, QString::fromUtf16(u"Anna\u00a0"));
-  });
-  EXPECT_EQ(BytesOf(nameFile), QByteArray("Tester\r\n"));
-  EXPECT_EQ(g_userName, QStringLiteral("Tester"));
-  ReadUserName();
-  EXPECT_EQ(g_userName, QStringLiteral("Tester"));
+  for (const QString& name :
+       {QString::fromUtf16(u"\u0141ukasz"), QString::fromUtf16(u"Anna\u00a0")}) {
+    SCOPED_TRACE(name.toStdString());
+    ExpectRefusedAtOk(
+        cmd::kOptionsName, [&name](QWidget& window) { CPerson::TypeInto(window, 0, name); },
+        [&name](QWidget& window) {
+          auto* edit = window.findChild<QLineEdit*>();
+          EXPECT_TRUE(edit != nullptr && edit->text() == name) << "the name typed has gone";
+        });
+    EXPECT_EQ(BytesOf(nameFile), QByteArray("Anna\r\n"));
+    EXPECT_EQ(g_userName, QStringLiteral("Anna"));
+    // The next start reads the name kept.
+    ReadUserName();
+    EXPECT_EQ(g_userName, QStringLiteral("Anna"));
+  }
 }
 
 // The Manager's "Start in" folder with such a character: its own words, not those of an
