@@ -113,6 +113,12 @@ class CWholeCharsValidator final : public QValidator {
 
 // ---- CEditNameDialog ----
 
+QString StoredUserName(const QString& typed) {
+  QString name = LeftWholeChars(typed, kNameDialogLimit);
+  TrimText(name);
+  return name;
+}
+
 CEditNameDialog::CEditNameDialog(QWidget* parent) : CDialogPlus(kIddEditName, parent) {
   setWindowTitle(QStringLiteral("Type in your name"));
   auto* label = new QLabel(QStringLiteral("&Name:"), this);
@@ -163,7 +169,7 @@ void CEditNameDialog::DoDataExchange(CDataExchange& dx) {
   const int keep = m_keepBox->isChecked() ? 1 : 0;
   // A name to be kept that its storage cannot hold is said here, while it can still be
   // changed or left unkept; the name kept before stays as it is.
-  if (keep != 0 && !CanKeepUserName(text.trimmed())) {
+  if (keep != 0 && !CanKeepUserName(StoredUserName(text))) {
     ShowWarning(kIdsNameCannotBeKept);
     dx.Fail();
     return;
@@ -277,9 +283,7 @@ int RunEditNameDialog(QWidget* parent) {
   }
   const int answer = dialog.DoModal();
   if (answer != kIdOk) return trace.Return(answer, kLogHandled, 1);
-  QString name = LeftWholeChars(dialog.m_name, kNameDialogLimit);
-  TrimText(name);
-  g_userName = name;
+  g_userName = StoredUserName(dialog.m_name);
   if (g_saveNameMode >= 0) {
     g_userNameKept = dialog.m_keep;
     SaveUserName();

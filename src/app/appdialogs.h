@@ -34,6 +34,8 @@ inline constexpr int kTopicDialogHelpAbout = 58;
 inline constexpr int kTopicDialogCheckForUpdates = 47;
 // The longest name the name dialog accepts.
 inline constexpr int kNameDialogLimit = 36;
+// The name as it is kept from what was typed: cut to the limit, blanks trimmed.
+QString StoredUserName(const QString& typed);
 
 class CEditNameDialog : public CDialogPlus {
   Q_OBJECT

@@ -91,6 +91,9 @@ zeph::ColourRef FromQColor(const QColor& colour) {
 CFrontView::CFrontView(QWidget* parent, CZephDoc* document)
     : CZephView(parent), m_document(document) {
   setFocusPolicy(Qt::StrongFocus);
+  // "&Finish the program" shares its letter with the File menu: Alt+F opens the menu, and the
+  // button still finishes with a click, Space or Enter.
+  m_group.SetMenuLettersFirst(1);
   // Every key press passes here first: those for another window, to know when they came, and
   // the start screen's, which may have been typed for that window.
   if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);

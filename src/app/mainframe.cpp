@@ -28,6 +28,7 @@
 #include "platform/desktop.h"
 #include "items/usedsegments.h"
 #include "platform/qt/imagecontext.h"
+#include "platform/qt/modalrun.h"
 #include "spell/spell.h"
 #include "support/filestatus.h"
 #include "support/help.h"
@@ -461,6 +462,9 @@ void CMainFrame::ShowMaximisedAtStart() {
   setGeometry(GetAvailableArea());
   m_inOwnGeometry = false;
   showMaximized();
+  // Without a window manager nothing else makes the window active: every shortcut and menu
+  // letter would wait for a click.
+  zeph::RequestActivation(*this);
 }
 
 bool CMainFrame::UpdateWindowPosition() {

@@ -190,8 +190,9 @@ void CEditFolderPage::DoDataExchange(CDataExchange& dx) {
   auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kIdcStartPath));
   if (edit == nullptr || dx.Failed()) return;
   if (dx.IsSaving()) {
-    // A folder the manager file cannot hold is said here, and the file is left as it was.
-    if (!CanSettingsFileHold(edit->text())) {
+    // A folder the manager file cannot hold is said here, and the file is left as it was;
+    // the folder as the file holds it stays as its own bytes, whatever they are.
+    if (edit->text() != g_managerStartFolder && !CanSettingsFileHold(edit->text())) {
       dx.PrepareEditCtrl(kIdcStartPath);
       ShowWarning(kIdsNameCannotBeKept);
       dx.Fail();

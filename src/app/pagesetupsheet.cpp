@@ -144,8 +144,12 @@ void CPrintMarginsPage::DoDataExchange(CDataExchange& dx) {
   DDV_NotNegative(dx, m_bottom);
   DDX_Number(dx, kIdcOverlapMargin, m_overlap);
   DDV_NotNegative(dx, m_overlap);
-  // Margins that leave nothing of the paper to print on, turned as the Layout page says.
-  if (dx.IsSaving() && !dx.Failed()) {
+  // Margins that leave nothing of the paper to print on, turned as the Layout page says;
+  // not judged on the way to that page, which may turn the paper to fit them.
+  const int goingTo = m_sheet != nullptr ? m_sheet->GetPageGoneTo() : -1;
+  const bool toLayout =
+      goingTo >= 0 && m_layoutPage != nullptr && m_sheet->GetPage(goingTo) == m_layoutPage;
+  if (dx.IsSaving() && !dx.Failed() && !toLayout) {
     const int landscape = m_layoutPage != nullptr ? m_layoutPage->ChosenLandscape() : 0;
     if (!MarginsLeaveRoomToPrint(m_left, m_right, m_top, m_footer, m_bottom, landscape)) {
       dx.PrepareEditCtrl(kIdcLeftMargin);
@@ -269,6 +273,7 @@ CPageSetupSheet::CPageSetupSheet(QWidget* parent, const CPrintSettings& settings
   m_margins->m_overlap = settings.GetMultiPageMargin();
   m_margins->m_showOverlap = 1;
   m_margins->m_layoutPage = m_layout;
+  m_margins->m_sheet = this;
   m_footer->m_printScale = settings.GetPrintScale();
   m_footer->m_printName = settings.GetPrintName();
   m_footer->m_printFilename = settings.GetPrintFilename();

@@ -51,6 +51,9 @@ class CPrintMarginsPage : public CPropertyPageSpin {
   std::int32_t m_showOverlap = 0;
   // The sheet's Layout page, whose orientation the margins must leave room on (not owned).
   const CPrintLayoutPage* m_layoutPage = nullptr;
+  // The sheet the page is on (not owned): the paper check waits while the user goes to the
+  // Layout page, where the paper can be turned to fit the margins.
+  const CPropertySheetPlus* m_sheet = nullptr;
 };
 
 class CPrintFooterPage : public CPropertyPagePlus {

@@ -156,6 +156,9 @@ class CControlGroup {
   // Gives the focus to the first usable control from index on.
   void SetFocusFrom(int index);
   void SetWrap(std::int32_t wrap) { m_wrap = wrap; }
+  // 1: an Alt letter that also opens a menu of the window's menu bar is left to the menu.
+  void SetMenuLettersFirst(std::int32_t first) { m_menuLettersFirst = first; }
+  std::int32_t GetMenuLettersFirst() const { return m_menuLettersFirst; }
   int GetCount() const { return m_count; }
   CControl* GetControl(int index) const;
 
@@ -164,6 +167,7 @@ class CControlGroup {
   std::array<CControl*, kMaxControls> m_controls{};
   std::array<std::int32_t, kMaxControls> m_canTakeFocus{};
   std::int32_t m_wrap = 1;
+  std::int32_t m_menuLettersFirst = 0;
 };
 
 }  // namespace zeph

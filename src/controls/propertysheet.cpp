@@ -276,13 +276,18 @@ bool CPropertySheetPlus::OnInitDialog() {
 
 void CPropertySheetPlus::OnTabChanged(int index) {
   if (m_switching) return;
-  // Leaving a page runs its checks; a page that refuses stays.
+  // Leaving a page runs its checks over that page: the tab widget has already shown the new
+  // one, so the old page is put back first, and a page that refuses stays under its message.
   if (CPropertyPagePlus* old = GetPage(m_currentIndex);
-      old != nullptr && old->WasShown() && m_currentIndex != index && !old->OnKillActive()) {
+      old != nullptr && old->WasShown() && m_currentIndex != index) {
     m_switching = true;
     m_tabs->setCurrentIndex(m_currentIndex);
+    m_goingTo = index;
+    const bool leaves = old->OnKillActive();
+    m_goingTo = -1;
+    if (leaves) m_tabs->setCurrentIndex(index);
     m_switching = false;
-    return;
+    if (!leaves) return;
   }
   m_currentIndex = index;
   if (CPropertyPagePlus* page = GetPage(index)) {

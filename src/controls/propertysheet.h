@@ -130,6 +130,9 @@ class CPropertySheetPlus : public QDialog {
   bool OnHelpInfo();
   // OK: every built page is checked, then told; false when a page refused.
   virtual bool OnOK();
+  // While a page's leaving check runs for a change of tab, the index of the page being gone
+  // to; -1 otherwise (also at OK).
+  int GetPageGoneTo() const { return m_goingTo; }
 
   void accept() override;
   void reject() override;
@@ -144,6 +147,7 @@ class CPropertySheetPlus : public QDialog {
   double m_fraction = 0.5;
   int m_firstPage;
   int m_currentIndex = -1;
+  int m_goingTo = -1;
   bool m_switching = false;
 };
 

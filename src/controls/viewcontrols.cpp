@@ -1,6 +1,8 @@
 #include "controls/viewcontrols.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 #include "platform/qt/qtfont.h"
@@ -27,15 +29,34 @@ bool IsTabKey(const QEvent* event) {
 
 QRect ToQRect(const DcRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// Whether Alt with the key opens a menu of the menu bar of the widget's window.
+bool OpensAMenu(const QWidget* widget, int key) {
+  if (widget == nullptr) return false;
+  const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+  for (const QMenuBar* bar : widget->window()->findChildren<QMenuBar*>()) {
+    if (!bar->isVisible() || !bar->isEnabled()) continue;
+    for (const QAction* action : bar->actions()) {
+      if (action->isVisible() && action->isEnabled() &&
+          QKeySequence::mnemonic(action->text()) == pressed) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Qt offers a key to the focus widget before the shortcuts see it: an Alt letter that the
 // control's group answers is claimed there, so that it reaches the group as a system
-// character instead of opening a menu whose title has the same letter.
+// character instead of opening a menu whose title has the same letter (unless the group
+// leaves the menus' letters to them).
 bool IsGroupAltLetter(const QEvent* event, const CControl& control) {
   if (event->type() != QEvent::ShortcutOverride || control.GetGroup() == nullptr) return false;
   const auto* key = static_cast<const QKeyEvent*>(event);
   const QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
   const KeyInput input = TranslateKey(press);
-  return input.system && control.GetGroup()->AnswersMnemonic(input.character) != 0;
+  if (!input.system || control.GetGroup()->AnswersMnemonic(input.character) == 0) return false;
+  return control.GetGroup()->GetMenuLettersFirst() == 0 ||
+         !OpensAMenu(control.GetWindow(), key->key());
 }
 
 }  // namespace

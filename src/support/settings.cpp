@@ -69,22 +69,6 @@ qsizetype KeyEnd(const QString& line, const QString& key) {
   return CompareNoCase(WithoutSpaces(line.left(equals)), WithoutSpaces(key)) == 0 ? equals : -1;
 }
 
-// Lines that a rewrite carries over are read and written in the one encoding whose 255
-// non-zero bytes and characters correspond one to one, so that they keep their bytes whatever
-// they hold. These convert between that carried form and the text of encoding 0.
-QString OemTextOfCarried(const QString& carried) {
-  QString text;
-  text.reserve(carried.size());
-  for (QChar c : carried) text.append(QChar(DecodeOemByte(EncodeWindows1252Char(c.unicode()))));
-  return text;
-}
-QString CarriedOfOemText(const QString& text) {
-  QString carried;
-  carried.reserve(text.size());
-  for (QChar c : text) carried.append(QChar(DecodeWindows1252Byte(EncodeOemChar(c.unicode()))));
-  return carried;
-}
-
 // The first free name of path with its extension replaced by 1, 2, ...; empty when none.
 QString FindTemporaryName(const QString& path) {
   for (int n = 1; n <= kTemporaryNameTries; ++n) {
@@ -100,6 +84,19 @@ QString FindTemporaryName(const QString& path) {
 }  // namespace
 
 // ---- Generic reader and writer ----
+
+QString OemTextOfCarried(const QString& carried) {
+  QString text;
+  text.reserve(carried.size());
+  for (QChar c : carried) text.append(QChar(DecodeOemByte(EncodeWindows1252Char(c.unicode()))));
+  return text;
+}
+QString CarriedOfOemText(const QString& text) {
+  QString carried;
+  carried.reserve(text.size());
+  for (QChar c : text) carried.append(QChar(DecodeWindows1252Byte(EncodeOemChar(c.unicode()))));
+  return carried;
+}
 
 bool CanSettingsFileHold(const QString& text) {
   for (QChar c : text) {

@@ -34,6 +34,12 @@ inline constexpr std::int64_t kSettingsLineLimit = 65536;
 // kept there and is refused where it is typed.
 bool CanSettingsFileHold(const QString& text);
 
+// Lines that a rewrite carries over are read and written in the one encoding whose 255
+// non-zero bytes and characters correspond one to one, so that they keep their bytes whatever
+// they hold. These convert between that carried form and the text of encoding 0.
+QString OemTextOfCarried(const QString& carried);
+QString CarriedOfOemText(const QString& text);
+
 // 1 and value = the key's value when the file (after its header, when header is not empty)
 // holds the key; else 0 and value unchanged. g_fileStatus is left as the reader left it.
 int ReadSettingsKey(const QString& path, const QString& header, const QString& key, QString& value);

@@ -94,8 +94,8 @@ PrinterTableHooks& GetPrinterTableHooks() { return g_printerTableHooks; }
 
 // ---- Writing a whole text file safely ----
 
-int WriteTextFileReplacing(const QString& path,
-                           const std::function<void(CTextFileWriter&)>& write) {
+int WriteTextFileReplacing(const QString& path, const std::function<void(CTextFileWriter&)>& write,
+                           bool carried) {
   // An old file that its owner made read-only stays, as opening it for writing would refuse.
   if (FileExists(path) && IsReadOnlyFile(path)) {
     g_fileStatus = kFileReadOnly;
@@ -115,7 +115,7 @@ int WriteTextFileReplacing(const QString& path,
   }
   {
     CTextFileWriter writer;
-    writer.SetOemEncoding();
+    if (!carried) writer.SetOemEncoding();
     if (writer.Open(temporary, true) == 0) {
       ::unlink(QFile::encodeName(temporary).constData());
       return 0;
@@ -139,12 +139,31 @@ int WriteTextFileReplacing(const QString& path,
   return 1;
 }
 
-void WriteEncodableLine(CTextFileWriter& writer, const QString& line) {
+void WriteEncodableLine(CTextFileWriter& writer, const QString& line, bool carried) {
   if (!CanSettingsFileHold(line)) {
     if (g_fileStatus == kFileOk) g_fileStatus = kFileCannotSave;
     return;
   }
-  writer.WriteLine(line);
+  writer.WriteLine(carried ? CarriedOfOemText(line) : line);
+}
+
+std::vector<QString> ReadCarriedLines(const QString& path) {
+  const int status = g_fileStatus;
+  std::vector<QString> lines;
+  CTextFileReader reader;
+  reader.SetLineLimit(kSettingsLineLimit);
+  reader.PassOverLongLines();
+  if (reader.Open(path) != 0) {
+    QString line;
+    for (;;) {
+      reader.ReadLine(line);
+      if (g_fileStatus != kFileOk) break;
+      lines.push_back(line);
+    }
+    reader.Close();
+  }
+  g_fileStatus = status;
+  return lines;
 }
 
 // ---- Manager file ----
@@ -211,28 +230,52 @@ int WriteManagerFile() {
     g_fileStatus = kFileCannotCreate;
     return trace.Return(0, kLogFailed, 2);
   }
-  const int written = WriteTextFileReplacing(ManagerFilePath(), [](CTextFileWriter& writer) {
-    if (!g_managerSamples.isEmpty())
-      WriteEncodableLine(writer, QStringLiteral("Samples=") + g_managerSamples);
-    if (!g_managerStartFolder.isEmpty()) {
-      WriteEncodableLine(writer, QStringLiteral("Start=") + g_managerStartFolder);
+  // A folder line that still says what the file says is written back as its own bytes: the
+  // file may hold one that encoding 0 cannot (written in another encoding by hand), and the
+  // sheet's other changes must not be refused for it.
+  const std::vector<QString> old = ReadCarriedLines(ManagerFilePath());
+  const auto putFolder = [&old](CTextFileWriter& writer, const QString& key,
+                                const QString& value) {
+    // The last line of the key is the one that was read.
+    for (auto line = old.rbegin(); line != old.rend(); ++line) {
+      const QString text = OemTextOfCarried(*line);
+      const qsizetype equals = text.indexOf(u'=');
+      if (equals < 2 || CompareNoCase(RemoveSpaces(text.left(equals)), key) != 0) continue;
+      if (Trimmed(text.mid(equals + 1)) == value) {
+        writer.WriteLine(*line);
+        return;
+      }
+      break;
     }
-    switch (g_saveNameMode) {
-      case kSaveNameRegistry:
-        WriteEncodableLine(writer, QStringLiteral("SaveName=Registry"));
-        break;
-      case kSaveNameUserCorvDir:
-        WriteEncodableLine(writer, QStringLiteral("SaveName=UserCorvDir"));
-        break;
-      case kSaveNameMyDocuments:
-        WriteEncodableLine(writer, QStringLiteral("SaveName=My Documents"));
-        break;
-      default:
-        WriteEncodableLine(writer, QStringLiteral("SaveName=No"));
-        break;
-    }
-    if (g_keepOptions == 0) WriteEncodableLine(writer, QStringLiteral("KeepOptions=No"));
-  });
+    WriteEncodableLine(writer, key + u'=' + value, true);
+  };
+  const int written = WriteTextFileReplacing(
+      ManagerFilePath(),
+      [&putFolder](CTextFileWriter& writer) {
+        if (!g_managerSamples.isEmpty()) {
+          putFolder(writer, QStringLiteral("Samples"), g_managerSamples);
+        }
+        if (!g_managerStartFolder.isEmpty()) {
+          putFolder(writer, QStringLiteral("Start"), g_managerStartFolder);
+        }
+        const auto put = [&writer](const QString& line) { WriteEncodableLine(writer, line, true); };
+        switch (g_saveNameMode) {
+          case kSaveNameRegistry:
+            put(QStringLiteral("SaveName=Registry"));
+            break;
+          case kSaveNameUserCorvDir:
+            put(QStringLiteral("SaveName=UserCorvDir"));
+            break;
+          case kSaveNameMyDocuments:
+            put(QStringLiteral("SaveName=My Documents"));
+            break;
+          default:
+            put(QStringLiteral("SaveName=No"));
+            break;
+        }
+        if (g_keepOptions == 0) put(QStringLiteral("KeepOptions=No"));
+      },
+      true);
   if (written == 0) return trace.Return(0, kLogFailed, 1);
   return trace.Return(1);
 }
@@ -375,9 +418,28 @@ int WritePrinterSettings() {
   const std::vector<PrinterSettingsRow> rows = g_printerTableHooks.savedPrinters();
   QString path;
   GetMakerSettingsPath(path);
-  const int written = WriteTextFileReplacing(path, [&rows](CTextFileWriter& writer) {
-    for (const PrinterSettingsRow& row : rows) WriteEncodableLine(writer, FormatPrinterLine(row));
-  });
+  // A printer named in the old file keeps its name's bytes there: a name written in another
+  // encoding, which encoding 0 cannot write back, stays the printer's.
+  const std::vector<QString> old = ReadCarriedLines(path);
+  const auto put = [&old](CTextFileWriter& writer, const PrinterSettingsRow& row) {
+    for (const QString& line : old) {
+      PrinterSettingsRow was;
+      if (ParsePrinterLine(OemTextOfCarried(line), was) == 0 || was.name != row.name) continue;
+      PrinterSettingsRow carriedName;
+      ParsePrinterLine(line, carriedName);
+      PrinterSettingsRow numbers = row;
+      numbers.name.clear();
+      writer.WriteLine(CarriedOfOemText(FormatPrinterLine(numbers)) + carriedName.name);
+      return;
+    }
+    WriteEncodableLine(writer, FormatPrinterLine(row), true);
+  };
+  const int written = WriteTextFileReplacing(
+      path,
+      [&rows, &put](CTextFileWriter& writer) {
+        for (const PrinterSettingsRow& row : rows) put(writer, row);
+      },
+      true);
   if (written == 0) return trace.Return(0, kLogFailed, 3);
   return trace.Return(1);
 }

@@ -104,12 +104,17 @@ inline constexpr int kIdsNameCannotBeKept = 723;
 // Writes a text file in encoding 0 through a temporary file in the same folder, which then
 // replaces the old file, so that a failure at any point leaves the old file as it was.
 // write() puts the lines. 1 on success; 0 with g_fileStatus set (6 when the old file is
-// read-only: it is not replaced).
-int WriteTextFileReplacing(const QString& path, const std::function<void(CTextFileWriter&)>& write);
+// read-only: it is not replaced). carried: the writer takes lines in the carried form
+// (CarriedOfOemText), so that lines of the old file can be written back as their own bytes.
+int WriteTextFileReplacing(const QString& path, const std::function<void(CTextFileWriter&)>& write,
+                           bool carried = false);
 // Writes one line of such a file. A character that encoding 0 cannot hold would come back as
 // '?' (and a line break would split the line), so such a line fails the whole file instead
-// (status 10).
-void WriteEncodableLine(CTextFileWriter& writer, const QString& line);
+// (status 10). carried: the file is written carried, and line is put in that form.
+void WriteEncodableLine(CTextFileWriter& writer, const QString& line, bool carried = false);
+// The lines of a file in the carried form, as a rewrite may put them back; none for a file
+// that cannot be read. g_fileStatus is as it was.
+std::vector<QString> ReadCarriedLines(const QString& path);
 
 // Puts the variables above and the printer-table hooks back as at program start. For tests.
 void ResetSharedConfigState();

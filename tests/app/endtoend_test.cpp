@@ -24,6 +24,7 @@
 #include "items/textitem.h"
 #include "platform/filedialogs.h"
 #include "platform/printersystem.h"
+#include "platform/qt/modalrun.h"
 #include "platform/qt/qtpicturecodec.h"
 #include "platform/qt/qtprintersystem.h"
 #include "support/fontspec.h"
@@ -75,6 +76,15 @@ class EndToEndTest : public AppTest {
   CScriptedFileDialogs m_files;
   CQtPictureCodec m_pictures;
 };
+
+// The first show asks for the main window to be made active: without a window manager
+// nothing else does, and every shortcut would wait for a click. (This platform makes every
+// shown window active, so the request itself is what is looked at.)
+TEST_F(EndToEndTest, TheMainWindowAsksToBeActiveWhenFirstShown) {
+  ResetActivationRequests();
+  StartProgram();
+  EXPECT_EQ(LastActivationRequest(), &Frame());
+}
 
 TEST_F(EndToEndTest, DrawSaveReopenFromRecentFilesAndPrint) {
   m_glitchExpected = true;  // the views' own checks are theirs

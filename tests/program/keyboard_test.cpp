@@ -1,12 +1,15 @@
 // The keyboard as a person meets it around the windows the program opens and the buttons of its
 // views: Alt with a button's underlined letter presses that button even where a menu title has
-// the same letter; and on a display without a window manager, the main window has the keys
+// the same letter, but on the start screen, where the menu's letter opens the menu; and on a
+// display without a window manager, the main window has the keys from the first moment, and
 // again as soon as a dialog, a sheet or a message box has closed, also the last of a chain of
 // them, each opened as the one before closed.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStyleHints>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include "controls/frontbutton.h"
 #include "program/program_fixture.h"
 #include "program/xserver.h"
+#include "support/sharedconfig.h"
 
 namespace zeph::testing {
 namespace {
@@ -109,22 +113,92 @@ class KeyboardTest : public ProgramTest {
   bool m_windowManagerStopped = false;
 };
 
-// The start screen's "&Finish the program" with Alt+F, although the File menu is Alt+F too.
-TEST_F(KeyboardTest, AltFOnTheStartScreenFinishesTheProgram) {
+// The start screen's Alt+F opens the File menu, whose letter "&Finish the program" shares:
+// the program never ends at a menu's letter. The other buttons' letters still press them, and
+// Finish still finishes with Space.
+TEST_F(KeyboardTest, AltFOnTheStartScreenOpensTheFileMenu) {
   StartProgram();
-  CFrontButton* finish = FrontButton(kIdFrontFinish);
-  ASSERT_NE(finish, nullptr);
+  m_checkGoldens = false;  // the drawing made by Alt+C is empty
   ASSERT_NE(qobject_cast<CFrontButton*>(QApplication::focusWidget()), nullptr)
       << "no button of the start screen has the focus";
   // A key pressed right after the name's would be taken for one more typed for it.
   QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
   KeyOnFocus(Qt::Key_F, Qt::AltModifier);
   Settle(50);
-  QWidget* menu = QApplication::activePopupWidget();
-  EXPECT_EQ(menu, nullptr) << "Alt+F opened a menu";
-  if (menu != nullptr) menu->close();
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  EXPECT_TRUE(menu != nullptr && menu->title().remove(u'&') == QStringLiteral("File"))
+      << "Alt+F opened no File menu";
+  // Escape closes the menu, and a second one leaves the menu bar.
+  KeyOnFocus(Qt::Key_Escape);
+  Settle(50);
+  if (qobject_cast<QMenuBar*>(QApplication::focusWidget()) != nullptr) KeyOnFocus(Qt::Key_Escape);
+  Settle(50);
+  ASSERT_TRUE(Frame().isVisible()) << "Alt+F finished the program";
+  EXPECT_NE(qobject_cast<CFrontButton*>(QApplication::focusWidget()), nullptr)
+      << "the keys did not come back to the start screen's buttons";
+
+  m_person.Expect(QStringLiteral("the help box"), [](QWidget& window) {
+    CPerson::Press(window, QStringLiteral("OK"));
+  });
+  KeyOnFocus(Qt::Key_T, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 3000))
+      << "Alt+T did not press Tell me";
+  m_person.ForgetAnswers();
+  Settle(50);
+  m_person.Expect(QStringLiteral("open, Escape"), [](QWidget& window) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Loading a drawing file"));
+    KeyOnFocus(Qt::Key_Escape);
+  });
+  KeyOnFocus(Qt::Key_L, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 3000))
+      << "Alt+L did not press Load";
+  m_person.ForgetAnswers();
+  // A key right after the one that closed the file dialog would be taken as typed for it.
+  QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
+  KeyOnFocus(Qt::Key_C, Qt::AltModifier);
+  Settle(50);
+  EXPECT_EQ(m_app->GetActiveViewCode(), kViewEditing) << "Alt+C did not press Create";
+}
+
+TEST_F(KeyboardTest, SpaceOnTheStartScreensFinishButtonFinishesTheProgram) {
+  StartProgram();
+  CFrontButton* finish = FrontButton(kIdFrontFinish);
+  ASSERT_NE(finish, nullptr);
+  finish->setFocus(Qt::TabFocusReason);
+  QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
+  ASSERT_EQ(QApplication::focusWidget(), finish);
+  KeyOnFocus(Qt::Key_Space);
   EXPECT_TRUE(QTest::qWaitFor([this] { return !Frame().isVisible(); }, 3000))
-      << "Alt+F did not finish the program";
+      << "Space did not finish the program";
+}
+
+// A display without a window manager, and a start that opens no window (the name is kept):
+// the main window is active from the first moment, so Alt+F opens the File menu and Ctrl+O the
+// file dialog without a click first.
+TEST_F(KeyboardTest, WithoutAWindowManagerTheKeysWorkFromTheFirstMoment) {
+  if (!StopWindowManager()) GTEST_SKIP() << "not on the tests' own X server";
+  Settle(200);
+  PrepareProgram();
+  g_saveNameMode = kSaveNameRegistry;
+  g_userName = QStringLiteral("Tester");
+  g_userNameKept = 1;
+  SaveUserName();
+  ASSERT_EQ(g_userNameKept, 1);
+  m_app = std::make_unique<CZephApp>();
+  m_app->InitInstance(QString());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Settle(50);
+  EXPECT_TRUE(m_person.SeenWindows().empty()) << "a window opened at the start";
+  ExpectMainWindowActive("the start");
+  if (QApplication::activeWindow() != &Frame()) return;
+  QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
+  KeyOnFocus(Qt::Key_F, Qt::AltModifier);
+  Settle(50);
+  EXPECT_NE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), nullptr)
+      << "Alt+F opened no menu";
+  if (QApplication::activePopupWidget() != nullptr) QApplication::activePopupWidget()->close();
+  Settle(50);
+  ExpectCtrlOOpensAndEscapeCloses("the start");
 }
 
 // The Break prompt's "&Help" and "&No" by Alt and their letters, Help although the Help menu

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/pagesetupsheet.h"
@@ -330,6 +331,44 @@ TEST_F(PrintingTest, MarginsThatLeaveNoRoomOnThePaperAreRefusedWithWords) {
   EXPECT_EQ(Frame().GetPreviewWidget(), nullptr) << "a preview of no page";
   EXPECT_TRUE(PdfFilesUnder(m_documents).isEmpty()) << "a page was printed";
   Doc().GetPrintSettings().SetLeftMargin(left);
+}
+
+// Margins that fit the paper only as the Layout page turns it: the user may go to Layout to
+// turn it; OK judges the margins against the orientation chosen then, and back on Margins.
+TEST_F(PrintingTest, MarginsRefusedForTheOrientationLeaveTheWayToLayoutOpen) {
+  StartProgram();
+  CreateDrawing();
+  m_checkGoldens = false;  // nothing is drawn
+  const QString noRoom =
+      QStringLiteral("The margins leave no room on the paper to print the drawing.");
+  m_person.Expect(QStringLiteral("page setup"), [&](QWidget& window) {
+    auto* tabs = window.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    const auto shown = [tabs] { return tabs->tabText(tabs->currentIndex()).remove(u'&'); };
+    ShowTab(window, QStringLiteral("Layout"));
+    CPerson::Press(window, QStringLiteral("Landscape"));
+    ShowTab(window, QStringLiteral("Margins"));
+    TypeIntoBox(window, kIdcLeftMargin, QStringLiteral("12"));
+    TypeIntoBox(window, kIdcRightMargin, QStringLiteral("12"));
+    ShowTab(window, QStringLiteral("Layout"));
+    CPerson::Press(window, QStringLiteral("Portrait"));
+    CPerson::Press(window, QStringLiteral("OK"));
+    Settle(30);
+    ASSERT_TRUE(window.isVisible()) << "the margins were taken for the portrait paper";
+    EXPECT_EQ(shown(), QStringLiteral("Margins"));
+    ShowTab(window, QStringLiteral("Layout"));
+    EXPECT_EQ(shown(), QStringLiteral("Layout")) << "the margins keep the user from Layout";
+    CPerson::Press(window, QStringLiteral("Landscape"));
+    CPerson::Press(window, QStringLiteral("OK"));
+  });
+  ExpectMessage(QStringLiteral("the margins refused at OK"), QStringLiteral("OK"), noRoom);
+  ChooseMenu(QStringLiteral("File"), QStringLiteral("Page setup..."));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  m_person.ForgetAnswers();
+  const CPrintSettings& settings = Doc().GetPrintSettings();
+  EXPECT_NE(settings.GetLandscape(), 0);
+  EXPECT_EQ(settings.GetLeftMargin(), 12.0);
+  EXPECT_EQ(settings.GetRightMargin(), 12.0);
 }
 
 }  // namespace

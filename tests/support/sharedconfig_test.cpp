@@ -216,6 +216,32 @@ TEST_F(SharedConfigTest, AManagerFileThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(g_fileStatus, kFileCannotCreate);
 }
 
+// Folders written by hand in another encoding (here UTF-8 "\u00dc") read as other letters,
+// some of which the file's encoding cannot write: a rewrite for another change keeps their
+// lines as their bytes, and writes a changed folder in the file's own encoding.
+TEST_F(SharedConfigTest, ARewriteKeepsTheBytesOfTheFoldersItDoesNotChange) {
+  const QByteArray samples = "Samples = /srv/\xc3\x9c bungen \r\n";
+  WriteFile(ManagerFile(), samples + "Start=/home/\xc3\x9c\r\nSaveName=Registry\r\n");
+  ReadManagerFile();
+  g_saveNameMode = kSaveNameNo;
+  ASSERT_EQ(WriteManagerFile(), 1);
+  EXPECT_EQ(ReadFile(ManagerFile()), samples + "Start=/home/\xc3\x9c\r\nSaveName=No\r\n");
+
+  // A folder the manager changed is written anew, "\u00fc" as the file's own byte.
+  g_managerStartFolder = QString::fromUtf16(u"/home/M\u00fcller");
+  ASSERT_EQ(WriteManagerFile(), 1);
+  EXPECT_EQ(ReadFile(ManagerFile()), samples + "Start=/home/M\x81ller\r\nSaveName=No\r\n");
+  ResetSharedConfigState();
+  ReadManagerFile();
+  EXPECT_EQ(g_managerStartFolder, QString::fromUtf16(u"/home/M\u00fcller"));
+
+  // A folder that is not the file's any more and cannot be written fails the whole file.
+  const QByteArray before = ReadFile(ManagerFile());
+  g_managerSamples += u'x';
+  EXPECT_EQ(WriteManagerFile(), 0);
+  EXPECT_EQ(ReadFile(ManagerFile()), before);
+}
+
 TEST_F(SharedConfigTest, EnsureManagerFileCopiesItFromTheProgramFolder) {
   g_programFolder = Path("program");
   WriteFile(g_programFolder + Q("/Zeph.cmf"), "SaveName=No\r\n");
@@ -344,6 +370,18 @@ TEST_F(SharedConfigTest, PrinterFileFeedsTheTableAndIsWrittenFromIt) {
   table[1].isColour = 1;
   ASSERT_EQ(WritePrinterSettings(), 1);
   EXPECT_EQ(ReadFile(file), QByteArray("Printer=2,2,4,1,HP\r\nPrinter=1,1,3,1,Canon\r\n"));
+
+  // A name written by hand in another encoding keeps its bytes, whether its numbers change
+  // or not.
+  WriteFile(file, "Printer=2,2,4,1,Dr\xc3\x9c" "cker\r\nPrinter=1,1,3,0,\xc3\x9c" "ber\r\n");
+  table.clear();
+  ReadPrinterSettings();
+  ASSERT_EQ(table.size(), 2u);
+  table[0].isColour = 0;
+  ASSERT_EQ(WritePrinterSettings(), 1);
+  EXPECT_EQ(ReadFile(file),
+            "Printer=2,2,4,0,Dr\xc3\x9c" "cker\r\nPrinter=1,1,3,0,\xc3\x9c" "ber\r\n");
+  WriteFile(file, "Printer=2,2,4,1,HP\r\nPrinter=1,1,3,1,Canon\r\n");
 
   // Without a printer table the file is not touched.
   GetPrinterTableHooks() = PrinterTableHooks();

@@ -14,6 +14,8 @@ namespace {
 // closed), and gives the keys back to this window when it closes in turn.
 QPointer<QWidget> g_keysGivenBackTo;
 
+QPointer<QWidget> g_activationRequested;
+
 // The window the dialog belongs to: its parent's, else the one the keys went to before, else
 // the one a dialog closed just before gave them back to; only one that is shown.
 QWidget* OwnerOf(const QDialog& dialog, const QWidget* focus) {
@@ -28,6 +30,15 @@ QWidget* OwnerOf(const QDialog& dialog, const QWidget* focus) {
 
 }  // namespace
 
+void RequestActivation(QWidget& window) {
+  g_activationRequested = &window;
+  window.activateWindow();
+}
+
+QWidget* LastActivationRequest() { return g_activationRequested.data(); }
+
+void ResetActivationRequests() { g_activationRequested.clear(); }
+
 int ExecModal(QDialog& dialog) {
   QPointer<QWidget> focus = QApplication::focusWidget();
   const QPointer<QWidget> window = OwnerOf(dialog, focus);
@@ -41,7 +52,7 @@ int ExecModal(QDialog& dialog) {
   if (focus != nullptr && focus->window() == window && focus->isVisible() && focus->isEnabled()) {
     focus->setFocus(Qt::ActiveWindowFocusReason);
   }
-  window->activateWindow();
+  RequestActivation(*window);
   g_keysGivenBackTo = window;
   return result;
 }
