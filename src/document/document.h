@@ -46,6 +46,8 @@ inline constexpr int kGroupMapFirstCapacity = 1000;
 // temporary lines of the conversion of old drawings.
 inline constexpr int kObjectNumberDrawingMax = 30000;
 inline constexpr int kObjectNumberMax = 32767;
+// "Sorry - there are no more object numbers for the copies."
+inline constexpr int kIdsNoObjectNumbersForCopies = 248;
 inline constexpr int kObjectNumberConversion = 19999;
 
 // Tick marks of the object list.
@@ -201,7 +203,10 @@ class CZephDoc final : public IItemDocument {
   void SetObjectTickByNumber(int number, int tick);
   int CountTickedObjects() const;
   void CountObjectContents(std::vector<IElementStatistics*>& statistics) const;
-  void PrepareCopyNumbers(int copies);
+  // 1 when every copy has a number of its own (or keeps its original's, for no copies or
+  // no memory); 0 when the drawing has no free number left for some copy: no map is made and
+  // the caller makes no copies.
+  int PrepareCopyNumbers(int copies);
   int GetCopyObjectNumber(int number, int copyIndex) const;
   void NameCopiedObjects(int clear);
   void MakeObjectNameUnique(QString& name, int firstNumber) const;

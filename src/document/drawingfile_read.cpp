@@ -44,6 +44,12 @@ constexpr int kBlack = 33554432;
 // Coordinates of the point table of the oldest versions are clamped into the drawing area.
 constexpr std::int64_t kMaxPointX = 50000000;
 constexpr std::int64_t kMaxPointY = 30000000;
+// What an opened drawing's items numbered outside 1..30000 carry until the read ends and one
+// free number is chosen for them all (SettleFoldedObjects).
+constexpr std::int16_t kObjectNumberFolding = -32768;
+// The same for the texts of the oldest versions, which share one object of their own.
+constexpr std::int16_t kObjectNumberOldTexts = -32767;
+bool IsDrawingObjectNumber(int number) { return number >= 1 && number <= kObjectNumberDrawingMax; }
 constexpr double kOldFontFactor = 0.325;
 
 // The header of every version: counts, then the scales.
@@ -78,6 +84,8 @@ class CDrawingReader {
 
   const Header& GetHeader() const { return m_header; }
   int GetIgnoredCount() const { return m_ignored; }
+  // The name an opened file gave a number outside 1..30000 (the last such), or empty.
+  const QString& GetFoldedName() const { return m_foldedName; }
 
  private:
   bool Old() const { return m_version <= kDrawingVersion1; }
@@ -150,6 +158,7 @@ class CDrawingReader {
   std::vector<int> m_pointX;
   std::vector<int> m_pointY;
   int m_ignored = 0;
+  QString m_foldedName;
   // Items read but not yet added (see ReadAll).
   bool m_holding = false;
   std::vector<DrawItemPtr> m_held;
@@ -360,6 +369,12 @@ bool CDrawingReader::ReadItemColour(CDrawItem& item) {
 bool CDrawingReader::ReadObjectNumber(CDrawItem& item) {
   std::int16_t number = 0;
   if (m_file.ReadShort(number) == 0) return false;
+  // An opened drawing keeps its own numbers, so the one its items outside 1..30000 share can
+  // only be chosen free once every number of the file is known (CZephDoc::SettleFoldedObjects).
+  if (m_mode == kReadOpen && !IsDrawingObjectNumber(number)) {
+    item.SetObjectNumber(kObjectNumberFolding);
+    return true;
+  }
   item.SetObjectNumber(static_cast<std::int16_t>(m_doc.MapLoadedObjectNumber(number, m_mode)));
   return true;
 }
@@ -446,6 +461,8 @@ int CDrawingReader::FitOldTextWidth(const QString& text, const CFontSpec& font, 
 }
 
 int CDrawingReader::OldTextObjectNumber() {
+  // An opened drawing's numbers are known only once it is read: the texts' number waits.
+  if (m_mode == kReadOpen) return kObjectNumberOldTexts;
   if (m_oldTextNumber < 0) {
     CZephDoc::LoadNumberMap& map = m_doc.GetLoadNumberMap();
     m_oldTextNumber = m_doc.GetFreeObjectNumber(map.nextFree);
@@ -680,12 +697,17 @@ bool CDrawingReader::ReadNames() {
   for (int i = 0; i < m_header.names; ++i) {
     std::int16_t number = 0;
     if (m_file.ReadShort(number) == 0) return false;
-    const int given = m_doc.MapLoadedObjectNumber(number, m_mode);
+    const bool folding = m_mode == kReadOpen && !IsDrawingObjectNumber(number);
+    const int given = folding ? 0 : m_doc.MapLoadedObjectNumber(number, m_mode);
     QString name;
     m_file.ReadLine(name);
     if (Stopped()) return false;
     // A library's names are not kept.
     if (m_mode == kReadSymbolLibrary) continue;
+    if (folding) {
+      m_foldedName = name;
+      continue;
+    }
     m_doc.SetObjectName(given, name, 1);
     ++named;
   }
@@ -756,6 +778,31 @@ int TakeFreeNumber(CZephDoc& doc) {
   const int number = doc.GetFreeObjectNumber(map.nextFree);
   map.nextFree = static_cast<std::int16_t>(std::min(number + 1, kObjectNumberMax));
   return number;
+}
+
+// After an opened drawing is read: its items numbered outside 1..30000 (and the name the file
+// gave such a number) take one number, one the file leaves free, so that they never join one
+// of the file's own objects.
+void SettleFoldedObjects(CZephDoc& doc, const QString& name) {
+  bool folded = !name.isEmpty();
+  bool oldTexts = false;
+  for (int i = 0; i < doc.GetItemCount(); ++i) {
+    folded = folded || doc.GetItem(i)->GetObjectNumber() == kObjectNumberFolding;
+    oldTexts = oldTexts || doc.GetItem(i)->GetObjectNumber() == kObjectNumberOldTexts;
+  }
+  if (!folded && !oldTexts) return;
+  doc.RebuildObjectList();
+  const int foldedNumber = folded ? doc.GetFreeObjectNumber(1) : 0;
+  const int textNumber = oldTexts ? doc.GetFreeObjectNumber(foldedNumber + 1) : 0;
+  for (int i = 0; i < doc.GetItemCount(); ++i) {
+    CDrawItem* item = doc.GetItem(i);
+    if (item->GetObjectNumber() == kObjectNumberFolding) {
+      item->SetObjectNumber(static_cast<std::int16_t>(foldedNumber));
+    } else if (item->GetObjectNumber() == kObjectNumberOldTexts) {
+      item->SetObjectNumber(static_cast<std::int16_t>(textNumber));
+    }
+  }
+  if (!name.isEmpty()) doc.SetObjectName(foldedNumber, name, 0);
 }
 
 void WarnIgnoredItems(int ignored) {
@@ -910,11 +957,13 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
   bool whole = false;
   int ignored = 0;
   Header header;
+  QString foldedName;
   try {
     // The counts are bounded by the size the open found: a second look-up of the name could
     // fail (or find another file) and make a healthy drawing's counts look too large.
     CDrawingReader reader(*this, *file, version, mode, file->GetOpenedSize());
     whole = reader.ReadAll();
+    foldedName = reader.GetFoldedName();
     ignored = reader.GetIgnoredCount();
     header = reader.GetHeader();
   } catch (const std::bad_alloc&) {
@@ -922,6 +971,8 @@ int CZephDoc::ReadDrawingFile(const QString& path, int mode) {
     whole = false;
   }
   file->Close();
+  // Also after a read that stopped: no item keeps the number that waits for a free one.
+  if (mode == kReadOpen) SettleFoldedObjects(*this, foldedName);
   trace.Step(2);
 
   if (whole) {

@@ -14,6 +14,7 @@ class CDrawItem;
 inline constexpr int kIdsBeyondTheDrawing = 243;   // "... beyond the edges of the drawing."
 inline constexpr int kIdsCurveCrossesItself = 244;  // "... make the curve cross itself."
 inline constexpr int kIdsArcTooFlat = 245;          // "... make the arc too flat to be kept."
+inline constexpr int kIdsChangeNotKept = 246;       // "... this change could not be kept."
 
 // What a change must keep of an item: what the item was before it.
 struct ItemSoundness {

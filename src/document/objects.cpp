@@ -42,10 +42,9 @@ std::vector<bool> ListedNumbers(const std::vector<std::int16_t>& objects) {
   return listed;
 }
 
-// The smallest number >= start without a flag, or 0 when every number up to the largest
-// object number is taken.
-int NextUnlisted(const std::vector<bool>& listed, int start) {
-  for (int n = std::max(start, 1); n <= kObjectNumberMax; ++n) {
+// The smallest number >= start without a flag, or 0 when every number up to last is taken.
+int NextUnlisted(const std::vector<bool>& listed, int start, int last = kObjectNumberMax) {
+  for (int n = std::max(start, 1); n <= last; ++n) {
     if (!listed[static_cast<std::size_t>(n)]) return n;
   }
   return 0;
@@ -358,22 +357,23 @@ void CZephDoc::CountObjectContents(std::vector<IElementStatistics*>& statistics)
 
 // ---- Numbers and names of the copies of a multiple copy ----
 
-void CZephDoc::PrepareCopyNumbers(int copies) {
+int CZephDoc::PrepareCopyNumbers(int copies) {
   LogScope trace(kLogPrepareCopyNumbers);
   const int ticked = copies <= 0 || m_ticks.empty() ? 0 : CountTickedObjects();
   m_copyRows = 0;
   m_copiesPerRow = 0;
-  if (ticked == 0) return trace.Exit();
+  if (ticked == 0) return trace.Return(1);
 
   const auto dropMap = [this]() {
     std::vector<std::int16_t>().swap(m_copyMap);
     m_copyRows = 0;
     m_copiesPerRow = 0;
   };
-  // Every copy needs a number of its own, and there are no more than the largest number.
-  if (static_cast<std::int64_t>(ticked) * copies > kObjectNumberMax) {
+  // Every copy needs a number of its own, and a drawing file holds no more than the
+  // drawing's largest: a number above it would join another object when read back.
+  if (static_cast<std::int64_t>(ticked) * copies > kObjectNumberDrawingMax) {
     dropMap();
-    return trace.Exit(kLogHandled, 1);
+    return trace.Return(0, kLogHandled, 1);
   }
   const int width = copies + 1;
   const std::size_t needed = static_cast<std::size_t>(ticked) * static_cast<std::size_t>(width);
@@ -382,8 +382,9 @@ void CZephDoc::PrepareCopyNumbers(int copies) {
     try {
       m_copyMap.resize(std::max<std::size_t>(needed, kCopyMapFirstCapacity), 0);
     } catch (const std::bad_alloc&) {
+      // Without a map the copies keep their originals' numbers.
       dropMap();
-      return trace.Exit(kLogMemory, 2);
+      return trace.Return(1, kLogMemory, 2);
     }
   }
   m_copyRows = ticked;
@@ -401,17 +402,16 @@ void CZephDoc::PrepareCopyNumbers(int copies) {
   int next = 1;
   for (int copy = 1; copy <= copies; ++copy) {
     for (row = 0; row < ticked; ++row) {
-      next = NextUnlisted(listed, next);
+      next = NextUnlisted(listed, next, kObjectNumberDrawingMax);
       if (next == 0) {
-        // No number left for this copy: the copies keep their originals' numbers.
         dropMap();
-        return trace.Exit(kLogHandled, 3);
+        return trace.Return(0, kLogHandled, 3);
       }
       m_copyMap[static_cast<std::size_t>(row) * width + copy] = static_cast<std::int16_t>(next);
       ++next;
     }
   }
-  trace.Exit();
+  return trace.Return(1);
 }
 
 int CZephDoc::GetCopyObjectNumber(int number, int copyIndex) const {

@@ -148,7 +148,10 @@ void CZephDoc::TakeBackUnkeptStep() {
   host.ItemsTakenBack(*this);
   // The undo drew nothing: the editor draws the drawing as it is again.
   host.RefreshDrawing();
-  TellUnkept(reason);
+  // The change is gone whatever the reason: where no gesture's own refusal fits (an item of
+  // no size, a text too long), the user still hears that it was not kept.
+  const int message = UnkeptMessage(reason);
+  ShowWarning(message != 0 ? message : kIdsChangeNotKept);
 }
 
 int CZephDoc::PushRecord(UndoRecord&& record) {

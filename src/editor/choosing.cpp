@@ -477,10 +477,15 @@ void CEditDrawing::RepeatCopy() {
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
+  // No object number left for some copy: none is made.
+  if (document->PrepareCopyNumbers(g_makeNewObject != 0 ? repeat : 0) == 0) {
+    ShowWarning(kIdsNoObjectNumbersForCopies);
+    trace.Exit(kLogHandled);
+    return;
+  }
   HideCrossHairs();
   CUndoStep step(document);
   document->SetGroupRemapping(1);
-  document->PrepareCopyNumbers(g_makeNewObject != 0 ? repeat : 0);
   Unkept off = Unkept::kKept;
   for (CDrawItem* source : sources) {
     if (outOfMemory) break;

@@ -145,10 +145,17 @@ int CEditDrawing::MakeCopies() {
   } catch (const std::bad_alloc&) {
     return fail();
   }
+  // Copies made new objects that find no number of their own are not made: a number past
+  // the drawing's would join another object when the file is read back.
+  if (document->PrepareCopyNumbers(g_makeNewObject != 0 ? repeat : 0) == 0) {
+    m_copyRepeat = 0;
+    CloseGestureStep();
+    ShowWarning(kIdsNoObjectNumbersForCopies);
+    return 0;
+  }
   m_copyRepeat = static_cast<std::uint16_t>(repeat);
   // Every shape copied gets fresh group numbers of its own, one set per copy.
   document->SetGroupRemapping(1);
-  document->PrepareCopyNumbers(g_makeNewObject != 0 ? repeat : 0);
   bool failed = false;
   for (const CDrawItem* source : m_copyList) {
     for (int k = 0; k < repeat && !failed; ++k) {

@@ -161,7 +161,13 @@ void CEditDrawing::ApplyTransform() {
       return;
     }
     named = g_makeNewObject != 0 && g_keepOriginals != 0;
-    document->PrepareCopyNumbers(named ? g_actionCount : 0);
+    if (document->PrepareCopyNumbers(named ? g_actionCount : 0) == 0) {
+      // No object number left for some copy: nothing is copied, as for a refusal.
+      ShowWarning(kIdsNoObjectNumbersForCopies);
+      RestoreCrossHairs();
+      m_clickStep = kStepPlace;
+      return;
+    }
     if (g_currentTool == kToolRotate || g_currentTool == kToolEnlarge) {
       if (AreCrossHairsShown() != 0) HideCrossHairs();
     }

@@ -131,8 +131,8 @@ TEST_F(DrawingFileReadTest, OldestVersionsUseThePointTable) {
                   " w1\n"
                   "2 c33554432 g0 o3 30000,30000 r5000 w1\n"
                   // The text's corner drops by its size, its width is fitted to the old one,
-                  // and it takes the next free object number.
-                  "6 c33554432 g0 o2 10000,95000 'Hello' Arial/65/56/00 0 0 t-1\n");
+                  // and it takes a number the file leaves free (never the first line's 2).
+                  "6 c33554432 g0 o4 10000,95000 'Hello' Arial/65/56/00 0 0 t-1\n");
     EXPECT_EQ(measurer.lastWidthPercent, 100);
   }
 }
@@ -266,6 +266,38 @@ TEST_F(DrawingFileReadTest, OlderVersionsTakePageSetUpFromOptionsAndClearThePict
 }
 
 // ---- Modes ----
+
+// An opened file's items of no object (0) or numbered past 30000 share one number, and its
+// name, but a number the file leaves free: they never join one of the file's own objects.
+TEST_F(DrawingFileReadTest, OpenedNumbersADrawingCannotHoldJoinNoObjectOfTheFile) {
+  CZephDoc source;
+  source.EnableUndo(0);
+  const int numbers[] = {1, 0, 30001, 2, 30002, -3};
+  for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) {
+    DrawItemPtr line = MakeLine(0, 1000 * i, 5000, 1000 * i);
+    line->SetObjectNumber(static_cast<std::int16_t>(numbers[i]));
+    Add(source, std::move(line));
+  }
+  source.SetObjectName(1, QStringLiteral("Door"));
+  source.SetObjectName(30001, QStringLiteral("Extra"));
+  const QString path = PathOf(QStringLiteral("numbers.zpd"));
+  source.WriteDrawingFile(path);
+  ASSERT_EQ(g_fileStatus, kFileOk);
+
+  CZephDoc doc;
+  ASSERT_EQ(doc.ReadDrawingFile(path, kReadOpen), 1);
+  ASSERT_EQ(g_fileStatus, kFileOk);
+  ASSERT_EQ(doc.GetItemCount(), 6);
+  std::vector<int> read;
+  for (int i = 0; i < doc.GetItemCount(); ++i) read.push_back(doc.GetItem(i)->GetObjectNumber());
+  // The file's own 1 and 2 stay; the others share 3, the first number the file leaves free.
+  EXPECT_EQ(read, std::vector<int>({1, 3, 3, 2, 3, 3}));
+  EXPECT_EQ(doc.GetObjectName(1, -1), QStringLiteral("Door"));
+  EXPECT_EQ(doc.GetObjectName(3, -1), QStringLiteral("Extra"));
+  EXPECT_EQ(doc.GetObjectCount(), 3);
+  EXPECT_EQ(doc.IsChanged(), 0);
+  EXPECT_FALSE(doc.CanUndo());
+}
 
 TEST_F(DrawingFileReadTest, InsertRenumbersObjectsInUseAsOneUndoStep) {
   // The drawing uses object 1; the inserted file uses 1 and 3.

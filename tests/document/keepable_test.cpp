@@ -11,6 +11,7 @@
 #include "document/undostep.h"
 #include "items/intersect.h"
 #include "items/textitem.h"
+#include "support/filestatus.h"
 #include "support/log.h"
 
 namespace {
@@ -176,6 +177,11 @@ TEST_F(KeepableTest, ATextHoldsNoMoreThanADrawingHolds) {
 // A step whose own path let through an item the file would drop is taken back where it ends,
 // told to the user and reported; an item unsound before the step does not make it refused.
 TEST_F(KeepableTest, TheEndOfAStepTakesBackWhatCouldNotBeKept) {
+  // Each message by its id.
+  SetStringTable([](int id) { return QStringLiteral("#%1").arg(id); });
+  struct TableGuard {
+    ~TableGuard() { SetStringTable(nullptr); }
+  } tableGuard;
   CZephDoc doc;
   CDrawItem* line = Add(doc, MakeLine(0, 0, kMetre, 0));
   const Ends was = EndsOf(*line);
@@ -187,13 +193,18 @@ TEST_F(KeepableTest, TheEndOfAStepTakesBackWhatCouldNotBeKept) {
   EXPECT_EQ(g_glitchCount, 1);
   EXPECT_EQ(doc.GetJournal().undoCount, 1) << "the line's own step is gone too";
   EXPECT_FALSE(doc.CanRedo());
-  // A line's end dragged to its start: a line of no length.
+  ASSERT_EQ(presenter.shown().size(), 1u);
+  EXPECT_EQ(presenter.shown()[0].text, QStringLiteral("#243"));
+  // A line's end dragged to its start: a line of no length, which no gesture's own refusal
+  // names; the user still hears that the change went.
   {
     const CUndoStep step(doc);
     line->SetEnd(0, 0);
   }
   EXPECT_EQ(EndsOf(*line), was);
   EXPECT_EQ(g_glitchCount, 2);
+  ASSERT_EQ(presenter.shown().size(), 2u);
+  EXPECT_EQ(presenter.shown()[1].text, QStringLiteral("#246"));
   g_glitchCount = 0;
 
   // A line that is unsound already may go on being changed.

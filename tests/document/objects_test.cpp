@@ -4,14 +4,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "doc_fixture.h"
 #include "document/document.h"
+#include "document/drawingfile.h"
 #include "items/drawitem.h"
 #include "items/viewmapping.h"
 #include "platform/presenter.h"
+#include "support/filestatus.h"
 #include "support/log.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -438,25 +442,61 @@ TEST_F(ObjectsTest, FreeNumbersStayWithinOneTo32767) {
   EXPECT_EQ(m_doc->GetObjectCount(), 32767);
 }
 
-TEST_F(ObjectsTest, ACopyMapThatWouldPassTheLargestNumberIsDropped) {
-  FillNumbers(32765);
+// Copies take numbers a drawing file holds, 1 to 30000: a number above would join another
+// object when the file is read back. A copy that finds none is refused, and no map is made.
+TEST_F(ObjectsTest, CopiesTakeNumbersWithinTheDrawingsOrNone) {
+  FillNumbers(29998);
+  m_doc->SetObjectName(10, QStringLiteral("Door"));
+  m_doc->RebuildObjectList();
   m_doc->SetObjectTickByNumber(10, kObjectTicked);
-  m_doc->PrepareCopyNumbers(2);
-  EXPECT_EQ(m_doc->GetCopyObjectNumber(10, 0), 32766);
-  EXPECT_EQ(m_doc->GetCopyObjectNumber(10, 1), 32767);
+  EXPECT_EQ(m_doc->PrepareCopyNumbers(2), 1);
+  EXPECT_EQ(m_doc->GetCopyObjectNumber(10, 0), 29999);
+  EXPECT_EQ(m_doc->GetCopyObjectNumber(10, 1), 30000);
 
-  m_doc->PrepareCopyNumbers(3);
+  EXPECT_EQ(m_doc->PrepareCopyNumbers(3), 0) << "a copy numbered past the drawing's numbers";
   EXPECT_EQ(m_doc->GetCopyRows(), 0);
   EXPECT_EQ(m_doc->GetCopiesPerRow(), 0);
   for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(m_doc->GetCopyObjectNumber(10, copy), 10);
   m_doc->NameCopiedObjects(1);  // nothing to name
-  EXPECT_EQ(m_doc->GetObjectCount(), 32765);
-
-  // Far more copies than numbers.
+  EXPECT_EQ(m_doc->GetObjectCount(), 29998);
+  // Far more copies than numbers; no copies at all needs none.
   m_doc->SetObjectTickByNumber(11, kObjectTicked);
-  m_doc->PrepareCopyNumbers(30000);
+  EXPECT_EQ(m_doc->PrepareCopyNumbers(30000), 0);
   EXPECT_EQ(m_doc->GetCopiesPerRow(), 0);
+  EXPECT_EQ(m_doc->PrepareCopyNumbers(0), 1);
   EXPECT_EQ(g_glitchCount, 0);
+
+  // The two copies that fit, saved and read back: each stays an object of its own, with its
+  // own name, and object 1 keeps being unnamed.
+  m_doc->SetObjectTickByNumber(11, kObjectNotTicked);
+  ASSERT_EQ(m_doc->PrepareCopyNumbers(2), 1);
+  for (int copy = 0; copy < 2; ++copy) {
+    DrawItemPtr line = MakeLine(-5000, 100 * copy, -4000, 100 * copy);
+    line->SetObjectNumber(static_cast<std::int16_t>(m_doc->GetCopyObjectNumber(10, copy)));
+    Add(*m_doc, std::move(line));
+  }
+  m_doc->NameCopiedObjects(1);
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("copies.zpd"));
+  m_doc->WriteDrawingFile(path);
+  ASSERT_EQ(g_fileStatus, kFileOk);
+  CZephDoc read;
+  ASSERT_EQ(read.ReadDrawingFile(path, kReadOpen), 1);
+  ASSERT_EQ(g_fileStatus, kFileOk);
+  ASSERT_EQ(read.GetItemCount(), 30000);
+  std::vector<int> copyNumbers;
+  for (int i = 0; i < read.GetItemCount(); ++i) {
+    int x = 0;
+    int y = 0;
+    read.GetItem(i)->GetStart(x, y);
+    if (x == -5000) copyNumbers.push_back(read.GetItem(i)->GetObjectNumber());
+  }
+  std::sort(copyNumbers.begin(), copyNumbers.end());
+  EXPECT_EQ(copyNumbers, std::vector<int>({29999, 30000}));
+  EXPECT_EQ(read.GetObjectName(29999, -1), QStringLiteral("Door 2"));
+  EXPECT_EQ(read.GetObjectName(30000, -1), QStringLiteral("Door 3"));
+  EXPECT_EQ(read.GetObjectName(1, -1), QString());
+  EXPECT_EQ(read.GetObjectCount(), 30000);
 }
 
 TEST_F(ObjectsTest, GroupNumbersAndTheirRemappingForCopies) {

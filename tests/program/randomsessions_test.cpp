@@ -4,10 +4,12 @@
 // right button too; Esc, Ctrl+Z and Ctrl+Y come between gestures and in the middle of them;
 // values are typed into the values bar; Wipe, New, Undo, Redo, Open of a sample and the object
 // analysis run through the menus or their keys; every window the program opens is answered
-// from the seed. After every step nothing the editor shows or lists names an item that is not
-// in the drawing, no glitch was reported, no window stayed open, and between gestures the
-// drawing on the screen is what a redraw paints. A sanitizer's report ends the process: the
-// seed and the steps so far are written out first.
+// from the seed with any of its own buttons. After every step nothing the editor shows or
+// lists names an item that is not in the drawing, the object list holds the named objects and
+// those with items, no glitch was reported, no window stayed open, the session is within its
+// time, and between gestures the screen is bare where a redraw is and drawn where it is. A
+// sanitizer's report, or a session that never ends, ends the process: the seed and the steps
+// so far are written out first.
 //
 // make test runs the seeds of kFixedSeeds; `make random-sessions` runs more (docs/fuzzing.md).
 #include <QApplication>
@@ -22,11 +24,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/mainframe.h"
@@ -34,6 +42,7 @@
 #include "editor/flyouttools.h"
 #include "editor/tickelements.h"
 #include "items/valuefields.h"
+#include "platform/qt/qtfont.h"
 #include "program/program_fixture.h"
 #include "support/log.h"
 
@@ -56,11 +65,76 @@ namespace {
 constexpr std::uint32_t kFixedSeeds[] = {1, 2};
 constexpr int kFixedSteps = 70;
 
-// What a dying process writes: the session's seed and its steps so far.
+// What a dying process writes: the session's seed and its steps so far. The watchdog reads
+// it from its own thread.
+std::mutex g_sessionLogLock;
 std::string g_sessionLog;
 void WriteSessionLog() {
   std::fputs(g_sessionLog.c_str(), stderr);
   std::fflush(stderr);
+}
+
+// A session's time: its steps at most this long on average, and a little to start and end.
+constexpr int kSecondsPerStep = 4;
+constexpr int kSecondsToStartAndEnd = 60;
+// A session that never comes back from a step (a loop outside the event loop, or one no
+// window answer ends) is ended this long past its bound, its seed and steps written out.
+constexpr int kWatchdogGraceSeconds = 120;
+// A window still open after this many answers is shut: its own buttons keep it open.
+constexpr int kAnswersPerWindow = 12;
+
+// Ends the process with the session's log when a session runs past its bound and grace.
+class CSessionWatchdog {
+ public:
+  explicit CSessionWatchdog(std::chrono::seconds limit)
+      : m_thread([this, limit] {
+          std::unique_lock<std::mutex> lock(m_lock);
+          if (m_done.wait_for(lock, limit, [this] { return m_stop; })) return;
+          std::lock_guard<std::mutex> log(g_sessionLogLock);
+          std::fprintf(stderr, "random editor session past its time bound and never ended:\n");
+          WriteSessionLog();
+          std::_Exit(3);
+        }) {}
+  ~CSessionWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_stop = true;
+    }
+    m_done.notify_all();
+    m_thread.join();
+  }
+  CSessionWatchdog(const CSessionWatchdog&) = delete;
+  CSessionWatchdog& operator=(const CSessionWatchdog&) = delete;
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_done;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+// Pixels where one picture shows the background and the other something drawn. Where items
+// cross, which is drawn last (and so the colour there) follows the order they were drawn in
+// since the last redraw, and a picked item is drawn over those after it; only a pixel left
+// bare or left drawn differs from a redraw. The marks and grips, drawn in exclusive-or over
+// whatever lies there, are passed over too (the boxes given).
+int CountBareDifferences(const QImage& shown, const QImage& fresh, QRgb background,
+                         const std::vector<QRect>& passedOver) {
+  if (shown.size() != fresh.size()) return shown.width() * shown.height();
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const QPoint p(x, y);
+      if (std::any_of(passedOver.begin(), passedOver.end(),
+                      [p](const QRect& box) { return box.contains(p); })) {
+        continue;
+      }
+      const bool bareShown = (shown.pixel(x, y) & 0xffffffu) == (background & 0xffffffu);
+      const bool bareFresh = (fresh.pixel(x, y) & 0xffffffu) == (background & 0xffffffu);
+      differing += bareShown != bareFresh;
+    }
+  }
+  return differing;
 }
 
 // Tool letters of the palette, and the digits that choose a sub-mode.
@@ -92,14 +166,23 @@ class RandomSessionsTest : public ProgramTest {
 #ifdef ZEPH_SESSION_DEATH_CALLBACK
     __sanitizer_set_death_callback(&WriteSessionLog);
 #endif
+    const std::int64_t bound = EnvNumber(
+        "ZEPH_SESSION_SECONDS", static_cast<std::uint32_t>(kSecondsToStartAndEnd + kSecondsPerStep * steps));
+    CSessionWatchdog watchdog(std::chrono::seconds(bound + kWatchdogGraceSeconds));
+    QElapsedTimer clock;
+    clock.start();
     m_person.AnswerUnexpectedWith([this](QWidget& window) { AnswerWindow(window); });
     StartProgram();
     CreateDrawing();
     m_glitches = g_glitchCount;
-    bool clean = !HasFailure();
+    const int failuresBefore = FailureCount();
+    bool clean = FailureCount() == failuresBefore;
     for (int i = 0; clean && i < steps; ++i) {
       Step();
-      clean = Check() && !HasFailure();
+      clean = Check() && FailureCount() == failuresBefore;
+      if (clean && clock.elapsed() > bound * 1000) {
+        clean = Fail("the session ran past its bound of " + std::to_string(bound) + " s");
+      }
     }
     if (!clean) {
       ADD_FAILURE() << "random editor session, seed " << seed << ": " << m_finding
@@ -116,7 +199,10 @@ class RandomSessionsTest : public ProgramTest {
   void EndSession() {
     m_person.AnswerUnexpectedWith({});
     m_person.ForgetAnswers();
-    g_sessionLog.clear();
+    {
+      std::lock_guard<std::mutex> lock(g_sessionLogLock);
+      g_sessionLog.clear();
+    }
     // The program goes as at the test's end, and the next session starts with the state a
     // first start has.
     ProgramTest::TearDown();
@@ -127,6 +213,17 @@ class RandomSessionsTest : public ProgramTest {
 
   int m_sessions = 0;
   int m_stepsRun = 0;
+
+  // The failures of the test so far: a session's own are those it adds.
+  static int FailureCount() {
+    const ::testing::TestResult* result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failures = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) {
+      failures += result->GetTestPartResult(i).failed() ? 1 : 0;
+    }
+    return failures;
+  }
 
  private:
   int Below(int n) { return n <= 1 ? 0 : static_cast<int>(m_rng() % static_cast<std::uint32_t>(n)); }
@@ -144,6 +241,7 @@ class RandomSessionsTest : public ProgramTest {
     RewriteLog();
   }
   void RewriteLog() {
+    std::lock_guard<std::mutex> lock(g_sessionLogLock);
     g_sessionLog = "random editor session, seed " + std::to_string(m_seed) + "\n" + StepsText();
   }
   std::string StepsText() const {
@@ -451,19 +549,27 @@ class RandomSessionsTest : public ProgramTest {
     for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
       if (edit->isVisible() && edit->isEnabled()) edits << edit;
     }
+    const int answers = window.property("sessionAnswers").toInt() + 1;
+    window.setProperty("sessionAnswers", answers);
     std::string step = " {answered \"" + title + "\"";
+    if (answers > 1) step += " again";
+    if (answers > kAnswersPerWindow) {
+      Detail(step + " by shutting it}");
+      if (auto* dialog = qobject_cast<QDialog*>(&window)) dialog->reject();
+      return;
+    }
     if (!edits.isEmpty() && Chance(60)) {
       const char* value = kTypedValues[Below(static_cast<int>(std::size(kTypedValues)))];
       step += std::string(" typing \"") + value + "\"";
       CPerson::TypeInto(window, 0, QString::fromLatin1(value));
     }
+    // Any of the window's own buttons but Help, which leaves the program: a dialog whose way
+    // out is a button of its own (the spelling check's Ignore, Change or Skip) is left so.
     std::vector<QPushButton*> buttons;
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
       const QString text = QString(button->text()).remove(u'&');
-      if (button->isVisible() && button->isEnabled() &&
-          (text == QLatin1String("OK") || text == QLatin1String("Cancel") ||
-           text == QLatin1String("Close") || text == QLatin1String("Yes") ||
-           text == QLatin1String("No"))) {
+      if (button->isVisible() && button->isEnabled() && !text.trimmed().isEmpty() &&
+          text != QLatin1String("Help")) {
         buttons.push_back(button);
       }
     }
@@ -475,12 +581,16 @@ class RandomSessionsTest : public ProgramTest {
     QPushButton* button = buttons[static_cast<std::size_t>(Below(static_cast<int>(buttons.size())))];
     Detail(step + " with " + button->text().toStdString() + "}");
     ClickAt(button, button->rect().center());
-    // A value refused keeps its dialog open: the next look answers it again.
-    QPointer<QWidget> still(&window);
-    QTimer::singleShot(300, &m_person, [still] {
-      if (!still.isNull() && still->isVisible() && QApplication::activeModalWidget() == still) {
-        if (auto* dialog = qobject_cast<QDialog*>(still.data())) dialog->reject();
-      }
+    // A window its button keeps open (a value refused, the next word to check) is answered
+    // again once it is the one on top, each time from the seed.
+    AnswerAgainWhileOpen(&window);
+  }
+
+  void AnswerAgainWhileOpen(QPointer<QWidget> window) {
+    QTimer::singleShot(300, &m_person, [this, window] {
+      if (window.isNull() || !window->isVisible()) return;
+      if (QApplication::activeModalWidget() != window) return AnswerAgainWhileOpen(window);
+      AnswerWindow(*window);
     });
   }
 
@@ -532,9 +642,16 @@ class RandomSessionsTest : public ProgramTest {
           return Fail("the object list has " + std::to_string(list->GetRowCount()) +
                       " rows for " + std::to_string(doc.GetObjectCount()) + " objects");
         }
+        // The named objects first, in the name table's order, whether or not they hold
+        // items; then every other object that holds one.
         for (int row = 0; row < list->GetRowCount(); ++row) {
-          if (objects.count(doc.GetObjectNumberAt(row)) == 0) {
-            return Fail("the object list names an object with no item");
+          const int number = doc.GetObjectNumberAt(row);
+          if (row < doc.GetNameCount() && doc.FindObjectNameIndex(number) != row) {
+            return Fail("the object list's row " + std::to_string(row) + " is not the name " +
+                        "table's entry there");
+          }
+          if (row >= doc.GetNameCount() && objects.count(number) == 0) {
+            return Fail("the object list names an unnamed object with no item");
           }
         }
       }
@@ -558,9 +675,19 @@ class RandomSessionsTest : public ProgramTest {
     Settle(60);
     const QImage fresh = DrawingScreen();
     const QString name = QStringLiteral("session-%1-step-%2").arg(m_seed).arg(m_steps.size());
-    if (ComparePictures(shown, fresh, name + QStringLiteral("-shown.png"),
-                        name + QStringLiteral("-redrawn.png")) != 0) {
-      return Fail("the screen differs from a redraw (pictures " + name.toStdString() + "-*.png)");
+    const QRgb background = ToQColor(static_cast<ColourRef>(BackgroundColourMode())).rgb();
+    std::vector<QRect> xorFeedback;
+    for (int i = 0; i < window.GetMarkCount(); ++i) {
+      xorFeedback.emplace_back(PixelOf(window.GetMark(i)) - QPoint(4, 4), QSize(9, 9));
+    }
+    for (int i = 0; i < window.GetGripCount(); ++i) {
+      xorFeedback.emplace_back(PixelOf(window.GetGrip(i)) - QPoint(3, 3), QSize(7, 7));
+    }
+    if (CountBareDifferences(shown, fresh, background, xorFeedback) != 0) {
+      (void)ComparePictures(shown, fresh, name + QStringLiteral("-shown.png"),
+                            name + QStringLiteral("-redrawn.png"));
+      return Fail("the screen is bare or drawn where a redraw is not (pictures " +
+                  name.toStdString() + "-*.png)");
     }
     return true;
   }
@@ -592,14 +719,20 @@ TEST_F(RandomSessionsTest, SeedsFromTheEnvironment) {
   const int steps = static_cast<int>(EnvNumber("ZEPH_SESSION_STEPS", 100));
   QElapsedTimer clock;
   clock.start();
+  // A finding is reported with its seed and the sessions go on, so that an unattended run
+  // lists every seed that found something.
+  std::string found;
   for (std::uint32_t seed = first;; ++seed) {
     if (count != 0 && seed - first >= count) break;
     if (minutes != 0 && clock.elapsed() >= std::int64_t{minutes} * 60000) break;
-    if (!RunSession(seed, steps)) break;
-    std::fprintf(stderr, "session %u clean (%d sessions, %d steps so far, %lld s)\n", seed,
-                 m_sessions, m_stepsRun, static_cast<long long>(clock.elapsed() / 1000));
+    const bool clean = RunSession(seed, steps);
+    if (!clean) found += " " + std::to_string(seed);
+    std::fprintf(stderr, "session %u %s (%d sessions, %d steps so far, %lld s)\n", seed,
+                 clean ? "clean" : "FOUND", m_sessions, m_stepsRun,
+                 static_cast<long long>(clock.elapsed() / 1000));
   }
-  std::fprintf(stderr, "%d sessions, %d steps\n", m_sessions, m_stepsRun);
+  std::fprintf(stderr, "%d sessions, %d steps; seeds with findings:%s\n", m_sessions,
+               m_stepsRun, found.empty() ? " none" : found.c_str());
 }
 
 }  // namespace

@@ -8,16 +8,21 @@
 // drops such an item, so a drawing saved with one would not open whole.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <numbers>
+#include <set>
 
 #include "app/mainframe.h"
 #include "controls/edits.h"
+#include "document/drawingfile.h"
 #include "editor/valuesbarparams.h"
+#include "items/geometry.h"
 #include "items/valuefields.h"
 #include "items/viewmapping.h"
 #include "program/program_fixture.h"
+#include "support/filestatus.h"
 
 namespace zeph::testing {
 namespace {
@@ -393,4 +398,90 @@ TEST_F(TransformLimitsTest, ATypedMinusOneIsAValueAndAnEmptyBoxIsNone) {
 }
 
 }  // namespace
+// A drawing whose objects take every number but the last few: copies made new objects that
+// find no number of their own are refused with a message, and none is made; copies that find
+// numbers are made, and saved and read back each stays an object of its own.
+TEST_F(TransformLimitsTest, CopiesThatFindNoObjectNumberAreRefused) {
+  const QTemporaryDir folder;
+  const QString numbered = folder.filePath(QStringLiteral("numbered.zpd"));
+  {
+    CZephDoc doc;
+    doc.EnableUndo(0);
+    for (int n = 1; n <= 29997; ++n) {
+      DrawItemPtr line = CreateItem(kItemLine);
+      line->SetStart(-9000000 + 200 * (n % 100), -9000000 + 200 * (n / 100));
+      line->SetEnd(-8999900 + 200 * (n % 100), -9000000 + 200 * (n / 100));
+      line->SetLineStyle(kLineStyleUnbroken);
+      line->SetObjectNumber(static_cast<std::int16_t>(n));
+      ASSERT_EQ(doc.AddItem(line), 1);
+    }
+    doc.WriteDrawingFile(numbered);
+    ASSERT_EQ(g_fileStatus, kFileOk);
+  }
+  StartProgram();
+  CreateDrawing();
+  m_person.Expect(QStringLiteral("the drawing to open"),
+                  [numbered](QWidget& window) { ChooseFile(window, numbered); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  Settle(100);
+  ASSERT_EQ(Count(), 29997);
+  CDrawItem* line = DrawLine({300, 200}, {400, 200});
+  ASSERT_NE(line, nullptr);
+  const int lineObject = line->GetObjectNumber();
+  int free = 0;
+  for (int n = 1; n <= 30000; ++n) free += Doc().IsObjectListed(n) ? 0 : 1;
+  ASSERT_GE(free, 1);
+  ASSERT_LE(free, 3);
+
+  const auto copy = [&](int copies) {
+    PickTool(kToolCopy);
+    Click({350, 200});
+    ClickField(kFieldCopyCountNewObject);
+    TypeValue(QString::number(copies));
+    if (g_makeNewObject == 0) ClickField(kFieldCopyCountNewObject, 1);
+    ASSERT_EQ(g_makeNewObject, 1);
+    ClickField(kFieldCopyAngleDistance);
+    TypeValue(QStringLiteral("90"));
+    ClickField(kFieldCopyAngleDistance, 1);
+    TypeValue(QStringLiteral("10"));
+    PressPromptButton(kIdPromptOK);
+  };
+  const int items = Count();
+  ExpectMessage(QStringLiteral("the refusal"), QStringLiteral("OK"),
+                QStringLiteral("Sorry - there are no more object numbers for the copies."));
+  copy(free + 1);
+  if (m_person.Waiting() != 0) {
+    ADD_FAILURE() << "the copies were not refused";
+    m_person.ForgetAnswers();
+  }
+  EXPECT_EQ(Count(), items) << "copies were made";
+  for (int i = 0; i < Count(); ++i) EXPECT_LE(Item(i)->GetObjectNumber(), 30000);
+  KeyOnFocus(Qt::Key_Escape);
+  Settle();
+
+  copy(free);
+  ASSERT_EQ(Count(), items + free);
+  std::set<int> copyObjects;
+  for (int i = items; i < Count(); ++i) copyObjects.insert(Item(i)->GetObjectNumber());
+  EXPECT_EQ(static_cast<int>(copyObjects.size()), free);
+  EXPECT_EQ(copyObjects.count(lineObject), 0u);
+  EXPECT_LE(*copyObjects.rbegin(), 30000);
+
+  const QString saved = folder.filePath(QStringLiteral("copied.zpd"));
+  m_person.Expect(QStringLiteral("the file's name"),
+                  [saved](QWidget& window) { ChooseFile(window, saved); });
+  ChooseMenu(QStringLiteral("File"), QStringLiteral("Save as..."));
+  Settle(50);
+  CZephDoc read;
+  ASSERT_EQ(read.ReadDrawingFile(saved, kReadOpen), 1);
+  ASSERT_EQ(read.GetItemCount(), Count());
+  // Read back, the items fall into as many objects as they did.
+  std::set<int> shownObjects;
+  for (int i = 0; i < Count(); ++i) shownObjects.insert(Item(i)->GetObjectNumber());
+  std::set<int> readObjects;
+  for (int i = 0; i < read.GetItemCount(); ++i) readObjects.insert(read.GetItem(i)->GetObjectNumber());
+  EXPECT_EQ(readObjects.size(), shownObjects.size()) << "objects joined";
+  m_checkGoldens = false;
+}
+
 }  // namespace zeph::testing
