@@ -71,9 +71,9 @@ QString ShortenedRecentPath(const QString& path, const QFontMetrics& metrics) {
   const QString name = path.mid(slash);
   const int room = most - metrics.horizontalAdvance(name);
   // At least the folder's first character and the mark of what was left out.
-  const QString folder = metrics.elidedText(
-      path.left(slash), Qt::ElideMiddle,
-      std::max(room, metrics.horizontalAdvance(path.left(1) + QChar(0x2026))));
+  const QString folder =
+      metrics.elidedText(path.left(slash), Qt::ElideMiddle,
+                         std::max(room, metrics.horizontalAdvance(path.left(1) + QChar(0x2026))));
   return folder + name;
 }
 

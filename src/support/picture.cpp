@@ -328,8 +328,8 @@ int CImage::Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode)
                             ClampInt64ToInt(left + fit.width), ClampInt64ToInt(top + fit.height)};
   // Beyond the cap (the printer's, or the context's own where it is lower), fewer pixels and
   // the printer scales them.
-  const qint64 most =
-      mostHere > 0 ? std::min(mostHere, zeph::kPrintPictureMostPixels) : zeph::kPrintPictureMostPixels;
+  const qint64 most = mostHere > 0 ? std::min(mostHere, zeph::kPrintPictureMostPixels)
+                                   : zeph::kPrintPictureMostPixels;
   const double pixels = double(fit.width) * fit.height;
   const double scale = pixels > double(most) ? std::sqrt(double(most) / pixels) : 1.0;
   const zeph::DcSize size{std::max(1, int(fit.width * scale)),

@@ -237,7 +237,9 @@ CFolderLock::CFolderLock(const QString& filePath, int waitMs) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Often: a holder writing again at once takes the lock back within microseconds of
+    // letting it go, and a waiter that looks seldom would wait out its time.
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   ::close(fd);
 }

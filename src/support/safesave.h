@@ -75,10 +75,11 @@ class COwnTemporary {
 // Held over a read-change-replace of a file that other processes of the account (or of the
 // accounts sharing its folder) may change as well: an exclusive lock on the folder that holds
 // the file (the nearest existing folder above it while it has none), which the system drops
-// when its process ends. A writer that finds the lock taken waits at most waitMs, then goes on
-// without it, so a hung process never stops a save (each replace stays whole either way). A
-// folder that cannot be opened, or a file system without locks, is written unlocked as before.
-inline constexpr int kFolderLockWaitMs = 3000;
+// when its process ends. A writer that finds the lock taken waits at most waitMs (five
+// seconds), then goes on without it, so a hung process never stops a save (each replace stays
+// whole either way). A folder that cannot be opened, or a file system without locks, is
+// written unlocked as before.
+inline constexpr int kFolderLockWaitMs = 5000;
 class CFolderLock {
  public:
   explicit CFolderLock(const QString& filePath, int waitMs = kFolderLockWaitMs);

@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include "app/sysinfosheet.h"
 #include "controls/table.h"

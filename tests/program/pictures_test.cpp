@@ -4,8 +4,8 @@
 // the drawing goes on being drawn and worked.
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
@@ -70,7 +70,8 @@ class PicturesTest : public ProgramTest {
 
 // Zoomed in step by step on the middle of a picture (red left, blue right) to the deepest
 // level, where the whole picture at that size would be tens of gigabytes: the window still shows
-// the two halves meeting in its middle.
+// the two halves meeting in its middle, and no step scales the picture whole at many screens'
+// worth on the window's thread.
 TEST_F(PicturesTest, APictureZoomedFarInStaysShown) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -92,14 +93,31 @@ TEST_F(PicturesTest, APictureZoomedFarInStaysShown) {
   }
   // A line a little above the middle, so that the drawing reaches there and can be scrolled to.
   DrawLine(PixelOf(middle) + QPoint(-40, -40), PixelOf(middle) + QPoint(40, -40));
+  // Within the pixel budget but at many screens' worth, the picture is not scaled whole on the
+  // window's thread at a zoom step, only around the part shown (up to 2,048 x 2,048 pixels it is
+  // still kept whole).
+  const qint64 most =
+      std::max(qint64(2048) * 2048, 4 * qint64(Window().width() + 32) * (Window().height() + 32));
+  int largeSteps = 0;
+  qint64 draws = 0;
   for (int step = 0; step < kZoomLevelCount; ++step) {
     ASSERT_TRUE(Window().rect().contains(PixelOf(middle))) << "lost sight of the middle";
+    ResetRasterDrawWork();
     Frame().RunCommand(cmd::kViewZoomIn);
     Settle(10);
     MoveTo(&Window(), PixelOf(middle));
     Click(PixelOf(middle));
     Settle(30);
+    // 2 m x 1.5 m in the drawing.
+    const CViewMapping& mapping = Window().GetMapping();
+    const qint64 fitted = (qint64(2000000) / mapping.scaleX) * (qint64(1500000) / mapping.scaleY);
+    if (fitted > most && fitted <= kPicturePixelBudget) ++largeSteps;
+    draws += LastRasterDrawWork().draws;
+    EXPECT_LE(LastRasterDrawWork().mostPixels, most)
+        << "step " << step << ": scaled whole at " << fitted << " pixels on the window's thread";
   }
+  EXPECT_GT(draws, 0) << "the picture was never drawn";
+  EXPECT_GT(largeSteps, 0) << "no step showed the picture at many screens within the budget";
   ASSERT_EQ(Window().GetMapping().GetZoomLevel(), kZoomLevelCount);
   const QImage screen = DrawingScreen();
   SaveShot(Window(), QStringLiteral("picture_zoomed_far_in.png"));
@@ -197,57 +215,6 @@ TEST_F(PicturesTest, ASlowPictureIsDrawnWhileTheWindowKeepsAnswering) {
   InsertPicture(QString());
 }
 
-// A photo of 4,000 x 3,000 pixels, within the pixel budget, zoomed in on step by step: at no
-// step is it scaled whole on the window's thread at many screens' worth, only around the part
-// shown (a picture of up to 2,048 x 2,048 pixels is still kept whole).
-TEST_F(PicturesTest, ALargePhotoIsNotScaledWholeAtEachZoomStep) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString path = folder.filePath(QStringLiteral("photo.png"));
-  QImage photo(4000, 3000, QImage::Format_RGB32);
-  photo.fill(QColor(0, 0, 255));
-  QPainter(&photo).fillRect(0, 0, 2000, 3000, QColor(255, 0, 0));
-  ASSERT_TRUE(photo.save(path, "PNG"));
-
-  StartProgram();
-  CreateDrawing();
-  InsertPicture(path);
-  // Inserted at (0, 0), half a millimetre a pixel: its middle is at (1 m, 0.75 m). Out until
-  // the middle is in sight, then in on it step by step.
-  const DrawingPoint middle{1000000, 750000};
-  for (int step = 0; step < kZoomLevelCount && !Window().rect().contains(PixelOf(middle)); ++step) {
-    Frame().RunCommand(cmd::kViewZoomOut);
-    Settle(30);
-  }
-  DrawLine(PixelOf(middle) + QPoint(-40, -40), PixelOf(middle) + QPoint(40, -40));
-  const qint64 most = std::max(qint64(2048) * 2048,
-                               4 * qint64(Window().width() + 32) * (Window().height() + 32));
-  int largeSteps = 0;
-  qint64 draws = 0;
-  for (int step = 0; step < kZoomLevelCount && Window().GetMapping().GetZoomLevel() < kZoomLevelCount;
-       ++step) {
-    SCOPED_TRACE(step);
-    ASSERT_TRUE(Window().rect().contains(PixelOf(middle))) << "lost sight of the middle";
-    ResetRasterDrawWork();
-    Frame().RunCommand(cmd::kViewZoomIn);
-    Settle(10);
-    MoveTo(&Window(), PixelOf(middle));
-    Click(PixelOf(middle));
-    Settle(50);
-    // 2 m x 1.5 m in the drawing.
-    const CViewMapping& mapping = Window().GetMapping();
-    const qint64 fitted = (qint64(2000000) / mapping.scaleX) * (qint64(1500000) / mapping.scaleY);
-    if (fitted > most && fitted <= kPicturePixelBudget) ++largeSteps;
-    SCOPED_TRACE(fitted);
-    draws += LastRasterDrawWork().draws;
-    EXPECT_LE(LastRasterDrawWork().mostPixels, most)
-        << "scaled whole at " << fitted << " pixels on the window's thread";
-  }
-  EXPECT_GT(draws, 0) << "the picture was never drawn";
-  EXPECT_GT(largeSteps, 0) << "no step showed the picture at many screens within the budget";
-  InsertPicture(QString());
-}
-
 // A drawing with a photo under it: File > Print preview, opened twice, draws the picture on
 // the window's thread no finer than the page is shown, and none for the pass that lays the
 // texts out at the printer's resolution; the page shows the photo.
@@ -282,8 +249,7 @@ TEST_F(PicturesTest, APrintPreviewDrawsThePictureNoFinerThanShown) {
     Settle(300);
     auto* view = preview->findChild<QGraphicsView*>();
     ASSERT_NE(view, nullptr);
-    const QImage shown =
-        view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     SaveShot(Frame(), QStringLiteral("picture_print_preview_%1.png").arg(opening));
     EXPECT_GT(PixelsNear(shown, qRgb(255, 0, 0)), 1000) << "no photo on the page";
     EXPECT_GT(PixelsNear(shown, qRgb(0, 0, 255)), 1000) << "no photo on the page";
