@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -58,6 +59,24 @@ constexpr int kLogChooseLibrary = 1103;
 constexpr int kLogSymbolSelect = 1124;
 constexpr int kLogChooseSymbol = 1130;
 constexpr int kLogTaskDone = 1104;
+
+// A recent file's path as the File menu shows it: at most kRecentPathChars average characters
+// wide, a longer one shortened in the middle of its folder so that the file's name stays whole.
+constexpr int kRecentPathChars = 48;
+
+QString ShortenedRecentPath(const QString& path, const QFontMetrics& metrics) {
+  const int most = metrics.averageCharWidth() * kRecentPathChars;
+  if (metrics.horizontalAdvance(path) <= most) return path;
+  const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  if (slash < 0) return metrics.elidedText(path, Qt::ElideMiddle, most);
+  const QString name = path.mid(slash);
+  const int room = most - metrics.horizontalAdvance(name);
+  // At least the folder's first character and the mark of what was left out.
+  const QString folder =
+      metrics.elidedText(path.left(slash), Qt::ElideMiddle,
+                         std::max(room, metrics.horizontalAdvance(path.left(1) + QChar(0x2026))));
+  return folder + name;
+}
 
 struct HelpTopicRow {
   int first;
@@ -391,7 +410,8 @@ void CMainFrame::RefreshRecentFileMenu() {
     const bool shown = i < paths.size();
     a->setVisible(shown);
     if (shown) {
-      QString text = paths[i];
+      // The list keeps the whole path; only the menu's text is shortened.
+      QString text = ShortenedRecentPath(paths[i], m_fileMenu->fontMetrics());
       text.replace(u'&', QStringLiteral("&&"));
       a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
     }

@@ -137,6 +137,8 @@ void CSystemFoldersPage::AddControls(QFormLayout&) {
   }
   table->SetColumn(0, QStringLiteral("Folder"), 1, 1, 0);
   table->SetColumn(1, QStringLiteral("Value"), 3, 1, 0);
+  // A long folder (a home folder deep down) on one line, so that the sheet keeps its size.
+  table->ShortenInTheMiddle(1);
   for (const auto& [label, value] : m_rows) {
     if (table->AddRow() < 0) break;
     table->SetCellText(0, label);

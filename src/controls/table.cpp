@@ -1,7 +1,9 @@
 #include "controls/table.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPalette>
+#include <QToolTip>
 #include <algorithm>
 #include <new>
 
@@ -17,6 +19,29 @@
 
 namespace zeph {
 namespace {
+
+// text as it fits in width pixels on one line: whole, or with as much of its start and end as
+// fit around "…".
+QString ShortenedToWidth(const CDrawContext& dc, const QString& text, int width) {
+  if (GetTextWidth(dc, text, -1, 0) <= width) return text;
+  const QString mark(QChar(0x2026));
+  // The most characters kept, found by halving: fewer always fit when more do.
+  qsizetype low = 0;
+  qsizetype high = text.size() - 1;
+  const auto keeping = [&text, &mark](qsizetype kept) {
+    const qsizetype end = kept / 2;
+    return text.left(kept - end) + mark + text.right(end);
+  };
+  while (low < high) {
+    const qsizetype middle = (low + high + 1) / 2;
+    if (GetTextWidth(dc, keeping(middle), -1, 0) <= width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return keeping(low);
+}
 
 // The table's own wrap break. User text never holds it, so taking the wraps out again never
 // takes a character of the text with them.
@@ -705,6 +730,38 @@ void CTableWnd::OnKillFocus() {
 
 // ---- Painting ----
 
+void CTableWnd::ShortenInTheMiddle(int column) {
+  if (column < 0 || column >= m_columnCount) return;
+  Column& c = m_columns[static_cast<std::size_t>(column)];
+  c.shortened = true;
+  c.wrap = 0;
+  m_columnsValid = 0;
+  update();
+}
+
+bool CTableWnd::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int position = RowAtPoint(help->pos().y());
+    QString whole;
+    if (position >= 0) {
+      for (int col = 0; col < m_columnCount; ++col) {
+        const QString& cell = Cell(GetDisplayedRow(position), col);
+        if (m_columns[static_cast<std::size_t>(col)].shortened && !IsLoneMarker(cell)) {
+          whole = WithoutWraps(cell);
+        }
+      }
+    }
+    if (whole.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), whole, this);
+    }
+    return true;
+  }
+  return CScrollingWnd::event(event);
+}
+
 void CTableWnd::DrawRowLine(CDrawContext& dc, int position, int line, int y, bool highlighted) {
   const int row = GetDisplayedRow(position);
   const bool oneLine = m_rowLines[static_cast<std::size_t>(row)] == 1;
@@ -724,7 +781,8 @@ void CTableWnd::DrawRowLine(CDrawContext& dc, int position, int line, int y, boo
             y + m_lineHeight - 1, back);
     const QString& cell = Cell(row, col);
     if (!cell.isEmpty() && !IsLoneMarker(cell)) {
-      const QString shown = oneLine ? WithoutWraps(cell) : LineOfCell(cell, line);
+      QString shown = oneLine ? WithoutWraps(cell) : LineOfCell(cell, line);
+      if (column.shortened) shown = ShortenedToWidth(dc, shown, boxRight - x + 1);
       if (!shown.isEmpty()) DrawTextInBox(dc, x, y, shown, boxRight, column.alignment);
     }
     x += column.width + 2 * kCellMargin;

@@ -33,6 +33,9 @@ class CTableWnd : public CScrollingWnd {
   // Sets a cell of the current row; on the key column the row first moves to its place.
   void SetCellText(int column, const QString& text);
   void RemoveAllRows();
+  // The column's cells stay on one line: a text wider than the column is shown with its middle
+  // left out, and the whole is the tool tip of its row.
+  void ShortenInTheMiddle(int column);
   void HideHeader();
   void SetRowColour(int row, ColourRef colour);
   // Without selection: the keys scroll the table instead.
@@ -90,7 +93,10 @@ class CTableWnd : public CScrollingWnd {
     std::int32_t width = 0;
     std::uint8_t wrap = 0;
     std::int32_t alignment = 0;
+    bool shortened = false;
   };
+
+  bool event(QEvent* event) override;
 
   int Id() const;
   const DcFont& FontInUse() const;

@@ -8,6 +8,7 @@
 #include "document/printsettings.h"
 #include "editor/viewframe.h"
 #include "platform/drawcontext.h"
+#include "platform/picturecodec.h"
 #include "platform/qt/printercontext.h"
 #include "platform/qt/qtprintersystem.h"
 #include "support/log.h"
@@ -251,6 +252,7 @@ void CZephView::PaintPrintPreview(QPrinter& printer, int dpi) {
   if (dpi <= 0) dpi = g_printerDpiX;
   printer.setResolution(dpi);
   zeph::CPrinterContext context(printer);
+  context.SetPictureMostPixels(zeph::kPreviewPictureMostPixels);
   const bool ownResolution = dpi != printed.dpiX || dpi != printed.dpiY;
   const auto useShownResolution = [&] {
     g_printerDpiX = dpi;

@@ -141,6 +141,10 @@ class CDrawContext {
 
   // ---- Device ----
   virtual bool IsPrinting() const = 0;
+  // The most pixels a picture printed here is drawn with: 0 where this drawing of the page
+  // shows no pictures (they were drawn in another pass), -1 where only the printer's own cap
+  // holds.
+  virtual qint64 PrintedPictureMostPixels() const { return -1; }
   // The device's capabilities; a resolution of 0 or less is reported as 96 (screen) or 300
   // (printing), since styled lines and font sizes divide by it.
   DeviceCaps GetDeviceCaps() const;

@@ -122,6 +122,10 @@ inline constexpr double kVectorPictureQuickWork = kVectorPictureDrawWork / 20;
 // drawn; over a whole A4 page over 400 dots an inch): a picture printed larger is drawn at
 // that many and scaled by the printer, and a vector picture drawn within the same work.
 inline constexpr qint64 kPrintPictureMostPixels = qint64(4096) * 4096;
+// The most a picture is drawn with in a print preview (2,048 x 2,048), which shows the page at
+// a screen's resolution and scales what it was given at every paint: no finer than a page
+// zoomed to fill a large screen.
+inline constexpr qint64 kPreviewPictureMostPixels = qint64(2048) * 2048;
 
 class IPictureCodec {
  public:

@@ -37,6 +37,11 @@ QString GroupedThousands(qint64 value) {
   return digits;
 }
 
+// The most pixels a raster picture is rendered with whole on the screen (2,048 x 2,048, a
+// large screen's pixels twice over, scaled in a few tens of milliseconds): fitted larger, only
+// the part shown is rendered.
+constexpr qint64 kWholeCachedMostPixels = qint64(2048) * 2048;
+
 bool KeepsWholePicture(int fitMode) { return fitMode < kFitStretch || fitMode > 11; }
 
 Fit FitPicture(int pictureWidth, int pictureHeight, int width, int height, int fitMode) {
@@ -241,10 +246,10 @@ int CImage::Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, 
   const Fit fit = FitPicture(pictureWidth, pictureHeight, width, height, fitMode);
 
   // How much the window's thread renders: a vector picture (drawn anew at every size, what is
-  // not quick away from this thread) only where the clip shows it; a raster one fitted beyond
-  // the budget there too, with half a view around so that scrolling a little needs no new
-  // bitmap.
-  if (m_picture->IsVector() || qint64(fit.width) * fit.height > zeph::kPicturePixelBudget) {
+  // not quick away from this thread) only where the clip shows it; a raster one fitted larger
+  // than a few screens there too, with half a view around so that scrolling a little needs no
+  // new bitmap (scaling a picture of millions of pixels whole holds the window at each zoom).
+  if (m_picture->IsVector() || qint64(fit.width) * fit.height > kWholeCachedMostPixels) {
     // Placed as below: centred in the spare direction through the cache, else at its offset.
     const bool centred = useCache != 0 && KeepsWholePicture(fitMode);
     const qint64 left = rect.left + (centred ? (width - fit.width) / 2 : fit.offsetX);
@@ -310,6 +315,9 @@ int CImage::BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int
 
 int CImage::Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode) {
   if (dc == nullptr || m_picture == nullptr) return 0;
+  // A pass of the page that shows no pictures: one drawn for it would be thrown away.
+  const qint64 mostHere = dc->PrintedPictureMostPixels();
+  if (mostHere == 0) return 1;
   const int pictureWidth = m_picture->Width();
   const int pictureHeight = m_picture->Height();
   const int width = rect.right - rect.left;
@@ -320,17 +328,20 @@ int CImage::Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode)
   const qint64 top = qint64(rect.top) + fit.offsetY;
   const zeph::DcRect target{ClampInt64ToInt(left), ClampInt64ToInt(top),
                             ClampInt64ToInt(left + fit.width), ClampInt64ToInt(top + fit.height)};
-  // Beyond the cap, fewer pixels and the printer scales them.
+  // Beyond the cap (the printer's, or the context's own where it is lower), fewer pixels and
+  // the printer scales them.
+  const qint64 most = mostHere > 0 ? std::min(mostHere, zeph::kPrintPictureMostPixels)
+                                   : zeph::kPrintPictureMostPixels;
   const double pixels = double(fit.width) * fit.height;
-  const double scale = pixels > double(zeph::kPrintPictureMostPixels)
-                           ? std::sqrt(double(zeph::kPrintPictureMostPixels) / pixels)
-                           : 1.0;
+  const double scale = pixels > double(most) ? std::sqrt(double(most) / pixels) : 1.0;
   const zeph::DcSize size{std::max(1, int(fit.width * scale)),
                           std::max(1, int(fit.height * scale))};
-  // A drawing of the band at least as large serves, scaled down by the printer: a preview asks
-  // at the screen's resolution and at the printer's in turn.
+  // A drawing of the band at least as large serves, scaled down by the printer, but not one
+  // beyond the context's own cap: a preview after a print would scale the printer's pixels at
+  // every paint.
   const bool serves = m_printBitmap != nullptr && m_printBand == fit.band &&
-                      m_printSize.cx >= size.cx && m_printSize.cy >= size.cy;
+                      m_printSize.cx >= size.cx && m_printSize.cy >= size.cy &&
+                      (mostHere < 0 || qint64(m_printSize.cx) * m_printSize.cy <= most);
   if (!serves) {
     m_printBitmap.reset();
     try {

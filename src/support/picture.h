@@ -66,15 +66,16 @@ class CImage {
   // Draws the picture into rect (right and bottom outside) fitted by fitMode, through the
   // cached bitmap when useCache is set; 1 when drawn. Rendered only where the context's clip
   // shows it: a vector picture (none larger than the view is made on the window's thread), and
-  // a raster one fitted beyond the pixel budget, with half a view more around it in the cache.
+  // a raster one fitted larger than 2,048 x 2,048, with half a view more around it in the cache.
   int Draw(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode, int useCache);
   // Renders the cached bitmap for a width x height rectangle and fitMode; 1 on success.
   int BuildCachedBitmap(zeph::CDrawContext* dc, int width, int height, int fitMode);
   // Draws the picture onto a printed page into rect (device pixels) fitted by fitMode, the
   // part the context's clip shows, on white paper; 1 when drawn. It is drawn at the printer's
-  // resolution up to kPrintPictureMostPixels for the whole picture fitted (and a vector
-  // picture within one drawing's work), and scaled to rect by the printer: one drawing serves
-  // every page of the job and every page of a preview, which the picture keeps.
+  // resolution up to kPrintPictureMostPixels for the whole picture fitted, or the context's own
+  // lower cap (a preview's), and within one drawing's work for a vector picture; scaled to rect
+  // by the printer. One drawing serves every page of the job, which the picture keeps; a pass of
+  // the page that shows no pictures draws none.
   int Print(zeph::CDrawContext* dc, const zeph::DcRect& rect, int fitMode);
   // A picture whose drawing is not quick is drawn away from the window's thread: meanwhile
   // Draw shows a stand-in, and redraw is called once the drawing is ready, so that the owner

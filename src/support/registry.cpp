@@ -23,11 +23,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "support/files.h"
 #include "support/log.h"
+#include "support/safesave.h"
 
 ZEPH_REGISTRY_GLOBALS(ZEPH_GLOBAL_DEFINE)
 
@@ -511,6 +513,9 @@ int OpenRegistryPath(const RegistryKey& root, const QStringList& names, Registry
   int errorCreate = 0;
   try {
     const QString storePath = GetRegistryStorePath(root.root());
+    // Only a path that may make keys changes the store; a read takes no lock.
+    std::optional<CFolderLock> lock;
+    if (create) lock.emplace(storePath);
     std::shared_ptr<const Store> shared;
     const LoadResult loaded = LoadStore(storePath, shared);
     // The shared store is copied only when a key is to be made.
@@ -674,6 +679,7 @@ int ReadRegistryDword(const RegistryKey& key, const QString& valueName, std::uin
 
 int WriteRegistryString(const RegistryKey& key, const QString& valueName, const QString& text) {
   try {
+    const CFolderLock lock(GetRegistryStorePath(key.root()));
     Store store;
     QString path;
     if (LoadForChange(key, store, path) != 0) return 0;
@@ -713,6 +719,7 @@ int WriteRegistryString(const RegistryKey& key, const QString& valueName, const 
 
 int DeleteRegistryValue(const RegistryKey& key, const QString& valueName) {
   try {
+    const CFolderLock lock(GetRegistryStorePath(key.root()));
     Store store;
     QString path;
     if (LoadForChange(key, store, path) != 0) return 0;
@@ -745,6 +752,7 @@ int DeleteRegistryKey(const RegistryKey& parent, const QString& name) {
       error = kErrorInvalidParameter;
     } else {
       path = GetRegistryStorePath(parent.root());
+      const CFolderLock lock(path);
       const LoadResult loaded = LoadStore(path, store);
       const QStringList levels = StoreLevels(parent.root(), parent.path() + below);
       if (loaded == LoadResult::kUnreadable) {

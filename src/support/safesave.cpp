@@ -11,7 +11,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "support/datafolders.h"
 #include "support/files.h"
@@ -208,6 +210,42 @@ void COwnTemporary::Remove() {
     m_path.clear();
   }
   Unlock();
+}
+
+// ---- CFolderLock ----
+
+CFolderLock::CFolderLock(const QString& filePath, int waitMs) {
+  if (filePath.isEmpty()) return;
+  QString folder = FolderOf(filePath);
+  int fd = -1;
+  for (;;) {
+    do {
+      fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ENOENT) break;
+    const QString parent = FolderOf(folder);
+    if (parent == folder) break;
+    folder = parent;
+  }
+  if (fd < 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      m_fd = fd;
+      return;
+    }
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+      break;
+    }
+    // Often: a holder writing again at once takes the lock back within microseconds of
+    // letting it go, and a waiter that looks seldom would wait out its time.
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ::close(fd);
+}
+
+CFolderLock::~CFolderLock() {
+  if (m_fd >= 0) ::close(m_fd);
 }
 
 // ---- Permissions ----

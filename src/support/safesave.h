@@ -72,6 +72,27 @@ class COwnTemporary {
   std::uint64_t m_inode = 0;
 };
 
+// Held over a read-change-replace of a file that other processes of the account (or of the
+// accounts sharing its folder) may change as well: an exclusive lock on the folder that holds
+// the file (the nearest existing folder above it while it has none), which the system drops
+// when its process ends. A writer that finds the lock taken waits at most waitMs (five
+// seconds), then goes on without it, so a hung process never stops a save (each replace stays
+// whole either way). A folder that cannot be opened, or a file system without locks, is
+// written unlocked as before.
+inline constexpr int kFolderLockWaitMs = 5000;
+class CFolderLock {
+ public:
+  explicit CFolderLock(const QString& filePath, int waitMs = kFolderLockWaitMs);
+  ~CFolderLock();
+  CFolderLock(const CFolderLock&) = delete;
+  CFolderLock& operator=(const CFolderLock&) = delete;
+
+  bool IsHeld() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
+
 // Removes from folder the temporaries of writers that are gone: the lock of the file can be
 // taken or, on a file system without locks, the process its name carries no longer runs. A
 // live writer's file stays, and so does every name that is not wholly of the form the

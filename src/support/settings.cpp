@@ -159,6 +159,9 @@ int WriteSettingsKey(const QString& path, const QString& header, const QString& 
       return trace.Return(0, kLogInvalid, 2);
     }
 
+    // Another instance may rewrite the file too: its change and ours each see the other's.
+    const CFolderLock lock(path);
+
     // 1. The old lines: after the header when there is one, else from the first line.
     const bool exists = GetFileAttributesOf(path) != -1;
     auto reader = std::make_unique<CTextFileReader>();
@@ -189,18 +192,23 @@ int WriteSettingsKey(const QString& path, const QString& header, const QString& 
       return trace.Return(0, kLogInvalid, 1);
     }
 
-    // 2. The temporary file beside it: "Zeph.lmf" is rewritten through "Zeph.1".
-    temporary = FindTemporaryName(path);
-    if (temporary.isEmpty()) {
-      reader->Close();
-      return trace.Return(0, kLogFailed, 2);
-    }
-
+    // 2. The temporary file beside it: "Zeph.lmf" is rewritten through "Zeph.1", or the next
+    // free number when a writer that does not wait for the lock has taken that one meanwhile.
     // 3. to 5. Header, the old lines but the key's, then the key's one line, in a file that
     // keeps the old one's permissions (a machine file may be shared on purpose, a private one
     // is never open to more users, not even while it is written).
+    int made = kFileCannotCreate;
+    for (int tries = 0; made != kFileOk && tries < kTemporaryNameTries; ++tries) {
+      temporary = FindTemporaryName(path);
+      if (temporary.isEmpty()) {
+        reader->Close();
+        return trace.Return(0, kLogFailed, 2);
+      }
+      made = CreateReplacementFile(temporary, path);
+      if (made != kFileOk && GetFileAttributesOf(temporary) == -1) break;
+    }
     auto writer = std::make_unique<CTextFileWriter>();
-    if (CreateReplacementFile(temporary, path) != kFileOk) {
+    if (made != kFileOk) {
       reader->Close();
       temporary.clear();  // nothing was made
       return trace.Return(0, kLogFailed, 3);

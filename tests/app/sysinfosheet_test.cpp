@@ -1,10 +1,14 @@
 // The system information sheet: the time zone as shown, a machine without printers, a
 // missing usage file, and the two settings it may change (the log file with its messages).
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include "app/sysinfosheet.h"
+#include "controls/table.h"
 #include "sheets_fixture.h"
 #include "support/appservices.h"
 #include "support/datafolders.h"
@@ -129,6 +133,48 @@ TEST_F(SysInfoSheetTest, ASettingThatCannotBeSavedHoldsForThisRunWithAWarning) {
   EXPECT_TRUE(m_presenter.shown()[1].text.contains(QStringLiteral("saving the log file")));
   g_showGlitch = false;
   g_loggingOn = false;
+}
+
+// A long folder (a home folder deep down) is shown on one line of the Folders page, its middle
+// left out, and the whole is its row's tool tip: the sheet keeps the size it has with short
+// folders.
+TEST_F(SysInfoSheetTest, ALongFolderIsShownOnOneLineWithTheWholeAsItsToolTip) {
+  const auto sizeWith = [this](const QString& folder, QStringList* tips) {
+    g_documentsFolder = folder;
+    g_samplesFolder = folder + QStringLiteral("/Samples");
+    QSize most;
+    Play([&most, tips](CPropertySheetPlus& sheet) {
+      for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        sheet.SetActivePage(i);
+        QApplication::processEvents();
+        most = most.expandedTo(sheet.sizeHint());
+      }
+      sheet.SetActivePage(1);
+      sheet.show();
+      QApplication::processEvents();
+      auto* table = sheet.GetPage(1)->findChild<CTableWnd*>();
+      if (table != nullptr && tips != nullptr) {
+        for (int row = 0; row < table->GetRowCount(); ++row) {
+          EXPECT_EQ(table->GetRowLineCount(row), 1) << row;
+          const QPoint at(table->width() / 2, table->GetBodyTop() + table->GetLineHeight() * row +
+                                                  table->GetLineHeight() / 2);
+          QHelpEvent help(QEvent::ToolTip, at, table->mapToGlobal(at));
+          QApplication::sendEvent(table, &help);
+          *tips << QToolTip::text();
+        }
+      }
+      Cancel(sheet);
+    });
+    ShowSystemInformation(nullptr);
+    return most;
+  };
+  const QString deep = QStringLiteral("/home/") + QString(40, u'd') +
+                       QStringLiteral("/a folder of a long name/") + QString(200, u'x');
+  QStringList tips;
+  const QSize shortFolders = sizeWith(QStringLiteral("/home/a/Documents"), nullptr);
+  EXPECT_EQ(sizeWith(deep, &tips), shortFolders);
+  EXPECT_TRUE(tips.contains(deep)) << tips.join(u'|').toStdString();
+  EXPECT_TRUE(tips.contains(deep + QStringLiteral("/Samples"))) << tips.join(u'|').toStdString();
 }
 
 TEST_F(SysInfoSheetTest, PicturesOfThePages) {

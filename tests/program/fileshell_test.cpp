@@ -348,6 +348,58 @@ TEST_F(FileShellTest, ARecentFileOpensAndMovesToTheTopOfAWholeList) {
   EXPECT_EQ(kept.Paths(), (QStringList{a, b, c}));
 }
 
+// A drawing deep in folders of long names: the File menu shows its path shortened in the
+// middle, the file's name whole, and stays far narrower than the screen; the entry opens the
+// drawing by its whole path, which the list keeps.
+TEST_F(FileShellTest, ALongRecentPathIsShortenedInTheMiddleKeepingTheName) {
+  StartProgram();
+  CreateDrawing();
+  const QString deep = PathOf(QStringLiteral("Drawings of the school's technology department/") +
+                              QString(120, u'y') + QStringLiteral("/Year ten"));
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const QString path = QDir(deep).filePath(QStringLiteral("bridge plan.zpd"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((SampleLines().join(u'\n') + u'\n').toUtf8());
+  }
+  const QString other = Put(QStringLiteral("other.zpd"), SampleLines());
+  for (const QString& open : {path, other}) {
+    m_person.Expect(QStringLiteral("the file to open"),
+                    [open](QWidget& window) { ChooseFile(window, open); });
+    KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+    Settle(50);
+  }
+  ASSERT_EQ(App().GetRecentFiles().Paths().value(1), path);
+
+  QMenuBar* bar = Frame().menuBar();
+  QAction* fileMenu = nullptr;
+  for (QAction* action : bar->actions()) {
+    if (QString(action->text()).remove(u'&') == QStringLiteral("File")) fileMenu = action;
+  }
+  ASSERT_NE(fileMenu, nullptr);
+  ClickAt(bar, bar->actionGeometry(fileMenu).center());
+  QMenu* menu = fileMenu->menu();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  Settle(50);
+  SaveShot(*menu, QStringLiteral("recent_file_long_path.png"));
+  QAction* entry = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->isVisible() && action->text().startsWith(QStringLiteral("&2 "))) entry = action;
+  }
+  ASSERT_NE(entry, nullptr);
+  const QString shown = entry->text().mid(3);
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("/bridge plan.zpd"))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(PathOf(QString()).left(4))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_LT(shown.size(), path.size());
+  EXPECT_LT(menu->width(), Frame().screen()->geometry().width() / 2) << shown.toStdString();
+  ClickAt(menu, menu->actionGeometry(entry).center());
+  Settle(100);
+  EXPECT_EQ(Doc().GetFilePath(), path);
+}
+
 class UpdateCheckTest : public FileShellTest {
  protected:
   void SetUp() override {

@@ -4,8 +4,10 @@
 // the drawing goes on being drawn and worked.
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,8 @@
 #include "common/fifowatchdog.h"
 #include "common/pdfpage.h"
 #include "items/viewmapping.h"
+#include "platform/picturecodec.h"
+#include "platform/qt/qtpicturecodec.h"
 #include "platform/qt/vectorpicture.h"
 #include "program/program_fixture.h"
 
@@ -66,7 +70,8 @@ class PicturesTest : public ProgramTest {
 
 // Zoomed in step by step on the middle of a picture (red left, blue right) to the deepest
 // level, where the whole picture at that size would be tens of gigabytes: the window still shows
-// the two halves meeting in its middle.
+// the two halves meeting in its middle, and no step scales the picture whole at many screens'
+// worth on the window's thread.
 TEST_F(PicturesTest, APictureZoomedFarInStaysShown) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -88,14 +93,31 @@ TEST_F(PicturesTest, APictureZoomedFarInStaysShown) {
   }
   // A line a little above the middle, so that the drawing reaches there and can be scrolled to.
   DrawLine(PixelOf(middle) + QPoint(-40, -40), PixelOf(middle) + QPoint(40, -40));
+  // Within the pixel budget but at many screens' worth, the picture is not scaled whole on the
+  // window's thread at a zoom step, only around the part shown (up to 2,048 x 2,048 pixels it is
+  // still kept whole).
+  const qint64 most =
+      std::max(qint64(2048) * 2048, 4 * qint64(Window().width() + 32) * (Window().height() + 32));
+  int largeSteps = 0;
+  qint64 draws = 0;
   for (int step = 0; step < kZoomLevelCount; ++step) {
     ASSERT_TRUE(Window().rect().contains(PixelOf(middle))) << "lost sight of the middle";
+    ResetRasterDrawWork();
     Frame().RunCommand(cmd::kViewZoomIn);
     Settle(10);
     MoveTo(&Window(), PixelOf(middle));
     Click(PixelOf(middle));
     Settle(30);
+    // 2 m x 1.5 m in the drawing.
+    const CViewMapping& mapping = Window().GetMapping();
+    const qint64 fitted = (qint64(2000000) / mapping.scaleX) * (qint64(1500000) / mapping.scaleY);
+    if (fitted > most && fitted <= kPicturePixelBudget) ++largeSteps;
+    draws += LastRasterDrawWork().draws;
+    EXPECT_LE(LastRasterDrawWork().mostPixels, most)
+        << "step " << step << ": scaled whole at " << fitted << " pixels on the window's thread";
   }
+  EXPECT_GT(draws, 0) << "the picture was never drawn";
+  EXPECT_GT(largeSteps, 0) << "no step showed the picture at many screens within the budget";
   ASSERT_EQ(Window().GetMapping().GetZoomLevel(), kZoomLevelCount);
   const QImage screen = DrawingScreen();
   SaveShot(Window(), QStringLiteral("picture_zoomed_far_in.png"));
@@ -190,6 +212,55 @@ TEST_F(PicturesTest, ASlowPictureIsDrawnWhileTheWindowKeepsAnswering) {
   // drawn, cut or scaled on its thread.
   EXPECT_LE(LastVectorDrawWork().mostPixelsHere,
             qint64(Window().width() + 32) * (Window().height() + 32));
+  InsertPicture(QString());
+}
+
+// A drawing with a photo under it: File > Print preview, opened twice, draws the picture on
+// the window's thread no finer than the page is shown, and none for the pass that lays the
+// texts out at the printer's resolution; the page shows the photo.
+TEST_F(PicturesTest, APrintPreviewDrawsThePictureNoFinerThanShown) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("photo.png"));
+  QImage photo(1200, 900, QImage::Format_RGB32);
+  photo.fill(QColor(0, 0, 255));
+  QPainter(&photo).fillRect(0, 0, 600, 900, QColor(255, 0, 0));
+  ASSERT_TRUE(photo.save(path, "PNG"));
+
+  StartProgram();
+  CreateDrawing();
+  InsertPicture(path);
+  // The page shows the items' extent: a line across the picture, from corner to corner (half a
+  // millimetre a pixel from (0, 0)).
+  const DrawingPoint corner{600000, 450000};
+  for (int step = 0; step < kZoomLevelCount && !(Window().rect().contains(PixelOf({0, 0})) &&
+                                                 Window().rect().contains(PixelOf(corner)));
+       ++step) {
+    Frame().RunCommand(cmd::kViewZoomOut);
+    Settle(30);
+  }
+  DrawLine(PixelOf({0, 0}), PixelOf(corner));
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ResetRasterDrawWork();
+    ASSERT_TRUE(Frame().RunCommand(cmd::kFilePreview));
+    QPrintPreviewWidget* preview = Frame().GetPreviewWidget();
+    ASSERT_NE(preview, nullptr);
+    Settle(300);
+    auto* view = preview->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    SaveShot(Frame(), QStringLiteral("picture_print_preview_%1.png").arg(opening));
+    EXPECT_GT(PixelsNear(shown, qRgb(255, 0, 0)), 1000) << "no photo on the page";
+    EXPECT_GT(PixelsNear(shown, qRgb(0, 0, 255)), 1000) << "no photo on the page";
+    // The drawing made at the first opening serves the next.
+    const RasterDrawWork work = LastRasterDrawWork();
+    if (opening == 0) EXPECT_GT(work.draws, 0);
+    EXPECT_LE(work.mostPixels, qint64(shown.width()) * shown.height())
+        << "a drawing of " << work.lastSize.width() << " x " << work.lastSize.height();
+    Frame().EndPreview();
+    Settle(50);
+  }
   InsertPicture(QString());
 }
 

@@ -474,6 +474,26 @@ TEST_F(PictureTest, APictureFittedBeyondTheBudgetIsRenderedOnlyWhereTheClipShows
   EXPECT_EQ(m_journal.rendered[0].height, 768);
 }
 
+// Fitted within the budget but at many screens' worth (a large scan zoomed in), a picture is
+// not scaled whole at each zoom step: only the part the clip shows, with half a view around,
+// as beyond the budget. A picture of a screen's size is still kept whole.
+TEST_F(PictureTest, APictureFittedAtManyScreensIsRenderedOnlyAroundThePartShown) {
+  CImage image;
+  LoadPicture(image, "4000x3000");
+  EXPECT_EQ(image.Draw(&m_dc, {0, 0, 4000, 3000}, kFitStretch, 1), 1);
+  ASSERT_EQ(m_journal.rendered.size(), 1u);
+  EXPECT_EQ(m_journal.rendered[0].band, (DcRect{0, 0, 1536, 1152}));
+  EXPECT_EQ(m_journal.rendered[0].width, 1536);
+  EXPECT_EQ(m_journal.rendered[0].height, 1152);
+
+  m_journal = Journal();
+  EXPECT_EQ(image.Draw(&m_dc, {0, 0, 1600, 1200}, kFitStretch, 1), 1);
+  ASSERT_EQ(m_journal.rendered.size(), 1u);
+  EXPECT_EQ(m_journal.rendered[0].band, (DcRect{0, 0, 4000, 3000}));
+  EXPECT_EQ(m_journal.rendered[0].width, 1600);
+  EXPECT_EQ(image.GetCachedWidth(), 1600);
+}
+
 TEST_F(PictureTest, FailedCacheFallsBackToDrawingDirectly) {
   CImage image;
   LoadPicture(image, "200x100");

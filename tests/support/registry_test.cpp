@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "processes.h"
 #include "support/log.h"
 #include "common/statereset.h"
 
@@ -280,6 +281,43 @@ TEST_F(RegistryTest, AStoreThatIsNoTextIsReadOnceUntilItChanges) {
   EXPECT_EQ(read(), QString());
   EXPECT_EQ(read(), QString());
   EXPECT_EQ(GetRegistryStoreParseCountForTest(), parses + 2);
+}
+
+// Three processes change the one store at once: each key made and each value written is
+// there at the end, none lost to another's older copy.
+TEST_F(RegistryTest, ChangesFromSeveralProcessesAreAllKept) {
+  constexpr int kProcesses = 3;
+  constexpr int kWrites = 80;
+  RegistryKey key;
+  ASSERT_EQ(OpenRegistryPath(RegistryKey::CurrentUser(), MakerPath(), key, true, false), 2);
+  const std::vector<int> failed = RunInProcesses(kProcesses, [&](int process) {
+    int refused = 0;
+    RegistryKey own;
+    if (OpenRegistryPath(key, {QStringLiteral("Process%1").arg(process)}, own, true, false) != 2) {
+      ++refused;
+    }
+    for (int n = 0; n < kWrites; ++n) {
+      const QString name = QStringLiteral("P%1N%2").arg(process).arg(n);
+      if (WriteRegistryString(key, name, QString::number(n)) != 1) ++refused;
+    }
+    return refused;
+  });
+  EXPECT_EQ(failed, std::vector<int>(kProcesses, 0));
+  int missing = 0;
+  for (int process = 0; process < kProcesses; ++process) {
+    RegistryKey own;
+    if (OpenRegistryPathForRead(key, {QStringLiteral("Process%1").arg(process)}, own, false) != 1) {
+      ++missing;
+    }
+    for (int n = 0; n < kWrites; ++n) {
+      QString text;
+      if (ReadRegistryString(key, QStringLiteral("P%1N%2").arg(process).arg(n), text, false) != 1 ||
+          text != QString::number(n)) {
+        ++missing;
+      }
+    }
+  }
+  EXPECT_EQ(missing, 0);
 }
 
 TEST_F(RegistryTest, DeletedValueIsGoneAndASecondDeleteFails) {

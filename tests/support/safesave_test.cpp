@@ -4,8 +4,10 @@
 #include "support/safesave.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,42 @@ TEST_F(SafeSaveTest, APrintedFileIsNotPutOverANameThatCannotBeLookedAt) {
   struct stat info;
   ASSERT_EQ(::stat(QFile::encodeName(Path(Q("private.pdf"))).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The lock of a folder is taken in turn: a second writer waits a bounded time and then goes
+// on unlocked; a holder that dies lets the next one in at once; a missing folder is locked
+// through the nearest one that exists.
+TEST_F(SafeSaveTest, AFolderLockIsTakenInTurnAndDroppedWithItsProcess) {
+  const QString file = m_folder.path() + Q("/Zeph.lmf");
+  {
+    const CFolderLock first(file);
+    ASSERT_TRUE(first.IsHeld());
+    const CFolderLock second(file, 50);
+    EXPECT_FALSE(second.IsHeld());
+    const CFolderLock below(m_folder.path() + Q("/missing/deeper/Zeph.lmf"), 50);
+    EXPECT_FALSE(below.IsHeld());
+  }
+  EXPECT_TRUE(CFolderLock(file, 0).IsHeld());
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const CFolderLock lock(file);
+    const char byte = lock.IsHeld() ? 1 : 0;
+    (void)!::write(ready[1], &byte, 1);
+    for (;;) ::pause();
+  }
+  ASSERT_GT(holder, 0);
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  EXPECT_EQ(held, 1);
+  EXPECT_FALSE(CFolderLock(file, 50).IsHeld());
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(CFolderLock(file, 0).IsHeld());
 }
 
 TEST_F(SafeSaveTest, LinksAreFollowedToTheFileTheyName) {

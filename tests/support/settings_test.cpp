@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "folder_sandbox.h"
+#include "processes.h"
 #include "support/appservices.h"
 #include "support/datafolders.h"
 #include "support/filestatus.h"
@@ -319,6 +320,42 @@ TEST_F(Settings, TheLogReadsAndWritesItsSwitchesInTheMachineSettings) {
   ReportGlitch(12345, 1);
   EXPECT_EQ(g_logFolder, m_config + Q("/Corvelle Software/Zephorin3"));
   EXPECT_TRUE(QFileInfo::exists(g_logFolder + Q("/Zeph.err")));
+}
+
+// ---- Two instances on one account ----
+
+// Three processes rewrite the one file at once, each adding keys of its own: every write is
+// done, none is lost to another's older copy, and the file is whole with no temporary left.
+TEST_F(Settings, WritersInSeveralProcessesEachKeepEveryWrite) {
+  constexpr int kProcesses = 3;
+  constexpr int kWrites = 80;
+  ASSERT_EQ(WriteSettingsKey(m_file, kHeader, Q("Start"), Q("1")), 1);
+  const std::vector<int> failed = RunInProcesses(kProcesses, [&](int process) {
+    int refused = 0;
+    for (int n = 0; n < kWrites; ++n) {
+      const QString key = QStringLiteral("P%1N%2").arg(process).arg(n);
+      if (WriteSettingsKey(m_file, kHeader, key, QString::number(n)) != 1) ++refused;
+    }
+    return refused;
+  });
+  EXPECT_EQ(failed, std::vector<int>(kProcesses, 0));
+  const QList<QByteArray> lines = ReadBytes(m_file).split('\n');
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.front(), QByteArray("[Zephorin]\r"));
+  // The header, "Start", every key once, and the empty text after the last line end.
+  EXPECT_EQ(lines.size(), 1 + 1 + kProcesses * kWrites + 1);
+  int missing = 0;
+  for (int process = 0; process < kProcesses; ++process) {
+    for (int n = 0; n < kWrites; ++n) {
+      QString value;
+      const QString key = QStringLiteral("P%1N%2").arg(process).arg(n);
+      if (ReadSettingsKey(m_file, kHeader, key, value) != 1 || value != QString::number(n)) {
+        ++missing;
+      }
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{Q("Zeph.lmf")});
 }
 
 }  // namespace

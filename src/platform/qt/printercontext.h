@@ -40,7 +40,14 @@ class CPrinterContext final : public CDrawContext {
   enum class PreviewPass : unsigned char { kAll, kShapes, kTexts };
   void SetPreviewPass(PreviewPass pass, int printerDpi = 0);
 
+  // A preview draws its pictures with at most pixels each (they are shown at a screen's
+  // resolution and scaled at every paint of the preview); -1 leaves the printer's cap.
+  void SetPictureMostPixels(qint64 pixels) { m_pictureMostPixels = pixels; }
+
   bool IsPrinting() const override { return true; }
+  qint64 PrintedPictureMostPixels() const override {
+    return m_pass == PreviewPass::kTexts ? 0 : m_pictureMostPixels;
+  }
   DcRect GetClipBox() const override;
   void SetClipRect(const DcRect& rect) override;
   void ResetClip() override;
@@ -106,6 +113,7 @@ class CPrinterContext final : public CDrawContext {
   DeviceCaps m_caps;
   PreviewPass m_pass = PreviewPass::kAll;
   int m_passDpi = 0;  // the resolution the texts pass measures in; 0 the printer's
+  qint64 m_pictureMostPixels = -1;
   mutable DcFont m_qtFontFor;
   mutable QFont m_qtFont;
   mutable bool m_qtFontValid = false;

@@ -36,6 +36,14 @@ QImage SharedPart(const QImage& image, const QRect& part) {
   return QImage(first, part.width(), part.height(), image.bytesPerLine(), image.format());
 }
 
+RasterDrawWork g_rasterWork;
+
+void CountRasterDraw(QSize made) {
+  ++g_rasterWork.draws;
+  g_rasterWork.lastSize = made;
+  g_rasterWork.mostPixels = std::max(g_rasterWork.mostPixels, qint64(made.width()) * made.height());
+}
+
 class CRasterPicture final : public CPictureSource {
  public:
   // image shows the part covered (from the corner) of a picture of size pixels.
@@ -52,6 +60,7 @@ class CRasterPicture final : public CPictureSource {
     const QRect source = InImage(own);
     QImage canvas = PictureCanvas(width, height, background);
     if (canvas.isNull()) return nullptr;
+    CountRasterDraw(QSize(width, height));
     QImage part = source == m_image.rect() ? m_image : SharedPart(m_image, source);
     if (part.size() != QSize(width, height)) {
       part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -469,6 +478,10 @@ std::unique_ptr<CPictureSource> CQtPictureCodec::LoadBytes(QByteArrayView bytes,
 qint64 CQtPictureCodec::LargestPixels() const { return g_largestPixels; }
 
 PictureLoadWork LastPictureLoadWork() { return g_lastLoadWork; }
+
+RasterDrawWork LastRasterDrawWork() { return g_rasterWork; }
+
+void ResetRasterDrawWork() { g_rasterWork = {}; }
 
 const QImage* PictureBitmapImage(const CPictureBitmap& bitmap) {
   const auto* qt = dynamic_cast<const CQtBitmap*>(&bitmap);

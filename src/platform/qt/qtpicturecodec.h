@@ -29,6 +29,18 @@ struct PictureLoadWork {
 };
 PictureLoadWork LastPictureLoadWork();
 
+// What drawing raster pictures took (they are drawn where they are asked for, on the
+// user-interface thread while painting): the drawings made, and the most pixels one of them
+// made. For tests and benchmarks, which judge by them how long the window is held.
+struct RasterDrawWork {
+  qint64 draws = 0;
+  qint64 mostPixels = 0;
+  QSize lastSize;
+};
+RasterDrawWork LastRasterDrawWork();
+// Counts from nothing again. For tests.
+void ResetRasterDrawWork();
+
 // A rendered picture as a Qt image (32-bit RGB), for contexts and tests that show it.
 const QImage* PictureBitmapImage(const CPictureBitmap& bitmap);
 

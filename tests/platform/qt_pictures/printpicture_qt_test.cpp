@@ -158,9 +158,8 @@ TEST_F(PrintedPictureTest, AVectorPictureSlowToDrawIsPrintedWithinOneDrawingsWor
   EXPECT_GT(ink, 1000);
 }
 
-// A print preview asks for every page at the screen's resolution and at the printer's in
-// turn: the larger drawing, once made, serves the smaller too, so that the picture is not
-// drawn again at each turn.
+// A page asking for the picture at two sizes in turn: the larger drawing, once made, serves
+// the smaller too, so that the picture is not drawn again at each turn.
 TEST_F(PrintedPictureTest, ADrawingPrintedLargerServesAPreviewsSmallerTurns) {
   const QByteArray svg = SvgOf(400, 400,
                                "<rect x='20' y='20' width='360' height='360' fill='red'/>"
@@ -181,6 +180,57 @@ TEST_F(PrintedPictureTest, ADrawingPrintedLargerServesAPreviewsSmallerTurns) {
   const zeph::VectorDrawWork after = zeph::LastVectorDrawWork();
   EXPECT_EQ(after.draws, before.draws + 2);
   EXPECT_EQ(after.lastSize, QSize(4000, 4000));
+}
+
+// A preview shows its pages at the screen's resolution: the picture is drawn there no finer
+// than shown and within the preview's cap, the pass that lays out the texts at the printer's
+// resolution draws no picture at all, and a drawing the printer was given is not handed to
+// the preview, which would scale it at every paint.
+TEST_F(PrintedPictureTest, APreviewDrawsThePictureNoFinerThanShownAndOnce) {
+  QImage photo(1200, 900, QImage::Format_RGB32);
+  photo.fill(qRgb(0, 128, 255));
+  const QByteArray png = EncodedPicture(photo, "png");
+  CImage image;
+  ASSERT_NO_FATAL_FAILURE(Load(image, png));
+  // Printed at 600 dots an inch first: the printer's drawing is made.
+  {
+    zeph::CPrinterContext dc(m_printer);
+    ASSERT_TRUE(dc.BeginDocument());
+    EXPECT_EQ(image.Print(&dc, {0, 0, 4551, 3413}, kFitWhole), 1);
+    ASSERT_TRUE(dc.EndDocument());
+  }
+  zeph::ResetRasterDrawWork();
+  struct Shown {
+    int dpi;
+    zeph::DcRect rect;
+    QSize drawn;
+  };
+  // Zoomed far in: the preview's cap for the whole picture, the printer scaling the rest.
+  const double capped = std::sqrt(double(zeph::kPreviewPictureMostPixels) / (9102.0 * 6826));
+  const Shown shown[] = {
+      {97, {0, 0, 736, 552}, {736, 552}},
+      {1200, {0, 0, 9102, 6826}, {int(9102 * capped), int(6826 * capped)}},
+  };
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.dpi);
+    const zeph::RasterDrawWork before = zeph::LastRasterDrawWork();
+    m_printer.setResolution(s.dpi);
+    zeph::CPrinterContext dc(m_printer);
+    dc.SetPictureMostPixels(zeph::kPreviewPictureMostPixels);
+    ASSERT_TRUE(dc.BeginDocument());
+    dc.SetPreviewPass(zeph::CPrinterContext::PreviewPass::kShapes);
+    EXPECT_EQ(image.Print(&dc, s.rect, kFitWhole), 1);
+    dc.SetPreviewPass(zeph::CPrinterContext::PreviewPass::kTexts, 600);
+    EXPECT_EQ(image.Print(&dc, {0, 0, 4551, 3413}, kFitWhole), 1);
+    ASSERT_TRUE(dc.EndDocument());
+    const zeph::RasterDrawWork after = zeph::LastRasterDrawWork();
+    EXPECT_EQ(after.draws, before.draws + 1);
+    EXPECT_EQ(after.lastSize, s.drawn);
+    EXPECT_LE(after.mostPixels, zeph::kPreviewPictureMostPixels);
+    const std::vector<QSize> images = PdfImages(Written());
+    ASSERT_EQ(images.size(), 1U);
+    EXPECT_EQ(images[0], s.drawn);
+  }
 }
 
 }  // namespace
