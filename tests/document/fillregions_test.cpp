@@ -474,3 +474,15 @@ TEST_F(FillRegionTest, ARegionOpenThroughArcGapsIsNotFilled) {
 }
 
 }  // namespace
+
+// A room with a door: the door's arc ends at its lowest point on the wall, which goes on below.
+// A row through that corner crosses the outline once there, with or without the door's leaf.
+TEST_F(FillRegionTest, ARowThroughADoorArcsLowestEndOnTheWall) {
+  const std::vector<Item> room =
+      Join({Rect(126042, 65857, 181252, 121066), {A(126042, 109236, 137873, 121066, M_PI / 2)}});
+  const std::vector<Click> clicks = {
+      {150000, 109236}, {170000, 109236}, {150000, 109235}, {150000, 109237}};
+  Check({{"room with a door", room, clicks},
+         {"room with a door and its leaf", Join({room, {L(126042, 109236, 129986, 109236)}}),
+          clicks}});
+}
