@@ -486,3 +486,16 @@ TEST_F(FillRegionTest, ARowThroughADoorArcsLowestEndOnTheWall) {
          {"room with a door and its leaf", Join({room, {L(126042, 109236, 129986, 109236)}}),
           clicks}});
 }
+
+// A circle touching a bigger one from inside, clicked on the row of their tangent point: the
+// start crossing is that junction, and the small circle's inside is the region.
+TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentRow) {
+  const std::vector<Click> clicks = {{80000, 100000}, {80000, 99999}, {80000, 100001},
+                                     {70000, 100000}, {90000, 100002}};
+  Check({{"circle touching inside at its left",
+          {C(100000, 100000, 40000), C(80000, 100000, 20000)},
+          clicks},
+         {"ellipse touching inside at its left",
+          {C(100000, 100000, 40000), E(80000, 100000, 20000, 12000, 0.0)},
+          clicks}});
+}

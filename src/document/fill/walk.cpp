@@ -8,6 +8,7 @@
 // junction), then the code of the loop edge it belongs to, 101, 102, ... A piece with a mark
 // below 100 belongs to a finished outline and is never walked on.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -25,6 +26,7 @@
 #include "items/geometry.h"
 #include "items/intersect.h"
 #include "items/usedsegments.h"
+#include "support/constants.h"
 #include "support/log.h"
 #include "support/uiutil.h"
 
@@ -65,6 +67,44 @@ int StartDirection(const CDrawItem* item, int x, int y) {
     default:
       return item->GetTurnAt(x, y, kDirectionDown);
   }
+}
+
+// A circle or whole ellipse as centre, semi-axes and turn, its points by angle.
+struct RoundShape {
+  double cx = 0.0;
+  double cy = 0.0;
+  double a = 0.0;
+  double b = 0.0;
+  double turn = 0.0;
+
+  double AngleOf(double x, double y) const {
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double lx = (x - cx) * c + (y - cy) * s;
+    const double ly = -(x - cx) * s + (y - cy) * c;
+    return std::atan2(ly / b, lx / a);
+  }
+  void PointAt(double t, int& x, int& y) const {
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double lx = a * std::cos(t), ly = b * std::sin(t);
+    x = RoundToInt(cx + lx * c - ly * s);
+    y = RoundToInt(cy + lx * s + ly * c);
+  }
+};
+
+bool RoundShapeOf(const CDrawItem& item, RoundShape& shape) {
+  int cx = 0, cy = 0;
+  if (item.GetType() == kItemCircle) {
+    item.GetCentre(cx, cy);
+    shape = {1.0 * cx, 1.0 * cy, 1.0 * item.GetRadius(), 1.0 * item.GetRadius(), 0.0};
+  } else if (item.GetType() == kItemEllipse) {
+    int a = 0, b = 0;
+    item.GetCentre(cx, cy);
+    item.GetSemiAxes(a, b);
+    shape = {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, item.GetRotation()};
+  } else {
+    return false;
+  }
+  return shape.a > 0.0 && shape.b > 0.0 && std::isfinite(shape.turn);
 }
 
 // Marks the walks of one trace, the only ones that write continuations as they take them.
@@ -152,6 +192,56 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   return junction;
 }
 
+bool CZephDoc::StepStartBackFromJunction(CDrawItem* item, int direction, int& x, int& y) {
+  RoundShape shape;
+  if (item == nullptr || !RoundShapeOf(*item, shape)) return false;
+  if (direction != kDirectionClockwise && direction != kDirectionCounterClockwise) return false;
+  // Far enough back that a junction within 2 units of the start lies more than 2 units ahead.
+  constexpr double kStepBack = 8.0;
+  const double t0 = shape.AngleOf(x, y);
+  const double speed = std::hypot(shape.a * std::sin(t0), shape.b * std::cos(t0));
+  if (!(speed > 0.0) || kStepBack / speed > 0.25) return false;
+  // Counter-clockwise is the way of growing angle; back is the other way.
+  const double back = (direction == kDirectionCounterClockwise ? -1.0 : 1.0) * kStepBack / speed;
+  // How far back from the start a point lies, as a share of the step (the angle's wrap taken).
+  const auto behind = [&](int px, int py) {
+    return std::remainder(shape.AngleOf(px, py) - t0, g_twoPi) / back;
+  };
+  int nx = 0, ny = 0;
+  shape.PointAt(t0 + back, nx, ny);
+  bool nearStart = false;
+  const int count = GetItemCount();
+  const bool useIndex = g_fillSearch.IsIndexedFor(this, count);
+  std::vector<int> neighbours;
+  if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
+  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
+  for (int c = 0; c < candidates; ++c) {
+    CDrawItem* other = GetItem(useIndex ? neighbours[static_cast<std::size_t>(c)] : c);
+    if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
+    int n = 0;
+    try {
+      n = item->IntersectWith(other);
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (int k = 0; k < n; ++k) {
+      const int px = g_intersectX[static_cast<std::size_t>(k)];
+      const int py = g_intersectY[static_cast<std::size_t>(k)];
+      if (IsNear(px, py, x, y)) {
+        nearStart = true;
+        continue;
+      }
+      // Another junction between the start and the point back, or at it: the start stays.
+      const double share = behind(px, py);
+      if (IsNear(px, py, nx, ny) || (share > 0.0 && share <= 1.0)) return false;
+    }
+  }
+  if (!nearStart) return false;
+  x = nx;
+  y = ny;
+  return true;
+}
+
 namespace {
 
 // Why a walk failed, as the search reads it from its state; below 0, a fault of the walk.
@@ -201,6 +291,9 @@ class CBoundaryWalk {
       direction = ReverseDirectionCode(direction);
       m_reverseLeft = false;
     }
+    // A start within 2 units of a junction of its round item would pass that junction as its
+    // own and close round the item alone: it begins a step back, the junction ahead.
+    m_doc.StepStartBackFromJunction(m_item, direction, startX, startY);
     g_pathNodeCount = 0;
     if (!ReserveNode()) {
       if (!g_pathNodeLimitReached) ShowOutOfMemory();
@@ -283,6 +376,7 @@ class CBoundaryWalk {
     int sx = m_x;
     int sy = m_y;
     PlaceStart(reversed, sx, sy);
+    m_doc.StepStartBackFromJunction(m_item, reversed, sx, sy);
     NodeAt(0).SetDirection(reversed);
     NodeAt(0).SetPoint(sx, sy);
     NodeAt(0).SetFirstAlternative(0);
