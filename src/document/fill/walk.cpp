@@ -107,6 +107,36 @@ bool RoundShapeOf(const CDrawItem& item, RoundShape& shape) {
   return shape.a > 0.0 && shape.b > 0.0 && std::isfinite(shape.turn);
 }
 
+// Visits, in list order, each crossing (x, y) of the item with a usable item that may meet it:
+// during a fill search only its neighbours can. visit returns false to stop.
+template <typename Visit>
+void VisitJunctionsOf(CZephDoc& doc, CDrawItem* item, Visit visit) {
+  const int count = doc.GetItemCount();
+  const bool useIndex = g_fillSearch.IsIndexedFor(&doc, count);
+  std::vector<int> neighbours;
+  if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
+  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
+  constexpr int kAhead = 16;
+  for (int c = 0; c < candidates; ++c) {
+    const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
+    // The neighbours lie all over the drawing's memory (see PrefetchNeighbours).
+    if (useIndex && c + kAhead < candidates)
+      PrefetchItem(doc.GetItem(neighbours[static_cast<std::size_t>(c + kAhead)]));
+    CDrawItem* other = doc.GetItem(i);
+    if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
+    int n = 0;
+    try {
+      n = item->IntersectWith(other);
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (int k = 0; k < n; ++k) {
+      if (!visit(g_intersectX[static_cast<std::size_t>(k)], g_intersectY[static_cast<std::size_t>(k)]))
+        return;
+    }
+  }
+}
+
 // Marks the walks of one trace, the only ones that write continuations as they take them.
 class CTraceScope {
  public:
@@ -143,44 +173,22 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   double best = 0.0;
   int bestX = x;
   int bestY = y;
-  const int count = GetItemCount();
-  // During a fill search only the item's neighbours can meet it; they come in list order.
-  const bool useIndex = g_fillSearch.IsIndexedFor(this, count);
-  std::vector<int> neighbours;
-  if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
-  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
-  constexpr int kAhead = 16;
-  for (int c = 0; c < candidates; ++c) {
-    const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
-    // The neighbours lie all over the drawing's memory (see PrefetchNeighbours).
-    if (useIndex && c + kAhead < candidates)
-      PrefetchItem(GetItem(neighbours[static_cast<std::size_t>(c + kAhead)]));
-    CDrawItem* other = GetItem(i);
-    if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
-    int n = 0;
-    try {
-      n = item->IntersectWith(other);
-    } catch (const std::exception&) {
-      continue;
+  VisitJunctionsOf(*this, item, [&](int px, int py) {
+    if (IsNear(px, py, originX, originY)) {
+      junction = true;
+      return true;
     }
-    for (int k = 0; k < n; ++k) {
-      const int px = g_intersectX[static_cast<std::size_t>(k)];
-      const int py = g_intersectY[static_cast<std::size_t>(k)];
-      if (IsNear(px, py, originX, originY)) {
-        junction = true;
-        continue;
-      }
-      // Every candidate is measured from the given point; the start moves once, at the end.
-      const double distance =
-          Hypot(static_cast<double>(px) - originX, static_cast<double>(py) - originY);
-      if (!found || distance <= best) {
-        found = true;
-        best = distance;
-        bestX = px;
-        bestY = py;
-      }
+    // Every candidate is measured from the given point; the start moves once, at the end.
+    const double distance =
+        Hypot(static_cast<double>(px) - originX, static_cast<double>(py) - originY);
+    if (!found || distance <= best) {
+      found = true;
+      best = distance;
+      bestX = px;
+      bestY = py;
     }
-  }
+    return true;
+  });
   if (found) {
     x = bestX;
     y = bestY;
@@ -210,32 +218,18 @@ bool CZephDoc::StepStartBackFromJunction(CDrawItem* item, int direction, int& x,
   int nx = 0, ny = 0;
   shape.PointAt(t0 + back, nx, ny);
   bool nearStart = false;
-  const int count = GetItemCount();
-  const bool useIndex = g_fillSearch.IsIndexedFor(this, count);
-  std::vector<int> neighbours;
-  if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
-  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
-  for (int c = 0; c < candidates; ++c) {
-    CDrawItem* other = GetItem(useIndex ? neighbours[static_cast<std::size_t>(c)] : c);
-    if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
-    int n = 0;
-    try {
-      n = item->IntersectWith(other);
-    } catch (const std::exception&) {
-      continue;
+  bool inTheWay = false;
+  VisitJunctionsOf(*this, item, [&](int px, int py) {
+    if (IsNear(px, py, x, y)) {
+      nearStart = true;
+      return true;
     }
-    for (int k = 0; k < n; ++k) {
-      const int px = g_intersectX[static_cast<std::size_t>(k)];
-      const int py = g_intersectY[static_cast<std::size_t>(k)];
-      if (IsNear(px, py, x, y)) {
-        nearStart = true;
-        continue;
-      }
-      // Another junction between the start and the point back, or at it: the start stays.
-      const double share = behind(px, py);
-      if (IsNear(px, py, nx, ny) || (share > 0.0 && share <= 1.0)) return false;
-    }
-  }
+    // Another junction between the start and the point back, or at it: the start stays.
+    const double share = behind(px, py);
+    inTheWay = IsNear(px, py, nx, ny) || (share > 0.0 && share <= 1.0);
+    return !inTheWay;
+  });
+  if (inTheWay) return false;
   if (!nearStart) return false;
   x = nx;
   y = ny;
