@@ -467,8 +467,11 @@ inline std::unique_ptr<CZephDoc> MakeMixDrawing(Mix mix, std::uint32_t seed, boo
         detail::School(b, b.Int(6, 18));
         break;
     }
+    // Pieces a unit or two apart are what the mix of sides drawn twice is for: its drawings
+    // are kept as made, the reference discounting what their near misses leave open.
+    if (!noGaps || mix == Mix::kTwiceDrawn) break;
     bool crowded = false;
-    if (!noGaps || (NearMisses(OutlinesOf(doc), &crowded).empty() && !crowded)) break;
+    if (NearMisses(OutlinesOf(doc), &crowded).empty() && !crowded) break;
   }
   return made;
 }
