@@ -367,6 +367,11 @@ class CZephDoc final : public IItemDocument {
   // item, or without one to the item's other end. True when another item crosses within 2
   // units of the given point.
   bool MoveTraceStart(CDrawItem* item, int& x, int& y);
+  // Moves the start (x, y) of a walk round a circle or whole ellipse, leaving it the given
+  // way, a few units back along the item where another usable item crosses it within 2 units,
+  // so that the walk meets that junction ahead. False, the start unchanged, where none does,
+  // or where another junction lies in the way back.
+  bool StepStartBackFromJunction(CDrawItem* item, int direction, int& x, int& y);
 
   // ---- State of the geometry passes (the fill search and the tracer) ----
   struct FillSearchState {

@@ -505,6 +505,19 @@ int CArcItem::IntersectScanLine(int y) const {
     ReportGlitch(kGlitchArcScanLine, kNumberNoMemory);
     return 0;
   }
+  // On the circle's rounded lowest or highest row an end lying there is the arc's extreme,
+  // as its flood edge takes it: the row meets the arc at that end alone, not also where a dip
+  // thinner than a unit beside the end comes back through the row.
+  if ((y == m_startY || y == m_endY) &&
+      (y == RoundToInt(m_centreY - m_radius) || y == RoundToInt(m_centreY + m_radius))) {
+    int count = 0;
+    if (y == m_startY) g_intersectX[count++] = m_startX;
+    if (y == m_endY && (count == 0 || g_intersectX[0] != m_endX)) {
+      g_intersectX[count++] = m_endX;
+      if (g_intersectX[1] < g_intersectX[0]) std::swap(g_intersectX[0], g_intersectX[1]);
+    }
+    return count;
+  }
   const double s = AngleAbout(m_startX, m_startY);
   const double e = AngleAbout(m_endX, m_endY);
   int count = 0;

@@ -125,11 +125,14 @@ int SampleCountOf(const CubicBezier& c) {
 }
 
 // The parameters at which the curve is sampled, 0 and 1 included: about once a millimetre of
-// its control polygon, and within each such step as often as its turn asks. None for a curve
-// whose control polygon is shorter than a millimetre.
+// its control polygon, and within each such step as often as its turn asks. A curve whose
+// control polygon is shorter than a millimetre is one step (divided for its turn): with none,
+// two such curves that clearly cross met nowhere. None for a curve of no length.
 std::vector<double> SampleParameters(const CubicBezier& c) {
   std::vector<double> samples;
-  const int n = SampleCountOf(c);
+  const double length = BezierControlPolygonLength(c);
+  int n = SampleCountOf(c);
+  if (n <= 0 && std::isfinite(length) && length > 0.0) n = 1;
   if (n <= 0) return samples;
   samples.reserve(static_cast<std::size_t>(n) + 1);
   samples.push_back(0.0);

@@ -586,6 +586,13 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
     const bool ownSide = exactX <= m_centreX ? offset <= 0.0 : offset >= 0.0;
     return ownSide && std::fabs(ex - exactX) <= reach;
   };
+  // On the circle's rounded highest or lowest level an end lying there is the extreme itself,
+  // as its vertical direction takes it: the other root is the far side of a dip thinner than a
+  // unit below (above) that end, not a crossing; counted, the row crosses the loop once too
+  // often at the vertex.
+  const bool endsOnly =
+      (y == e0y || y == e1y) &&
+      (y == RoundToInt(m_centreY - m_radius) || y == RoundToInt(m_centreY + m_radius));
   auto judge = [&](double exactX, int firstX, int firstY, int secondX, int secondY, int& out) {
     const int candidate = RoundToInt(exactX);
     if (isEnd(exactX, firstX, firstY)) {
@@ -596,7 +603,7 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
       out = secondX;
       return true;
     }
-    if (IsDirectionInSweep(y - m_centreY, exactX - m_centreX, m_endAngles, 0.0)) {
+    if (!endsOnly && IsDirectionInSweep(y - m_centreY, exactX - m_centreX, m_endAngles, 0.0)) {
       out = candidate;
       return true;
     }

@@ -255,10 +255,13 @@ EllipseRoots SolveWithEllipse(const Segment& s, double cx, double cy, double a, 
                               double rotation) {
   const double c = std::cos(rotation);
   const double sn = std::sin(rotation);
-  const double a1 = RoundToWhole(a * c);
-  const double a2 = RoundToWhole(a * sn);
-  const double b1 = -RoundToWhole(b * sn);
-  const double b2 = RoundToWhole(b * c);
+  // The products are not rounded to whole units: on a turned thin ellipse the rounding gave
+  // an ellipse hundreds of units longer or shorter at its tips than the true one, and a line
+  // passing the tip was cut there. (Upright they are whole numbers all the same.)
+  const double a1 = a * c;
+  const double a2 = a * sn;
+  const double b1 = -(b * sn);
+  const double b2 = b * c;
   const double p = Square(a2) + Square(b2);
   const double q = -(a1 * a2 + b1 * b2);
   const double r = Square(a1) + Square(b1);

@@ -32,6 +32,7 @@ enum class Mix {
   kEllipses,
   kCurves,
   kEdge,
+  kTwiceDrawn,
   kCount
 };
 
@@ -41,6 +42,8 @@ inline const char* MixName(Mix mix) {
       return "school drawings";
     case Mix::kTouching:
       return "touching shapes";
+    case Mix::kTwiceDrawn:
+      return "sides drawn twice, doors";
     case Mix::kNearlyCoincident:
       return "nearly coincident lines";
     case Mix::kArcGaps:
@@ -149,7 +152,8 @@ inline void School(CMixBuilder& b, int count) {
 
 // Shapes that touch: a halved rectangle with a circle resting on the halving line, a circle
 // or an ellipse in its box, two circles side by side in theirs, a circle touching a side or
-// another circle from inside, two circles touching outside; each with a few school items.
+// another circle from inside, two circles touching outside, an ellipse in a box with a side
+// left out among four crossing circles; each with a few school items.
 inline void Touching(CMixBuilder& b) {
   const int groups = b.Int(1, 3);
   for (int g = 0; g < groups; ++g) {
@@ -160,7 +164,7 @@ inline void Touching(CMixBuilder& b) {
     const int x = b.Int(0, kMixWidth - w);
     const int y = b.Int(0, kMixHeight - h);
     const int cx = x + w / 2, cy = y + h / 2;
-    switch (b.Int(0, 6)) {
+    switch (b.Int(0, 7)) {
       case 0: {
         b.Rect(x, y, x + w, y + h);
         b.Line(x, cy, x + w, cy);
@@ -228,6 +232,22 @@ inline void Touching(CMixBuilder& b) {
         const int r2 = b.Int(r1 / 2, r1);
         b.Circle(cx - r2, cy, r1);
         b.Circle(cx + r1, cy, r2);
+        break;
+      }
+      case 7: {
+        // An ellipse in its box with one side left out, among four circles that cross it and
+        // each other.
+        const int sides = b.Int(0, 3);
+        if (sides != 0) b.Line(x, y, x + w, y);
+        if (sides != 1) b.Line(x + w, y, x + w, y + h);
+        if (sides != 2) b.Line(x + w, y + h, x, y + h);
+        if (sides != 3) b.Line(x, y + h, x, y);
+        b.Ellipse(cx, cy, w / 2, h / 2, 0.0);
+        const int r = std::min(w, h) / 4;
+        for (int k = 0; k < 4; ++k) {
+          b.Circle(cx + (k % 2 == 0 ? -1 : 1) * b.Int(r / 2, w / 2),
+                   cy + (k / 2 == 0 ? -1 : 1) * b.Int(r / 4, h / 2), b.Int(r / 2, r));
+        }
         break;
       }
       default: {
@@ -346,6 +366,64 @@ inline void Curves(CMixBuilder& b) {
   School(b, b.Int(3, 8));
 }
 
+// Sides drawn twice a unit or two apart (parallel, or from one corner rising at the far end),
+// boxes whose side is two overlapping pieces a unit or two apart, rooms with a door (its arc
+// ending at its lowest or highest point on the wall, with or without its leaf), and arcs
+// ending where they touch a line.
+inline void TwiceDrawn(CMixBuilder& b) {
+  const int groups = b.Int(1, 3);
+  for (int g = 0; g < groups; ++g) {
+    const int w = b.Int(20000, 60000);
+    const int h = b.Int(20000, 50000);
+    const int x = b.Int(0, kMixWidth - w);
+    const int y = b.Int(0, kMixHeight - h);
+    const int apart = b.Int(1, 2);
+    switch (b.Int(0, 3)) {
+      case 0:
+        b.Rect(x, y, x + w, y + h);
+        if (b.Chance(0.5)) {
+          b.Line(x, y + apart, x + w, y + apart);
+        } else {
+          b.Line(x, y, x + w, y + apart);
+        }
+        break;
+      case 1: {
+        // The left side as two pieces overlapping by a third of it.
+        b.Line(x, y, x + w, y);
+        b.Line(x + w, y, x + w, y + h);
+        b.Line(x + w, y + h, x, y + h);
+        b.Line(x, y + h, x, y + h / 3);
+        b.Line(x + apart, y + 2 * h / 3, x + apart, y);
+        break;
+      }
+      case 2: {
+        b.Rect(x, y, x + w, y + h);
+        const int d = b.Int(5000, std::min(w, h) / 2);
+        // About the top-left corner from the wall below it, or about the bottom-left corner
+        // from the wall above it.
+        if (b.Chance(0.5)) {
+          b.Arc(x, y + h, d, -M_PI / 2, M_PI / 2);
+          if (b.Chance(0.5)) b.Line(x, y + h - d, x + d / 3, y + h - d);
+        } else {
+          b.Arc(x, y, d, 0.0, M_PI / 2);
+          if (b.Chance(0.5)) b.Line(x, y + d, x + d / 3, y + d);
+        }
+        break;
+      }
+      default: {
+        // A line, and an arc ending at its lowest point on it.
+        const int r = b.Int(5000, std::min(w, h) / 2);
+        const int cx = x + w / 2;
+        const double sweep = b.Uniform(M_PI / 2, 3 * M_PI / 2);
+        b.Line(x, y, x + w, y);
+        b.Arc(cx, y + r, r, -M_PI / 2 - sweep, sweep);
+        break;
+      }
+    }
+  }
+  School(b, b.Int(0, 4));
+}
+
 }  // namespace detail
 
 // The drawing of a mix from a seed (a document that records no undo); with `noGaps`, made
@@ -382,12 +460,18 @@ inline std::unique_ptr<CZephDoc> MakeMixDrawing(Mix mix, std::uint32_t seed, boo
       case Mix::kCurves:
         detail::Curves(b);
         break;
+      case Mix::kTwiceDrawn:
+        detail::TwiceDrawn(b);
+        break;
       default:
         detail::School(b, b.Int(6, 18));
         break;
     }
+    // Pieces a unit or two apart are what the mix of sides drawn twice is for: its drawings
+    // are kept as made, the reference discounting what their near misses leave open.
+    if (!noGaps || mix == Mix::kTwiceDrawn) break;
     bool crowded = false;
-    if (!noGaps || (NearMisses(OutlinesOf(doc), &crowded).empty() && !crowded)) break;
+    if (NearMisses(OutlinesOf(doc), &crowded).empty() && !crowded) break;
   }
   return made;
 }

@@ -530,3 +530,28 @@ TEST_F(FillRegionTest, AnArcEndingAtItsTangentPoint) {
 }
 
 }  // namespace
+
+// A room with a door: the door's arc ends at its lowest point on the wall, which goes on below.
+// A row through that corner crosses the outline once there, with or without the door's leaf.
+TEST_F(FillRegionTest, ARowThroughADoorArcsLowestEndOnTheWall) {
+  const std::vector<Item> room =
+      Join({Rect(126042, 65857, 181252, 121066), {A(126042, 109236, 137873, 121066, M_PI / 2)}});
+  const std::vector<Click> clicks = {
+      {150000, 109236}, {170000, 109236}, {150000, 109235}, {150000, 109237}};
+  Check({{"room with a door", room, clicks},
+         {"room with a door and its leaf", Join({room, {L(126042, 109236, 129986, 109236)}}),
+          clicks}});
+}
+
+// A circle touching a bigger one from inside, clicked on the row of their tangent point: the
+// start crossing is that junction, and the small circle's inside is the region.
+TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentRow) {
+  const std::vector<Click> clicks = {{80000, 100000}, {80000, 99999}, {80000, 100001},
+                                     {70000, 100000}, {90000, 100002}};
+  Check({{"circle touching inside at its left",
+          {C(100000, 100000, 40000), C(80000, 100000, 20000)},
+          clicks},
+         {"ellipse touching inside at its left",
+          {C(100000, 100000, 40000), E(80000, 100000, 20000, 12000, 0.0)},
+          clicks}});
+}

@@ -287,12 +287,13 @@ TEST_F(BezierIntersectTest, CurveAndCurve) {
 }
 
 TEST_F(BezierIntersectTest, EdgeCases) {
-  // A control polygon under a millimetre is never sampled, whatever it lies across.
+  // A control polygon under a millimetre is sampled all the same: the circle across it twice,
+  // the arch at their shared start.
   auto tiny = MakeCurve(0, 0, 100, 100, 200, 100, 300, 0);
   ASSERT_LT(tiny->GetControlPolygonLength(), 1000.0);
   CTestCircle through(150, 0, 100);
-  EXPECT_EQ(tiny->IntersectWith(&through), 0);
-  EXPECT_EQ(tiny->IntersectWith(Arch().get()), 0);
+  EXPECT_EQ(tiny->IntersectWith(&through), 2);
+  EXPECT_EQ(tiny->IntersectWith(Arch().get()), 1);
 
   // A circle touching the arch at its top from above, where no sample falls: nothing.
   auto arch = MakeCurve(0, 0, 0, 60500, 100000, 60500, 100000, 0);  // top (50000, 45375)

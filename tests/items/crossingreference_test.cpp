@@ -402,12 +402,12 @@ struct Conic {
 
 Conic CircleConic(Real cx, Real cy, Real radius) { return {cx, cy, 1, 0, 1, radius * radius}; }
 
-// The ellipse with its axis vectors rounded to whole numbers, as the line routine reads it.
+// The true ellipse, its axis vectors not rounded.
 Conic EllipseConic(double cx, double cy, double a, double b, double rotation) {
-  const Real a1 = RoundToWhole(a * std::cos(rotation));
-  const Real a2 = RoundToWhole(a * std::sin(rotation));
-  const Real b1 = -RoundToWhole(b * std::sin(rotation));
-  const Real b2 = RoundToWhole(b * std::cos(rotation));
+  const Real a1 = Real(a) * std::cos(Real(rotation));
+  const Real a2 = Real(a) * std::sin(Real(rotation));
+  const Real b1 = -Real(b) * std::sin(Real(rotation));
+  const Real b2 = Real(b) * std::cos(Real(rotation));
   return {cx,
           cy,
           a2 * a2 + b2 * b2,
@@ -643,6 +643,25 @@ TEST_F(CrossingReferenceTest, LinesMissingThinEllipsesDoNotTouchThem) {
     const auto ellipse = MakeEllipse(20000000, 15000000, 100000, 50, 0.0);
     const Line l{20102000, 14900000, 20102000, 15100000};
     EXPECT_EQ(MakeLine(l)->IntersectWith(ellipse.get()), 0);
+  }
+  // The same ellipse turned, and lines across its long axis 100 to 500 units beyond its tip
+  // (missing it) and as far short of it (crossing it twice, near the tip).
+  for (const double turn : {0.5235987755982988, 0.35, 1.1, 2.0, 2.7}) {
+    const double cx = 20000000.0;
+    const double cy = 15000000.0;
+    const auto ellipse = MakeEllipse(20000000, 15000000, 100000, 50, turn);
+    const double ux = std::cos(turn);
+    const double uy = std::sin(turn);
+    for (const int beyond : {-500, -100, 100, 300, 500}) {
+      const double fx = cx + (100000 + beyond) * ux;
+      const double fy = cy + (100000 + beyond) * uy;
+      const Line l{static_cast<int>(std::lround(fx - 1000 * uy)),
+                   static_cast<int>(std::lround(fy + 1000 * ux)),
+                   static_cast<int>(std::lround(fx + 1000 * uy)),
+                   static_cast<int>(std::lround(fy - 1000 * ux))};
+      EXPECT_EQ(MakeLine(l)->IntersectWith(ellipse.get()), beyond < 0 ? 2 : 0)
+          << "turned " << turn << ", " << beyond << " units beyond the tip";
+    }
   }
   const Place places[] = {Places()[0], Places()[1]};
   for (const Place& place : places) {
@@ -1239,6 +1258,13 @@ TEST_F(CrossingReferenceTest, SmallGridDrawnCurvesMeetWhereTheyTrulyCross) {
       CheckCurvePair(tally, a, b, 40, true);
     }
   }
+}
+
+// Two curves drawn within a millimetre that cross clearly once near (185.9, 633.5).
+TEST_F(CrossingReferenceTest, TinyCurvesMeetWhereTheyCross) {
+  Tally tally("tiny curves", 2);
+  CheckCurvePair(tally, {15, 917, 419.2, 76.2, 837.2, 612.6, 126, 26},
+                 {263, 769, 245.5, 776.9, 98.6, 406.1, 1, 393}, 40, true);
 }
 
 TEST_F(CrossingReferenceTest, CurvesWithLinesAndCircles) {

@@ -26,6 +26,7 @@
 #include "items/geometry.h"
 #include "items/intersect.h"
 #include "items/usedsegments.h"
+#include "support/constants.h"
 #include "support/log.h"
 #include "support/uiutil.h"
 
@@ -99,6 +100,74 @@ int StartDirection(const CDrawItem* item, int x, int y) {
   }
 }
 
+// A circle or whole ellipse as centre, semi-axes and turn, its points by angle.
+struct RoundShape {
+  double cx = 0.0;
+  double cy = 0.0;
+  double a = 0.0;
+  double b = 0.0;
+  double turn = 0.0;
+
+  double AngleOf(double x, double y) const {
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double lx = (x - cx) * c + (y - cy) * s;
+    const double ly = -(x - cx) * s + (y - cy) * c;
+    return std::atan2(ly / b, lx / a);
+  }
+  void PointAt(double t, int& x, int& y) const {
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double lx = a * std::cos(t), ly = b * std::sin(t);
+    x = RoundToInt(cx + lx * c - ly * s);
+    y = RoundToInt(cy + lx * s + ly * c);
+  }
+};
+
+bool RoundShapeOf(const CDrawItem& item, RoundShape& shape) {
+  int cx = 0, cy = 0;
+  if (item.GetType() == kItemCircle) {
+    item.GetCentre(cx, cy);
+    shape = {1.0 * cx, 1.0 * cy, 1.0 * item.GetRadius(), 1.0 * item.GetRadius(), 0.0};
+  } else if (item.GetType() == kItemEllipse) {
+    int a = 0, b = 0;
+    item.GetCentre(cx, cy);
+    item.GetSemiAxes(a, b);
+    shape = {1.0 * cx, 1.0 * cy, 1.0 * a, 1.0 * b, item.GetRotation()};
+  } else {
+    return false;
+  }
+  return shape.a > 0.0 && shape.b > 0.0 && std::isfinite(shape.turn);
+}
+
+// Visits, in list order, each crossing (x, y) of the item with a usable item that may meet it:
+// during a fill search only its neighbours can. visit returns false to stop.
+template <typename Visit>
+void VisitJunctionsOf(CZephDoc& doc, CDrawItem* item, Visit visit) {
+  const int count = doc.GetItemCount();
+  const bool useIndex = g_fillSearch.IsIndexedFor(&doc, count);
+  std::vector<int> neighbours;
+  if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
+  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
+  constexpr int kAhead = 16;
+  for (int c = 0; c < candidates; ++c) {
+    const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
+    // The neighbours lie all over the drawing's memory (see PrefetchNeighbours).
+    if (useIndex && c + kAhead < candidates)
+      PrefetchItem(doc.GetItem(neighbours[static_cast<std::size_t>(c + kAhead)]));
+    CDrawItem* other = doc.GetItem(i);
+    if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
+    int n = 0;
+    try {
+      n = item->IntersectWith(other);
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (int k = 0; k < n; ++k) {
+      if (!visit(g_intersectX[static_cast<std::size_t>(k)], g_intersectY[static_cast<std::size_t>(k)]))
+        return;
+    }
+  }
+}
+
 // Marks the walks of one trace, the only ones that write continuations as they take them.
 class CTraceScope {
  public:
@@ -135,44 +204,22 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   double best = 0.0;
   int bestX = x;
   int bestY = y;
-  const int count = GetItemCount();
-  // During a fill search only the item's neighbours can meet it; they come in list order.
-  const bool useIndex = g_fillSearch.IsIndexedFor(this, count);
-  std::vector<int> neighbours;
-  if (useIndex) g_fillSearch.index.Neighbours(*item, neighbours);
-  const int candidates = useIndex ? static_cast<int>(neighbours.size()) : count;
-  constexpr int kAhead = 16;
-  for (int c = 0; c < candidates; ++c) {
-    const int i = useIndex ? neighbours[static_cast<std::size_t>(c)] : c;
-    // The neighbours lie all over the drawing's memory (see PrefetchNeighbours).
-    if (useIndex && c + kAhead < candidates)
-      PrefetchItem(GetItem(neighbours[static_cast<std::size_t>(c + kAhead)]));
-    CDrawItem* other = GetItem(i);
-    if (other == nullptr || other == item || other->GetUsedState() < 0) continue;
-    int n = 0;
-    try {
-      n = item->IntersectWith(other);
-    } catch (const std::exception&) {
-      continue;
+  VisitJunctionsOf(*this, item, [&](int px, int py) {
+    if (IsNear(px, py, originX, originY)) {
+      junction = true;
+      return true;
     }
-    for (int k = 0; k < n; ++k) {
-      const int px = g_intersectX[static_cast<std::size_t>(k)];
-      const int py = g_intersectY[static_cast<std::size_t>(k)];
-      if (IsNear(px, py, originX, originY)) {
-        junction = true;
-        continue;
-      }
-      // Every candidate is measured from the given point; the start moves once, at the end.
-      const double distance =
-          Hypot(static_cast<double>(px) - originX, static_cast<double>(py) - originY);
-      if (!found || distance <= best) {
-        found = true;
-        best = distance;
-        bestX = px;
-        bestY = py;
-      }
+    // Every candidate is measured from the given point; the start moves once, at the end.
+    const double distance =
+        Hypot(static_cast<double>(px) - originX, static_cast<double>(py) - originY);
+    if (!found || distance <= best) {
+      found = true;
+      best = distance;
+      bestX = px;
+      bestY = py;
     }
-  }
+    return true;
+  });
   if (found) {
     x = bestX;
     y = bestY;
@@ -182,6 +229,42 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
     item->GetStart(x, y);
   }
   return junction;
+}
+
+bool CZephDoc::StepStartBackFromJunction(CDrawItem* item, int direction, int& x, int& y) {
+  RoundShape shape;
+  if (item == nullptr || !RoundShapeOf(*item, shape)) return false;
+  if (direction != kDirectionClockwise && direction != kDirectionCounterClockwise) return false;
+  // Far enough back that a junction within 2 units of the start lies more than 2 units ahead.
+  constexpr double kStepBack = 8.0;
+  const double t0 = shape.AngleOf(x, y);
+  const double speed = std::hypot(shape.a * std::sin(t0), shape.b * std::cos(t0));
+  if (!(speed > 0.0) || kStepBack / speed > 0.25) return false;
+  // Counter-clockwise is the way of growing angle; back is the other way.
+  const double back = (direction == kDirectionCounterClockwise ? -1.0 : 1.0) * kStepBack / speed;
+  // How far back from the start a point lies, as a share of the step (the angle's wrap taken).
+  const auto behind = [&](int px, int py) {
+    return std::remainder(shape.AngleOf(px, py) - t0, g_twoPi) / back;
+  };
+  int nx = 0, ny = 0;
+  shape.PointAt(t0 + back, nx, ny);
+  bool nearStart = false;
+  bool inTheWay = false;
+  VisitJunctionsOf(*this, item, [&](int px, int py) {
+    if (IsNear(px, py, x, y)) {
+      nearStart = true;
+      return true;
+    }
+    // Another junction between the start and the point back, or at it: the start stays.
+    const double share = behind(px, py);
+    inTheWay = IsNear(px, py, nx, ny) || (share > 0.0 && share <= 1.0);
+    return !inTheWay;
+  });
+  if (inTheWay) return false;
+  if (!nearStart) return false;
+  x = nx;
+  y = ny;
+  return true;
 }
 
 namespace {
@@ -233,6 +316,9 @@ class CBoundaryWalk {
       direction = ReverseDirectionCode(direction);
       m_reverseLeft = false;
     }
+    // A start within 2 units of a junction of its round item would pass that junction as its
+    // own and close round the item alone: it begins a step back, the junction ahead.
+    m_doc.StepStartBackFromJunction(m_item, direction, startX, startY);
     g_pathNodeCount = 0;
     if (!ReserveNode()) {
       if (!g_pathNodeLimitReached) ShowOutOfMemory();
@@ -315,6 +401,7 @@ class CBoundaryWalk {
     int sx = m_x;
     int sy = m_y;
     PlaceStart(reversed, sx, sy);
+    m_doc.StepStartBackFromJunction(m_item, reversed, sx, sy);
     NodeAt(0).SetDirection(reversed);
     NodeAt(0).SetPoint(sx, sy);
     NodeAt(0).SetFirstAlternative(0);
