@@ -50,6 +50,7 @@ constexpr TableText kTexts[] = {
     {243, u"Sorry - this would take the chosen items\nbeyond the edges of the drawing."},
     {244, u"Sorry - this would make the curve cross itself."},
     {245, u"Sorry - this would make the arc too flat to be kept."},
+    {247, u"Sorry - this change would make the text too long."},
     // The drawing's files, the options and the clipboard.
     {256, u"The drawing has been saved."},
     {259, u"The drawing has been copied into the clipboard."},
