@@ -198,10 +198,12 @@ TEST_F(TextLayoutTest, ALongWordIsBrokenBetweenWholeCharacters) {
     for (const DrawnText& d : DrawnTexts(dc)) {
       for (qsizetype i = 0; i < d.text.size(); ++i) {
         const QChar u = d.text.at(i);
-        const bool paired = u.isHighSurrogate() ? i + 1 < d.text.size() && d.text.at(i + 1).isLowSurrogate()
+        const bool paired = u.isHighSurrogate()
+                                ? i + 1 < d.text.size() && d.text.at(i + 1).isLowSurrogate()
                             : u.isLowSurrogate() ? i > 0 && d.text.at(i - 1).isHighSurrogate()
                                                  : true;
-        EXPECT_TRUE(paired) << c.name << ": half a character drawn in \"" << d.text.toStdString() << '"';
+        EXPECT_TRUE(paired) << c.name << ": half a character drawn in \"" << d.text.toStdString()
+                            << '"';
       }
       if (d.text != QStringLiteral("-")) joined += d.text;
     }

@@ -444,7 +444,8 @@ TEST_F(TextTest, TheSpellingBoxFollowsItsScrollBar) {
   const auto onScreen = [](QWidget* viewport) {
     Settle(30);
     const QPoint at = viewport->mapToGlobal(QPoint(0, 0));
-    return viewport->screen()->grabWindow(0, at.x(), at.y(), viewport->width(), viewport->height())
+    return viewport->screen()
+        ->grabWindow(0, at.x(), at.y(), viewport->width(), viewport->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
   };
