@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/textutil.h"
+#include "support/uiutil.h"
 
 namespace zeph {
 
@@ -32,6 +34,8 @@ namespace {
 constexpr int kCodeCheckText = 29101;
 constexpr int kCodeShowCurrentWord = 29102;
 constexpr int kCodeChange = 29103;
+// "Sorry - this change would make the text too long."
+constexpr int kIdsChangeMakesTextTooLong = 247;
 
 constexpr ColourRef kHighlightRed = MakeColour(255, 0, 0);
 
@@ -169,9 +173,27 @@ UiRect CSpellEdit::LayoutRect() const {
 int CSpellEdit::SetHighlight(int start, int length) {
   m_highlightStart = static_cast<std::int16_t>(std::clamp(start, 0, 32767));
   m_highlightLength = static_cast<std::int16_t>(std::clamp(length, 0, 32767));
-  m_firstLine = FirstLineForHighlight();
+  ScrollToHighlight();
   viewport()->update();
   return m_firstLine;
+}
+
+void CSpellEdit::ScrollToHighlight() {
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(FirstLineForHighlight());
+  m_firstLine = bar->value();
+}
+
+void CSpellEdit::resizeEvent(QResizeEvent* event) {
+  CZephoEdit::resizeEvent(event);
+  // The lines are wrapped anew: the highlight's line is another.
+  if (DrawsHighlight()) ScrollToHighlight();
+}
+
+void CSpellEdit::scrollContentsBy(int dx, int dy) {
+  CZephoEdit::scrollContentsBy(dx, dy);
+  // The edit moves the pixels it drew; the box drawn here is drawn again from its new line.
+  if (DrawsHighlight()) viewport()->update();
 }
 
 int CSpellEdit::FirstLineForHighlight() const {
@@ -200,12 +222,12 @@ void CSpellEdit::OnSetFocus() {
 }
 
 void CSpellEdit::paintEvent(QPaintEvent* event) {
-  if (m_edited != 0 || m_highlightLength <= 0) {
+  if (!DrawsHighlight()) {
     CZephoEdit::paintEvent(event);
     return;
   }
-  // The edit may have been laid out again since the highlight was set.
-  m_firstLine = FirstLineForHighlight();
+  // From the line the edit's scroll bar stands at, as the edit would draw its text.
+  m_firstLine = verticalScrollBar()->value();
   QImage image(std::max(1, viewport()->width()), std::max(1, viewport()->height()),
                QImage::Format_RGB32);
   {
@@ -348,6 +370,11 @@ void CSpellCheckDialog::OnChange() {
   } else {
     QListWidgetItem* chosen = m_list->isEnabled() ? m_list->currentItem() : nullptr;
     if (chosen == nullptr) return trace.Exit(kLogInvalid, 1);
+    // A text that would grow past what a text holds is left as it is, and the check with it.
+    if (m_spell.LengthAfterReplacing(chosen->text()) > kTextLengthLimit) {
+      ShowWarning(kIdsChangeMakesTextTooLong);
+      return trace.Exit();
+    }
     m_spell.ReplaceCurrentWord(chosen->text());
   }
   m_edit->viewport()->update();

@@ -41,7 +41,7 @@ class CSpellEdit : public CZephoEdit {
   explicit CSpellEdit(QWidget* parent = nullptr);
 
   // Highlights length characters from start of the shown text; answers the first line to show
-  // so that the highlight is visible (and shows from there).
+  // so that the highlight is visible (and scrolls the edit there).
   int SetHighlight(int start, int length);
   int GetHighlightStart() const { return m_highlightStart; }
   int GetHighlightLength() const { return m_highlightLength; }
@@ -59,18 +59,24 @@ class CSpellEdit : public CZephoEdit {
   void paintEvent(QPaintEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
+  // Whether the box is drawn by the program's layout (the highlight shown, nothing typed).
+  bool DrawsHighlight() const { return m_edited == 0 && m_highlightLength > 0; }
+  // Scrolls the edit so that the highlight's line is the first shown.
+  void ScrollToHighlight();
   // The units that can still go in, in place of the selection: the text holds no more than a
   // drawing file's line, as a field refuses what does not fit.
-  int Room() const;
+  int Room() const override;
   UiRect LayoutRect() const;
   int FirstLineForHighlight() const;
 
   std::int16_t m_highlightStart = 0;
   std::int16_t m_highlightLength = 0;
   std::int32_t m_edited = 0;
-  int m_firstLine = 0;
+  int m_firstLine = 0;  // the edit's first visible line, as last drawn or scrolled to
   QString m_shownText;  // with character 127 for each line break
 };
 

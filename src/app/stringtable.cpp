@@ -51,6 +51,7 @@ constexpr TableText kTexts[] = {
     {244, u"Sorry - this would make the curve cross itself."},
     {245, u"Sorry - this would make the arc too flat to be kept."},
     {246, u"Sorry - this change could not be kept."},
+    {247, u"Sorry - this change would make the text too long."},
     {248, u"Sorry - there are no more object numbers for the copies."},
     // The drawing's files, the options and the clipboard.
     {256, u"The drawing has been saved."},

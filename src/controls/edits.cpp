@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "controls/dialogplus.h"
@@ -293,6 +295,33 @@ void CZephoEdit::insertFromMimeData(const QMimeData* source) {
   const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
   if (end >= 0) text.truncate(end);
   insertPlainText(text);
+}
+
+int CZephoEdit::Room() const { return std::numeric_limits<int>::max(); }
+
+void CZephoEdit::inputMethodEvent(QInputMethodEvent* event) {
+  const QString commit = event->commitString();
+  QString kept;
+  for (const uint c : commit.toUcs4()) {
+    int typed = static_cast<int>(c);
+    if (c == u'\r' || c == u'\n') typed = kCharEnter;
+    const bool control = typed < 32 || typed == 127;
+    // Enter, Tab and Esc go where the edit sends them when typed, and never become text.
+    if (OnChar(typed) || control) continue;
+    kept += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+  }
+  const int room = event->replacementLength() > std::numeric_limits<int>::max() - Room()
+                       ? std::numeric_limits<int>::max()
+                       : Room() + event->replacementLength();
+  TruncateWholeChars(kept, room);
+  if (kept == commit) {
+    QPlainTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent fitted(event->preeditString(), event->attributes());
+  fitted.setCommitString(kept, event->replacementStart(), event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&fitted);
+  event->setAccepted(fitted.isAccepted());
 }
 
 // ---- CDropComboBox ----

@@ -67,12 +67,17 @@ class CZephoEdit : public QPlainTextEdit {
   virtual void OnSetFocus();
   // Marks the text changed and tells the parent.
   void ReportChange();
+  // The units that can go in at once in place of the selection; no bound here.
+  virtual int Room() const;
 
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  // What an input method commits meets the rules of typed characters (OnChar) and the room
+  // left, cut after the last whole character that fits.
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void HandleKeyPress(QKeyEvent& event);

@@ -6,6 +6,7 @@
 
 #include "support/controlservices.h"
 #include "support/screen.h"
+#include "support/textutil.h"
 
 namespace zeph {
 namespace {
@@ -97,7 +98,10 @@ int CTextLayout::LayOutText(CDrawContext& dc, const UiRect& rect, QStringView te
       }
     }
     int n = FitTextToWidth(dc, rest, available, 0, b, 1);
-    if (n == 0 && b != 0 && !rest.isEmpty()) n = 1;  // every line takes a character
+    // Every line takes a character, both halves of one outside the basic plane.
+    if (n == 0 && b != 0 && !rest.isEmpty()) {
+      n = rest.size() > 1 && rest[0].isHighSurrogate() && rest[1].isLowSurrogate() ? 2 : 1;
+    }
 
     bool hyphen = false;
     if (m_wrapAtSpaces != 0 && (b < 0 || n < b)) {
@@ -124,7 +128,9 @@ int CTextLayout::LayOutText(CDrawContext& dc, const UiRect& rect, QStringView te
           ++m_overlongCount;
           if (m_breakLongWords != 0) {
             hyphen = true;
-            if (n > 1) --n;
+            // One whole character goes to the next line, unless the line holds only one.
+            const int shorter = static_cast<int>(WholeCharsLength(rest, n - 1));
+            if (shorter > 0) n = shorter;
           }
         } else {
           n = position;

@@ -2,6 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -55,6 +58,8 @@ void RestoreCaretAfterPaint(CDrawItem& text, CDrawContext& dc, const CViewMappin
 CEditDrawing::CEditDrawing(QWidget* parent) : CDrawingWindow(parent) {
   SetShowPicture(1);
   setMouseTracking(true);
+  // Whether it takes one at a given moment is answered by inputMethodQuery.
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 CEditDrawing::~CEditDrawing() {
@@ -965,6 +970,59 @@ void CEditDrawing::EndText(int commit) {
   }
   if (view != nullptr) view->setFocus();
   trace.Exit();
+}
+
+QVariant CEditDrawing::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled:
+      return GetEditedText() != nullptr;
+    case Qt::ImCursorRectangle:
+      return InputCaretRect();
+    default:
+      return CDrawingWindow::inputMethodQuery(query);
+  }
+}
+
+QRect CEditDrawing::InputCaretRect() const {
+  const auto* text = dynamic_cast<const CTextItem*>(GetEditedText());
+  zeph::DcRect box;
+  if (text == nullptr || !text->GetCaretBox(box)) {
+    return CDrawingWindow::inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  }
+  return {QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1)};
+}
+
+bool CEditDrawing::event(QEvent* event) {
+  const bool handled = CDrawingWindow::event(event);
+  // Any event but the input method's own question may have begun or ended a text, or moved
+  // its caret.
+  if (event->type() != QEvent::InputMethodQuery) UpdateInputMethod();
+  return handled;
+}
+
+void CEditDrawing::UpdateInputMethod() {
+  const bool on = GetEditedText() != nullptr;
+  const QRect caret = on ? InputCaretRect() : QRect();
+  if (on == m_inputMethodOn && caret == m_inputCaret) return;
+  const bool switched = on != m_inputMethodOn;
+  m_inputMethodOn = on;
+  m_inputCaret = caret;
+  // Without the focus the input method asks when the window gets it.
+  if (!hasFocus()) return;
+  QInputMethod* method = QGuiApplication::inputMethod();
+  // A composition left unfinished when the text ends goes nowhere.
+  if (switched && !on) method->reset();
+  method->update(switched ? Qt::ImQueryAll : Qt::ImCursorRectangle);
+}
+
+void CEditDrawing::inputMethodEvent(QInputMethodEvent* event) {
+  event->accept();
+  for (const uint character : event->commitString().toUcs4()) {
+    // Should the text end on the way, the rest is no longer its own.
+    if (GetEditedText() == nullptr) break;
+    if (character < 32 || character == 127) continue;  // no character a text holds
+    OnChar(static_cast<int>(character), 1, 0);
+  }
 }
 
 void CEditDrawing::OnChar(int character, int repeat, unsigned flags) {

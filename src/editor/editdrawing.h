@@ -665,9 +665,17 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   const CViewMapping* GetViewMapping() const override { return &GetMapping(); }
   zeph::CDrawContext* GetDrawContext() override;
 
+  // The window takes an input method (dead keys, Compose, composed scripts) only while a text
+  // is typed or edited, with the caret where the text's caret stands; outside a text its keys
+  // stay the tools' own.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
+  bool event(QEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Each character committed goes to the text as a typed one, whole and in order.
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void TakeCapture();
@@ -706,6 +714,11 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
   std::unique_ptr<CClientDC> m_textDc;
   // The text being typed or edited; null when none.
   CDrawItem* GetEditedText() const;
+  // Tells the input method when the window starts or stops taking text, or its caret moved.
+  void UpdateInputMethod();
+  QRect InputCaretRect() const;
+  bool m_inputMethodOn = false;
+  QRect m_inputCaret;
   int m_promptId = 0;
   int m_chosenCount = 0;
   int m_lastWidth = 0;

@@ -591,6 +591,14 @@ void CTextItem::HideCaret(zeph::CDrawContext* dc, const CViewMapping* mapping) {
   if (g_textCaretShown == 1) DrawCaret(dc, mapping);
 }
 
+bool CTextItem::GetCaretBox(zeph::DcRect& box) const {
+  if (m_editing == 0 || m_caretStale != 0) return false;
+  box = {std::min(m_caretLine[0], m_caretLine[2]), std::min(m_caretLine[1], m_caretLine[3]),
+         std::max(m_caretLine[0], m_caretLine[2]) + 1,
+         std::max(m_caretLine[1], m_caretLine[3]) + 1};
+  return true;
+}
+
 void CTextItem::SetCaret(int index) {
   if (m_editing == 0) return;
   const int n = BufferLength();

@@ -174,6 +174,9 @@ class CTextItem final : public CDrawItem {
   void DrawCaret(zeph::CDrawContext* dc, const CViewMapping* mapping) override;
   void HideCaret(zeph::CDrawContext* dc, const CViewMapping* mapping) override;
   void SetCaret(int index) override;
+  // The device rectangle around the caret line where it was last drawn (right and bottom
+  // outside); false before the caret of this edit was drawn.
+  bool GetCaretBox(zeph::DcRect& box) const;
   void Invalidate() override { m_caretStale = 1; }
   // Wipes the edited characters off the screen and ends editing; the text is not changed.
   void EndEdit(zeph::CDrawContext* dc, const CViewMapping* mapping) override;

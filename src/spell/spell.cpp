@@ -59,16 +59,30 @@ void CSpell::BeginTextCheck(const QString& text) {
   }
 }
 
-void CSpell::ReplaceCurrentWord(const QString& replacement) {
-  const QString text = GetCorrectedText();
+void CSpell::ReplacedRange(const QString& text, int& from, int& to) const {
   const int start = std::clamp(m_wordStart, 0, static_cast<int>(text.size()));
-  int from = start;
-  int to = std::clamp(m_wordEnd, start, static_cast<int>(text.size()));
+  from = start;
+  to = std::clamp(m_wordEnd, start, static_cast<int>(text.size()));
   if (m_hyphenMode == kHyphenPart) {
     // Only the unknown part of the hyphenated word is replaced.
     from = std::clamp(start + m_partOffset, start, to);
     to = std::min(from + m_partLength, to);
   }
+}
+
+qsizetype CSpell::LengthAfterReplacing(const QString& replacement) const {
+  const QString text = GetCorrectedText();
+  int from = 0;
+  int to = 0;
+  ReplacedRange(text, from, to);
+  return text.size() - (to - from) + replacement.size();
+}
+
+void CSpell::ReplaceCurrentWord(const QString& replacement) {
+  const QString text = GetCorrectedText();
+  int from = 0;
+  int to = 0;
+  ReplacedRange(text, from, to);
   m_workingText = text.left(from) + replacement + text.mid(to);
   m_workingCopy = 1;
   m_wordEnd = from + static_cast<int>(replacement.size());

@@ -99,6 +99,8 @@ class CSpell {
   // Puts the replacement in place of the current word (or, in hyphen mode 2, of its current
   // part); the next search starts right after the replacement.
   void ReplaceCurrentWord(const QString& replacement);
+  // The length the text in use would have with the replacement in place of the current word.
+  qsizetype LengthAfterReplacing(const QString& replacement) const;
 
   // ---- Words of the text ----
   int NextWord();
@@ -140,6 +142,8 @@ class CSpell {
   int GetSuggestionScore(int index) const;
 
  private:
+  // The range of the text in use that a replacement takes the place of.
+  void ReplacedRange(const QString& text, int& from, int& to) const;
   void ClearMainTables();
   bool IsKnownPlainLetters(const char16_t* letters, int length);
   int InWordLists(const char16_t* letters, int length) const;

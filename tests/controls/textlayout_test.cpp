@@ -179,6 +179,38 @@ TEST_F(TextLayoutTest, WithoutBreakingLongWordsTheWordIsCutWithoutAHyphen) {
   EXPECT_EQ(layout.m_overlongCount, 1);
 }
 
+// A word of characters outside the basic plane (two units each, 16 pixels here) broken over
+// lines: every line holds whole characters, also where a line is narrower than one of them.
+TEST_F(TextLayoutTest, ALongWordIsBrokenBetweenWholeCharacters) {
+  const QString word = QString(QStringLiteral("\U0001F600")).repeated(5);
+  const struct {
+    const char* name;
+    UiRect rect;
+  } cases[] = {
+      {"three fit, the hyphen's room taken back", {0, 0, 51, 199}},
+      {"narrower than one", {0, 0, 9, 199}},
+  };
+  for (const auto& c : cases) {
+    CRecordingContext dc;
+    CTextLayout layout(1, 1);
+    layout.LayOutText(dc, c.rect, word, 0, 0);
+    QString joined;
+    for (const DrawnText& d : DrawnTexts(dc)) {
+      for (qsizetype i = 0; i < d.text.size(); ++i) {
+        const QChar u = d.text.at(i);
+        const bool paired = u.isHighSurrogate()
+                                ? i + 1 < d.text.size() && d.text.at(i + 1).isLowSurrogate()
+                            : u.isLowSurrogate() ? i > 0 && d.text.at(i - 1).isHighSurrogate()
+                                                 : true;
+        EXPECT_TRUE(paired) << c.name << ": half a character drawn in \"" << d.text.toStdString()
+                            << '"';
+      }
+      if (d.text != QStringLiteral("-")) joined += d.text;
+    }
+    EXPECT_EQ(joined, word) << c.name;
+  }
+}
+
 TEST_F(TextLayoutTest, KeptPunctuationBreaksAfterTheMark) {
   CRecordingContext dc;
   CTextLayout layout(1, 1);

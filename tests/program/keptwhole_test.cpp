@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -400,6 +401,117 @@ TEST_F(KeptWholeTest, APastedCorrectionHoldsNoMoreThanADrawingHolds) {
   SaveAndReopen();
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
   EXPECT_EQ(FirstOf(kItemText)->GetText(), text);
+}
+
+// What an input method commits into "Check spelling" goes in as far as the text has room, cut
+// after the last whole character that fits; Change keeps exactly what the box shows.
+TEST_F(KeptWholeTest, ACommittedCorrectionHoldsNoMoreThanADrawingHolds) {
+  StartProgram();
+  if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
+  CreateDrawing();
+  // Words of one letter: the box wraps them quickly, and the check knows them.
+  const QString words = QStringLiteral("a ").repeated(16382) + u'a';
+  QApplication::clipboard()->setText(words);
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+  QString shown;
+  m_person.Expect(QStringLiteral("the spell check"), [&](QWidget& window) {
+    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+    ASSERT_NE(check, nullptr);
+    CSpellEdit* edit = check->GetSpellEdit();
+    ClickAt(edit->viewport(), {4, 8});
+    KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
+    KeyOnFocus(Qt::Key_V, Qt::ControlModifier);
+    KeyOnFocus(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(edit->GetWindowText().size(), 32765);
+    const auto commit = [edit](const QString& text) {
+      QInputMethodEvent event;
+      event.setCommitString(text);
+      QCoreApplication::sendEvent(edit, &event);
+      Settle();
+    };
+    // Room for two units: "a" goes in; a face, two units, cannot with one left; of "éx" the
+    // é fits; with none left, é goes nowhere.
+    commit(QStringLiteral("a"));
+    commit(face);
+    commit(QString::fromUtf16(u"\u00e9x"));
+    commit(QString::fromUtf16(u"\u00e9"));
+    shown = edit->GetWindowText();
+    CPerson::Press(window, QStringLiteral("&Change"));
+    // The check goes on over the text changed: its last word is ignored.
+    for (int i = 0; i < 5 && window.isVisible(); ++i) {
+      Settle(20);
+      CPerson::Press(window, QStringLiteral("&Ignore"));
+    }
+  });
+  PickTool(kToolText);
+  Click({200, 200});
+  TypeOnFocus(QStringLiteral("A hous"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  EXPECT_EQ(m_person.Waiting(), 0);
+  m_person.ForgetAnswers();
+  EXPECT_EQ(shown, words + QString::fromUtf16(u"a\u00e9"));
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+  EXPECT_EQ(FirstOf(kItemText)->GetText(), shown) << "Change did not keep what the box showed";
+}
+
+// Change to a longer word in a text that holds all a drawing holds would cut the text's end: it
+// is refused with a message, the text and the check stay as they are, and Ignore goes on.
+TEST_F(KeptWholeTest, AChangeThatWouldMakeTheTextTooLongIsRefused) {
+  StartProgram();
+  if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
+  CreateDrawing();
+  const QString full =
+      QStringLiteral("acommodate ") + QString(32753, QChar(0x20AC)) + QStringLiteral("END");
+  ASSERT_EQ(full.size(), 32767);
+  QApplication::clipboard()->setText(full);
+  bool offered = false;
+  bool kept = false;
+  m_person.Expect(QStringLiteral("the spell check"), [&](QWidget& window) {
+    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+    ASSERT_NE(check, nullptr);
+    CSpellEdit* edit = check->GetSpellEdit();
+    // The whole text typed over the word asked about: the check starts again on it.
+    ClickAt(edit->viewport(), {4, 8});
+    KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
+    KeyOnFocus(Qt::Key_V, Qt::ControlModifier);
+    CPerson::Press(window, QStringLiteral("&Change"));
+    Settle(20);
+    ASSERT_TRUE(window.isVisible());
+    QListWidget* list = check->GetSuggestionList();
+    const QList<QListWidgetItem*> found =
+        list->findItems(QStringLiteral("accommodate"), Qt::MatchFixedString);
+    offered = !found.isEmpty();
+    if (offered) {
+      ClickAt(list->viewport(), list->visualItemRect(found.front()).center());
+      ExpectMessage(QStringLiteral("the text too long"), QStringLiteral("OK"),
+                    QStringLiteral("Sorry - this change would make the text too long."));
+      CPerson::Press(window, QStringLiteral("&Change"));
+      Settle(20);
+      kept = window.isVisible() && edit->GetWindowText() == full &&
+             edit->GetWindowText().mid(edit->GetHighlightStart(), edit->GetHighlightLength()) ==
+                 QStringLiteral("acommodate");
+    }
+    // Ignore goes on to the end of the text.
+    for (int i = 0; i < 10 && window.isVisible(); ++i) {
+      CPerson::Press(window, QStringLiteral("&Ignore"));
+      Settle(20);
+    }
+  });
+  PickTool(kToolText);
+  Click({200, 200});
+  TypeOnFocus(QStringLiteral("A hous"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  EXPECT_EQ(m_person.Waiting(), 0) << "the message was not shown";
+  m_person.ForgetAnswers();
+  EXPECT_TRUE(offered) << "accommodate was not offered";
+  EXPECT_TRUE(kept) << "the refused change did not leave the text and its word as they were";
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+  EXPECT_EQ(FirstOf(kItemText)->GetText(), full);
+  SaveAndReopen();
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+  EXPECT_EQ(FirstOf(kItemText)->GetText(), full);
 }
 
 // A square whose side crosses the right edge goes in whole or not at all: not at all, with the

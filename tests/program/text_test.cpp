@@ -4,16 +4,25 @@
 // presses its default button and never gives the text a line break, and Enter on a button the
 // person moved to presses that button, there, in the cancel question and in the drawing's word
 // list; the text in the dialog shows its caret; a word written with a caron or a ligature is
-// checked whole.
+// checked whole; the text in the dialog follows its scroll bar; what an input method commits
+// is typed into the text.
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/spellcheck.h"
 #include "common/golden.h"
 #include "controls/commands.h"
+#include "items/textitem.h"
 #include "program/program_fixture.h"
 #include "spell/docdict.h"
 
@@ -331,6 +340,169 @@ TEST_F(TextTest, CaronsAndLigaturesAreLettersOfTheWordsChecked) {
   ASSERT_EQ(ItemsOfKind(kItemText).size(), 2U);
   EXPECT_EQ(ItemsOfKind(kItemText)[1]->GetText(),
             QStringLiteral("an ") + offered + QStringLiteral(" view"));
+}
+
+// What an input method commits (a dead key's or Compose's accent, a script composed through one)
+// goes into the text being typed, each character whole and in order, and the drawing file keeps
+// it; the drawing window takes an input method only while a text is typed.
+TEST_F(TextTest, AnInputMethodsCommitsAreTypedIntoTheText) {
+  StartProgram();
+  CreateDrawing();
+  // A check that asks about a word is ended as it stands.
+  m_person.AnswerUnexpectedWith([](QWidget& window) {
+    if (auto* dialog = qobject_cast<QDialog*>(&window)) dialog->done(kIdOk);
+  });
+  const auto takesInputMethod = [] {
+    QObject* focus = QGuiApplication::focusObject();
+    if (focus == nullptr) return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
+  };
+  const auto commit = [](const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QObject* focus = QGuiApplication::focusObject();
+    ASSERT_NE(focus, nullptr);
+    QCoreApplication::sendEvent(focus, &event);
+    Settle();
+  };
+  EXPECT_FALSE(takesInputMethod()) << "an input method is taken with no text begun";
+  EXPECT_FALSE(Window().inputMethodQuery(Qt::ImEnabled).toBool());
+
+  PickTool(kToolText);
+  Click({200, 200});
+  ASSERT_EQ(QGuiApplication::focusObject(), &Window());
+  EXPECT_TRUE(takesInputMethod()) << "the text being typed takes no input method";
+  TypeOnFocus(QStringLiteral("caf"));
+  // The caret where the input method shows its own windows: right of "caf", on its line.
+  const QRect caret = Window().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_GT(caret.left(), 200);
+  EXPECT_LT(caret.left(), 300);
+  EXPECT_LE(caret.top(), 200);
+  EXPECT_GE(caret.bottom(), 190);
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two UTF-16 units
+  commit(QString::fromUtf16(u"\u00e9"));
+  TypeOnFocus(QStringLiteral(" "));
+  commit(QString::fromUtf16(u"\u03b1\u03b2"));
+  commit(face);
+  TypeOnFocus(QStringLiteral("!"));
+  const QString typed = QString::fromUtf16(u"caf\u00e9 \u03b1\u03b2") + face + u'!';
+  EXPECT_EQ(g_textEditBuffer, typed);
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  EXPECT_FALSE(Window().inputMethodQuery(Qt::ImEnabled).toBool()) << "still taken after the text";
+  EXPECT_FALSE(takesInputMethod());
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+  EXPECT_EQ(ItemsOfKind(kItemText)[0]->GetText(), typed);
+
+  // Modify opens the text: it takes the input method again, and the commit goes on the end.
+  PickTool(kToolModify);
+  Click({205, 196});
+  ASSERT_EQ(Window().GetTextState(), kTextEditing);
+  EXPECT_TRUE(takesInputMethod());
+  for (int i = 0; i < 12 && g_textEditCaret < g_textEditBuffer.size(); ++i) {
+    KeyOnFocus(Qt::Key_Right);
+  }
+  commit(QString::fromUtf16(u"\u00fc"));
+  KeyOnFocus(Qt::Key_Return);
+  Settle(50);
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+  EXPECT_EQ(ItemsOfKind(kItemText)[0]->GetText(), typed + QString::fromUtf16(u"\u00fc"));
+
+  // The file keeps it: saved, and opened again.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("cafe.zpd"));
+  m_person.Expect(QStringLiteral("the file to save"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  m_person.Expect(QStringLiteral("the file to open"),
+                  [path](QWidget& window) { ChooseFile(window, path); });
+  KeyOnFocus(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
+  Settle(50);
+  ASSERT_EQ(ItemsOfKind(kItemText).size(), 1U);
+  EXPECT_EQ(ItemsOfKind(kItemText)[0]->GetText(), typed + QString::fromUtf16(u"\u00fc"));
+  PickTool(kToolNewLine);
+}
+
+// A text longer than "Check spelling" shows, with its unknown word in red: the wheel, Page Down
+// and Page Up move the text and the scroll bar together, and the screen shows each line once,
+// as the box draws it.
+TEST_F(TextTest, TheSpellingBoxFollowsItsScrollBar) {
+  StartProgram();
+  if (g_dictionaryStatus != 0) GTEST_SKIP() << "no main dictionary was built (package wbritish)";
+  CreateDrawing();
+  QString words = QStringLiteral("the zzxqy");
+  while (words.size() < 1800) words += QStringLiteral(" a long text of many lines and words");
+  QApplication::clipboard()->setText(words);
+  // The box's pixels as the screen holds them against the box painted afresh, and the line
+  // its scroll bar stands at.
+  const auto onScreen = [](QWidget* viewport) {
+    Settle(30);
+    const QPoint at = viewport->mapToGlobal(QPoint(0, 0));
+    return viewport->screen()
+        ->grabWindow(0, at.x(), at.y(), viewport->width(), viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  m_person.Expect(QStringLiteral("the spell check"), [&](QWidget& window) {
+    auto* check = qobject_cast<CSpellCheckDialog*>(&window);
+    ASSERT_NE(check, nullptr);
+    CSpellEdit* edit = check->GetSpellEdit();
+    ClickAt(edit->viewport(), {4, 8});
+    KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
+    KeyOnFocus(Qt::Key_V, Qt::ControlModifier);
+    CPerson::Press(window, QStringLiteral("&Change"));
+    Settle(30);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_EQ(edit->GetWindowText().mid(edit->GetHighlightStart(), edit->GetHighlightLength()),
+              QStringLiteral("zzxqy"));
+    QScrollBar* bar = edit->verticalScrollBar();
+    QWidget* viewport = edit->viewport();
+    edit->setCursorWidth(0);  // a caret that blinks or moves would stand between pictures
+    ASSERT_GT(bar->maximum(), 6) << "the text is not longer than the box";
+    const QImage top = onScreen(viewport);
+    const auto expectDrawnAt = [&](const char* after, int line) {
+      SCOPED_TRACE(after);
+      EXPECT_EQ(bar->value(), line);
+      const QImage screen = onScreen(viewport);
+      const QImage painted = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(ComparePictures(screen, painted, QStringLiteral("spell_scroll_screen.png"),
+                                QStringLiteral("spell_scroll_painted.png")),
+                0)
+          << "the screen is not what the box draws";
+      EXPECT_EQ(screen == top, line == 0) << "the text shown is not the scroll bar's";
+    };
+    const QPoint middle = viewport->rect().center();
+    for (int notch = 0; notch < 3; ++notch) {
+      QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    const int wheeled = bar->value();
+    EXPECT_GT(wheeled, 0) << "the wheel did not scroll";
+    expectDrawnAt("three notches of the wheel", wheeled);
+    bar->setValue(0);
+    ClickAt(viewport, {4, 8});
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    KeyOnFocus(Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0) << "Page Down did not scroll";
+    expectDrawnAt("Page Down", bar->value());
+    KeyOnFocus(Qt::Key_PageUp);
+    KeyOnFocus(Qt::Key_PageUp);
+    expectDrawnAt("Page Up", 0);
+    CPerson::Press(window, QStringLiteral("&Ignore"));
+    for (int i = 0; i < 10 && window.isVisible(); ++i) {
+      CPerson::Press(window, QStringLiteral("&Ignore"));
+      Settle(20);
+    }
+  });
+  TypeText({200, 200}, QStringLiteral("A hous"), 50);
+  EXPECT_EQ(m_person.Waiting(), 0);
 }
 
 }  // namespace
