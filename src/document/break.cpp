@@ -14,8 +14,10 @@
 #include "document/keepable.h"
 #include "document/wholedrawing.h"
 #include "document/undostep.h"
+#include "items/arcitem.h"
 #include "items/bezieritem.h"
 #include "items/intersect.h"
+#include "support/constants.h"
 #include "support/log.h"
 #include "support/screen.h"
 #include "support/uiutil.h"
@@ -82,6 +84,33 @@ void SortAndCleanSplitPoints() {
         RemoveSplitPoint(i + 1);
       }
     }
+  }
+}
+
+// Whether split point j lies closer to split point i, before it along a circle or an ellipse,
+// than the shortest arc that can be kept: the same rounded point, or an angle about the centre
+// within the margin of none. turns: whole turns added to j's parameter.
+bool TooCloseAlongClosed(int i, int j, double turns) {
+  const auto a = static_cast<std::size_t>(i);
+  const auto b = static_cast<std::size_t>(j);
+  if (g_splitX[a] == g_splitX[b] && g_splitY[a] == g_splitY[b]) return true;
+  return (g_splitParam[b] + turns - g_splitParam[a]) * g_twoPi <= kAngleMargin;
+}
+
+// Points of a circle or an ellipse that lie too close together become one, the earlier, so
+// that no piece nobody could see, nor keep, is offered. The last point is judged against the
+// first, a turn on, as the piece between them closes the item.
+void MergeCloseSplitPoints() {
+  int i = 0;
+  while (i + 1 < g_splitCount) {
+    if (TooCloseAlongClosed(i, i + 1, 0.0)) {
+      RemoveSplitPoint(i + 1);
+    } else {
+      ++i;
+    }
+  }
+  while (g_splitCount > 1 && TooCloseAlongClosed(g_splitCount - 1, 0, 1.0)) {
+    RemoveSplitPoint(g_splitCount - 1);
   }
 }
 
@@ -341,6 +370,9 @@ Unkept JudgeRuns(CZephDoc& doc, CDrawItem* item, const Runs& runs) {
   int endY = 0;
   if (!closed) item->GetEnd(endX, endY);
   Unkept worst = Unkept::kKept;
+  // Further runs are copies of the item already shortened to the first, as the rebuilding
+  // makes them: an arc's centre follows its new ends.
+  DrawItemPtr first;
   for (int r = 0; r < runs.count; ++r) {
     DrawItemPtr run;
     if (type == kItemBezier) {
@@ -350,17 +382,21 @@ Unkept JudgeRuns(CZephDoc& doc, CDrawItem* item, const Runs& runs) {
     } else if (r == 0) {
       run = MakeFirstRun(doc, item, runs);
     } else {
-      run = MakeFurtherRun(doc, item, runs, r, endX, endY);
+      run = MakeFurtherRun(doc, first.get(), runs, r, endX, endY);
     }
     // Without memory the rebuilding meets the same shortage, and says so.
     if (!run) return worst;
     Unkept reason = JudgeChangedItemIn(doc, *run, before);
     // A further stretch of a line or an arc too short to be an item is left out, as a gesture
     // too small adds nothing. The first run is the item itself, shortened, and a curve's run
-    // is the user's whole choice: neither is ever left out.
-    const bool leftOut = type != kItemBezier && (closed || r != 0);
-    if (leftOut && reason != Unkept::kBeyondEdges) reason = Unkept::kKept;
+    // is the user's whole choice: neither is ever left out. Any other stretch that could not
+    // be kept refuses the Break: leaving it out would drop what the user kept.
+    const bool mayLeaveOut = type != kItemBezier && (closed || r != 0);
+    if (mayLeaveOut && reason != Unkept::kBeyondEdges && IsTooShortToBeItem(*run)) {
+      reason = Unkept::kKept;
+    }
     worst = WorseUnkept(worst, reason);
+    if (r == 0) first = std::move(run);
   }
   return worst;
 }
@@ -423,6 +459,9 @@ int CZephDoc::SplitItemAtCrossings(CDrawItem* item) {
   trace.Step(2);
   SortAndCleanSplitPoints();
   if (closed) {
+    MergeCloseSplitPoints();
+    // Crossings so close that they are one point cut nothing, as a single crossing does.
+    if (g_splitCount < 2) return trace.Return(0, kLogHandled, 5);
     // The last piece ends where the first begins.
     if (!AppendSplitPoint(g_splitX[0], g_splitY[0], g_splitParam[0])) return outOfMemory(6);
   } else if (g_splitParam[static_cast<std::size_t>(g_splitCount) - 1] < 1.0) {

@@ -2,6 +2,7 @@
 #include "document/keepable.h"
 
 #include "document/spatialindex.h"
+#include "items/arcitem.h"
 #include "items/drawitem.h"
 #include "items/geometry.h"
 #include "items/textitem.h"
@@ -32,6 +33,19 @@ bool LiesWithinLimits(const CDrawItem& item) {
     if (!IsValidX(item.GetHandleX(h)) || !IsValidY(item.GetHandleY(h))) return false;
   }
   return true;
+}
+
+bool IsTooShortToBeItem(const CDrawItem& item) {
+  const int type = item.GetType();
+  if (type != kItemLine && type != kItemArc && type != kItemEllipseArc) return false;
+  int sx = 0;
+  int sy = 0;
+  int ex = 0;
+  int ey = 0;
+  item.GetStart(sx, sy);
+  item.GetEnd(ex, ey);
+  if (sx == ex && sy == ey) return true;
+  return type == kItemArc && item.GetAngle() <= kAngleMargin;
 }
 
 ItemSoundness NoteSoundness(const CDrawItem& item) {

@@ -47,6 +47,11 @@ int UnkeptMessage(Unkept reason);
 // Shows that message, where there is one.
 void TellUnkept(Unkept reason);
 
+// Whether a line, an arc or an elliptic arc is too short to be an item at all: its ends
+// coincide or, for an arc, its included angle is within the margin of none. Such a stretch is
+// simply not made, as a gesture too small adds nothing; any other unsound one is refused.
+bool IsTooShortToBeItem(const CDrawItem& item);
+
 // Whether the item lies wholly within the coordinate limits: its box (a curve's control
 // points included) and every handle, such as a dimension's measured points, which its box
 // leaves out.

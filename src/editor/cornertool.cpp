@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "document/document.h"
+#include "document/keepable.h"
+#include "document/wholedrawing.h"
 #include "editor/clicktrace.h"
 #include "editor/editdrawing.h"
 #include "editor/editorstate.h"
@@ -82,7 +84,13 @@ void CEditDrawing::FinishCorner() {
   CDrawItem* line2 = m_corner.line2;
   DrawItemPtr item = std::move(m_construction);
   const CDrawItem* added = item.get();
-  if (document->AddItem(item) == 1) {
+  // A corner too small to be an item is simply not made; any other the drawing could not
+  // keep (a fillet past the largest radius, or reaching past the edges) is said why.
+  Unkept refused = Unkept::kKept;
+  if (item && !IsTooShortToBeItem(*item)) {
+    refused = JudgeChangedItemIn(*document, *item, ItemSoundness{});
+  }
+  if (refused == Unkept::kKept && document->AddItem(item) == 1) {
     // A corner as large as the shorter leg leaves that line a single point: it goes, in the
     // same undo step, rather than staying as a line nobody can see or pick.
     for (CDrawItem* line : {line1, line2}) {
@@ -109,6 +117,7 @@ void CEditDrawing::FinishCorner() {
   m_clickStep = kStepIdle;
   SetPrompt(0);
   CloseGestureStep();
+  TellUnkept(refused);
 }
 
 void CEditDrawing::ShowNearestCorner(CZephDoc& document) {

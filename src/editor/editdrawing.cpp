@@ -122,7 +122,8 @@ void CEditDrawing::SetBreakOffer(CDrawItem* item, int pieceIndex) {
 
 void CEditDrawing::OnPromptCancel() {
   LogScope trace(2410);
-  if (g_currentTool != kToolBreak) {
+  // An offer is ended whatever the tool: one left running keeps its item off the screen.
+  if (g_currentTool != kToolBreak && m_breakPieceIndex < 0) {
     SetGlitchValue(g_currentTool);
     ReportGlitch(2410, 1);
     trace.Exit(kLogInvalid);
@@ -165,9 +166,7 @@ void CEditDrawing::DropBreakOffer() {
   ShowCursorFeedback();
 }
 
-bool CEditDrawing::IsBreakOffered() const {
-  return g_currentTool == kToolBreak && m_breakPieceIndex >= 0;
-}
+bool CEditDrawing::IsBreakOffered() const { return m_breakPieceIndex >= 0; }
 
 // ---- Dispatch ----
 
@@ -358,6 +357,8 @@ void CEditDrawing::TrackColourSwatch(QPoint point) {
 
 void CEditDrawing::OnRButtonUp(unsigned, QPoint point) {
   LogScope trace(2419);
+  // A Break offer ends as its Cancel ends it, before the tool changes under it.
+  if (IsBreakOffered()) OnPromptCancel();
   // The value typed for the item picked so far goes to that item before another is picked; a
   // value refused keeps its box, and the click goes no further.
   if (GetOwnerView().CloseValueEditor() == 0) {

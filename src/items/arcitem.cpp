@@ -42,8 +42,6 @@ constexpr int kGlitchCircleHandleY = 1749;
 
 constexpr int kNumberNoMemory = 8990;
 
-// An included angle this close to 0 or 2 pi makes no arc.
-constexpr double kAngleMargin = 1e-5;
 // Widening of the arc's own angular range when travelling along it.
 constexpr double kTravelWidening = 1e-4;
 // How close to the top or bottom of the circle a point's direction counts as horizontal.

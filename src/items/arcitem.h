@@ -20,6 +20,8 @@
 
 // The largest radius of a valid arc or circle, in drawing units.
 inline constexpr double kMaxArcRadius = 1e8;
+// An included angle this close to 0 or 2 pi makes no arc.
+inline constexpr double kAngleMargin = 1e-5;
 
 class CArcItem final : public CDrawItem {
  public:

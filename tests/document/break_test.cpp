@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "doc_fixture.h"
 #include "document/document.h"
+#include "items/arcitem.h"
 #include "items/intersect.h"
 #include "support/constants.h"
 #include "support/log.h"
@@ -644,30 +646,179 @@ TEST_F(BreakTest, KeepingRefusesAnItemThatCannotBeBroken) {
   EXPECT_EQ(other.item->GetHandleX(1), 3000);
 }
 
-TEST_F(BreakTest, AStretchTooSmallToBeAnArcIsLeftOutWithoutARecord) {
-  // A circle of radius 10 m cut by two lines 60 units apart: the pieces across 0 and 180
-  // degrees are far too short to be arcs.
+TEST_F(BreakTest, CrossingsTooCloseForAnArcBetweenThemAreOnePoint) {
+  // A circle of radius 10 m cut by two lines 60 units apart: the stretches across 0 and 180
+  // degrees would be far too short to be arcs, so each pair of crossings is one point, and
+  // the circle has two halves to offer.
   Scene scene = MakeScene(
       MakeCircle(0, 0, 10000000),
       List(MakeLine(-20000000, 30, 20000000, 30, 9), MakeLine(-20000000, -30, 20000000, -30, 9)));
-  ASSERT_EQ(scene.doc->SplitItemAtCrossings(scene.item), 5);
   const std::vector<ItemState> before = StatesOf(*scene.doc);
+  ASSERT_EQ(scene.doc->SplitItemAtCrossings(scene.item), 3);
   scene.doc->FreeJournalRecords(0);
-  SetKeep("0100");  // only the short piece on the left
+  SetKeep("01");
   ASSERT_EQ(scene.doc->KeepItemSections(scene.item), 1);
-  EXPECT_EQ(scene.doc->GetItemCount(), 2);
-  // The step holds the circle's removal and nothing else.
-  ASSERT_EQ(scene.doc->GetJournal().undoCount, 1);
-  EXPECT_EQ(scene.doc->GetJournal().records[0].Kind(), UndoKind::kItemRemoved);
+  ASSERT_EQ(scene.doc->GetItemCount(), 3);
+  const CDrawItem* half = scene.doc->GetItem(2);
+  EXPECT_EQ(half->GetType(), kItemArc);
+  EXPECT_TRUE(half->IsValid());
+  EXPECT_NEAR(half->GetAngle(), kPi, 1e-5);
   scene.doc->Undo(nullptr, nullptr, 1);
   EXPECT_EQ(StatesOf(*scene.doc), before);
-  // Kept with a proper piece, the short one becomes part of a valid arc.
-  ASSERT_EQ(scene.doc->SplitItemAtCrossings(scene.doc->GetItem(0)), 5);
-  SetKeep("1100");
-  ASSERT_EQ(scene.doc->KeepItemSections(scene.doc->GetItem(0)), 1);
-  ASSERT_EQ(scene.doc->GetItemCount(), 3);
-  EXPECT_EQ(scene.doc->GetItem(2)->GetType(), kItemArc);
-  EXPECT_TRUE(scene.doc->GetItem(2)->IsValid());
+}
+
+// Whether every piece offered is one that could be kept: no two neighbouring split points of a
+// closed item at one rounded point, or within the shortest arc's angle of each other.
+void ExpectNoSliverOffered() {
+  for (int i = 0; i + 1 < g_splitCount; ++i) {
+    const auto a = static_cast<std::size_t>(i);
+    const auto b = a + 1;
+    EXPECT_FALSE(g_splitX[a] == g_splitX[b] && g_splitY[a] == g_splitY[b]) << "piece " << i;
+    const double turn = b + 1 == static_cast<std::size_t>(g_splitCount) ? 1.0 : 0.0;
+    EXPECT_GT((g_splitParam[b] + turn - g_splitParam[a]) * g_twoPi, kAngleMargin) << "piece " << i;
+  }
+}
+
+DrawingPoint OnEllipse(int a, int b, double angle) {
+  return {static_cast<int>(std::lround(a * std::cos(angle))),
+          static_cast<int>(std::lround(b * std::sin(angle)))};
+}
+
+DrawingPoint Beyond(DrawingPoint from, DrawingPoint to) {
+  const auto past = [](int a, int b) {
+    return static_cast<int>(a + (std::int64_t{b} - a) * 101 / 100);
+  };
+  return {past(from.x, to.x), past(from.y, to.y)};
+}
+
+// Two chords from one point A of a circle or an ellipse (an inscribed angle): A is never
+// exactly on the item, so the chords cross it a unit or two apart. Crossings closer than the
+// shortest arc that can be kept are one point, so no piece that could not be kept is offered;
+// erasing the first piece and keeping the others keeps them, or says why not, and never loses
+// the item.
+TEST_F(BreakTest, TwoChordsFromOnePointNeverLoseTheItem) {
+  for (const int radius : {50000, 1000000, 20000000}) {
+    for (const bool ellipse : {false, true}) {
+      const int b = ellipse ? radius * 3 / 5 : radius;
+      for (int k = 0; k < 90; ++k) {
+        const double at = k * g_twoPi / 90 + 0.013;
+        const DrawingPoint a = OnEllipse(radius, b, at);
+        // The far ends a little past the item, so that each chord crosses it there.
+        const DrawingPoint p = Beyond(a, OnEllipse(radius, b, at + 2.28));
+        const DrawingPoint q = Beyond(a, OnEllipse(radius, b, at + 4.1));
+        SCOPED_TRACE(testing::Message() << (ellipse ? "ellipse " : "circle ") << radius
+                                        << " at " << k);
+        Scene scene = MakeScene(ellipse ? MakeEllipse(0, 0, radius, b) : MakeCircle(0, 0, radius),
+                                List(MakeLine(a.x, a.y, p.x, p.y), MakeLine(a.x, a.y, q.x, q.y)));
+        const std::vector<ItemState> before = StatesOf(*scene.doc);
+        const int points = scene.doc->SplitItemAtCrossings(scene.item);
+        ASSERT_TRUE(points == 4 || points == 5) << points;
+        ExpectNoSliverOffered();
+        presenter.Clear();
+        SetKeep(points == 4 ? "011" : "0111");
+        const int answer = scene.doc->KeepItemSections(scene.item);
+        if (answer == CZephDoc::kKeepRefused) {
+          EXPECT_EQ(presenter.shown().size(), 1U);
+          EXPECT_EQ(StatesOf(*scene.doc), before);
+        } else {
+          ASSERT_EQ(answer, 1);
+          EXPECT_TRUE(presenter.shown().empty());
+          // The two chords and the one stretch the kept pieces make.
+          ASSERT_EQ(scene.doc->GetItemCount(), 3);
+          const CDrawItem* arc = scene.doc->GetItem(2);
+          EXPECT_EQ(arc->GetType(), ellipse ? kItemEllipseArc : kItemArc);
+          EXPECT_TRUE(arc->IsValid());
+        }
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Crossings so close together that they are one point cut nothing: two short lines entering a
+// circle, and an ellipse, at one point.
+TEST_F(BreakTest, CrossingsAtOneRoundedPointCutNothing) {
+  for (const bool ellipse : {false, true}) {
+    SCOPED_TRACE(ellipse);
+    Scene scene =
+        MakeScene(ellipse ? MakeEllipse(0, 0, 1000000, 600000) : MakeCircle(0, 0, 1000000),
+                  List(MakeLine(1000100, 0, 999000, 3), MakeLine(1000100, 2, 999000, -2)));
+    EXPECT_EQ(scene.doc->SplitItemAtCrossings(scene.item), 0);
+    // Nothing was offered, so keeping changes nothing.
+    const std::vector<ItemState> before = StatesOf(*scene.doc);
+    EXPECT_EQ(scene.doc->KeepItemSections(scene.item), 1);
+    EXPECT_EQ(StatesOf(*scene.doc), before);
+  }
+}
+
+// A circle of the largest radius, or an arc of it, broken by three lines across the part of it
+// within the drawing: a kept stretch whose radius, worked out again from its whole-unit ends,
+// passes the largest is never dropped while its item goes. Either every kept stretch is there,
+// or the Break is refused, said so, and the item is as it was.
+TEST_F(BreakTest, ABreakNearTheLargestRadiusKeepsWhatWasKeptOrIsRefused) {
+  const double cx = 50000000;
+  const double cy = 30000000;
+  const auto on = [&](double r, double degrees) {
+    const double t = degrees * kPi / 180;
+    return DrawingPoint{static_cast<int>(std::lround(cx + r * std::cos(t))),
+                        static_cast<int>(std::lround(cy + r * std::sin(t)))};
+  };
+  std::mt19937 random(94);
+  std::uniform_real_distribution<double> across(192.0, 210.0);
+  int refused = 0;
+  int breaks = 0;
+  for (const bool circle : {true, false}) {
+    for (int n = 0; n < 100; ++n) {
+      SCOPED_TRACE(testing::Message() << (circle ? "circle " : "arc ") << n);
+      double at[3] = {across(random), across(random), across(random)};
+      std::sort(std::begin(at), std::end(at));
+      if (at[1] - at[0] < 0.1 || at[2] - at[1] < 0.1) continue;
+      DrawItemPtr item;
+      if (circle) {
+        item = MakeCircle(50000000, 30000000, 100000000);
+      } else {
+        const DrawingPoint s = on(1e8, 188);
+        const DrawingPoint e = on(1e8, 214);
+        item = MakeArc(s.x, s.y, e.x, e.y, 26 * kPi / 180);
+        if (!item->IsValid()) continue;
+      }
+      std::vector<DrawItemPtr> lines;
+      for (const double t : at) {
+        const DrawingPoint inside = on(99.5e6, t);
+        const DrawingPoint outside = on(100.5e6, t);
+        lines.push_back(MakeLine(inside.x, inside.y, outside.x, outside.y));
+      }
+      Scene scene = MakeScene(std::move(item), std::move(lines));
+      const std::vector<ItemState> before = StatesOf(*scene.doc);
+      ASSERT_EQ(scene.doc->SplitItemAtCrossings(scene.item), circle ? 4 : 5);
+      // One piece between the lines, or the arc's first and last.
+      const std::string keep = circle ? (n % 2 == 0 ? "100" : "010") : "1001";
+      SetKeep(keep);
+      presenter.Clear();
+      ++breaks;
+      const int answer = scene.doc->KeepItemSections(scene.item);
+      if (answer == CZephDoc::kKeepRefused) {
+        ++refused;
+        EXPECT_EQ(StatesOf(*scene.doc), before);
+        EXPECT_EQ(presenter.shown().size(), 1U);
+        continue;
+      }
+      ASSERT_EQ(answer, 1);
+      EXPECT_TRUE(presenter.shown().empty());
+      std::vector<const CDrawItem*> arcs;
+      for (int i = 0; i < scene.doc->GetItemCount(); ++i) {
+        const CDrawItem* kept = scene.doc->GetItem(i);
+        EXPECT_NE(kept->GetType(), kItemCircle);
+        if (kept->GetType() == kItemArc) arcs.push_back(kept);
+      }
+      ASSERT_EQ(arcs.size(), circle ? 1U : 2U) << "a kept stretch is gone";
+      for (const CDrawItem* arc : arcs) EXPECT_TRUE(arc->IsValid());
+    }
+  }
+  // About half of these Breaks are refused: the arcs' radii, from whole-unit ends, land on
+  // either side of the largest.
+  RecordProperty("refused", refused);
+  RecordProperty("breaks", breaks);
 }
 
 TEST_F(BreakTest, AJournalThatRefusesLeavesTheDrawingAsItWas) {

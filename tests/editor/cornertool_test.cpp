@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "document/keepable.h"
 #include "drawtools_fixture.h"
 #include "editor/valuesbarparams.h"
 #include "items/arcitem.h"
@@ -377,7 +378,9 @@ TEST_F(CornerToolTest, ARefusedNewItemLeavesBothLinesAsTheyWere) {
   g_filletRadius = 2.0 * kMaxArcRadius;
   Use(kToolCorner, 0);
   Click(kCorner);
-  EXPECT_TRUE(m_presenter.shown().empty()) << "the radius fits the legs";
+  // The radius fits the legs, so the one message says the arc is too flat.
+  ASSERT_EQ(m_presenter.shown().size(), 1U);
+  EXPECT_EQ(m_presenter.shown()[0].text, LoadProgramString(kIdsArcTooFlat));
   EXPECT_GT(m_doc.GetJournal().undoCount, steps) << "the ends were moved, and moved back";
   EXPECT_EQ(m_window->GetClickStep(), 0);
   EXPECT_EQ(m_doc.GetItemCount(), 2);

@@ -111,5 +111,37 @@ TEST_F(BreakTest, AMixKeepsTheSectionAnsweredNo) {
   EXPECT_EQ(InkAlong(400, 310, 490), 0);
 }
 
+// A right click while a piece is offered ends the offer as its Cancel does, then picks the
+// item under it with Modify: the buttons go, the line is drawn whole again, and Break, chosen
+// again, starts afresh.
+TEST_F(BreakTest, ARightClickEndsTheOfferAndModifiesTheItemUnderIt) {
+  StartProgram();
+  CreateDrawing();
+  CDrawItem* line = CrossedLine(200);
+  ASSERT_NE(line, nullptr);
+  const DrawingPoint start = StartOf(line);
+  const DrawingPoint end = EndOf(line);
+  PickTool(kToolBreak);
+  Click({150, 200});
+  ASSERT_NE(Window().IsBreakOffered(), 0);
+  RightClickAt(&Window(), {300, 170});
+  Settle(50);
+  EXPECT_EQ(g_currentTool, kToolModify);
+  EXPECT_EQ(Window().GetBreakPieceIndex(), -1) << "the offer still runs";
+  EXPECT_FALSE(Window().IsBreakOffered());
+  for (const int id : {kIdPromptYes, kIdPromptNo, kIdPromptCancel}) {
+    EXPECT_EQ(View().GetPromptButton(id), nullptr) << id;
+  }
+  EXPECT_EQ(StartOf(line), start);
+  EXPECT_EQ(EndOf(line), end);
+  EXPECT_GT(InkAlong(200, 110, 290), 150) << "the left piece is drawn";
+  EXPECT_GT(InkAlong(200, 310, 490), 150) << "the right piece is drawn";
+  ExpectScreenIsARedraw(QStringLiteral("after the right click"));
+  // Break again offers afresh, with its buttons, and its answers are taken.
+  BreakAndAnswer(200, {kIdPromptNo, kIdPromptNo});
+  EXPECT_EQ(StartOf(line), start);
+  EXPECT_EQ(EndOf(line), end);
+}
+
 }  // namespace
 }  // namespace zeph::testing

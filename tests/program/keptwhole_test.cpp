@@ -38,6 +38,9 @@ const QString kArcTooFlat = QStringLiteral("Sorry - this would make the arc too 
 const QString kImproperFactor = QStringLiteral("Please type a proper value for the scale factor.");
 
 constexpr int kMetre = 1000000;
+// Three lines across a circle of the largest radius about (50 m, 30 m), at these angles about
+// its centre in degrees: the arc between the first two, from its whole-unit ends, is too flat.
+constexpr double kTooFlatCuts[] = {198.7148214843404, 198.9787487425917, 202.28988257449828};
 
 DrawItemPtr Line(int x1, int y1, int x2, int y2) {
   DrawItemPtr line = CreateItem(kItemLine);
@@ -174,6 +177,15 @@ class KeptWholeTest : public ProgramTest {
     }
   }
 
+  // Answered in turn while the Break offer runs; answers left once it ends are not given.
+  void AnswerOffer(std::initializer_list<int> answers) {
+    for (const int answer : answers) {
+      if (Window().IsBreakOffered() == 0) break;
+      PressPromptButton(answer);
+    }
+    EXPECT_FALSE(Window().IsBreakOffered());
+  }
+
   // The first item of a kind; null, with a failure, when there is none.
   CDrawItem* FirstOf(int type) {
     const std::vector<CDrawItem*> items = ItemsOfKind(type);
@@ -287,6 +299,98 @@ TEST_F(KeptWholeTest, BreakingACurveNeverLosesWhatWasKept) {
   for (const CDrawItem* curve : ItemsOfKind(kItemBezier)) EXPECT_TRUE(curve->IsValid());
   SaveAndReopen();
   EXPECT_EQ(ItemsOfKind(kItemBezier).size(), 1U);
+}
+
+// Break of a circle cut by two chords from one point of it (an inscribed angle): the chords
+// cross it a unit apart, one crossing. The first piece erased and the other two kept, they
+// are one arc, which saves and opens; the circle is never lost with what was kept.
+TEST_F(KeptWholeTest, BreakingACircleAtTwoChordsKeepsWhatWasKept) {
+  StartProgram();
+  CreateDrawing();
+  std::vector<DrawItemPtr> items;
+  items.push_back(Circle(0, 0, kMetre));
+  items.push_back(Line(996564, 82820, -653439, 756979));
+  items.push_back(Line(996564, 82820, -505079, -863073));
+  OpenDrawingOf(std::move(items));
+  ZoomOutUntilSeen({{-kMetre, -kMetre}, {kMetre, kMetre}});
+  m_person.ClearSeen();
+  PickTool(kToolBreak);
+  Click(PixelOf({500000, -866025}));
+  ASSERT_NE(Window().IsBreakOffered(), 0) << "nothing offered";
+  AnswerOffer({kIdPromptYes, kIdPromptNo, kIdPromptNo, kIdPromptNo});
+  EXPECT_TRUE(m_person.SeenWindows().empty()) << "a message";
+  EXPECT_TRUE(ItemsOfKind(kItemCircle).empty());
+  ASSERT_EQ(ItemsOfKind(kItemArc).size(), 1U) << "what was kept is gone";
+  const CDrawItem* arc = FirstOf(kItemArc);
+  // From the second chord's far end round to the first chord's.
+  EXPECT_TRUE(Near(StartOf(arc), {-653439, 756979}, 2));
+  EXPECT_TRUE(Near(EndOf(arc), {996564, 82820}, 2));
+  SaveAndReopen();
+  EXPECT_EQ(ItemsOfKind(kItemArc).size(), 1U);
+  EXPECT_EQ(ItemsOfKind(kItemLine).size(), 2U);
+}
+
+// Break of a circle of the largest radius, one piece between two of three lines kept: the
+// arc's radius, worked out from its whole-unit ends, passes the largest. The Break is refused
+// and said so; the circle stays, and saves and opens.
+TEST_F(KeptWholeTest, BreakingTheLargestCircleTooFlatIsRefusedAndSaidSo) {
+  StartProgram();
+  CreateDrawing();
+  const double cx = 50.0 * kMetre;
+  const double cy = 30.0 * kMetre;
+  const auto on = [&](double r, double degrees) {
+    const double t = degrees * std::numbers::pi / 180;
+    return DrawingPoint{static_cast<int>(std::lround(cx + r * std::cos(t))),
+                        static_cast<int>(std::lround(cy + r * std::sin(t)))};
+  };
+  std::vector<DrawItemPtr> items;
+  items.push_back(Circle(50 * kMetre, 30 * kMetre, 100 * kMetre));
+  for (const double at : kTooFlatCuts) {
+    const DrawingPoint inside = on(99.5 * kMetre, at);
+    const DrawingPoint outside = on(100.5 * kMetre, at);
+    items.push_back(Line(inside.x, inside.y, outside.x, outside.y));
+  }
+  OpenDrawingOf(std::move(items));
+  ZoomOutFully();
+  const CDrawItem* circle = FirstOf(kItemCircle);
+  PickTool(kToolBreak);
+  ExpectTold("the circle", kArcTooFlat, [&] {
+    Click(PixelOf(on(100.0 * kMetre, 210)));
+    ASSERT_NE(Window().IsBreakOffered(), 0) << "nothing offered";
+    // The piece between the first two lines kept, the others erased.
+    AnswerOffer({kIdPromptNo, kIdPromptYes, kIdPromptYes});
+  });
+  ASSERT_EQ(ItemsOfKind(kItemCircle).size(), 1U) << "the circle is gone";
+  EXPECT_EQ(FirstOf(kItemCircle), circle);
+  EXPECT_TRUE(ItemsOfKind(kItemArc).empty());
+  SaveAndReopen();
+  EXPECT_EQ(ItemsOfKind(kItemCircle).size(), 1U);
+}
+
+// A fillet whose radius passes the largest (on lines meeting at 170 degrees) is shown
+// while it is sized but cannot be kept: the lines keep their corner, and the pupil is told why.
+TEST_F(KeptWholeTest, AFilletTooFlatToBeKeptIsSaidSo) {
+  StartProgram();
+  CreateDrawing();
+  const double turn = 10 * std::numbers::pi / 180;
+  const DrawingPoint far{static_cast<int>(std::lround(20 * kMetre * std::cos(turn))),
+                         static_cast<int>(std::lround(20 * kMetre * std::sin(turn)))};
+  std::vector<DrawItemPtr> items;
+  items.push_back(Line(-20 * kMetre, 0, 0, 0));
+  items.push_back(Line(0, 0, far.x, far.y));
+  OpenDrawingOf(std::move(items));
+  ZoomOutUntilSeen({{-20 * kMetre, 0}, far});
+  PickTool(kToolCorner, 0);
+  Click(PixelOf({0, 0}));
+  // 14 m from the corner: a radius of 160 m, shown while sized, refused when the button goes up.
+  ExpectTold("the fillet", kArcTooFlat, [&] { Click(PixelOf({-14 * kMetre, kMetre})); });
+  EXPECT_TRUE(ItemsOfKind(kItemArc).empty());
+  ASSERT_EQ(ItemsOfKind(kItemLine).size(), 2U);
+  EXPECT_NE(FindLine({-20 * kMetre, 0}, {0, 0}), nullptr) << "the first line lost its corner";
+  EXPECT_NE(FindLine({0, 0}, far), nullptr) << "the second line lost its corner";
+  SaveAndReopen();
+  EXPECT_EQ(ItemsOfKind(kItemLine).size(), 2U);
+  EXPECT_TRUE(ItemsOfKind(kItemArc).empty());
 }
 
 // Move a point on an arc, a dimension and a line: a drag that would leave the item too flat,
