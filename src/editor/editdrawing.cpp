@@ -745,6 +745,14 @@ void CEditDrawing::CancelOperation() {
   trace.Exit();
 }
 
+void CEditDrawing::EndOperation() {
+  const bool kept = m_textState == kTextKept;
+  if (kept) m_textState = kTextEditing;
+  CancelOperation();
+  // Values has nothing picked any more: its fields follow.
+  if (kept) RepublishPicked();
+}
+
 void CEditDrawing::AbandonGesture() {
   if (m_clickStep == kStepIdle) return;
   HideCrossHairs();
