@@ -763,6 +763,10 @@ void CEditDrawing::AbandonGesture() {
       // The chain still starts where it did: its mark, cleared with the feedback, shows again.
       if (g_lineStartSet != 0 && GetMarkCount() == 0) ToggleLineStartMark(nullptr);
       break;
+    case kToolNewLine:
+      // The mark of the start being placed goes; no start is set.
+      ClearMarks();
+      break;
     case kToolArc:
     case kToolCircle:
     case kToolEllipse:
