@@ -87,8 +87,11 @@ int CZephDoc::PromptSaveChanges() {
 
 int CZephDoc::QuerySaveModified() {
   LogScope trace(kLogQuerySaveModified);
-  if (IsChangedOrWordsAdded() && PromptSaveChanges() == 0) return trace.Return(0, kLogHandled, 1);
+  // The editing operation ends first, as Save ends it: a gesture half made is given up and a
+  // text being typed is committed, so that the question judges, and Yes saves, the drawing as
+  // the user left it. Cancel keeps it ended, as after Save.
   GetDocumentHost().CancelEditing();
+  if (IsChangedOrWordsAdded() && PromptSaveChanges() == 0) return trace.Return(0, kLogHandled, 1);
   return trace.Return(1);
 }
 

@@ -603,6 +603,9 @@ class CZephDoc final : public IItemDocument {
   // The end of a step that recorded something: a step that leaves an item the drawing file
   // could not bring back is taken back, reported as a glitch and told to the user.
   void TakeBackUnkeptStep();
+  // After the open step was taken back whole: a drawing unchanged when the step began is
+  // unchanged again, so that leaving it asks nothing.
+  void RestoreChangedAfterTakeBack();
   // Journal internals.
   int AnswerForRecording() const;
   int PushRecord(UndoRecord&& record);

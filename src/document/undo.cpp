@@ -8,6 +8,7 @@
 #include "items/ellipseitem.h"
 #include "items/fillitem.h"
 #include "items/hatch.h"
+#include "support/filestatus.h"
 #include "support/fontspec.h"
 #include "support/log.h"
 #include "platform/presenter.h"
@@ -69,6 +70,7 @@ void CZephDoc::SetUndoGroup(int begin) {
     j.stepNotes.clear();
     j.groupState = kGroupOpen;
     j.groupStatus = kGroupNormal;
+    j.changedAtOpen = m_changed;
     return;
   }
   if (j.groupStatus == kGroupNormal && j.groupState == kGroupRecorded) {
@@ -77,6 +79,7 @@ void CZephDoc::SetUndoGroup(int begin) {
     // The user declined to go on without undo: take the step's changes back. Whoever named
     // what the step added lets go of it before the redo record frees it.
     Undo(nullptr, nullptr, 1);
+    RestoreChangedAfterTakeBack();
     GetDocumentHost().ItemsTakenBack(*this);
     ClearRedo();
   } else if (j.groupStatus == kGroupDropping && j.groupState == kGroupRecorded) {
@@ -130,9 +133,17 @@ int CZephDoc::TakeBackOpenStep(zeph::CDrawContext* dc, const CViewMapping* mappi
   CUndoJournal& j = m_journal;
   if (j.groupState != kGroupRecorded || j.undoCount == 0) return 0;
   Undo(dc, mapping, 0);
+  RestoreChangedAfterTakeBack();
   j.stepNotes.clear();
   j.groupState = kGroupOpen;
   return 1;
+}
+
+void CZephDoc::RestoreChangedAfterTakeBack() {
+  // A change made without a record is not taken back with the step.
+  if (m_journal.changedAtOpen != 0 || m_changed == 0 || m_recording == 0) return;
+  m_changed = 0;
+  if (g_drawingStatusShown != 0) GetDocumentHost().OnDrawingChanged(*this);
 }
 
 void CZephDoc::TakeBackUnkeptStep() {
@@ -142,6 +153,7 @@ void CZephDoc::TakeBackUnkeptStep() {
   // waits for redo, since the editor's lists may hold what it added.
   m_journal.stepNotes.clear();
   Undo(nullptr, nullptr, 0);
+  RestoreChangedAfterTakeBack();
   SetGlitchValue(static_cast<int>(reason));
   ReportGlitch(kGlitchStepUnkept, 1);
   IDocumentHost& host = GetDocumentHost();

@@ -110,6 +110,8 @@ struct CUndoJournal {
   std::int32_t redoCount = 0;
   std::uint8_t groupState = kGroupClosed;
   std::int16_t groupStatus = kGroupNormal;
+  // The drawing's changed flag when the open step began: a step taken back whole gives it back.
+  std::int32_t changedAtOpen = 0;
 
   // Where the newest step's records of each item lie, so that coalescing a change into the
   // step does not walk the whole step (a drag of thousands of items would be quadratic).

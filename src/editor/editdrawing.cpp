@@ -751,6 +751,14 @@ void CEditDrawing::CancelOperation() {
   trace.Exit();
 }
 
+void CEditDrawing::EndOperation() {
+  const bool kept = m_textState == kTextKept;
+  if (kept) m_textState = kTextEditing;
+  CancelOperation();
+  // Values has nothing picked any more: its fields follow.
+  if (kept) RepublishPicked();
+}
+
 void CEditDrawing::AbandonGesture() {
   if (m_clickStep == kStepIdle) return;
   HideCrossHairs();
@@ -760,6 +768,10 @@ void CEditDrawing::AbandonGesture() {
       m_construction.reset();
       // The chain still starts where it did: its mark, cleared with the feedback, shows again.
       if (g_lineStartSet != 0 && GetMarkCount() == 0) ToggleLineStartMark(nullptr);
+      break;
+    case kToolNewLine:
+      // The mark of the start being placed goes; no start is set.
+      ClearMarks();
       break;
     case kToolArc:
     case kToolCircle:

@@ -536,6 +536,9 @@ class CEditDrawing : public CDrawingWindow, public IDrawingWindow {
 
   // Ends the gesture in progress and the text being typed.
   void CancelOperation();
+  // CancelOperation for the document's own commands (saving, the save question, leaving the
+  // view): the text kept open for Values is committed too, as leaving Values commits it.
+  void EndOperation();
   void AbandonGesture();
   // The undo step of a gesture that spans events (a Move or Modify drag, a corner): opened at
   // its press, closed by its finish, by running out of memory or by AbandonGesture, so that

@@ -396,7 +396,7 @@ void CEditingView::Deactivate() {
 
 void CEditingView::CancelOperation() {
   LogScope trace(2801);
-  m_drawing->CancelOperation();
+  m_drawing->EndOperation();
   CloseValueEditorResult();
   trace.Exit();
 }

@@ -152,9 +152,10 @@ void CEditDrawing::UndoOrRedo(int redo, int keepForRedo) {
     } else if (tool == kToolModify || tool == kToolValues) {
       if (g_toolState == kStateCurveHandles) {
         DrawCurveHandles(2, &dc.get());
-      } else if (m_textState == kTextEditing && GetPickCount() == 1) {
-        // The typing is abandoned: the text keeps what it held before the edit began, and
-        // shows so again.
+      } else if ((m_textState == kTextEditing || m_textState == kTextKept) &&
+                 GetPickCount() == 1) {
+        // The typing is abandoned, kept for Values or not: the text keeps what it held before
+        // the edit began, and shows so again.
         AbandonText();
       }
       SetPrompt(m_promptId);

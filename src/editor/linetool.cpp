@@ -74,14 +74,15 @@ void CEditDrawing::ClickNewLine() {
   document->GetSelectedPoints().RemoveAll();
   SnapPoint(g_snapMode);
   ShowSnapPointValues(0);
-  g_lineStart = g_snapPoint;
+  // The start is set by the release only: a press given up leaves the chain as it was.
   if (m_clickStep >= kStepFirstReleased) {
+    g_lineStart = g_snapPoint;
     m_clickStep = kStepIdle;
     g_lineStartSet = 1;
     GetOwnerView().SelectTool(kToolLine, -1);
     SetPrompt(0);
   } else {
-    ToggleLineStartMark(nullptr);
+    ToggleSnapMark();
   }
 }
 

@@ -116,7 +116,11 @@ void ChangeShownItem(CEditDrawing& drawing, CDrawItem* item, const Setter& sette
   }
   if (handles) drawing.DrawCurveHandles(2, nullptr);
   drawing.DrawItem(item, static_cast<int>(g_backgroundColour));
-  setter();
+  {
+    // One step, which its end judges (within a step already open, part of that one).
+    const CUndoStep step(drawing.GetDocument());
+    setter();
+  }
   if (edited) item->Invalidate();
   drawing.DrawItem(item, kDrawOwnColour);
   if (handles) drawing.DrawCurveHandles(0, nullptr);
@@ -525,7 +529,10 @@ int CEditingView::ApplyValueList() {
   }
   const auto change = [this, item](const auto& setter) {
     DrawItem(item, static_cast<int>(g_backgroundColour));
-    setter();
+    {
+      const CUndoStep step(m_document);
+      setter();
+    }
     DrawItem(item, kDrawOwnColour);
   };
   const double value = e + line->listBase;
@@ -547,26 +554,34 @@ int CEditingView::ApplyValueList() {
   }
   // A fill without a hatch pattern has one chosen first; cancelling keeps the fill.
   const CHatchPattern* pattern = item->GetHatchPattern();
-  if (e == kFillHatch && (pattern == nullptr || pattern->GetLineCount() == 0)) {
+  const bool needsPattern = e == kFillHatch && (pattern == nullptr || pattern->GetLineCount() == 0);
+  int chosen = -1;
+  if (needsPattern) {
     HideValueEditors();
-    const int chosen = ChooseHatchPattern();
+    chosen = ChooseHatchPattern();
     if (chosen < 0) {
       RedrawValuesBar(1);
       return trace.Return(1);
     }
-    if (item->SetHatch(chosen, 0.0, 1.0) == 0) {
-      RedrawValuesBar(1);
-      return trace.Return(1);
-    }
-    g_valueHatchIndex = static_cast<std::int16_t>(chosen);
-    g_valueHatchAngle = 0.0;
-    g_valueHatchScale = 1.0;
   }
-  line->store(value);
-  change([&] {
-    line->setItem(*item, value);
-    item->PublishProperties();
-  });
+  {
+    // The pattern and the fill type it goes with are one step.
+    const CUndoStep step(m_document);
+    if (needsPattern) {
+      if (item->SetHatch(chosen, 0.0, 1.0) == 0) {
+        RedrawValuesBar(1);
+        return trace.Return(1);
+      }
+      g_valueHatchIndex = static_cast<std::int16_t>(chosen);
+      g_valueHatchAngle = 0.0;
+      g_valueHatchScale = 1.0;
+    }
+    line->store(value);
+    change([&] {
+      line->setItem(*item, value);
+      item->PublishProperties();
+    });
+  }
   HideValueEditors();
   RedrawValuesBar(1);
   // The hatch fields come or go: the fill's order buttons follow the fields' new end.
@@ -581,6 +596,8 @@ int CEditingView::ApplyObjectChooser(int fromText) {
     return trace.Return(1);
   }
   int number = 0;
+  // A name made for the object and the items given it are one step.
+  CUndoStep step(m_document);
   if (fromText != 0) {
     const QString text = LeftWholeChars(m_valueEdit->GetWindowText(), kMaxEditText).trimmed();
     if (!text.isEmpty()) {
@@ -612,7 +629,6 @@ int CEditingView::ApplyObjectChooser(int fromText) {
         break;
       case kFieldColourObject + kSecondLine: {
         g_valueObject = static_cast<std::int16_t>(number);
-        const CUndoStep step(m_document);
         for (int i = 0; i < m_drawing->GetPickCount(); ++i) {
           m_drawing->GetPicked(i)->SetObjectNumber(static_cast<std::int16_t>(number));
         }
@@ -624,6 +640,7 @@ int CEditingView::ApplyObjectChooser(int fromText) {
         break;
     }
   }
+  step.Close();
   const int field = m_openField;
   HideValueEditors();
   if (field == kFieldColourObject + kSecondLine) FocusDrawing();
@@ -646,7 +663,10 @@ int CEditingView::ApplyObjectNameEdit() {
   };
   if (owner > 0 && owner != g_currentObject) return refuse(kMsgNameUsed);
   if (name.size() > kMaxObjectNameLength) return refuse(kMsgNameTooLong);
-  m_document->SetObjectName(g_currentObject, name);
+  {
+    const CUndoStep step(m_document);
+    m_document->SetObjectName(g_currentObject, name);
+  }
   HideValueEditors();
   RefreshObjectList();
   SelectObjectInList(g_currentObject, 1);
@@ -816,7 +836,10 @@ void CEditingView::EditHatchField() {
     if (m_drawing->GetPickCount() > 0) {
       CDrawItem* item = m_drawing->GetPicked(0);
       DrawItem(item, static_cast<int>(g_backgroundColour));
-      item->SetHatch(index, 0.0, 1.0);
+      {
+        const CUndoStep step(m_document);
+        item->SetHatch(index, 0.0, 1.0);
+      }
       DrawItem(item, kDrawOwnColour);
     }
     g_valueHatchIndex = static_cast<std::int16_t>(index);

@@ -29,7 +29,13 @@ class CommandHost final : public IDocumentHost {
   int viewCode = 1;
   int dictionaryAnswer = 1;
   CDocDict* dictionaryShown = nullptr;
-  void CancelEditing() override { ++cancelled; }
+  // What ending the editing operation does to the drawing (a text committed, a drag taken
+  // back), besides counting.
+  std::function<void()> onCancel;
+  void CancelEditing() override {
+    ++cancelled;
+    if (onCancel) onCancel();
+  }
   // What the screen was given, in order, with the messages shown by then.
   std::function<int()> messagesShown = [] { return 0; };
   QStringList events;
@@ -123,7 +129,53 @@ TEST_F(CommandsTest, SaveQuestionMatrix) {
       EXPECT_EQ(presenter.shown()[0].text, QStringLiteral("Do you want to save the drawing?"));
     }
     EXPECT_EQ(FileBytes(path) != before, c.saved) << n;
-    EXPECT_EQ(commandHost.cancelled - cancelledBefore, c.result) << n;
+    // Asked or not, answered Cancel or not, the editing operation has ended.
+    EXPECT_EQ(commandHost.cancelled - cancelledBefore, 1) << n;
+  }
+}
+
+// The editing operation ends before the question: a text it commits makes an unchanged drawing
+// changed, is asked about, and is in the file Yes saves; a drag it takes back leaves an
+// unchanged drawing unchanged, with nothing asked. Cancel leaves the operation ended.
+TEST_F(CommandsTest, TheQuestionJudgesTheDrawingTheEditingOperationLeaves) {
+  enum Ending { kTextCommitted, kChangeTakenBack };
+  const struct {
+    Ending ending;
+    int answer;  // 0: no question expected
+    int result;
+    int itemsInFile;
+  } cases[] = {
+      {kTextCommitted, zeph::kIdYes, 1, 2},
+      {kTextCommitted, zeph::kIdNo, 1, 1},
+      {kTextCommitted, zeph::kIdCancel, 0, 1},
+      {kChangeTakenBack, 0, 1, 1},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    presenter.Clear();
+    CZephDoc doc;
+    const QString path = PathOf(QStringLiteral("left%1.zpd").arg(++n));
+    MakeSaved(doc, path);
+    if (c.ending == kTextCommitted) {
+      commandHost.onCancel = [&doc] { Add(doc, MakeLine(0, 0, 0, 500)); };
+    } else {
+      // A drag under way: its step holds the half-made move, which ending it takes back.
+      doc.SetUndoGroup(1);
+      doc.GetItem(0)->MoveBy(7000, 0);
+      ASSERT_EQ(doc.IsChanged(), 1);
+      commandHost.onCancel = [&doc] {
+        doc.TakeBackOpenStep(nullptr, nullptr);
+        doc.SetUndoGroup(0);
+      };
+    }
+    if (c.answer != 0) presenter.QueueAnswer(c.answer);
+    EXPECT_EQ(doc.QuerySaveModified(), c.result) << n;
+    commandHost.onCancel = nullptr;
+    EXPECT_EQ(presenter.shown().size(), c.answer != 0 ? 1u : 0u) << n;
+    CZephDoc reread;
+    reread.ReadDrawingFile(path, 0);
+    EXPECT_EQ(reread.GetItemCount(), c.itemsInFile) << n;
+    EXPECT_EQ(doc.GetItemCount(), c.ending == kTextCommitted ? 2 : 1) << n;
   }
 }
 

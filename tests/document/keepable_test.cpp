@@ -224,3 +224,46 @@ TEST_F(KeepableTest, TheEndOfAStepTakesBackWhatCouldNotBeKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step taken back whole leaves the drawing's changed flag as the step found it: a saved
+// drawing stays unchanged, so leaving it asks nothing; one changed before stays changed, and a
+// step that keeps something, or records again after a take-back, marks it changed.
+TEST_F(KeepableTest, AStepTakenBackWholeLeavesTheChangedFlagAsItWas) {
+  enum Way { kGivenUp, kRefusedAtItsEnd, kGivenUpThenRedone, kKept };
+  const struct {
+    const char* name;
+    Way way;
+    int changedBefore;
+    int changedAfter;
+  } cases[] = {
+      {"given up, saved drawing", kGivenUp, 0, 0},
+      {"given up, changed drawing", kGivenUp, 1, 1},
+      {"taken back by its end, saved drawing", kRefusedAtItsEnd, 0, 0},
+      {"taken back by its end, changed drawing", kRefusedAtItsEnd, 1, 1},
+      {"given up, then moved again", kGivenUpThenRedone, 0, 1},
+      {"kept", kKept, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZephDoc doc;
+    CDrawItem* line = Add(doc, MakeLine(0, 0, kMetre, 0));
+    doc.ClearChanged();
+    if (c.changedBefore != 0) line->SetColour(3);
+    ASSERT_EQ(doc.IsChanged(), c.changedBefore);
+    {
+      const CUndoStep step(doc);
+      // Beyond the edge when refused at its end; a drag's half-made move otherwise.
+      line->MoveBy(c.way == kRefusedAtItsEnd ? 60 * kMetre : 7000, 0);
+      if (c.way == kGivenUp || c.way == kGivenUpThenRedone) {
+        EXPECT_EQ(doc.TakeBackOpenStep(nullptr, nullptr), 1);
+      }
+      if (c.way == kGivenUpThenRedone) line->MoveBy(5000, 0);
+    }
+    EXPECT_EQ(doc.IsChanged(), c.changedAfter);
+    g_glitchCount = 0;
+  }
+}
+
+}  // namespace

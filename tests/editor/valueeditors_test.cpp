@@ -269,6 +269,51 @@ TEST_F(ValueEditorTest, HatchForASolidFillAsksForAPatternAndCancellingKeepsItSol
   EXPECT_EQ(g_valueHatchIndex, 2);
 }
 
+// Each change the values bar makes to the drawing is one undo step: a hatch pattern chosen for
+// a solid fill goes with the fill type, and an object named by typing goes with the items given
+// it, so that one Undo takes back the whole change.
+TEST_F(ValueEditorTest, EachChangeFromTheBarIsOneStep) {
+  m_doc.EnableUndo(1);
+  HatchDialogs dialogs;
+  SetEditorDialogs(&dialogs);
+  dialogs.answer = g_hatchDefinitions[2].GetNumber();
+  const char16_t* const texts[] = {u"Solid colour", u"Hatch"};
+  const auto undoOnce = [this] { m_doc.Undo(nullptr, nullptr, 1); };
+  {
+    SCOPED_TRACE("a solid fill made hatched");
+    CDrawItem* fill = AddPicked(MakeSquareFill(0, 0, 20000));
+    fill->PublishProperties();
+    m_view->SetOpenEditor(kValueEditorList, 30);
+    m_view->OpenValueList(0, 2, texts);
+    m_view->GetValueList()->setCurrentRow(1);
+    ASSERT_EQ(m_view->ApplyValueList(), 1);
+    ASSERT_EQ(fill->GetFillStyle(), kFillHatch);
+    undoOnce();
+    EXPECT_EQ(fill->GetFillStyle(), kFillSolid);
+    const CHatchPattern* pattern = fill->GetHatchPattern();
+    EXPECT_TRUE(pattern == nullptr || pattern->GetLineCount() == 0) << "the pattern stayed";
+    Drawing().ClearPickList();
+  }
+  {
+    SCOPED_TRACE("a new object named for the picked line");
+    auto newLine = std::make_unique<CLineItem>();
+    newLine->SetStart(10000, 10000);
+    newLine->SetEnd(30000, 10000);
+    newLine->SetLineStyle(1);
+    CDrawItem* line = AddPicked(std::move(newLine));
+    const int object = line->GetObjectNumber();
+    m_view->SetOpenEditor(kValueEditorObjectChooser, kFieldColourObject + kSecondLine);
+    m_view->GetValueEdit()->SetWindowText(QStringLiteral("bridge"));
+    ASSERT_EQ(m_view->ApplyObjectChooser(1), 1);
+    ASSERT_GT(m_doc.FindObjectByName(QStringLiteral("bridge")), 0);
+    ASSERT_NE(line->GetObjectNumber(), object);
+    undoOnce();
+    EXPECT_EQ(line->GetObjectNumber(), object);
+    EXPECT_LE(m_doc.FindObjectByName(QStringLiteral("bridge")), 0) << "the name stayed";
+    EXPECT_EQ(m_doc.GetItemCount(), 2) << "the line's own step was undone too";
+  }
+}
+
 // A list's choice goes to the tool's parameter, or to the selected item and the shown value,
 // the line style counting from 1.
 TEST_F(ValueEditorTest, AListChoiceGoesToItsParameterOrToTheSelectedItem) {

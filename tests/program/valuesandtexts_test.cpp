@@ -142,12 +142,13 @@ TEST_F(ValuesAndTextsTest, EmptyingTheDrawingTakesTheBoxOfAValueTypedAlong) {
       ClickField(kFieldCircleRadius);
       KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
       TypeOnFocus(refused ? QStringLiteral("wide") : QStringLiteral("12"));
-      m_person.Expect(QStringLiteral("the save question"),
-                      [](QWidget& window) { CPerson::Press(window, QStringLiteral("No")); });
+      // The value box closes with the editing operation, before the save question.
       if (refused) {
         ExpectMessage(QStringLiteral("the radius refused"), QStringLiteral("OK"),
                       LoadProgramString(32));
       }
+      m_person.Expect(QStringLiteral("the save question"),
+                      [](QWidget& window) { CPerson::Press(window, QStringLiteral("No")); });
       MoveTo(&View(), {2, 2});
       ASSERT_TRUE(Frame().RunCommand(command));
       ASSERT_TRUE(QTest::qWaitFor([this] { return m_person.Waiting() == 0; }, 5000));
