@@ -81,6 +81,17 @@ class FileShellTest : public ProgramTest {
     ClickAt(menu, menu->actionGeometry(item).center());
   }
 
+  // The File menu's recent file n as the menu shows it (a long path shortened in the middle).
+  QString RecentEntry(int n) {
+    for (QAction* action : Frame().menuBar()->actions()) {
+      if (QString(action->text()).remove(u'&') != QLatin1String("File") || !action->menu()) continue;
+      for (QAction* entry : action->menu()->actions()) {
+        if (entry->text().startsWith(QStringLiteral("&%1 ").arg(n))) return entry->text().remove(u'&');
+      }
+    }
+    return {};
+  }
+
   // Opens path with File > Open (Ctrl+O) and answers the file-error message ending in
   // messageEnd; what is checks the screen while the message is up, and again once it has gone.
   void OpenBadFile(const QString& path, const QString& messageEnd, const QString& what) {
@@ -333,12 +344,13 @@ TEST_F(FileShellTest, ARecentFileOpensAndMovesToTheTopOfAWholeList) {
     Settle(50);
   }
   ASSERT_EQ(App().GetRecentFiles().Paths(), (QStringList{c, b, a}));
-  ChooseMenu(QStringLiteral("File"), QStringLiteral("2 ") + b);
+  EXPECT_TRUE(RecentEntry(2).endsWith(QStringLiteral("/b.zpd")));
+  ChooseMenu(QStringLiteral("File"), RecentEntry(2));
   Settle(100);
   EXPECT_EQ(Doc().GetFilePath(), b);
   EXPECT_EQ(App().GetRecentFiles().Paths(), (QStringList{b, c, a}));
   // The last entry too, whose string the list would destroy as it moved it.
-  ChooseMenu(QStringLiteral("File"), QStringLiteral("3 ") + a);
+  ChooseMenu(QStringLiteral("File"), RecentEntry(3));
   Settle(100);
   EXPECT_EQ(Doc().GetFilePath(), a);
   EXPECT_EQ(App().GetRecentFiles().Paths(), (QStringList{a, b, c}));

@@ -107,6 +107,9 @@ const std::vector<Carried>& CarriedIds() {
       // Why a change could not be kept: beyond the edges, a curve crossing itself, an arc too
       // flat.
       {"document/keepable.cpp", "ShowWarning(message)", nullptr, {243, 244, 245}},
+      // A step the document takes back: the same reasons, else that the change was not kept.
+      {"document/undo.cpp", "ShowWarning(message!=0?message:kIdsChangeNotKept)", nullptr,
+       {243, 244, 245, 246}},
       // The controls' captions, labels and warnings. A list's label shows only when the table
       // has a text of the list's id; the program's lists have none.
       {"controls/propertysheet.cpp", "SetTabCaption(captionId)", nullptr, {}},
