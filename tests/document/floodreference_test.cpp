@@ -104,11 +104,7 @@ TEST_F(FloodReferenceTest, EveryMixAgreesOnFixedSeeds) {
   const int only = EnvInt("ZEPH_FLOOD_MIX", -1);
   for (int m = 0; m < static_cast<int>(floodref::Mix::kCount); ++m) {
     if (only >= 0 && m != only) continue;
-    // Sides drawn twice a unit or two apart still close the wrong loops first (the walk's
-    // rejected loops take the pieces the region needs): that mix is counted and printed here
-    // until they do not, and judged by the tally and fuzz_fillflood.
-    const bool watched = m == static_cast<int>(floodref::Mix::kTwiceDrawn);
-    const Tally tally = Run(static_cast<floodref::Mix>(m), drawings, 6, !countOnly && !watched);
+    const Tally tally = Run(static_cast<floodref::Mix>(m), drawings, 6, !countOnly);
     if (!countOnly) EXPECT_GT(tally.judged, tally.clicks / 2) << floodref::MixName(static_cast<floodref::Mix>(m));
   }
 }
