@@ -122,7 +122,17 @@ void CPerson::TypeInto(QWidget& window, int index, const QString& text) {
   }
   QLineEdit* edit = edits[index];
   ClickAt(edit, edit->rect().center());
-  if (QApplication::focusWidget() != edit) edit->setFocus(Qt::MouseFocusReason);
+  // On a busy X server the field's window may become active only a while after it shows: the
+  // keys wait until the field has the focus, as a person waits for the caret, so that they do
+  // not go to the window behind.
+  (void)QTest::qWaitFor(
+      [edit] {
+        if (QApplication::focusWidget() == edit) return true;
+        edit->activateWindow();
+        edit->setFocus(Qt::MouseFocusReason);
+        return QApplication::focusWidget() == edit;
+      },
+      5000);
   KeyOnFocus(Qt::Key_A, Qt::ControlModifier);
   TypeOnFocus(text);
 }
