@@ -529,6 +529,27 @@ TEST_F(FillRegionTest, AnArcEndingAtItsTangentPoint) {
   });
 }
 
+// A shape touching both sides of a corner, the corner's upright side running on to a free end,
+// inside a circle that crosses the corner's other side and the shape. Walking up the upright
+// side, the region lies on the walk's side and the shape beyond: the walk goes on along the
+// shape, not straight back along it round the corner, whose loop holds no click and would
+// keep the sides the region's outline runs along from the next walk. Drawn as found and
+// turned half round, so that the upright side is walked up and down.
+TEST_F(FillRegionTest, AShapeTouchingAnUprightSideBeyondTheRegion) {
+  for (const bool turned : {false, true}) {
+    const auto x = [&](int v) { return turned ? 120000 - v : v; };
+    const auto y = [&](int v) { return turned ? 90000 - v : v; };
+    const std::vector<Item> corner = {L(x(19562), y(18041), x(34642), y(18041)),
+                                      L(x(19562), y(32649), x(19562), y(18041)),
+                                      C(x(18021), y(29069), 14642)};
+    const std::vector<Click> clicks = {{x(13226), y(39475)}, {x(21000), y(19500)}};
+    Check({{"ellipse touching both sides of a corner, in a circle",
+            Join({corner, {E(x(27102), y(25345), 7540, 7304, 0.0)}}), clicks},
+           {"circle touching both sides of a corner, in a circle",
+            Join({corner, {C(x(26866), y(25345), 7304)}}), clicks}});
+  }
+}
+
 }  // namespace
 
 // A room with a door: the door's arc ends at its lowest point on the wall, which goes on below.

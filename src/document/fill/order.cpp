@@ -104,6 +104,15 @@ bool TurnsBackBeside(const CDrawItem* a, const CPathNode& node) {
   return UTurnSide(a, NodeAt(node.GetParent()).GetDirection(), node.GetItem(), x, y) != 0;
 }
 
+// Whether f and r are the two ways along one item from one point.
+bool BothWaysAlongOneItem(const CPathNode& f, const CPathNode& r) {
+  if (f.GetItem() != r.GetItem()) return false;
+  int fx = 0, fy = 0, rx = 0, ry = 0;
+  f.GetPoint(fx, fy);
+  r.GetPoint(rx, ry);
+  return fx == rx && fy == ry;
+}
+
 // Whether continuation r must be tried before f, its neighbour before it; both leave the
 // junction of one expansion of item a.
 bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
@@ -140,6 +149,10 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
     }
   }
   if (a->IsVerticalAt(fx, fy)) {
+    // The two ways along an item touching a upright there: the turn at the touching point put
+    // them in order (TouchTurn), as it is kept where a is not upright. Their tangents, both
+    // upright, cannot order them: on the far side the turn straight back would come first.
+    if (rt.IsVertical() != 0 && ft.IsVertical() != 0 && BothWaysAlongOneItem(f, r)) return false;
     if (rt.IsVertical() != 0) return side == 1;
     if (ft.IsVertical() != 0) return side == 0;
     return (rt >= ft) != 0;
