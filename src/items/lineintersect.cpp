@@ -203,6 +203,16 @@ int WithArc(const Segment& s, const CDrawItem& arc, bool beyondEnds) {
   if (!(roots.discriminant >= 0)) return results.Count();
   const double startAngle = AngleOf(asy - cy, asx - cx);
   const double endAngle = AngleOf(aey - cy, aex - cx);
+  // The line touches the arc where the roots meet, as it touches a circle, but not at an end of
+  // either: an arc ending at its tangent point leaves the line there as an end does.
+  const auto touching = [&](int x, int y) {
+    const auto nearArcEnd = [&](int ex, int ey) {
+      return std::llabs(static_cast<std::int64_t>(x) - ex) <= 2 &&
+             std::llabs(static_cast<std::int64_t>(y) - ey) <= 2;
+    };
+    return roots.discriminant == 0.0 && !s.IsEnd(x, y) && !nearArcEnd(asx, asy) &&
+           !nearArcEnd(aex, aey);
+  };
   for (int i = 0; i < 2 && !results.IsFull(); ++i) {
     if (!std::isfinite(roots.x[i]) || !std::isfinite(roots.y[i])) continue;
     const int x = RoundToInt(roots.x[i]);
@@ -216,7 +226,7 @@ int WithArc(const Segment& s, const CDrawItem& arc, bool beyondEnds) {
     if (!Accepted(s, x, y, beyondEnds, s.Tolerance())) continue;
     if (!IsAngleInArcStartShift(AngleOf(roots.y[i] - cy, roots.x[i] - cx), startAngle, endAngle))
       continue;
-    results.Add(x, y, 0);
+    results.Add(x, y, touching(x, y) ? 1 : 0);
   }
   return results.Count();
 }

@@ -546,7 +546,11 @@ TEST_F(FillRegionTest, AShapeTouchingAnUprightSideBeyondTheRegion) {
     Check({{"ellipse touching both sides of a corner, in a circle",
             Join({corner, {E(x(27102), y(25345), 7540, 7304, 0.0)}}), clicks},
            {"circle touching both sides of a corner, in a circle",
-            Join({corner, {C(x(26866), y(25345), 7304)}}), clicks}});
+            Join({corner, {C(x(26866), y(25345), 7304)}}), clicks},
+           // Three quarters of the circle, open towards the top right: the line touches it as
+           // it touches the circle.
+           {"arc touching both sides of a corner, in a circle",
+            Join({corner, {A(x(26866), y(32649), x(34170), y(25345), 3 * M_PI / 2)}}), clicks}});
   }
 }
 

@@ -197,6 +197,20 @@ TEST_F(ArcIntersectTest, LinesNearTangency) {
   ASSERT_EQ(circle->IntersectWith(tangent.get()), 1);
   EXPECT_EQ(Found(1), (Points{{0, 1000}}));
   EXPECT_EQ(g_intersectFlags[0], 1);
+  // So is an arc touched along its curve, whichever item is asked; a line through the arc's
+  // end there meets the end, a crossing, as does a line touching the arc at its end.
+  auto around = Arc({0, 1000}, {1000, 0}, 0, 0);  // three quarters, through the bottom
+  auto below = Line({-2000, -1000}, {2000, -1000});
+  for (const bool lineAsked : {false, true}) {
+    ASSERT_EQ(lineAsked ? below->IntersectWith(around.get()) : around->IntersectWith(below.get()), 1);
+    EXPECT_EQ(Found(1), (Points{{0, -1000}}));
+    EXPECT_EQ(g_intersectFlags[0], 1);
+  }
+  ASSERT_EQ(Meet(*arc, *tangent), (Points{{0, 1000}}));
+  EXPECT_EQ(g_intersectFlags[0], 0);
+  auto fromEnd = Line({0, -1000}, {2000, -1000});
+  ASSERT_EQ(Meet(*fromEnd, *around), (Points{{0, -1000}}));
+  EXPECT_EQ(g_intersectFlags[0], 0);
 }
 
 TEST_F(ArcIntersectTest, KindsThatCrossNothingAreGlitches) {
