@@ -552,6 +552,12 @@ TEST_F(FillRegionTest, AShapeTouchingAnUprightSideBeyondTheRegion) {
            {"arc touching both sides of a corner, in a circle",
             Join({corner, {A(x(26866), y(32649), x(34170), y(25345), 3 * M_PI / 2)}}), clicks}});
   }
+  // An upright line running into an ellipse to a free end, a second ellipse touching the line
+  // from the left inside the first.
+  Check({{"ellipse touching an upright line from the left, inside another ellipse",
+          {E(92438, 33382, 16588, 14864, 0.0), L(89857, 39567, 89857, 53591),
+           E(74137, 46579, 15720, 7012, 0.0)},
+          {{90777, 32781}, {92000, 47000}}}});
 }
 
 }  // namespace
