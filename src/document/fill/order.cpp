@@ -149,9 +149,10 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
     }
   }
   if (a->IsVerticalAt(fx, fy)) {
-    // The two ways along an item touching a upright there: the turn at the touching point put
-    // them in order (TouchTurn), as it is kept where a is not upright. Their tangents, both
-    // upright, cannot order them: on the far side the turn straight back would come first.
+    // The two ways along an item touching a where a runs upright: the turn at the touching
+    // point put them in order (TouchTurn), and their tangents, both upright, cannot order
+    // them. Compared so, the turn straight back came first on the far side, and the walk ran
+    // round the loop between the two items instead of on along the region's outline.
     if (rt.IsVertical() != 0 && ft.IsVertical() != 0 && BothWaysAlongOneItem(f, r)) return false;
     if (rt.IsVertical() != 0) return side == 1;
     if (ft.IsVertical() != 0) return side == 0;
