@@ -529,6 +529,19 @@ TEST_F(FillRegionTest, AnArcEndingAtItsTangentPoint) {
   });
 }
 
+// A line cutting a rectangle's corner and running on through two overlapping circles, all in
+// a frame: clicked in the frame, the circles' outline and both parts of the rectangle are holes.
+TEST_F(FillRegionTest, ClosedRegionsAmongCrossingItemsAreHoles) {
+  Check({
+      {"rectangle cut at its corner by a line running through two circles, in a frame",
+       Join({Rect(199673, 87072, 252508, 139908),
+             {L(158956, 28382, 211049, 161007), C(155789, 74195, 22685),
+              C(162638, 83098, 27795)},
+             Rect(0, 0, 297000, 210000)}),
+       {{240967, 179887}}},
+  });
+}
+
 }  // namespace
 
 // A room with a door: the door's arc ends at its lowest point on the wall, which goes on below.
