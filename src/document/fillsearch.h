@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -449,6 +450,9 @@ struct FillSearchScratch {
   bool indexed = false;  // ... through the index
   CWalkMarks marks;
   const CLoopScanIndex* outer = nullptr;
+  // While holes are sought: whether a point lies inside a hole found so far, more than a
+  // junction from its outline (empty at other times).
+  std::function<bool(int x, int y)> deepInHole;
   std::vector<int> touched;  // items whose marks the walks changed, for the hole search
   std::int64_t work = 0;
   std::int64_t workLimit = kSearchWorkLimit;
@@ -504,6 +508,7 @@ struct FillSearchScratch {
     marks.Clear();
     unmarked.clear();
     outer = nullptr;
+    deepInHole = nullptr;
     nearFor = nullptr;
     nearKnown.clear();
     nearLists.clear();

@@ -560,6 +560,25 @@ TEST_F(FillRegionTest, AShapeTouchingAnUprightSideBeyondTheRegion) {
           {{90777, 32781}, {92000, 47000}}}});
 }
 
+// A line cutting a rectangle's corner and running on through two overlapping circles, all in
+// a frame: clicked in the frame, the circles' outline is a hole and so is the rectangle with
+// the corner the line cuts off it. The walks round the rectangle must not turn into the
+// circles' inside, where only faces of that hole close; with an elliptic arc there too, whose
+// ends are free.
+TEST_F(FillRegionTest, ClosedRegionsAmongCrossingItemsAreHoles) {
+  const std::vector<Item> drawing =
+      Join({Rect(199673, 87072, 252508, 139908),
+            {L(158956, 28382, 211049, 161007), C(155789, 74195, 22685), C(162638, 83098, 27795)},
+            Rect(0, 0, 297000, 210000)});
+  Check({
+      {"rectangle cut at its corner by a line running through two circles, in a frame", drawing,
+       {{240967, 179887}, {100000, 180000}}},
+      {"the same with an elliptic arc across the line below the circles",
+       Join({drawing, {EA(154519, 40000, 8000, 4000, 0.4, -M_PI / 2, M_PI / 2)}}),
+       {{240967, 179887}}},
+  });
+}
+
 }  // namespace
 
 // A room with a door: the door's arc ends at its lowest point on the wall, which goes on below.

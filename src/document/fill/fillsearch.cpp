@@ -177,6 +177,22 @@ class CHoles {
     }
     return false;
   }
+  // Whether a hole holds the point and every point a junction from it along x and y, the
+  // boundary not included: a point on a hole's outline, give or take rounding, is not.
+  bool HoldDeep(int x, int y) const {
+    const auto holds = [](const CLoopScanIndex& hole, int px, int py) {
+      return hole.MayContain(px, py) && hole.ContainsPoint(px, py, 0);
+    };
+    for (const int id : m_bands[static_cast<std::size_t>(BandOf(y))]) {
+      const CLoopScanIndex& hole = *m_holes[static_cast<std::size_t>(id)];
+      if (holds(hole, x, y) && holds(hole, x - kJunctionTolerance, y) &&
+          holds(hole, x + kJunctionTolerance, y) && holds(hole, x, y - kJunctionTolerance) &&
+          holds(hole, x, y + kJunctionTolerance)) {
+        return true;
+      }
+    }
+    return false;
+  }
 
  private:
   static constexpr int kBands = 256;
@@ -593,6 +609,10 @@ class CFillSearch {
     const CLoopScanIndex outer(*m_state.outerLoop);
     g_fillSearch.outer = &outer;
     CHoles holes(outer);
+    g_fillSearch.deepInHole = [&holes](int x, int y) { return holes.HoldDeep(x, y); };
+    struct Forget {
+      ~Forget() { g_fillSearch.deepInHole = nullptr; }
+    } forget;
     // The islands the outer boundary's walk dropped are holes already.
     for (int h = 0; h < m_fill->GetHoleCount(); ++h) {
       holes.Add(*m_fill->GetHole(h));

@@ -437,6 +437,13 @@ class CBoundaryWalk {
     LogNumber(qy);
     LogNumber(nextItem->GetObjectNumber());
     LogNumber(nextDirection);
+    // The inside of a hole found is no part of the region, and no outline of it runs there:
+    // a walk that turned at a junction in there could close only round a face of that hole.
+    if (InsideHoleFound(qx, qy)) {
+      m_next = NodeAt(m_current).NextAlternative();
+      m_fresh = false;
+      return Outcome::kGoOn;
+    }
     if (m_loop) {
       switch (ClosureAt(qx, qy)) {
         case Closure::kWithoutArea:
@@ -468,6 +475,11 @@ class CBoundaryWalk {
     m_cy = qy;
     m_fresh = true;
     return Outcome::kGoOn;
+  }
+
+  bool InsideHoleFound(int qx, int qy) const {
+    return m_state.holeSearch != 0 && g_fillSearch.active && g_fillSearch.deepInHole &&
+           g_fillSearch.deepInHole(qx, qy);
   }
 
   // What taking continuation m_next at (qx, qy) does to the loop.
