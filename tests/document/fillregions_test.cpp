@@ -518,6 +518,8 @@ TEST_F(FillRegionTest, SidesDrawnTwiceAUnitOrTwoApart) {
 
 // An arc ending where it touches a line: the walk passes the tangent point twice round a
 // loop that holds no click, and that loop must not take the line's piece the region needs.
+// Between the arc and the line, left of the tangent point, lies a region whose corner there
+// has no angle: the walk along the line turns straight back onto the arc.
 TEST_F(FillRegionTest, AnArcEndingAtItsTangentPoint) {
   Check({
       {"arc ending at its tangent point on a line, in a halved rectangle",
@@ -525,7 +527,7 @@ TEST_F(FillRegionTest, AnArcEndingAtItsTangentPoint) {
         A(160051, 76047, 137957, 53953, 3 * M_PI / 2), L(160051, 76047, 137957, 42906),
         L(123160, 28720, 214416, 28720), L(214416, 28720, 214416, 119976),
         L(123160, 119976, 123160, 28720), L(123160, 74348, 214416, 74348)},
-       {{171405, 48203}}},
+       {{171405, 48203}, {126400, 56200}, {131433, 54220}}},
   });
 }
 

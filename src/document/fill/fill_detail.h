@@ -156,9 +156,10 @@ int CompareBends(const CDrawItem* f, int fd, const CDrawItem* r, int rd, int x, 
 // answers; 0 where b does not run back so or lies on a's own line.
 int UTurnSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y);
 // The side of a walk along a in direction d to which b leaves from its end at (x, y) where it
-// leaves along the walk's own way (an arc ending at its tangent point on a line): the one
-// that bends further to the left keeps to the left. 1 to the walk's left, -1 to its right, as
-// CompareTurnAt answers; 0 where b leaves another way or the two bend alike.
+// leaves along the walk's own way or straight back against it (an arc ending at its tangent
+// point on a line): ahead, the one that bends further to the left keeps to the left; back, b
+// lies on the side it bends to from the way the walk came. 1 to the walk's left, -1 to its
+// right, as CompareTurnAt answers; 0 where b leaves another way or the two bend alike.
 int TangentEndSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y);
 // The travel that orders a continuation with side code s onto b at (x, y), `travel` along a
 // from the junction: a turn back to the right beside a (UTurnSide) counts from the near side

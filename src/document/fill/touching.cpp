@@ -311,11 +311,20 @@ int TangentEndSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y) 
     leaving.ty = -leaving.ty;
     leaving.bend = -leaving.bend;
   }
-  // Only where b leaves along the walk's way: elsewhere the angle between them tells.
+  // Only where b leaves along the walk's way or straight back against it: elsewhere the angle
+  // between them tells.
   constexpr double kTangent = 1e-6;
-  if (!(along.tx * leaving.tx + along.ty * leaving.ty > 0.0) ||
-      !(std::abs(along.tx * leaving.ty - along.ty * leaving.tx) < kTangent)) {
+  const double ahead = along.tx * leaving.tx + along.ty * leaving.ty;
+  if (!(ahead != 0.0) || !(std::abs(along.tx * leaving.ty - along.ty * leaving.tx) < kTangent)) {
     return 0;
+  }
+  if (ahead < 0.0) {
+    // Back beside the way the walk came: b lies to the left where it bends more to its own
+    // right than a does, both measured leaving the junction.
+    const double behind = -along.bend;
+    const double scale = std::max(std::abs(leaving.bend), std::abs(behind));
+    if (!(std::abs(leaving.bend - behind) > 1e-9 * scale + 1e-15)) return 0;
+    return leaving.bend < behind ? 1 : -1;
   }
   const double scale = std::max(std::abs(leaving.bend), std::abs(along.bend));
   if (!(std::abs(leaving.bend - along.bend) > 1e-9 * scale + 1e-15)) return 0;
