@@ -172,7 +172,9 @@ inline void School(CMixBuilder& b, int count) {
 // Shapes that touch: a halved rectangle with a circle resting on the halving line, a circle
 // or an ellipse in its box, two circles side by side in theirs, a circle touching a side or
 // another circle from inside, two circles touching outside, an ellipse in a box with a side
-// left out among four crossing circles; each with a few school items.
+// left out among four crossing circles; each with a few school items. Shapes touching at their
+// left or right ask to have the row of the tangent point clicked, where a scan passes through
+// it.
 inline void Touching(CMixBuilder& b) {
   const int groups = b.Int(1, 3);
   for (int g = 0; g < groups; ++g) {
@@ -202,12 +204,14 @@ inline void Touching(CMixBuilder& b) {
         } else {
           b.Ellipse(cx, cy, h / 2, w / 2, M_PI / 2);
         }
+        b.AimRow(cy, x, x + w);
         break;
       case 2: {
         const int r = h / 2;
         b.Rect(x, y, x + 4 * r, y + h);
         b.Circle(x + r, cy, r);
         b.Circle(x + 3 * r, cy, r);
+        b.AimRow(cy, x, x + 4 * r);
         break;
       }
       case 3: {
@@ -215,7 +219,8 @@ inline void Touching(CMixBuilder& b) {
         // Clear of the other sides by a few hundred units, or touching them too.
         const int r = b.Chance(0.2) ? std::min(w, h) / 2
                                     : b.Int(std::min(w, h) / 8, std::min(w, h) / 2 - 400);
-        switch (b.Int(0, 3)) {
+        const int side = b.Int(0, 3);
+        switch (side) {
           case 0:
             b.Circle(x + w - r, cy, r);
             break;
@@ -229,6 +234,7 @@ inline void Touching(CMixBuilder& b) {
             b.Circle(cx, y + r, r);
             break;
         }
+        if (side <= 1) b.AimRow(cy, x, x + w);
         break;
       }
       case 4: {
@@ -244,6 +250,7 @@ inline void Touching(CMixBuilder& b) {
                        : side == 3 ? -d
                                    : 0),
                  small);
+        if (side % 2 == 0) b.AimRow(cy, cx - big, cx + big);
         break;
       }
       case 5: {
@@ -251,6 +258,7 @@ inline void Touching(CMixBuilder& b) {
         const int r2 = b.Int(r1 / 2, r1);
         b.Circle(cx - r2, cy, r1);
         b.Circle(cx + r1, cy, r2);
+        b.AimRow(cy, cx - r2 - r1, cx + r1 + r2);
         break;
       }
       case 7: {
@@ -275,6 +283,7 @@ inline void Touching(CMixBuilder& b) {
         b.Rect(x, y, x + s, y + s);
         b.Circle(x + s / 2, y + s / 2, s / 2);
         if (b.Chance(0.5)) b.Line(x, y, x + s, y + s);
+        b.AimRow(y + s / 2, x, x + s);
         break;
       }
     }
