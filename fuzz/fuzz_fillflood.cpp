@@ -1,6 +1,7 @@
 // The fill against the flood reference (tests/common/floodreference.h): the first byte chooses
 // a mix of drawings (tests/common/floodmixes.h), the next four its seed, and a generator seeded
-// from all the bytes three clicks clear of the outlines. Each click's fill (or its refusal) must
+// from all the bytes three clicks clear of the outlines (and one on each row the drawing asks to
+// have clicked, as a door's row). Each click's fill (or its refusal) must
 // cover the region the outlines enclose as the reference floods it; a disagreement stops the
 // run with the mix, the seed, the click and the drawing on the error output (with
 // ZEPH_FUZZ_FLOOD_GO_ON=1 it is counted and the run goes on, for measuring rates). It prints,
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/floodmixes.h"
 #include "common/floodreference.h"
@@ -62,15 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (static_cast<std::uint32_t>(data[3]) << 16) | (static_cast<std::uint32_t>(data[4]) << 24);
   std::seed_seq bytes(data, data + size);
   std::mt19937 random(bytes);
-  std::unique_ptr<CZephDoc> doc = floodref::MakeMixDrawing(mix, seed, true);
+  std::vector<floodref::ClickRow> rows;
+  std::unique_ptr<CZephDoc> doc = floodref::MakeMixDrawing(mix, seed, true, &rows);
   if (!doc) return 0;
   Count(mix, &Counts::drawings);
   static const bool goOn = std::getenv("ZEPH_FUZZ_FLOOD_GO_ON") != nullptr;
   floodref::CFloodReference reference(*doc);
-  for (int c = 0; c < 3; ++c) {
+  // The random clicks, then one on each row the drawing asks to have clicked.
+  const int clicks = 3 + static_cast<int>(rows.size());
+  for (int c = 0; c < clicks; ++c) {
     int x = 0;
     int y = 0;
-    reference.RandomClick(random, x, y);
+    if (c < 3) {
+      reference.RandomClick(random, x, y);
+    } else if (!floodref::ClickOnRow(reference, random, rows[static_cast<std::size_t>(c - 3)], x,
+                                     y)) {
+      continue;
+    }
     const int glitches = g_glitchCount;
     DrawItemPtr fill = doc->FillAreaAtPoint(x, y);
     Count(mix, &Counts::clicks);

@@ -59,6 +59,15 @@ inline const char* MixName(Mix mix) {
   }
 }
 
+// A row a mix asks to have clicked, between two x, with its y: a scan along it passes through
+// an item's end where the search must count a crossing once (a door arc's end on its wall),
+// which clicks placed at random clear of the outlines would hardly ever meet.
+struct ClickRow {
+  int y;
+  int x0;
+  int x1;
+};
+
 // The sheet the drawings are made on.
 inline constexpr int kMixWidth = 120000;
 inline constexpr int kMixHeight = 90000;
@@ -92,11 +101,20 @@ class CMixBuilder {
   }
   // An arc about (cx, cy) of radius r counter-clockwise from angle a0 through `sweep`.
   void Arc(double cx, double cy, double r, double a0, double sweep) {
-    const auto at = [](double v) { return static_cast<double>(std::lround(v)); };
-    Add({Kind::kArc,
-         {X(at(cx + r * std::cos(a0))), Y(at(cy + r * std::sin(a0))),
-          X(at(cx + r * std::cos(a0 + sweep))), Y(at(cy + r * std::sin(a0 + sweep))), sweep}});
+    const auto at = [](double v) { return static_cast<int>(std::lround(v)); };
+    ArcBetween(at(cx + r * std::cos(a0)), at(cy + r * std::sin(a0)),
+               at(cx + r * std::cos(a0 + sweep)), at(cy + r * std::sin(a0 + sweep)), sweep);
   }
+  // An arc from one end to the other through `sweep` counter-clockwise, its centre where the
+  // ends put it.
+  void ArcBetween(int x1, int y1, int x2, int y2, double sweep) {
+    Add({Kind::kArc, {X(x1), Y(y1), X(x2), Y(y2), sweep}});
+  }
+  // Asks for a click on row y between x0 and x1.
+  void AimRow(int y, int x0, int x1) {
+    m_rows.push_back({static_cast<int>(Y(y)), static_cast<int>(X(x0)), static_cast<int>(X(x1))});
+  }
+  const std::vector<ClickRow>& Rows() const { return m_rows; }
   void Ellipse(int cx, int cy, int a, int b, double rotation) {
     if (a < 1 || b < 1) return;
     Add({Kind::kEllipse, {X(cx), Y(cy), double(a), double(b), rotation}});
@@ -118,6 +136,7 @@ class CMixBuilder {
   std::mt19937& m_random;
   int m_dx;
   int m_dy;
+  std::vector<ClickRow> m_rows;
 };
 
 namespace detail {
@@ -153,7 +172,9 @@ inline void School(CMixBuilder& b, int count) {
 // Shapes that touch: a halved rectangle with a circle resting on the halving line, a circle
 // or an ellipse in its box, two circles side by side in theirs, a circle touching a side or
 // another circle from inside, two circles touching outside, an ellipse in a box with a side
-// left out among four crossing circles; each with a few school items.
+// left out among four crossing circles; each with a few school items. Shapes touching at their
+// left or right ask to have the row of the tangent point clicked, where a scan passes through
+// it.
 inline void Touching(CMixBuilder& b) {
   const int groups = b.Int(1, 3);
   for (int g = 0; g < groups; ++g) {
@@ -183,12 +204,14 @@ inline void Touching(CMixBuilder& b) {
         } else {
           b.Ellipse(cx, cy, h / 2, w / 2, M_PI / 2);
         }
+        b.AimRow(cy, x, x + w);
         break;
       case 2: {
         const int r = h / 2;
         b.Rect(x, y, x + 4 * r, y + h);
         b.Circle(x + r, cy, r);
         b.Circle(x + 3 * r, cy, r);
+        b.AimRow(cy, x, x + 4 * r);
         break;
       }
       case 3: {
@@ -196,7 +219,8 @@ inline void Touching(CMixBuilder& b) {
         // Clear of the other sides by a few hundred units, or touching them too.
         const int r = b.Chance(0.2) ? std::min(w, h) / 2
                                     : b.Int(std::min(w, h) / 8, std::min(w, h) / 2 - 400);
-        switch (b.Int(0, 3)) {
+        const int side = b.Int(0, 3);
+        switch (side) {
           case 0:
             b.Circle(x + w - r, cy, r);
             break;
@@ -210,6 +234,7 @@ inline void Touching(CMixBuilder& b) {
             b.Circle(cx, y + r, r);
             break;
         }
+        if (side <= 1) b.AimRow(cy, x, x + w);
         break;
       }
       case 4: {
@@ -225,6 +250,7 @@ inline void Touching(CMixBuilder& b) {
                        : side == 3 ? -d
                                    : 0),
                  small);
+        if (side % 2 == 0) b.AimRow(cy, cx - big, cx + big);
         break;
       }
       case 5: {
@@ -232,6 +258,7 @@ inline void Touching(CMixBuilder& b) {
         const int r2 = b.Int(r1 / 2, r1);
         b.Circle(cx - r2, cy, r1);
         b.Circle(cx + r1, cy, r2);
+        b.AimRow(cy, cx - r2 - r1, cx + r1 + r2);
         break;
       }
       case 7: {
@@ -256,6 +283,7 @@ inline void Touching(CMixBuilder& b) {
         b.Rect(x, y, x + s, y + s);
         b.Circle(x + s / 2, y + s / 2, s / 2);
         if (b.Chance(0.5)) b.Line(x, y, x + s, y + s);
+        b.AimRow(y + s / 2, x, x + s);
         break;
       }
     }
@@ -399,14 +427,25 @@ inline void TwiceDrawn(CMixBuilder& b) {
       case 2: {
         b.Rect(x, y, x + w, y + h);
         const int d = b.Int(5000, std::min(w, h) / 2);
+        // A door of an odd width is drawn by hand, its end on the other wall a unit farther
+        // than its end on the left wall: its centre lies half a unit off the corner, and its end
+        // on the left wall half a unit from its true lowest (or highest) point. Chosen from the
+        // width, so that the random numbers, and every other drawing of a seed, stay as they
+        // were.
+        const int far = d % 2 != 0 ? d + 1 : d;
         // About the top-left corner from the wall below it, or about the bottom-left corner
-        // from the wall above it.
+        // from the wall above it. A click on the row of the arc's end on the left wall, right
+        // of the door (and of its leaf), must fill the room.
         if (b.Chance(0.5)) {
-          b.Arc(x, y + h, d, -M_PI / 2, M_PI / 2);
-          if (b.Chance(0.5)) b.Line(x, y + h - d, x + d / 3, y + h - d);
+          b.ArcBetween(x, y + h - d, x + far, y + h, M_PI / 2);
+          const bool leaf = b.Chance(0.5);
+          if (leaf) b.Line(x, y + h - d, x + d / 3, y + h - d);
+          b.AimRow(y + h - d, x + (leaf ? d / 3 : 0), x + w);
         } else {
-          b.Arc(x, y, d, 0.0, M_PI / 2);
-          if (b.Chance(0.5)) b.Line(x, y + d, x + d / 3, y + d);
+          b.ArcBetween(x + far, y, x, y + d, M_PI / 2);
+          const bool leaf = b.Chance(0.5);
+          if (leaf) b.Line(x, y + d, x + d / 3, y + d);
+          b.AimRow(y + d, x + (leaf ? d / 3 : 0), x + w);
         }
         break;
       }
@@ -427,8 +466,10 @@ inline void TwiceDrawn(CMixBuilder& b) {
 }  // namespace detail
 
 // The drawing of a mix from a seed (a document that records no undo); with `noGaps`, made
-// again (from the same random numbers going on) until no two outlines nearly meet.
-inline std::unique_ptr<CZephDoc> MakeMixDrawing(Mix mix, std::uint32_t seed, bool noGaps) {
+// again (from the same random numbers going on) until no two outlines nearly meet. `rows`,
+// if given, gets the rows the drawing asks to have clicked (see ClickRow).
+inline std::unique_ptr<CZephDoc> MakeMixDrawing(Mix mix, std::uint32_t seed, bool noGaps,
+                                                std::vector<ClickRow>* rows = nullptr) {
   std::mt19937 random(seed);
   std::unique_ptr<CZephDoc> made;
   for (int attempt = 0; attempt < 50; ++attempt) {
@@ -467,6 +508,7 @@ inline std::unique_ptr<CZephDoc> MakeMixDrawing(Mix mix, std::uint32_t seed, boo
         detail::School(b, b.Int(6, 18));
         break;
     }
+    if (rows != nullptr) *rows = b.Rows();
     // Pieces a unit or two apart are what the mix of sides drawn twice is for: its drawings
     // are kept as made, the reference discounting what their near misses leave open.
     if (!noGaps || mix == Mix::kTwiceDrawn) break;
@@ -474,6 +516,19 @@ inline std::unique_ptr<CZephDoc> MakeMixDrawing(Mix mix, std::uint32_t seed, boo
     if (NearMisses(OutlinesOf(doc), &crowded).empty() && !crowded) break;
   }
   return made;
+}
+
+// A click on the row between its ends, clear of the outlines where 50 tries find one: false
+// where none does.
+inline bool ClickOnRow(const CFloodReference& reference, std::mt19937& random, const ClickRow& row,
+                       int& x, int& y) {
+  std::uniform_int_distribution<int> ux(std::min(row.x0, row.x1), std::max(row.x0, row.x1));
+  y = row.y;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    x = ux(random);
+    if (reference.IsClear(x, y)) return true;
+  }
+  return false;
 }
 
 }  // namespace floodref

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -606,4 +608,26 @@ TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentR
          {"ellipse touching inside at its left",
           {C(100000, 100000, 40000), E(80000, 100000, 20000, 12000, 0.0)},
           clicks}});
+}
+
+// A row through the point where a shape touches an item at its left, clicked inside the shape
+// where a third item crosses it: the start crossing is that point, on both items. Only the
+// shape's way from there bounds the clicked region; the other item's runs round the region
+// beside, and that outline, rejected, took the shape's piece the clicked region needed.
+TEST_F(FillRegionTest, ARowThroughThePointWhereAShapeTouchesAnItemAtItsLeft) {
+  Check({{"ellipse touching a side, crossed by a circle",
+          {L(65384, 31614, 65384, 6), E(90328, 15810, 15804, 24944, M_PI / 2),
+           C(82981, 26307, 22047)},
+          {{87939, 15810}, {87939, 15809}, {87939, 15811}}},
+         {"ellipse touching a side, crossed by a line",
+          {L(10302, 39286, 10302, 16734), E(32846, 28010, 22544, 11276, 0.0),
+           L(2570, 22756, 56255, 22756)},
+          {{13958, 28010}, {13958, 28009}, {13958, 28011}}},
+         {"circle touching a side, halved by a diagonal from the side's end",
+          {L(7190, 76880, 7190, 63464), C(13898, 70172, 6708), L(7190, 63464, 20606, 76880)},
+          {{7825, 70172}, {7825, 70171}, {7825, 70173}}},
+         {"two circles side by side touching a side, crossed by a bigger circle",
+          {L(71967, 62950, 30415, 62950), L(30415, 62950, 30415, 42174), C(40803, 52562, 10388),
+           C(61579, 52562, 10388), C(62326, 31576, 24361)},
+          {{35738, 52562}, {35738, 52561}, {35738, 52563}, {55000, 52562}}}});
 }

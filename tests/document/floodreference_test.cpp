@@ -1,7 +1,8 @@
 // The fill search against the flood reference (common/floodreference.h): random drawings of
 // every mix pupils make (common/floodmixes.h), made with no gap the grids could close, clicked
-// at random points clear of the outlines. Every click the reference judges must agree, and no
-// search may report a glitch; a failure prints the drawing and the fill's loops, to be traced.
+// at random points clear of the outlines (and on the rows a drawing asks to have clicked, as a
+// door's row). Every click the reference judges must agree, and no search may report a glitch;
+// a failure prints the drawing and the fill's loops, to be traced.
 // ZEPH_FLOOD_DRAWINGS=n runs n drawings a mix (a longer run), and
 // ZEPH_FLOOD_FIRST_SEED the first seed; ZEPH_FLOOD_TALLY=1 only counts and prints.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/floodmixes.h"
 #include "common/floodreference.h"
@@ -43,14 +45,21 @@ class FloodReferenceTest : public DocumentTest {
     Tally tally;
     const int first = EnvInt("ZEPH_FLOOD_FIRST_SEED", 1);
     for (int seed = first; seed < first + drawings; ++seed) {
+      std::vector<floodref::ClickRow> rows;
       std::unique_ptr<CZephDoc> doc =
-          floodref::MakeMixDrawing(mix, static_cast<std::uint32_t>(seed), true);
+          floodref::MakeMixDrawing(mix, static_cast<std::uint32_t>(seed), true, &rows);
       floodref::CFloodReference reference(*doc);
       std::mt19937 random(static_cast<std::uint32_t>(seed) * 7919U + 17U);
-      for (int c = 0; c < clicks; ++c) {
+      // The random clicks, then one on each row the drawing asks to have clicked.
+      for (int c = 0; c < clicks + static_cast<int>(rows.size()); ++c) {
         int x = 0;
         int y = 0;
-        reference.RandomClick(random, x, y);
+        if (c < clicks) {
+          reference.RandomClick(random, x, y);
+        } else if (!floodref::ClickOnRow(reference, random,
+                                         rows[static_cast<std::size_t>(c - clicks)], x, y)) {
+          continue;
+        }
         presenter.Clear();
         const int glitches = g_glitchCount;
         DrawItemPtr fill = doc->FillAreaAtPoint(x, y);

@@ -150,6 +150,14 @@ bool PassesTouchingPoint(const CDrawItem* a, const CDrawItem* b, int x, int y);
 // Of two ways on from (x, y), along f in direction fd and along r in direction rd, which bends
 // further to its left there: 1 r, -1 f, 0 where they bend alike or do not leave the same way.
 int CompareBends(const CDrawItem* f, int fd, const CDrawItem* r, int rd, int x, int y);
+// How far round, clockwise from the way to the clicked point (to the right along its row), a
+// walk from the start crossing (x, y) along item in direction d sets off, in radians from 0 to
+// 2 pi: its way over the next few units, so that of two ways leaving along one tangent the
+// one bending towards the point comes first. Larger than any angle where the item tells no way.
+double StartBearing(const CDrawItem* item, int d, int x, int y);
+// The direction a walk from the start crossing (x, y) on item leaves it in: downwards, to the
+// right along a horizontal line, or the other way where that way leads off a free end.
+int StartWalkDirection(const CDrawItem* item, int x, int y);
 // The side of a walk along line a in direction d to which line b turns back from its end at
 // (x, y), where b runs back beside a a junction or so off it (a side drawn twice, its pieces
 // joined where their ends meet): 1 to the walk's left, -1 to its right, as CompareTurnAt

@@ -80,11 +80,7 @@ class CStartScan {
       return;
     }
     g_fillSearch.Spend(static_cast<std::int64_t>(near.size()));
-    std::sort(m_crossings.begin(), m_crossings.end(), [](const Crossing& a, const Crossing& b) {
-      if (a.x != b.x) return a.x > b.x;
-      if (a.index != b.index) return a.index < b.index;
-      return a.k < b.k;
-    });
+    std::sort(m_crossings.begin(), m_crossings.end(), ByNearest);
   }
 
   // The start of the next attempt: its index and crossing, or -1.
@@ -92,13 +88,19 @@ class CStartScan {
     if (m_plain) return ScanAll(startX);
     while (m_next < m_crossings.size()) {
       const Crossing& c = m_crossings[m_next];
-      if (m_doc.GetItem(c.index)->GetUsedState() == 0) {
-        startX = c.x;
-        return c.index;
-      }
+      if (m_doc.GetItem(c.index)->GetUsedState() == 0) break;
       ++m_next;
     }
-    return -1;
+    if (m_next == m_crossings.size()) return -1;
+    std::vector<Crossing> group;
+    for (std::size_t j = m_next; j < m_crossings.size(); ++j) {
+      const Crossing& c = m_crossings[j];
+      if (!AtOneJunction(c.x, m_crossings[m_next].x)) break;
+      if (m_doc.GetItem(c.index)->GetUsedState() == 0) group.push_back(c);
+    }
+    const Crossing& c = FirstToSetOff(group);
+    startX = c.x;
+    return c.index;
   }
 
  private:
@@ -107,6 +109,60 @@ class CStartScan {
     int index;
     int k;
   };
+
+  // Crossings within a junction of the nearest one may be one start point: the row may run
+  // through a point where items meet (a circle touching a side, two shapes touching), and the
+  // nearest item in x or first in the list may bound another region there.
+  static bool AtOneJunction(int x, int nearest) {
+    return static_cast<long long>(nearest) - x <= kJunctionTolerance;
+  }
+
+  // Whether the items meet within a junction of (x, y): only then is a walk along either from
+  // there one from the same point. Items merely passing close (lines meeting far below the
+  // row) are met in their order along the row.
+  static bool MeetAt(CDrawItem* a, CDrawItem* b, int x, int y) {
+    if (a == b) return true;
+    int n = 0;
+    try {
+      n = a->IntersectWith(b);
+    } catch (const std::exception&) {
+      return false;
+    }
+    for (int k = 0; k < n; ++k) {
+      if (IsNear(g_intersectX[static_cast<std::size_t>(k)], g_intersectY[static_cast<std::size_t>(k)],
+                 x, y))
+        return true;
+    }
+    return false;
+  }
+
+  // Of the crossings at one start point, the one whose walk sets off first clockwise from the
+  // way to the point: the way that keeps the point's region on its left. From another item
+  // there the walk would pass the point where the items meet as its own start, go round the
+  // region beside, and its rejected outline would take pieces the point's region needs.
+  const Crossing& FirstToSetOff(const std::vector<Crossing>& group) const {
+    std::size_t best = 0;
+    double bestBearing = 0.0;
+    CDrawItem* nearest = m_doc.GetItem(group[0].index);
+    for (std::size_t j = 0; j < group.size(); ++j) {
+      CDrawItem* item = m_doc.GetItem(group[j].index);
+      const int x = group[j].x;
+      if (j > 0 && !MeetAt(nearest, item, group[0].x, m_y)) continue;
+      const double bearing = StartBearing(item, StartWalkDirection(item, x, m_y), x, m_y);
+      // Alike, the nearest, then the first in the list.
+      if (j == 0 || bearing < bestBearing) {
+        best = j;
+        bestBearing = bearing;
+      }
+    }
+    return group[best];
+  }
+
+  static bool ByNearest(const Crossing& a, const Crossing& b) {
+    if (a.x != b.x) return a.x > b.x;
+    if (a.index != b.index) return a.index < b.index;
+    return a.k < b.k;
+  }
 
   int ScanAll(int& startX) {
     int best = -1;
@@ -137,8 +193,27 @@ class CStartScan {
       ReportGlitch(kLogFill, 2);
     }
     g_fillSearch.Spend(count);
-    startX = bestX;
-    return best;
+    if (best < 0) return -1;
+    // The crossings at the nearest one's start point, in the shortcut scan's order.
+    std::vector<Crossing> group;
+    try {
+      for (i = 0; i < count; ++i) {
+        CDrawItem* item = m_doc.GetItem(i);
+        if (item->GetUsedState() != 0) continue;
+        const int n = item->IntersectScanLine(m_y);
+        for (k = 0; k < n; ++k) {
+          const int cx = g_intersectX[static_cast<std::size_t>(k)];
+          if (cx < m_x && AtOneJunction(cx, bestX)) group.push_back({cx, i, k});
+        }
+      }
+    } catch (const std::exception&) {
+      // Reported above; the crossings found so far are the start point's.
+    }
+    if (group.empty()) group.push_back({bestX, best, 0});
+    std::sort(group.begin(), group.end(), ByNearest);
+    const Crossing& c = FirstToSetOff(group);
+    startX = c.x;
+    return c.index;
   }
 
   CZephDoc& m_doc;

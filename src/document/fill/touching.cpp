@@ -19,6 +19,7 @@
 #include "document/fill/fill_detail.h"
 #include "items/drawitem.h"
 #include "items/usedsegments.h"
+#include "support/constants.h"
 
 namespace fill_detail {
 
@@ -292,6 +293,26 @@ int CompareBends(const CDrawItem* f, int fd, const CDrawItem* r, int rd, int x, 
   const double scale = std::max(std::abs(first.bend), std::abs(second.bend));
   if (!(std::abs(second.bend - first.bend) > 1e-9 * scale + 1e-15)) return 0;
   return second.bend > first.bend ? 1 : -1;
+}
+
+double StartBearing(const CDrawItem* item, int d, int x, int y) {
+  constexpr double kNoWay = 10.0;
+  Travel t;
+  if (!OwnTravel(item, x, y, t)) return kNoWay;
+  if (!RunsOwnWay(t, d)) {
+    t.tx = -t.tx;
+    t.ty = -t.ty;
+    t.bend = -t.bend;
+  }
+  // The chord of the next few units: past a junction of the start, where the items meeting
+  // there part.
+  constexpr double kAhead = 4.0 * kJunctionTolerance;
+  const double half = kAhead / 2.0 * t.bend;
+  const double wx = t.tx - half * t.ty;
+  const double wy = t.ty + half * t.tx;
+  if (!(std::isfinite(wx) && std::isfinite(wy)) || (wx == 0.0 && wy == 0.0)) return kNoWay;
+  const double angle = std::atan2(wy, wx);
+  return angle <= 0.0 ? -angle : g_twoPi - angle;
 }
 
 int TangentEndSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y) {

@@ -195,6 +195,12 @@ void fill_detail::ResetTraceCounts() {
   g_mostIslandsKept = 0;
 }
 
+int fill_detail::StartWalkDirection(const CDrawItem* item, int x, int y) {
+  const int direction = StartDirection(item, x, y);
+  if (!item->IsEndReachedGoing(x, y, direction)) return direction;
+  return ReverseDirectionCode(direction);
+}
+
 bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   if (item == nullptr) return false;
   const int originX = x;
