@@ -555,3 +555,43 @@ TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentR
           {C(100000, 100000, 40000), E(80000, 100000, 20000, 12000, 0.0)},
           clicks}});
 }
+
+// A room with a half-open elliptic arc inside it whose end rests on the floor and whose side
+// touches the upright right wall, and a flat open arc by the click: the room is closed round
+// both arcs. The fill differential found it refused.
+TEST_F(FillRegionTest, AnEllipticArcEndingOnTheFloorAndTouchingTheUprightWall) {
+  Check({
+      {"elliptic arc resting on a room's floor and touching its right wall",
+       Join({Rect(248000, 97000, 264000, 105000),
+             {EA(251000, 101000, 3000, 500, 0, M_PI / 2, 2 * M_PI),
+              EA(260000, 99000, 4000, 2000, 0, 3 * M_PI / 2, 3 * M_PI)}}),
+       {{251418, 100925}}},
+  });
+}
+
+// A circle between two lines it touches, above and below, an upright line through its
+// centre and both touching points, and a flat ellipse whose top touches a third line: the
+// region left of the circle and under the ellipse is closed, a click a little above the lower
+// line was refused (with the message for a search that gave up, or for no boundary). Found by
+// the fill differential.
+TEST_F(FillRegionTest, BesideACircleTouchingTheLinesAboveAndBelowIt) {
+  Check({
+      {"circle touching two lines, a slanting line and a flat ellipse",
+       {C(307000, 114000, 4000), L(273000, 46000, 289000, 46000), L(321000, 118000, 307000, 118000),
+        L(307000, 118000, 307000, 94000), L(253000, 56000, 295000, 126000),
+        L(309000, 126000, 299000, 126000), L(299000, 126000, 299000, 122000),
+        L(311000, 110000, 283000, 110000), E(304121, 120521, 14272, 5479, M_PI)},
+       {{295174, 110216}}},
+      {"the same with a curve and more lines about it",
+       {C(307000, 114000, 4000), L(321000, 118000, 307000, 118000),
+        L(307000, 118000, 307000, 94000), L(275000, 110000, 321000, 70000),
+        L(253000, 56000, 295000, 126000), L(309000, 122000, 309000, 126000),
+        L(309000, 126000, 299000, 126000),
+        B(243000, 84000, 297657.32611902058, 124527.9517993331, 266092.25844778121,
+          125200.08005574346, 297000, 92000),
+        L(311000, 110000, 283000, 110000), L(283000, 110000, 283000, 94000),
+        EA(293000, 54000, 8000, 2000, 0, M_PI / 2, 3 * M_PI / 2),
+        E(304121, 120521, 14272, 5479, M_PI)},
+       {{295174, 110216}}},
+  });
+}
