@@ -595,3 +595,25 @@ TEST_F(FillRegionTest, BesideACircleTouchingTheLinesAboveAndBelowIt) {
        {{295174, 110216}}},
   });
 }
+
+// A circle resting on a line, a line leaving the touching point up through the circle, and a
+// box round the region beside the circle; in all four mirror images. The way on round the
+// circle turns straight back along the line, before the line into the circle.
+TEST_F(FillRegionTest, ACircleTouchingALineWhereAnotherLineLeavesIntoIt) {
+  std::vector<RegionCase> cases;
+  for (const int fx : {1, -1}) {
+    for (const int fy : {1, -1}) {
+      const auto x = [&](int v) { return 300000 + fx * (v - 300000); };
+      const auto y = [&](int v) { return 110000 + fy * (v - 110000); };
+      cases.push_back({fx == 1 ? (fy == 1 ? "as drawn" : "upside down")
+                               : (fy == 1 ? "mirrored" : "mirrored upside down"),
+                       {C(x(307000), y(114000), 4000),
+                        L(x(283000), y(110000), x(311000), y(110000)),
+                        L(x(307000), y(94000), x(307000), y(118000)),
+                        L(x(283000), y(110000), x(283000), y(118000)),
+                        L(x(283000), y(118000), x(321000), y(118000))},
+                       {{x(290000), y(114000)}, {x(290000), y(110300)}}});
+    }
+  }
+  Check(cases);
+}
