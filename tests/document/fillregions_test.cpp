@@ -631,3 +631,65 @@ TEST_F(FillRegionTest, ARowThroughThePointWhereAShapeTouchesAnItemAtItsLeft) {
            C(61579, 52562, 10388), C(62326, 31576, 24361)},
           {{35738, 52562}, {35738, 52561}, {35738, 52563}, {55000, 52562}}}});
 }
+
+// A room with a half-open elliptic arc inside it whose end rests on the floor and whose side
+// touches the upright right wall, and a flat open arc by the click: the room is closed round
+// both arcs. The fill differential found it refused.
+TEST_F(FillRegionTest, AnEllipticArcEndingOnTheFloorAndTouchingTheUprightWall) {
+  Check({
+      {"elliptic arc resting on a room's floor and touching its right wall",
+       Join({Rect(248000, 97000, 264000, 105000),
+             {EA(251000, 101000, 3000, 500, 0, M_PI / 2, 2 * M_PI),
+              EA(260000, 99000, 4000, 2000, 0, 3 * M_PI / 2, 3 * M_PI)}}),
+       {{251418, 100925}}},
+  });
+}
+
+// A circle between two lines it touches, above and below, an upright line through its
+// centre and both touching points, and a flat ellipse whose top touches a third line: the
+// region left of the circle and under the ellipse is closed, a click a little above the lower
+// line was refused (with the message for a search that gave up, or for no boundary). Found by
+// the fill differential.
+TEST_F(FillRegionTest, BesideACircleTouchingTheLinesAboveAndBelowIt) {
+  Check({
+      {"circle touching two lines, a slanting line and a flat ellipse",
+       {C(307000, 114000, 4000), L(273000, 46000, 289000, 46000), L(321000, 118000, 307000, 118000),
+        L(307000, 118000, 307000, 94000), L(253000, 56000, 295000, 126000),
+        L(309000, 126000, 299000, 126000), L(299000, 126000, 299000, 122000),
+        L(311000, 110000, 283000, 110000), E(304121, 120521, 14272, 5479, M_PI)},
+       {{295174, 110216}}},
+      {"the same with a curve and more lines about it",
+       {C(307000, 114000, 4000), L(321000, 118000, 307000, 118000),
+        L(307000, 118000, 307000, 94000), L(275000, 110000, 321000, 70000),
+        L(253000, 56000, 295000, 126000), L(309000, 122000, 309000, 126000),
+        L(309000, 126000, 299000, 126000),
+        B(243000, 84000, 297657.32611902058, 124527.9517993331, 266092.25844778121,
+          125200.08005574346, 297000, 92000),
+        L(311000, 110000, 283000, 110000), L(283000, 110000, 283000, 94000),
+        EA(293000, 54000, 8000, 2000, 0, M_PI / 2, 3 * M_PI / 2),
+        E(304121, 120521, 14272, 5479, M_PI)},
+       {{295174, 110216}}},
+  });
+}
+
+// A circle resting on a line, a line leaving the touching point up through the circle, and a
+// box round the region beside the circle; in all four mirror images. The way on round the
+// circle turns straight back along the line, before the line into the circle.
+TEST_F(FillRegionTest, ACircleTouchingALineWhereAnotherLineLeavesIntoIt) {
+  std::vector<RegionCase> cases;
+  for (const int fx : {1, -1}) {
+    for (const int fy : {1, -1}) {
+      const auto x = [&](int v) { return 300000 + fx * (v - 300000); };
+      const auto y = [&](int v) { return 110000 + fy * (v - 110000); };
+      cases.push_back({fx == 1 ? (fy == 1 ? "as drawn" : "upside down")
+                               : (fy == 1 ? "mirrored" : "mirrored upside down"),
+                       {C(x(307000), y(114000), 4000),
+                        L(x(283000), y(110000), x(311000), y(110000)),
+                        L(x(307000), y(94000), x(307000), y(118000)),
+                        L(x(283000), y(110000), x(283000), y(118000)),
+                        L(x(283000), y(118000), x(321000), y(118000))},
+                       {{x(290000), y(114000)}, {x(290000), y(110300)}}});
+    }
+  }
+  Check(cases);
+}

@@ -163,6 +163,9 @@ int StartWalkDirection(const CDrawItem* item, int x, int y);
 // joined where their ends meet): 1 to the walk's left, -1 to its right, as CompareTurnAt
 // answers; 0 where b does not run back so or lies on a's own line.
 int UTurnSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y);
+// Whether curved item b, left in direction bd at (x, y), leaves straight back along the walk
+// along a in direction d: their tangents one, their ways opposite (round a shape touching a).
+bool LeavesStraightBack(const CDrawItem* a, int d, const CDrawItem* b, int bd, int x, int y);
 // The side of a walk along a in direction d to which b leaves from its end at (x, y) where it
 // leaves along the walk's own way or straight back against it (an arc ending at its tangent
 // point on a line): ahead, the one that bends further to the left keeps to the left; back, b

@@ -148,6 +148,19 @@ bool ComesFirst(const CDrawItem* a, const CPathNode& f, const CPathNode& r) {
       if (bends != 0) return bends > 0;
     }
   }
+  // A way straight back along a, round a shape touching it on the region's side, turns
+  // furthest towards the region: it comes first. Its tangent is a's own, which the slopes
+  // below cannot tell from going straight on, and would put it last, after a line leaving the
+  // same point into the shape.
+  if (side == 0) {
+    const int d = NodeAt(f.GetParent()).GetDirection();
+    const bool fStraightBack = LeavesStraightBack(a, d, f.GetItem(), f.GetDirection(), fx, fy);
+    int rx = 0;
+    int ry = 0;
+    r.GetPoint(rx, ry);
+    const bool rStraightBack = LeavesStraightBack(a, d, r.GetItem(), r.GetDirection(), rx, ry);
+    if (fStraightBack != rStraightBack) return rStraightBack;
+  }
   if (a->IsVerticalAt(fx, fy)) {
     // The two ways along an item touching a where a runs upright: the turn at the touching
     // point put them in order (TouchTurn), and their tangents, both upright, cannot order

@@ -352,6 +352,19 @@ int TangentEndSide(const CDrawItem* a, int d, const CDrawItem* b, int x, int y) 
   return leaving.bend > along.bend ? 1 : -1;
 }
 
+bool LeavesStraightBack(const CDrawItem* a, int d, const CDrawItem* b, int bd, int x, int y) {
+  if (b == nullptr || b->GetType() == kItemLine) return false;
+  Travel along;
+  Travel leaving;
+  if (!OwnTravel(a, x, y, along) || !OwnTravel(b, x, y, leaving)) return false;
+  const double ax = RunsOwnWay(along, d) ? along.tx : -along.tx;
+  const double ay = RunsOwnWay(along, d) ? along.ty : -along.ty;
+  const double bx = RunsOwnWay(leaving, bd) ? leaving.tx : -leaving.tx;
+  const double by = RunsOwnWay(leaving, bd) ? leaving.ty : -leaving.ty;
+  constexpr double kTangent = 1e-6;
+  return ax * bx + ay * by < 0.0 && std::abs(ax * by - ay * bx) < kTangent;
+}
+
 bool PassesTouchingPoint(const CDrawItem* a, const CDrawItem* b, int x, int y) {
   Travel along;
   Travel other;
