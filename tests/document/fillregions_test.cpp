@@ -597,8 +597,8 @@ TEST_F(FillRegionTest, ARowThroughADoorArcsEndOnTheWall) {
 // A circle touching a bigger one from inside, clicked on the row of their tangent point: the
 // start crossing is that junction, and the small circle's inside is the region.
 TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentRow) {
-  const std::vector<Click> clicks = {{80000, 100000}, {80000, 99999}, {80000, 100001},
-                                     {70000, 100000}, {90000, 100002}};
+  const std::vector<Click> clicks = {
+      {80000, 100000}, {80000, 99999}, {80000, 100001}, {70000, 100000}, {90000, 100002}};
   Check({{"circle touching inside at its left",
           {C(100000, 100000, 40000), C(80000, 100000, 20000)},
           clicks},
@@ -606,4 +606,3 @@ TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentR
           {C(100000, 100000, 40000), E(80000, 100000, 20000, 12000, 0.0)},
           clicks}});
 }
-

@@ -162,8 +162,8 @@ void VisitJunctionsOf(CZephDoc& doc, CDrawItem* item, Visit visit) {
       continue;
     }
     for (int k = 0; k < n; ++k) {
-      if (!visit(g_intersectX[static_cast<std::size_t>(k)], g_intersectY[static_cast<std::size_t>(k)],
-                 other))
+      if (!visit(g_intersectX[static_cast<std::size_t>(k)],
+                 g_intersectY[static_cast<std::size_t>(k)], other))
         return;
     }
   }
@@ -270,8 +270,9 @@ bool StepLineStartBack(CDrawItem* item, int direction, int& x, int& y,
         if (end == 0) other->GetEnd(ox, oy);
         if (end == 1) other->GetStart(ox, oy);
         if (end == 0 || end == 1) {
-          ahead = (direction == kDirectionDown && oy < y) || (direction == kDirectionUp && oy > y) ||
-                  (direction == kDirectionLeft && ox < x) || (direction == kDirectionRight && ox > x);
+          ahead =
+              (direction == kDirectionDown && oy < y) || (direction == kDirectionUp && oy > y) ||
+              (direction == kDirectionLeft && ox < x) || (direction == kDirectionRight && ox > x);
         }
       }
       return true;
