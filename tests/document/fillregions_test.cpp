@@ -577,14 +577,12 @@ TEST_F(FillRegionTest, ARowThroughADoorArcsEndOnTheWall) {
                               (inward ? " door opening in, " : " door opening out, ") +
                               (elliptic ? "elliptic, " : "circular, ") + r.name +
                               (leaf ? ", with its leaf" : ""));
-              std::vector<Click> clicks = {{cx + sx * 24000, row + 1}, {cx + sx * 24000, row - 1}};
-              // Not yet: on the row of a bottom-left door's leaf the start is the leaf's free
-              // end, whose walk can only go back along the leaf with the door on its left.
-              if (!(leaf && left && !top && inward)) {
-                clicks.push_back({cx + sx * 24000, row});
-                clicks.push_back({cx + sx * 44000, row});
-              }
-              cases.push_back({names.back().c_str(), items, clicks});
+              cases.push_back({names.back().c_str(),
+                               items,
+                               {{cx + sx * 24000, row},
+                                {cx + sx * 44000, row},
+                                {cx + sx * 24000, row + 1},
+                                {cx + sx * 24000, row - 1}}});
             }
           }
         }
@@ -606,3 +604,4 @@ TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentR
           {C(100000, 100000, 40000), E(80000, 100000, 20000, 12000, 0.0)},
           clicks}});
 }
+

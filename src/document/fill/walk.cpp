@@ -270,9 +270,10 @@ bool StepLineStartBack(CDrawItem* item, int direction, int& x, int& y,
         if (end == 0) other->GetEnd(ox, oy);
         if (end == 1) other->GetStart(ox, oy);
         if (end == 0 || end == 1) {
-          ahead =
-              (direction == kDirectionDown && oy < y) || (direction == kDirectionUp && oy > y) ||
-              (direction == kDirectionLeft && ox < x) || (direction == kDirectionRight && ox > x);
+          ahead = ahead || (direction == kDirectionDown && oy < y) ||
+                  (direction == kDirectionUp && oy > y) ||
+                  (direction == kDirectionLeft && ox < x) ||
+                  (direction == kDirectionRight && ox > x);
         }
       }
       return true;
