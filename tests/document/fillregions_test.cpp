@@ -589,6 +589,14 @@ TEST_F(FillRegionTest, ARowThroughADoorArcsEndOnTheWall) {
       }
     }
   }
+  // A door with exact ends whose centre, worked out from its ends, lies a hair left of the
+  // corner: the arc's lowest point falls on the other side of the centre from its end.
+  const std::vector<Item> room =
+      Join({Rect(12499, 30362, 64361, 78884), {A(12499, 62388, 28995, 78884, M_PI / 2)}});
+  const std::vector<Click> clicks = {{43871, 62388}, {48591, 58858}, {64047 - 100, 74137}};
+  cases.push_back({"door whose centre lies a hair off its corner", room, clicks});
+  cases.push_back({"door whose centre lies a hair off its corner, with its leaf",
+                   Join({room, {L(12499, 62388, 17997, 62388)}}), clicks});
   Check(cases);
 }
 
