@@ -369,8 +369,9 @@ class CZephDoc final : public IItemDocument {
   bool MoveTraceStart(CDrawItem* item, int& x, int& y);
   // Moves the start (x, y) of a walk round a circle or whole ellipse, leaving it the given
   // way, a few units back along the item where another usable item crosses it within 2 units,
-  // so that the walk meets that junction ahead. False, the start unchanged, where none does,
-  // or where another junction lies in the way back.
+  // so that the walk meets that junction ahead; on a line, only where that junction lies ahead
+  // (or at the start, an item ending there and going on the walk's way). False, the start
+  // unchanged, where none does, or where another junction lies in the way back.
   bool StepStartBackFromJunction(CDrawItem* item, int direction, int& x, int& y);
 
   // ---- State of the geometry passes (the fill search and the tracer) ----

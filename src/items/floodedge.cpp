@@ -552,15 +552,27 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
   const double d = static_cast<double>(y) - m_centreY;
   double w = m_radius * m_radius - d * d;
   if (w >= -1e-6 && w <= 0.0) w = 0.0;
-  if (!(w >= 0.0)) {
-    // An end rounded to just past the circle's top or bottom lies on this line all the same:
-    // the edge meets the line there, as the edge beside it does.
-    if (IsClosed() || !(std::fabs(std::fabs(d) - m_radius) <= 1.0)) return 0;
+  const auto endsOnLine = [&] {
     int n = 0;
     if (y == GetStartY()) xs[n++] = GetStartX();
     if (y == GetEndY() && (n == 0 || xs[0] != GetEndX())) xs[n++] = GetEndX();
     SortHits(xs, n);
     return static_cast<std::int16_t>(n);
+  };
+  if (!(w >= 0.0)) {
+    // An end rounded to just past the circle's top or bottom lies on this line all the same:
+    // the edge meets the line there, as the edge beside it does.
+    if (IsClosed() || !(std::fabs(std::fabs(d) - m_radius) <= 1.0)) return 0;
+    return endsOnLine();
+  }
+  // On the circle's rounded highest or lowest level an end lying there is the extreme itself,
+  // as its vertical direction takes it and as the arc item's scan does: the line meets the edge
+  // at its ends there and nowhere else. Any other root is the far side of a dip thinner than a
+  // unit beside the end; and a root at the extreme, with the centre a rounding off the end's x,
+  // may fall on the other side of the centre from the end and must still be that end.
+  if (!IsClosed() && (y == GetStartY() || y == GetEndY()) &&
+      (y == RoundToInt(m_centreY - m_radius) || y == RoundToInt(m_centreY + m_radius))) {
+    return endsOnLine();
   }
   const double h = std::sqrt(w);
   if (IsClosed()) {
@@ -586,13 +598,6 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
     const bool ownSide = exactX <= m_centreX ? offset <= 0.0 : offset >= 0.0;
     return ownSide && std::fabs(ex - exactX) <= reach;
   };
-  // On the circle's rounded highest or lowest level an end lying there is the extreme itself,
-  // as its vertical direction takes it: the other root is the far side of a dip thinner than a
-  // unit below (above) that end, not a crossing; counted, the row crosses the loop once too
-  // often at the vertex.
-  const bool endsOnly =
-      (y == e0y || y == e1y) &&
-      (y == RoundToInt(m_centreY - m_radius) || y == RoundToInt(m_centreY + m_radius));
   auto judge = [&](double exactX, int firstX, int firstY, int secondX, int secondY, int& out) {
     const int candidate = RoundToInt(exactX);
     if (isEnd(exactX, firstX, firstY)) {
@@ -603,7 +608,7 @@ std::int16_t CArcEdge::IntersectScanLine(int y, EdgeScanHits& xs) const {
       out = secondX;
       return true;
     }
-    if (!endsOnly && IsDirectionInSweep(y - m_centreY, exactX - m_centreX, m_endAngles, 0.0)) {
+    if (IsDirectionInSweep(y - m_centreY, exactX - m_centreX, m_endAngles, 0.0)) {
       out = candidate;
       return true;
     }

@@ -585,23 +585,80 @@ TEST_F(FillRegionTest, ClosedRegionsAmongCrossingItemsAreHoles) {
 
 }  // namespace
 
-// A room with a door: the door's arc ends at its lowest point on the wall, which goes on below.
-// A row through that corner crosses the outline once there, with or without the door's leaf.
-TEST_F(FillRegionTest, ARowThroughADoorArcsLowestEndOnTheWall) {
+// A room with a door hinged at one of its corners, its arc (circular or elliptic) ending at its
+// lowest or highest point on the side wall, which goes on beyond it: a row through that end
+// crosses the room's outline once there. Every corner, the door opening into the room or out
+// of it, with and without a leaf along the row, its ends exact or one of them a unit farther
+// (the circle's centre then half a unit off the corner, the end half a unit from its extreme).
+TEST_F(FillRegionTest, ARowThroughADoorArcsEndOnTheWall) {
+  const int x0 = 126042, y0 = 65857, x1 = 181252, y1 = 121066;
+  const int d = 11830;
+  struct Reach {
+    const char* name;
+    int wall;   // from the corner along the side wall
+    int other;  // from the corner along the top or bottom wall
+  };
+  const Reach reaches[] = {
+      {"exact", d, d}, {"a unit wider", d, d + 1}, {"a unit taller", d + 1, d}};
+  std::vector<RegionCase> cases;
+  std::vector<std::string> names;
+  names.reserve(200);
+  for (const bool top : {true, false}) {
+    for (const bool left : {true, false}) {
+      const int cx = left ? x0 : x1, cy = top ? y1 : y0;
+      const int sx = left ? 1 : -1, sy = top ? -1 : 1;  // into the room from the corner
+      for (const bool inward : {true, false}) {
+        for (const Reach& r : reaches) {
+          for (const bool elliptic : {false, true}) {
+            for (const bool leaf : {false, true}) {
+              const int row = cy + sy * r.wall;
+              const int way = inward ? sx : -sx;
+              const int hx = cx + way * r.other;
+              // Counter-clockwise from the end on the side wall or to it.
+              const double wallAngle = sy > 0 ? M_PI / 2 : -M_PI / 2;
+              const double otherAngle = way > 0 ? 0.0 : M_PI;
+              const bool fromWall =
+                  std::fabs(std::remainder(otherAngle - wallAngle - M_PI / 2, 2 * M_PI)) < 1e-9;
+              Item door =
+                  elliptic
+                      ? (fromWall
+                             ? EA(cx, cy, r.other, r.wall, 0.0, wallAngle, wallAngle + M_PI / 2)
+                             : EA(cx, cy, r.other, r.wall, 0.0, otherAngle, otherAngle + M_PI / 2))
+                      : (fromWall ? A(cx, row, hx, cy, M_PI / 2) : A(hx, cy, cx, row, M_PI / 2));
+              std::vector<Item> items = Join({Rect(x0, y0, x1, y1), {door}});
+              if (leaf) items.push_back(L(cx, row, cx + way * (d / 3), row));
+              names.push_back(std::string(top ? "top" : "bottom") + (left ? "-left" : "-right") +
+                              (inward ? " door opening in, " : " door opening out, ") +
+                              (elliptic ? "elliptic, " : "circular, ") + r.name +
+                              (leaf ? ", with its leaf" : ""));
+              cases.push_back({names.back().c_str(),
+                               items,
+                               {{cx + sx * 24000, row},
+                                {cx + sx * 44000, row},
+                                {cx + sx * 24000, row + 1},
+                                {cx + sx * 24000, row - 1}}});
+            }
+          }
+        }
+      }
+    }
+  }
+  // A door with exact ends whose centre, worked out from its ends, lies a hair left of the
+  // corner: the arc's lowest point falls on the other side of the centre from its end.
   const std::vector<Item> room =
-      Join({Rect(126042, 65857, 181252, 121066), {A(126042, 109236, 137873, 121066, M_PI / 2)}});
-  const std::vector<Click> clicks = {
-      {150000, 109236}, {170000, 109236}, {150000, 109235}, {150000, 109237}};
-  Check({{"room with a door", room, clicks},
-         {"room with a door and its leaf", Join({room, {L(126042, 109236, 129986, 109236)}}),
-          clicks}});
+      Join({Rect(12499, 30362, 64361, 78884), {A(12499, 62388, 28995, 78884, M_PI / 2)}});
+  const std::vector<Click> clicks = {{43871, 62388}, {48591, 58858}, {64047 - 100, 74137}};
+  cases.push_back({"door whose centre lies a hair off its corner", room, clicks});
+  cases.push_back({"door whose centre lies a hair off its corner, with its leaf",
+                   Join({room, {L(12499, 62388, 17997, 62388)}}), clicks});
+  Check(cases);
 }
 
 // A circle touching a bigger one from inside, clicked on the row of their tangent point: the
 // start crossing is that junction, and the small circle's inside is the region.
 TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentRow) {
-  const std::vector<Click> clicks = {{80000, 100000}, {80000, 99999}, {80000, 100001},
-                                     {70000, 100000}, {90000, 100002}};
+  const std::vector<Click> clicks = {
+      {80000, 100000}, {80000, 99999}, {80000, 100001}, {70000, 100000}, {90000, 100002}};
   Check({{"circle touching inside at its left",
           {C(100000, 100000, 40000), C(80000, 100000, 20000)},
           clicks},

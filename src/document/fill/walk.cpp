@@ -162,7 +162,8 @@ void VisitJunctionsOf(CZephDoc& doc, CDrawItem* item, Visit visit) {
       continue;
     }
     for (int k = 0; k < n; ++k) {
-      if (!visit(g_intersectX[static_cast<std::size_t>(k)], g_intersectY[static_cast<std::size_t>(k)]))
+      if (!visit(g_intersectX[static_cast<std::size_t>(k)],
+                 g_intersectY[static_cast<std::size_t>(k)], other))
         return;
     }
   }
@@ -210,7 +211,7 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   double best = 0.0;
   int bestX = x;
   int bestY = y;
-  VisitJunctionsOf(*this, item, [&](int px, int py) {
+  VisitJunctionsOf(*this, item, [&](int px, int py, const CDrawItem*) {
     if (IsNear(px, py, originX, originY)) {
       junction = true;
       return true;
@@ -237,7 +238,70 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   return junction;
 }
 
+namespace {
+
+// As StepStartBackFromJunction, for a line: a junction within 2 units of the start that lies
+// ahead of it, or at it where the other item ends there and its other end lies beyond the start
+// the way the walk leaves (a door arc's end at its highest point on a wall the walk goes down),
+// would be passed
+// as the start's own, and the walk would go on into the region on the far side of that item.
+// The start moves back along the line, so that the walk meets that junction ahead. A junction
+// at the start whose other item goes on behind it (or both ways) stays passed, as before.
+template <typename VisitJunctions>
+bool StepLineStartBack(CDrawItem* item, int direction, int& x, int& y,
+                       VisitJunctions visitJunctions) {
+  int sx = 0, sy = 0, ex = 0, ey = 0;
+  item->GetStart(sx, sy);
+  item->GetEnd(ex, ey);
+  // The end behind the start, as the walk leaves it.
+  const bool startAhead = item->GetTravel(sx, sy, x, y, direction) >= 0.0 && !(sx == x && sy == y);
+  const double bx = startAhead ? ex : sx;
+  const double by = startAhead ? ey : sy;
+  const double room = Hypot(bx - x, by - y);
+  constexpr double kStepBack = 8.0;
+  if (!(room > kStepBack + kJunctionTolerance)) return false;
+  const int nx = RoundToInt(x + (bx - x) * kStepBack / room);
+  const int ny = RoundToInt(y + (by - y) * kStepBack / room);
+  bool ahead = false;
+  bool inTheWay = false;
+  visitJunctions([&](int px, int py, const CDrawItem* other) {
+    if (IsNear(px, py, x, y)) {
+      if (px != x || py != y) {
+        if (item->GetTravel(px, py, x, y, direction) >= 0.0) ahead = true;
+      } else if (other != nullptr) {
+        // An end there: its item goes on the walk's way where its other end lies beyond the
+        // start that way (as an arc's end reached going that way is judged).
+        const int end = other->GetEndAt(px, py, 0);
+        int ox = 0, oy = 0;
+        if (end == 0) other->GetEnd(ox, oy);
+        if (end == 1) other->GetStart(ox, oy);
+        if (end == 0 || end == 1) {
+          ahead = ahead || (direction == kDirectionDown && oy < y) ||
+                  (direction == kDirectionUp && oy > y) ||
+                  (direction == kDirectionLeft && ox < x) ||
+                  (direction == kDirectionRight && ox > x);
+        }
+      }
+      return true;
+    }
+    // Another junction between the start and the point back, or at it: the start stays.
+    const double along = ((px - x) * (bx - x) + (py - y) * (by - y)) / room;
+    inTheWay = IsNear(px, py, nx, ny) || (along > 0.0 && along <= kStepBack);
+    return !inTheWay;
+  });
+  if (inTheWay || !ahead) return false;
+  x = nx;
+  y = ny;
+  return true;
+}
+
+}  // namespace
+
 bool CZephDoc::StepStartBackFromJunction(CDrawItem* item, int direction, int& x, int& y) {
+  if (item != nullptr && item->GetType() == kItemLine) {
+    return StepLineStartBack(item, direction, x, y,
+                             [&](auto visit) { VisitJunctionsOf(*this, item, visit); });
+  }
   RoundShape shape;
   if (item == nullptr || !RoundShapeOf(*item, shape)) return false;
   if (direction != kDirectionClockwise && direction != kDirectionCounterClockwise) return false;
@@ -256,7 +320,7 @@ bool CZephDoc::StepStartBackFromJunction(CDrawItem* item, int direction, int& x,
   shape.PointAt(t0 + back, nx, ny);
   bool nearStart = false;
   bool inTheWay = false;
-  VisitJunctionsOf(*this, item, [&](int px, int py) {
+  VisitJunctionsOf(*this, item, [&](int px, int py, const CDrawItem*) {
     if (IsNear(px, py, x, y)) {
       nearStart = true;
       return true;
