@@ -555,3 +555,15 @@ TEST_F(FillRegionTest, AShapeTouchingABiggerCircleFromInsideClickedOnTheTangentR
           {C(100000, 100000, 40000), E(80000, 100000, 20000, 12000, 0.0)},
           clicks}});
 }
+
+// A small region among crossing ellipses and circles whose click row meets an ellipse about
+// a unit and a half from one of its junctions: the start steps back from that junction, and
+// the walk from there must still close round the region, not round a loop the far way round
+// the circles.
+TEST_F(FillRegionTest, AStartSteppedBackFromAJunctionAmongCrossingEllipses) {
+  Check({{"region of crossing ellipses and circles, its start by a junction",
+          {E(227259, 71382, 33299, 22017, 0.52214724957081515), C(160321, 66389, 37946),
+           C(204650, 98834, 32810), E(205422, 62901, 14878, 6387, 1.7301093757930932),
+           C(187178, 37006, 28647)},
+          {{197821, 57446}}}});
+}
