@@ -750,3 +750,24 @@ TEST_F(FillRegionTest, ACircleTouchingALineWhereAnotherLineLeavesIntoIt) {
   }
   Check(cases);
 }
+
+// A start within 2 units of a junction where its circle or ellipse is crossed: stepped back
+// along its item, it must stay on the region's side of the crossing item, else the walk
+// closes round the region beyond that item. The ellipses sheet's region: on the click's row
+// the circle lies 0.4 units nearer the click than the ellipse the start is on, both crossing
+// the row at one rounded point, and below the row they cross. A line crossing a circle a unit
+// above the row (the step back would cross it) or a unit below (the walk must turn onto it).
+TEST_F(FillRegionTest, AStartByAJunctionWhereItsItemIsCrossed) {
+  const std::vector<Click> rows = {{80000, 99999}, {80000, 100000}, {80000, 100001}};
+  Check({{"region of crossing ellipses and circles, its start by a junction",
+          {E(227259, 71382, 33299, 22017, 0.52214724957081515), C(160321, 66389, 37946),
+           C(204650, 98834, 32810), E(205422, 62901, 14878, 6387, 1.7301093757930932),
+           C(187178, 37006, 28647)},
+          {{197821, 57446}}},
+         {"circle crossed by a line a unit above the row",
+          {C(100000, 100000, 40000), L(40000, 80001, 100000, 140001)},
+          rows},
+         {"circle crossed by a line a unit below the row",
+          {C(100000, 100000, 40000), L(40000, 119999, 100000, 59999)},
+          rows}});
+}

@@ -25,6 +25,7 @@
 #include "items/drawitem.h"
 #include "items/geometry.h"
 #include "items/intersect.h"
+#include "items/transform.h"
 #include "items/usedsegments.h"
 #include "support/constants.h"
 #include "support/log.h"
@@ -138,8 +139,27 @@ bool RoundShapeOf(const CDrawItem& item, RoundShape& shape) {
   return shape.a > 0.0 && shape.b > 0.0 && std::isfinite(shape.turn);
 }
 
-// Visits, in list order, each crossing (x, y) of the item with a usable item that may meet it:
-// during a fill search only its neighbours can. visit returns false to stop.
+// Whether `other`, crossing at (px, py), lies between the points (ax, ay) and (bx, by) near
+// there: they lie clearly on opposite sides of its tangent there. A point within a unit of
+// that line is on neither side, the crossing being rounded to the unit.
+bool CrossingSeparates(const CDrawItem& other, int px, int py, double ax, double ay, double bx,
+                       double by) {
+  CSlope tangent;
+  other.GetTangentAt(tangent, px, py);
+  if (tangent.GetState() != kSlopeValid) return false;
+  double dy = 0.0, dx = 0.0;
+  tangent.Get(dy, dx);
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0.0)) return false;
+  const auto side = [&](double qx, double qy) { return (dx * (qy - py) - dy * (qx - px)) / length; };
+  const double a = side(ax, ay);
+  const double b = side(bx, by);
+  return std::abs(a) > 1.0 && std::abs(b) > 1.0 && (a < 0.0) != (b < 0.0);
+}
+
+// Visits, in list order, each crossing (x, y) of the item with a usable item that may meet it
+// (the other item, and whether they touch there rather than cross): during a fill search only
+// its neighbours can. visit returns false to stop.
 template <typename Visit>
 void VisitJunctionsOf(CZephDoc& doc, CDrawItem* item, Visit visit) {
   const int count = doc.GetItemCount();
@@ -162,9 +182,8 @@ void VisitJunctionsOf(CZephDoc& doc, CDrawItem* item, Visit visit) {
       continue;
     }
     for (int k = 0; k < n; ++k) {
-      if (!visit(g_intersectX[static_cast<std::size_t>(k)],
-                 g_intersectY[static_cast<std::size_t>(k)], other))
-        return;
+      const auto at = static_cast<std::size_t>(k);
+      if (!visit(g_intersectX[at], g_intersectY[at], *other, g_intersectFlags[at] != 0)) return;
     }
   }
 }
@@ -211,7 +230,7 @@ bool CZephDoc::MoveTraceStart(CDrawItem* item, int& x, int& y) {
   double best = 0.0;
   int bestX = x;
   int bestY = y;
-  VisitJunctionsOf(*this, item, [&](int px, int py, const CDrawItem*) {
+  VisitJunctionsOf(*this, item, [&](int px, int py, const CDrawItem&, bool) {
     if (IsNear(px, py, originX, originY)) {
       junction = true;
       return true;
@@ -264,17 +283,17 @@ bool StepLineStartBack(CDrawItem* item, int direction, int& x, int& y,
   const int ny = RoundToInt(y + (by - y) * kStepBack / room);
   bool ahead = false;
   bool inTheWay = false;
-  visitJunctions([&](int px, int py, const CDrawItem* other) {
+  visitJunctions([&](int px, int py, const CDrawItem& other, bool) {
     if (IsNear(px, py, x, y)) {
       if (px != x || py != y) {
         if (item->GetTravel(px, py, x, y, direction) >= 0.0) ahead = true;
-      } else if (other != nullptr) {
+      } else {
         // An end there: its item goes on the walk's way where its other end lies beyond the
         // start that way (as an arc's end reached going that way is judged).
-        const int end = other->GetEndAt(px, py, 0);
+        const int end = other.GetEndAt(px, py, 0);
         int ox = 0, oy = 0;
-        if (end == 0) other->GetEnd(ox, oy);
-        if (end == 1) other->GetStart(ox, oy);
+        if (end == 0) other.GetEnd(ox, oy);
+        if (end == 1) other.GetStart(ox, oy);
         if (end == 0 || end == 1) {
           ahead = ahead || (direction == kDirectionDown && oy < y) ||
                   (direction == kDirectionUp && oy > y) ||
@@ -318,11 +337,21 @@ bool CZephDoc::StepStartBackFromJunction(CDrawItem* item, int direction, int& x,
   };
   int nx = 0, ny = 0;
   shape.PointAt(t0 + back, nx, ny);
+  // Every search's region lies to the right of its start along the row (the crossing nearest
+  // the clicked point on its left, or a hole's rightmost point): this point is in it, past any
+  // item crossing the row within the start's rounding and any junction at the start.
+  const double regionX = x + kJunctionTolerance + 1.0;
   bool nearStart = false;
   bool inTheWay = false;
-  VisitJunctionsOf(*this, item, [&](int px, int py, const CDrawItem*) {
+  bool across = false;
+  VisitJunctionsOf(*this, item, [&](int px, int py, const CDrawItem& other, bool touching) {
     if (IsNear(px, py, x, y)) {
       nearStart = true;
+      // Where the other item crosses rather than touches, the item back from the junction on
+      // the far side of it from the region bounds another region: walked from there, the
+      // loop would close round that one. The start then stays, the junction behind it as its
+      // own, and the walk goes on along the item on the region's side.
+      if (!touching && CrossingSeparates(other, px, py, nx, ny, regionX, y)) across = true;
       return true;
     }
     // Another junction between the start and the point back, or at it: the start stays.
@@ -330,7 +359,7 @@ bool CZephDoc::StepStartBackFromJunction(CDrawItem* item, int direction, int& x,
     inTheWay = IsNear(px, py, nx, ny) || (share > 0.0 && share <= 1.0);
     return !inTheWay;
   });
-  if (inTheWay) return false;
+  if (inTheWay || across) return false;
   if (!nearStart) return false;
   x = nx;
   y = ny;
