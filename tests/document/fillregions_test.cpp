@@ -631,3 +631,24 @@ TEST_F(FillRegionTest, ARowThroughThePointWhereAShapeTouchesAnItemAtItsLeft) {
            C(61579, 52562, 10388), C(62326, 31576, 24361)},
           {{35738, 52562}, {35738, 52561}, {35738, 52563}, {55000, 52562}}}});
 }
+
+// A click on the row of a crossing where several items meet: the walk sets off from that crossing
+// and must find the closed region round the click, whichever item is listed first.
+// DISABLED_: traced to the start choice where items meet on the row; not yet mended.
+TEST_F(FillRegionTest, DISABLED_AStartPointWhereSeveralItemsMeet) {
+  Check({
+      {"two arcs, a corner and a circle meeting near the click's row",
+       {A(36836, 47847, 34609, 24539, 1.8916), L(9791, 11210, 32241, 11210),
+        L(32241, 11210, 32241, 39919), A(26492, 78998, 34370, 38299, 2.1582),
+        C(26518, 31357, 24505)},
+       {{45583, 27204}}},
+      {"two touching circles and two lines meeting inside the right one",
+       {C(36609, 72067, 11644), C(59897, 72067, 11644), L(54980, 65262, 21284, 65262),
+        L(21284, 31566, 54980, 65262)},
+       {{65781, 72034}}},
+      {"the same, the right circle listed first",
+       {C(59897, 72067, 11644), C(36609, 72067, 11644), L(54980, 65262, 21284, 65262),
+        L(21284, 31566, 54980, 65262)},
+       {{65781, 72034}}},
+  });
+}
