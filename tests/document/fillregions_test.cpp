@@ -633,9 +633,10 @@ TEST_F(FillRegionTest, ARowThroughThePointWhereAShapeTouchesAnItemAtItsLeft) {
 }
 
 // A click on the row of a crossing where several items meet: the walk sets off from that crossing
-// and must find the closed region round the click, whichever item is listed first.
-// DISABLED_: traced to the start choice where items meet on the row; not yet mended.
-TEST_F(FillRegionTest, DISABLED_AStartPointWhereSeveralItemsMeet) {
+// and must find the closed region round the click, whichever item is listed first: an arc
+// crossing a line a unit off the row at a clear angle (the nearer bounds the row), and two
+// circles touching 33 units off the row, their crossings rounding to one point.
+TEST_F(FillRegionTest, AStartPointWhereSeveralItemsMeet) {
   Check({
       {"two arcs, a corner and a circle meeting near the click's row",
        {A(36836, 47847, 34609, 24539, 1.8916), L(9791, 11210, 32241, 11210),
