@@ -771,3 +771,25 @@ TEST_F(FillRegionTest, AStartByAJunctionWhereItsItemIsCrossed) {
           {C(100000, 100000, 40000), L(40000, 119999, 100000, 59999)},
           rows}});
 }
+
+// A click on the row of a crossing where several items meet: the walk sets off from that crossing
+// and must find the closed region round the click, whichever item is listed first: an arc
+// crossing a line a unit off the row at a clear angle (the nearer bounds the row), and two
+// circles touching 33 units off the row, their crossings rounding to one point.
+TEST_F(FillRegionTest, AStartPointWhereSeveralItemsMeet) {
+  Check({
+      {"two arcs, a corner and a circle meeting near the click's row",
+       {A(36836, 47847, 34609, 24539, 1.8916), L(9791, 11210, 32241, 11210),
+        L(32241, 11210, 32241, 39919), A(26492, 78998, 34370, 38299, 2.1582),
+        C(26518, 31357, 24505)},
+       {{45583, 27204}}},
+      {"two touching circles and two lines meeting inside the right one",
+       {C(36609, 72067, 11644), C(59897, 72067, 11644), L(54980, 65262, 21284, 65262),
+        L(21284, 31566, 54980, 65262)},
+       {{65781, 72034}}},
+      {"the same, the right circle listed first",
+       {C(59897, 72067, 11644), C(36609, 72067, 11644), L(54980, 65262, 21284, 65262),
+        L(21284, 31566, 54980, 65262)},
+       {{65781, 72034}}},
+  });
+}

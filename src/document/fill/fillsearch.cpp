@@ -33,6 +33,7 @@
 #include "items/intersect.h"
 #include "items/usedsegments.h"
 #include "platform/desktop.h"
+#include "support/constants.h"
 #include "support/log.h"
 #include "support/registry.h"
 #include "support/uiutil.h"
@@ -119,8 +120,9 @@ class CStartScan {
 
   // Whether the items meet within a junction of (x, y): only then is a walk along either from
   // there one from the same point. Items merely passing close (lines meeting far below the
-  // row) are met in their order along the row.
-  static bool MeetAt(CDrawItem* a, CDrawItem* b, int x, int y) {
+  // row) are met in their order along the row. Where they meet elsewhere, (px, py) is their
+  // meeting point nearest (x, y).
+  static bool MeetAt(CDrawItem* a, CDrawItem* b, int x, int y, int& px, int& py) {
     if (a == b) return true;
     int n = 0;
     try {
@@ -128,12 +130,44 @@ class CStartScan {
     } catch (const std::exception&) {
       return false;
     }
+    long long best = -1;
     for (int k = 0; k < n; ++k) {
-      if (IsNear(g_intersectX[static_cast<std::size_t>(k)], g_intersectY[static_cast<std::size_t>(k)],
-                 x, y))
-        return true;
+      const int ix = g_intersectX[static_cast<std::size_t>(k)];
+      const int iy = g_intersectY[static_cast<std::size_t>(k)];
+      if (IsNear(ix, iy, x, y)) return true;
+      const long long dx = static_cast<long long>(ix) - x;
+      const long long dy = static_cast<long long>(iy) - y;
+      const long long d = std::llabs(dx) + std::llabs(dy);
+      if (best < 0 || d < best) {
+        best = d;
+        px = ix;
+        py = iy;
+      }
     }
     return false;
+  }
+
+  // Whether the walk along another item crossing the row at x, its way leaving at `bearing`,
+  // may start from the nearest crossing's point (x0, bearing0 on `nearest`). Items meeting
+  // there are one point, unless they cross there at a clear angle a unit or so apart along the
+  // row: then the nearer bounds the clicked region on the row and its walk meets the other a
+  // unit or two on. Items crossing the row at the same point without meeting there (shapes
+  // touching a few units off the row) are in an order the rounding hides: where they part
+  // going down from a meeting point above the row, the one setting off first is the nearer.
+  bool MaySetOffInstead(CDrawItem* nearest, int x0, double bearing0, CDrawItem* item, int x,
+                        double bearing) const {
+    constexpr double kNoWay = 2.0 * kPi;
+    int px = x0, py = m_y;
+    if (MeetAt(nearest, item, x0, m_y, px, py)) {
+      if (x == x0 || !(bearing0 < kNoWay && bearing < kNoWay)) return true;
+      // A clear angle: more than the ways of shapes touching a junction off the row differ.
+      constexpr double kClearAngle = 0.2;
+      const double d = std::fmod(std::abs(bearing0 - bearing), kPi);
+      return std::min(d, kPi - d) <= kClearAngle;
+    }
+    if (x != x0 || py <= m_y) return false;
+    const auto down = [](double b) { return b > 0.0 && b < kPi; };
+    return down(bearing0) && down(bearing);
   }
 
   // Of the crossings at one start point, the one whose walk sets off first clockwise from the
@@ -142,15 +176,20 @@ class CStartScan {
   // region beside, and its rejected outline would take pieces the point's region needs.
   const Crossing& FirstToSetOff(const std::vector<Crossing>& group) const {
     std::size_t best = 0;
-    double bestBearing = 0.0;
     CDrawItem* nearest = m_doc.GetItem(group[0].index);
-    for (std::size_t j = 0; j < group.size(); ++j) {
+    const auto bearingOf = [&](const Crossing& c) {
+      CDrawItem* item = m_doc.GetItem(c.index);
+      return StartBearing(item, StartWalkDirection(item, c.x, m_y), c.x, m_y);
+    };
+    const double nearestBearing = bearingOf(group[0]);
+    double bestBearing = nearestBearing;
+    for (std::size_t j = 1; j < group.size(); ++j) {
       CDrawItem* item = m_doc.GetItem(group[j].index);
-      const int x = group[j].x;
-      if (j > 0 && !MeetAt(nearest, item, group[0].x, m_y)) continue;
-      const double bearing = StartBearing(item, StartWalkDirection(item, x, m_y), x, m_y);
+      const double bearing = bearingOf(group[j]);
+      if (!MaySetOffInstead(nearest, group[0].x, nearestBearing, item, group[j].x, bearing))
+        continue;
       // Alike, the nearest, then the first in the list.
-      if (j == 0 || bearing < bestBearing) {
+      if (bearing < bestBearing) {
         best = j;
         bestBearing = bearing;
       }
