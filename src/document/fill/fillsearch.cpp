@@ -156,6 +156,9 @@ class CStartScan {
   // going down from a meeting point above the row, the one setting off first is the nearer.
   bool MaySetOffInstead(CDrawItem* nearest, int x0, double bearing0, CDrawItem* item, int x,
                         double bearing) const {
+    // An item ending at the start point (a door's arc ending on its wall) runs on one side of
+    // the crossing only; the item crossing the row there bounds the region on the row.
+    if (item->GetEndAt(x, m_y, kJunctionTolerance) >= 0) return false;
     constexpr double kNoWay = 2.0 * kPi;
     int px = x0, py = m_y;
     if (MeetAt(nearest, item, x0, m_y, px, py)) {
